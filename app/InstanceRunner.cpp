@@ -344,13 +344,13 @@ void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, i
         block = integerStage_.get();
     }
     updateSchedulerThread();
-    p->highRateInputPath = false;
+    p->mpxDecodedBlock = false;
     // The FM analysers (nothing for a block at or below 120,000 Hz or while the first is off).
     const bool decoded = FmAnalyserStep::run(fmAnalysers_, *p, block, secondInput, frames, channels, rate);
     // Every block past the FM analysers is audio seen, also one the runner's stop or the
     // working buffer's size keeps from the processing.
     audioSeen_.store(true, std::memory_order_release);
-    p->highRateInputPath = decoded;
+    p->mpxDecodedBlock = decoded;
     if (runnerStopping_.load(std::memory_order_acquire))
         return;
 

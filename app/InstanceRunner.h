@@ -149,10 +149,10 @@ public:
     // --- per-block step ---
 
     // One block of interleaved samples (32-bit floats, or integers: see width) through the
-    // attached processor: the scheduler thread follows its settings; the processor's highRateInputPath is
+    // attached processor: the scheduler thread follows its settings; the processor's mpxDecodedBlock is
     // cleared, and on a block above 120,000 Hz with the processor's first FM analyser on the FM
     // analysers run over the input (FmAnalyserStep: they capture it for the displays and, set so,
-    // write their demodulated audio into it), highRateInputPath telling the per-sample step
+    // write their demodulated audio into it), mpxDecodedBlock telling the per-sample step
     // whether they did; then, unless the runner stops, under the guard of
     // "Modify_samples call internal": the working copy, the resampler read-outs, every sample to
     // the per-sample step, the copy back into output, the scheduler thread's placement; last the

@@ -153,7 +153,7 @@ void commitProcessor(const PageLiveValues& v, InstanceProcessor& processor, int3
     p.screenUpdate = cpu.screenRefresh;
     p.screenUpdateAuto = cpu.automaticRefresh;
     p.hideCpuHeavyMonitoring = cpu.showHeavyMonitoring;
-    p.chainSlotsB = std::clamp(cpu.threadCount, 0, 7);
+    processor.chainSlotsB = std::clamp(cpu.threadCount, 0, 7);
     p.allowMulticore = cpu.subthreadPerChannel;
     // The window's copy to the screen reads it from the processor, beside the display values the
     // commit hands it (crossThreadSettings).

@@ -84,6 +84,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // same commit.
     processor.takeBlockSettings();
     const ProcessorSettings& settings = processor.blockSettings();
+    // The chain-slot count in force is taken once with the settings, so the plan, the threads in
+    // use and the load measures of this block agree on it.
+    chainSlots_ = processor.activeChainSlotsB.load(std::memory_order_relaxed);
     // The pages show the FM output's scope while the FM output is wanted, else the normal one's.
     processor.fmWaveActive.store(settings.fmOutputEnabled, std::memory_order_relaxed);
     processor.meterFineSteps.store(!settings.bypass, std::memory_order_relaxed);
@@ -141,7 +144,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     const bool fmFramesUnthinned = fmHub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed)
         && fmHub.ioState[kFmOutputKind].load(std::memory_order_relaxed) != 1;
     in.highRatePath = processor.modeFields.highRatePath && !fmFramesUnthinned;
-    in.chainSlots = settings.chainSlotsB;
+    in.chainSlots = chainSlots_;
     // The rate plan is the processor's: the set-up compares the inputs with the ones it holds and
     // leaves the plan it derives there.
     BlockPlan::RatePlan ratePlan;
@@ -321,7 +324,7 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     framework.setRequestedConfig(plan_.configuration());
     framework.restartDelivery();
     publishOutputSwitches(processor);
-    framework.setThreadsInUse(std::clamp(settings.chainSlotsB, 0, 7));
+    framework.setThreadsInUse(std::clamp(chainSlots_, 0, 7));
     // outputTargetValues: the collect thread runs where the audio recombination thread's
     // placement says (the table's entry after the audio input thread's); it applies the
     // placement to itself at its next pass (a table being committed keeps the last one).
@@ -431,7 +434,7 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     std::fill(std::begin(out.clearedFlags), std::end(out.clearedFlags), false);
     out.option01 = processor.option01;
     out.parallelProcessing = plan.parallelProcessing;
-    out.highRateInputPath = processor.highRateInputPath;
+    out.highRateInputPath = processor.mpxDecodedBlock;
     out.option03 = processor.option03;
     out.bypass = settings.bypass;
     out.stage22 = b.bandRecordA.enabled;
@@ -538,7 +541,9 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     out.compositeGainA = gains[0];
     out.compositeGainB = gains[1];
     out.compositeGainC = gains[2];
-    std::copy(std::begin(gains), std::end(gains), processor.compositeGains);
+    processor.blockFactorA = gains[0];
+    processor.blockFactorB = gains[1];
+    processor.blockFactorC = gains[2];
 
     const float pilot = fm.pilotExcluded ? 0.0f : fm.pilotLevelPercent;
     out.pilotRdsLevel = 0.01f * std::sqrt(pilot * pilot + fm.rdsLevelPercent * fm.rdsLevelPercent);
@@ -609,7 +614,7 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     DelayBank& bank = processor.delayBank();
     TiltFilter* tilt = processor.tiltFilter(0);
     // A block whose input the high-rate path has already filtered and captured is not tilted again.
-    if (channel < 2 && processor.blockSettings().inputTiltOn && !processor.highRateInputPath) {
+    if (channel < 2 && processor.blockSettings().inputTiltOn && !processor.mpxDecodedBlock) {
         // Without its filter (its storage could not be had) the input passes untilted.
         if (tilt != nullptr)
             y = tilt->processSample(x, channel);
@@ -649,7 +654,7 @@ void BlockDriver::completeFrame(InstanceProcessor& processor)
     const int32_t hop = plan_.inputHop();
     if (framesSinceRecording_ < hop || hop < 1)
         return;
-    const int32_t chainSlots = processor.blockSettings().chainSlotsB;
+    const int32_t chainSlots = chainSlots_;
     // A backlog is worked off in recordings of at most one hop each.
     int32_t remaining = framesSinceRecording_;
     do {

@@ -73,7 +73,8 @@ public:
     // The member rules behind that snapshot, from a given plan and a block order in place of the
     // geometry: framework A's capture (snapshotChainSettingsA) runs them with the last set-up's
     // plan and order 0 before it lays its own fixed values on top, so both records tell the same
-    // state the same way. Writes setupFactorSelect and compositeGains as the snapshot does.
+    // state the same way. Writes setupFactorSelect and the block factors (blockFactorA..C) as the
+    // snapshot does.
     static void fillBlockConfig(InstanceProcessor& processor, const BlockPlan& plan, BlockConfig& out,
                                 int32_t geometryOrder);
 
@@ -170,6 +171,9 @@ private:
         return block != nullptr ? block : ownExchange_;
     }
     float frameNoise_ = 0.0f;
+    // Framework B's chain-slot count in force (InstanceProcessor::activeChainSlotsB) as the last
+    // block set-up took it.
+    int32_t chainSlots_ = 1;
     int32_t framesSinceRecording_ = 0;
     float threadLoads_[7] = {};
     float threadLoadHistories_[7] = {};

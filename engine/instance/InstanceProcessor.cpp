@@ -140,8 +140,9 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     setDefaults();
     setPlacementDefaults();
 
-    // Band filters and their pass bands, framework B's blocks.
+    // Band filters and their pass bands, the members after them, framework B's blocks.
     buildBandFilters();
+    setBandFilterDefaults();
     frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
                               start != nullptr ? start->frameworkBOption : 0);
     // Options, filter blocks, display capture, first commit.
@@ -273,9 +274,6 @@ void InstanceProcessor::setDefaults()
     stateCounters[2] = -1;
     std::memset(largeStateArea, 0, sizeof(largeStateArea));
 
-    // Pass bands and decoder settings follow the band filters; the chain slots one each.
-    powerMeterRateDivisor = 1;
-    settings.chainSlotsB = settings.chainSlotsA = 1;
     captureLength.store(kInitialCaptureLength, std::memory_order_relaxed);
     captureProgress.store(kCaptureLocked, std::memory_order_relaxed);
 }
@@ -306,6 +304,29 @@ void InstanceProcessor::buildBandFilters()
         filters[i]->lowEdge = kPassBands[i].lower;
         filters[i]->highEdge = kPassBands[i].upper;
     }
+}
+
+void InstanceProcessor::setBandFilterDefaults()
+{
+    powerMeterRateDivisor = 1;
+    configOptionFlag = false;
+    blockFactorA = blockFactorB = blockFactorC = 1.0f;
+    mpxDecodeEnabled.store(false, std::memory_order_relaxed);
+    mpxDecodeWritesBlock = true;
+    mpxDecodeOption = 0;
+    mpxDecodeInput = 1;
+    mpxDecodeMode = 0;
+    mpxSubcarrierDelay = 0.0f;
+    mpxDecode2Enabled = false;
+    mpxDecode2Input = 2;
+    mpxSubcarrierDelay2 = 0.0f;
+    mpxDecodeOutputIndex = 0;
+    mpxDecodeBoth = false;
+    mpxDecodedBlock = false;
+    blockModeFlag = false;
+    // One chain slot of each framework, which the first settings commit puts in force.
+    chainSlotsB = 1;
+    chainSlotsA = 1;
 }
 
 void InstanceProcessor::buildFilterBlocks()
@@ -890,11 +911,11 @@ bool InstanceProcessor::commitSettings()
     activePlacements_.store(placementSettings);
     tellPlacementsOutside();
 
-    activeChainSlotsA.store(settings.chainSlotsA, std::memory_order_relaxed);
-    activeChainSlotsB.store(settings.chainSlotsB, std::memory_order_relaxed);
+    activeChainSlotsA.store(chainSlotsA, std::memory_order_relaxed);
+    activeChainSlotsB.store(chainSlotsB, std::memory_order_relaxed);
     // The slots a raised thread count needs are built now, on framework B's slot set-up thread,
     // rather than when the processing first asks for them. (Framework A's come with its feed.)
-    frameworkB_->requestSlots(settings.chainSlotsB);
+    frameworkB_->requestSlots(chainSlotsB);
     activeAllowMulticore.store(settings.allowMulticore, std::memory_order_relaxed);
 
     // A negative buffer size is committed as 0.0; NaN passes as NaN (the comparison fails).
@@ -941,7 +962,7 @@ void InstanceProcessor::tellPlacementsOutside()
     uint32_t outside = 0;
     std::string names;
     for (int entry = 0; entry < TargetSlots::kEntries; ++entry) {
-        const bool chain = entry < TargetSlots::kFrameworkAFirst && entry / 2 < settings.chainSlotsB;
+        const bool chain = entry < TargetSlots::kFrameworkAFirst && entry / 2 < chainSlotsB;
         const bool other = entry >= TargetSlots::kOverseerEntry && entry <= TargetSlots::kRecombinationEntry;
         if (!chain && !other)
             continue;

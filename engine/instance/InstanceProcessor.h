@@ -16,9 +16,10 @@
 //
 // Construction builds everything in a fixed order (base part, processing state, I/O hub,
 // placements, framework B with its first threads, drift resampler, setup B, FFT context,
-// defaults, band filters, framework B's blocks, options, geometries, filter blocks, display
-// capture, first settings commit, adapter list, data paths, framework B's chain context, which
-// framework B is given then, the seed of the constructing thread's generator). The processor itself, the hub, framework B and its chain
+// defaults, band filters with their pass bands, the members after them, framework B's blocks,
+// options, geometries, filter blocks, display capture, first settings commit, adapter list,
+// data paths, framework B's chain context, which framework B is given then, the seed of the
+// constructing thread's generator). The processor itself, the hub, framework B and its chain
 // context live on 64-byte aligned storage like the blocks. Every allocation is checked and one
 // that fails writes "Memory allocation of size %d failed.\n". What the instance can go on without
 // is then left null and the construction goes on, each later step leaving out its work on it: the
@@ -305,10 +306,64 @@ public:
     std::atomic<float> displaySampleRate{-1.0f};
     float planMinimumRate = -1.0f;
     bool planReduce = false;
+    // The block's mode flag, which the block set-up derives anew for every block; false after
+    // construction.
+    bool blockModeFlag = false;
 
 private:
     AlignedPtr<FftBandpass> bandFilters_[4];
     AlignedPtr<FftBandpass> fifthBandFilter_;
+
+public:
+    // --- what follows the band filters: per-block values, decoder settings, chain slots ---
+    //
+    // The construction sets them right after the band filters' pass bands (setBandFilterDefaults).
+
+    // The block set-up divides the power meter's rate by it; nothing but the construction writes it.
+    int32_t powerMeterRateDivisor = 1;
+    bool configOptionFlag = false;
+    // The three per-block factors: the composite gains (first, second, trim) that both per-block
+    // snapshots (BlockDriver::snapshotBlockConfig and framework A's capture, through
+    // BlockDriver::fillBlockConfig) recompute and copy into the snapshot record. 1.0 each until a
+    // snapshot is made.
+    float blockFactorA = 1.0f;
+    float blockFactorB = 1.0f;
+    float blockFactorC = 1.0f;
+    // The settings of the two FM analysers, which the runner's per-block step runs on inputs
+    // sampled above 120,000 Hz (FmAnalyserStep): the first analyser on (the condition of both)
+    // and, alone, writing its audio into the block; a configuration word of the block
+    // configuration; the first analyser's source (1 the main input, else the second); the monitor
+    // mode (0 stereo, 1 the difference, 2 the difference in quadrature); the first analyser's pilot
+    // offset (samples); the second analyser on, its source and pilot offset; with both analysers
+    // the one that writes; both analysers. The analysers' settings section has no page and its
+    // settings no items, so nothing switches them on: they keep these values.
+    std::atomic<bool> mpxDecodeEnabled{false};
+    bool mpxDecodeWritesBlock = true;
+    int32_t mpxDecodeOption = 0;
+    int32_t mpxDecodeInput = 1;
+    int32_t mpxDecodeMode = 0;
+    float mpxSubcarrierDelay = 0.0f;
+    bool mpxDecode2Enabled = false;
+    int32_t mpxDecode2Input = 2;
+    float mpxSubcarrierDelay2 = 0.0f;
+    int32_t mpxDecodeOutputIndex = 0;
+    bool mpxDecodeBoth = false;
+    // The high-rate input path's mark: set by the runner's per-block step for a block on which an
+    // FM analyser that is on and writes its audio ran (cleared for every other block): the
+    // block's input is then the analyser's, filtered and captured already, and the per-sample
+    // step leaves the input tilt out; the block configuration carries it as highRateInputPath. A
+    // block the analysers ran on without writing keeps its input, which the per-sample step tilts
+    // and captures as any other. Processing thread.
+    bool mpxDecodedBlock = false;
+    // The requested chain slots of framework B (the CPU page's thread count, 0..7, written by the
+    // settings commit) and of framework A (nothing but the construction writes it): the settings
+    // side's alone. commitSettings copies both into the counts in force (activeChainSlotsB and
+    // activeChainSlotsA), which are what the processing thread, framework A's feed and the engine
+    // read, so no other thread reads these while the settings side writes them.
+    int32_t chainSlotsB = 1;
+    int32_t chainSlotsA = 1;
+
+private:
     // The chain bodies the frameworks run (framework B's when the owner gives none): declared
     // before their frameworks, which run them until they stop.
     std::unique_ptr<ChainBody> ownBody_;
@@ -687,8 +742,8 @@ public:
     bool ratioControlSetting = false;
     float controlRatioSetting = 1.0f;
     bool gainsWithComposite = false;
-    // The composite gains of the last block configuration (all 1.0 until one is made).
-    float compositeGains[3] = {1.0f, 1.0f, 1.0f};
+    // The composite gains of the last block configuration are blockFactorA to blockFactorC, which
+    // follow the band filters.
     // Run-time members.
     // Seconds of input blocks whose capture check failed in the engine's hand-over, and the
     // sum at which the hand-over resets its input (addHandOverFault). The engine's service
@@ -744,22 +799,12 @@ public:
     // construction. Any thread reads it.
     std::atomic<bool> instanceEnabled{false};
 
-    // --- pass bands, decoder settings, chain slots ---
+    // --- display and meter state ---
 
-    bool blockModeFlag = false;
-    // The block set-up divides the power meter's rate by it.
-    int32_t powerMeterRateDivisor = 1;
     // "Show deprecated settings" as the settings commit last wrote it (off after construction):
     // the items ask the model for it when they work out whether they are shown, and the model
     // asks here. Any thread reads it.
     std::atomic<bool> showDeprecatedSettings{false};
-    bool configOptionFlag = false;
-    // The three per-block factors are the composite gains that both block snapshots recompute
-    // (first, second, trim): one storage under both names, so neither copy can fall behind the
-    // other. 1.0 each until a snapshot is made.
-    float& blockFactorA = compositeGains[0];
-    float& blockFactorB = compositeGains[1];
-    float& blockFactorC = compositeGains[2];
     // Which output scope the settings pages show: the FM output's while set, the normal output's
     // otherwise. The block set-up writes it every block (the FM output is wanted).
     std::atomic<bool> fmWaveActive{false};
@@ -771,31 +816,6 @@ public:
     // The block length of the processing in frames as the last block set-up planned it (the plan's
     // start length until a block ran), for the pages: half of it is the processing's latency.
     std::atomic<int32_t> plannedBlockLength{4096};
-    // The settings of the two FM analysers, which the runner's per-block step runs on inputs
-    // sampled above 120,000 Hz (FmAnalyserStep): the first analyser on (the condition of both)
-    // and, alone, writing its audio into the block; a configuration word of the block
-    // configuration; the first analyser's source (1 the main input, else the second); the monitor
-    // mode (0 stereo, 1 the difference, 2 the difference in quadrature); the first analyser's pilot
-    // offset (samples); the second analyser on, its source and pilot offset; with both analysers
-    // the one that writes; both analysers. The analysers' settings section has no page and its
-    // settings no items, so nothing switches them on: they keep these values.
-    std::atomic<bool> mpxDecodeEnabled{false};
-    bool mpxDecodeWritesBlock = true;
-    int32_t mpxDecodeOption = 0;
-    int32_t mpxDecodeInput = 1;
-    int32_t mpxDecodeMode = 0;
-    float mpxSubcarrierDelay = 0.0f;
-    bool mpxDecode2Enabled = false;
-    int32_t mpxDecode2Input = 2;
-    float mpxSubcarrierDelay2 = 0.0f;
-    int32_t mpxDecodeOutputIndex = 0;
-    bool mpxDecodeBoth = false;
-    // Set by the runner's per-block step for a block on which an FM analyser that is on and
-    // writes its audio ran (cleared for every other block): the block's input is then the
-    // analyser's, filtered and captured already, and the per-sample step leaves the input tilt
-    // out. A block the analysers ran on without writing keeps its input, which the per-sample step
-    // tilts and captures as any other. Processing thread.
-    bool highRateInputPath = false;
 
     // --- options ---
 
@@ -902,6 +922,9 @@ private:
     void setDefaults();
     void setPlacementDefaults();
     void buildBandFilters();
+    // The members after the band filters: meter divisor, option flag, block factors, decoder
+    // settings, the block's mode flag, one chain slot of each framework.
+    void setBandFilterDefaults();
     void buildFilterBlocks();
     void updateDataPaths();
     void buildChainContextB();

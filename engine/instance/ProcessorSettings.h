@@ -123,9 +123,6 @@ struct ProcessorSettings {
     float scaBandWidth = 7000.0f;
     float scaCarrierLow = 67000.0f;
     float scaCarrierHigh = 92000.0f;
-    // Requested chain slots of framework B (1..7) and framework A.
-    int32_t chainSlotsB = 1;
-    int32_t chainSlotsA = 1;
     // "Enable Hear and Difference buttons": the chain's difference monitor and stage limit.
     bool hearDifferenceEnabled = true;
     // The band-limit filter: its switch (the user's low-pass and, with it, the FFT high-pass),

@@ -322,8 +322,8 @@ TEST(Runner, TheStartEnablesTheInstanceAndOnlyAStopWithoutTheGuiDisablesIt)
 
 // The FM analysers come first in the per-block step: on a block above 120,000 Hz while the first
 // analyser is on they decode the block before the per-sample step takes it (its first 8192
-// samples are the filters' lag: silence), and the processor's highRateInputPath says so for the
-// block; any other block reaches the per-sample step as it came, with highRateInputPath clear.
+// samples are the filters' lag: silence), and the processor's mpxDecodedBlock says so for the
+// block; any other block reaches the per-sample step as it came, with mpxDecodedBlock clear.
 TEST(PerBlockStep, TheFmAnalysersDecodeAHighRateBlockBeforeTheSampleStep)
 {
     struct Case {
@@ -336,9 +336,9 @@ TEST(PerBlockStep, TheFmAnalysersDecodeAHighRateBlockBeforeTheSampleStep)
         rig.processor.mpxDecodeEnabled.store(c.analyserOn);
         ASSERT_TRUE(rig.runner.start(&rig.processor));
         std::vector<float> block(2 * 256, 1000.0f);
-        rig.processor.highRateInputPath = !c.decoded;
+        rig.processor.mpxDecodedBlock = !c.decoded;
         rig.runner.Modify_samples(block.data(), block.data(), 256, 32, 2, c.rate, nullptr);
-        EXPECT_EQ(rig.processor.highRateInputPath, c.decoded) << c.rate << " " << c.analyserOn;
+        EXPECT_EQ(rig.processor.mpxDecodedBlock, c.decoded) << c.rate << " " << c.analyserOn;
         ASSERT_EQ(rig.step.count.load(), 512u);
         for (std::size_t i = 0; i < 512; ++i)
             ASSERT_EQ(rig.step.samples[i], c.decoded ? 0.0f : 1000.0f) << c.rate << " " << c.analyserOn << " " << i;
@@ -686,7 +686,7 @@ TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
     InstanceProcessor processor;
     BlockConfiguration c = smallBlocks(1024);
     ASSERT_TRUE(processor.frameworkB().setRequestedConfig(c));
-    processor.settings.chainSlotsB = 2;
+    processor.chainSlotsB = 2;
     processor.commitSettings();
     InstanceRunner runner;
     std::optional<HeapCallCounter> counter;

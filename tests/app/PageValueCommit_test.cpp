@@ -238,6 +238,25 @@ TEST(PageValueCommit, TheCpuHeavyMonitoringSwitchReachesTheProcessor)
     }
 }
 
+// The CPU page's thread count is the processor's requested framework-B chain slots, held to
+// 0..7, and the commit puts it in force; the commit leaves framework A's request alone.
+TEST(PageValueCommit, TheThreadCountBecomesTheRequestedChainSlotsInForce)
+{
+    const struct {
+        int32_t threads, slots;
+    } cases[] = {{-1, 0}, {3, 3}, {7, 7}, {9, 7}};
+    for (const auto& c : cases) {
+        InstanceProcessor processor;
+        PageLiveValues v;
+        v.cpu.threadCount = c.threads;
+        commitPageValues(v, processor);
+        EXPECT_EQ(processor.chainSlotsB, c.slots) << c.threads;
+        EXPECT_EQ(processor.activeChainSlotsB.load(), c.slots) << c.threads;
+        EXPECT_EQ(processor.chainSlotsA, 1) << c.threads;
+        EXPECT_EQ(processor.activeChainSlotsA.load(), 1) << c.threads;
+    }
+}
+
 // "Keep deprecated settings" is the processor's hold on the application of pending changes after
 // a load: every commit writes it into the processor's busy switch, on and off.
 TEST(PageValueCommit, TheKeepDeprecatedSwitchReachesTheProcessorsHold)

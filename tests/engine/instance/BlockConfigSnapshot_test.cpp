@@ -214,9 +214,6 @@ TEST(BlockConfigSnapshot, TheCompositeGainsFollowTheGainTarget)
         EXPECT_FLOAT_EQ(config.compositeGainA, c.a) << c.gains << " " << c.target << " " << c.gain;
         EXPECT_FLOAT_EQ(config.compositeGainB, c.b) << c.gains << " " << c.target << " " << c.gain;
         EXPECT_FLOAT_EQ(config.compositeGainC, c.c) << c.gains << " " << c.target << " " << c.gain;
-        EXPECT_FLOAT_EQ(p.compositeGains[0], c.a);
-        EXPECT_FLOAT_EQ(p.compositeGains[1], c.b);
-        EXPECT_FLOAT_EQ(p.compositeGains[2], c.c);
         EXPECT_FLOAT_EQ(p.blockFactorA, c.a) << c.gains << " " << c.target << " " << c.gain;
         EXPECT_FLOAT_EQ(p.blockFactorB, c.b) << c.gains << " " << c.target << " " << c.gain;
         EXPECT_FLOAT_EQ(p.blockFactorC, c.c) << c.gains << " " << c.target << " " << c.gain;
@@ -556,7 +553,7 @@ TEST(BlockConfigSnapshot, FrameworkAsRecordTakesFrameworkBsRulesUnderItsOwnFixed
     ASSERT_TRUE(b.stage15LongFixed || b.stage15LongFree);
     ASSERT_FALSE(b.sameBlockSize);
 
-    p.compositeGains[0] = p.compositeGains[1] = p.compositeGains[2] = -1.0f;
+    p.blockFactorA = p.blockFactorB = p.blockFactorC = -1.0f;
     p.setupFactorSelect = true;
     ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, true, driver.plan()));
     ChainContext::ChainSettings settings;
@@ -595,7 +592,7 @@ TEST(BlockConfigSnapshot, FrameworkAsRecordTakesFrameworkBsRulesUnderItsOwnFixed
     EXPECT_TRUE(a.sameBlockSize) << "the short-block stage counts at any block order";
     EXPECT_TRUE(a == expected) << "every other member follows framework B's rules";
     EXPECT_FALSE(p.setupFactorSelect) << "the capture applies the hold as it stands";
-    EXPECT_FLOAT_EQ(p.compositeGains[0], 2.0f);
-    EXPECT_FLOAT_EQ(p.compositeGains[1], 1.0f);
-    EXPECT_FLOAT_EQ(p.compositeGains[2], 0.7f);
+    EXPECT_FLOAT_EQ(p.blockFactorA, 2.0f);
+    EXPECT_FLOAT_EQ(p.blockFactorB, 1.0f);
+    EXPECT_FLOAT_EQ(p.blockFactorC, 0.7f);
 }

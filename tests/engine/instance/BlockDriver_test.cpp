@@ -1131,7 +1131,7 @@ TEST(BlockDriver, AnInputTheHighRatePathFilteredSkipsTheInputTilt)
     p.inputChannels = 2;
     p.settings.inputTiltOn = true;
     p.commitSettings();
-    p.highRateInputPath = true;
+    p.mpxDecodedBlock = true;
     BlockDriver driver;
     p.setSampleStep(&driver);
     DelayBank& bank = p.delayBank();
@@ -1301,7 +1301,7 @@ TEST(BlockDriver, TheRecordingMeasuresFrameworkAsChainSlotsInUse)
                 }
             }
         }
-        p.settings.chainSlotsA = 2;
+        p.chainSlotsA = 2;
         p.commitSettings();
         BlockDriver driver;
         p.setSampleStep(&driver);

@@ -73,7 +73,7 @@ TEST(FrameworkAFeed, PreRollOfChainThreadsTimes256ValuesReachesTheLowLatencyOutp
             p.createFrameworkA();
             ASSERT_NE(p.frameworkA(), nullptr);
             p.ioHub().setEngine(&engine);
-            p.settings.chainSlotsA = slots;
+            p.chainSlotsA = slots;
             p.settings.lowLatencyOutputEnabled = enabled;
             p.commitSettings();
             ASSERT_EQ(p.ioHub().connectionEnabled[1].load(), enabled);
@@ -135,7 +135,7 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     p.createFrameworkA();
     p.frameworkABlockExponent = 12;
     p.frameworkAOverlapMode = 2;
-    p.settings.chainSlotsA = 9;
+    p.chainSlotsA = 9;
     p.commitSettings();
     FrameworkA& fw = *p.frameworkA();
     ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, true, kPlan));
@@ -155,7 +155,7 @@ TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
     EXPECT_EQ(ring[0], ring[1]) << "both channels carry the same value";
     EXPECT_GE(ring[0], 0.0f);
     EXPECT_LT(ring[0], 1e-9f);
-    p.settings.chainSlotsA = -2;
+    p.chainSlotsA = -2;
     p.commitSettings();
     ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
     EXPECT_EQ(fw.threadsInUse(), 0);
@@ -175,7 +175,7 @@ TEST(FrameworkAFeed, TheFirstCallEquipsEverySlotOfTheRotationBeforeItsFirstBlock
         InstanceProcessor p;
         p.createFrameworkA();
         p.frameworkABlockExponent = 8;
-        p.settings.chainSlotsA = c.slots;
+        p.chainSlotsA = c.slots;
         p.commitSettings();
         FrameworkA& fw = *p.frameworkA();
         EXPECT_EQ(fw.slotsPrepared(), 0) << "no slot before the feed's first call";

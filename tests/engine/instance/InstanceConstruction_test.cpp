@@ -207,7 +207,7 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
                              IntCase{"processAt38kTarget", p.settings.processAt38kTarget, 19000},
                              IntCase{"input2Mode", p.settings.input2Mode, 2},
                              IntCase{"quality", p.settings.quality, 1},
-                             IntCase{"chainSlotsB", p.settings.chainSlotsB, 1},
+                             IntCase{"chainSlotsB", p.chainSlotsB, 1},
                              IntCase{"cpuPreset", p.settings.cpuPreset, 0},
                              IntCase{"cpuPreferences", p.settings.cpuPreferences, 2},
                              IntCase{"frameworkABlockExponent", p.frameworkABlockExponent, 8},
@@ -493,7 +493,7 @@ TEST(InstanceConstruction, TheStateTablesAfterTheInputMembersHoldTheirStartValue
     EXPECT_EQ(p.stateCounters[1], 0);
     EXPECT_EQ(p.stateCounters[2], -1);
     EXPECT_TRUE(inOrder(p.effectiveInputGains, p.setupBSourceTable, p.setupBSourceValues, p.stateValues, p.stateUnit,
-                        p.stateArea, p.stateCounters, p.largeStateArea, p.powerMeterRateDivisor));
+                        p.stateArea, p.stateCounters, p.largeStateArea));
 }
 
 TEST(InstanceConstruction, TheConstructingThreadsGeneratorIsSeededWithTheTime)
@@ -838,6 +838,60 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
     EXPECT_EQ(p.displayCapture().setSlot(0)->context().transformWork, p.fftContext(4).transformWork);
     EXPECT_NE(p.fftContext(4).transformWork, nullptr);
     EXPECT_EQ(p.displayCapture().slot(16)->context().scratchArea, nullptr);
+}
+
+// The members after the band filters hold their start values, in their order: they follow the
+// rate plan and the band filters and come before the data folder (the frameworks and the frame
+// exchange lie between), the block's mode flag among the earlier flags; the chain slots are the
+// processor's own, one of each framework, and the first commit puts them in force.
+TEST(InstanceConstruction, TheMembersAfterTheBandFiltersHoldTheirStartValuesInOrder)
+{
+    TestStart start;
+    void* storage = malloc_aligned(sizeof(InstanceProcessor), 64);
+    ASSERT_NE(storage, nullptr);
+    std::memset(storage, 0x5a, sizeof(InstanceProcessor));
+    InstanceProcessor* made = ::new (storage) InstanceProcessor(nullptr, &start.start);
+    struct Release {
+        InstanceProcessor* p;
+        ~Release()
+        {
+            p->~InstanceProcessor();
+            free_aligned(p);
+        }
+    } release{made};
+    const InstanceProcessor& p = *made;
+
+    EXPECT_TRUE(inOrder(p.planReduce, p.blockModeFlag, p.powerMeterRateDivisor, p.configOptionFlag, p.blockFactorA,
+                        p.blockFactorB, p.blockFactorC, p.mpxDecodeEnabled, p.mpxDecodeWritesBlock, p.mpxDecodeOption,
+                        p.mpxDecodeInput, p.mpxDecodeMode, p.mpxSubcarrierDelay, p.mpxDecode2Enabled,
+                        p.mpxDecode2Input, p.mpxSubcarrierDelay2, p.mpxDecodeOutputIndex, p.mpxDecodeBoth,
+                        p.mpxDecodedBlock, p.chainSlotsB, p.chainSlotsA, p.dataFolder));
+    struct Case {
+        const char* name;
+        double value, expected;
+    };
+    for (const Case& c : {Case{"powerMeterRateDivisor", double(p.powerMeterRateDivisor), 1},
+                          Case{"configOptionFlag", double(p.configOptionFlag), 0},
+                          Case{"blockFactorA", p.blockFactorA, 1.0}, Case{"blockFactorB", p.blockFactorB, 1.0},
+                          Case{"blockFactorC", p.blockFactorC, 1.0},
+                          Case{"mpxDecodeEnabled", double(p.mpxDecodeEnabled.load()), 0},
+                          Case{"mpxDecodeWritesBlock", double(p.mpxDecodeWritesBlock), 1},
+                          Case{"mpxDecodeOption", double(p.mpxDecodeOption), 0},
+                          Case{"mpxDecodeInput", double(p.mpxDecodeInput), 1},
+                          Case{"mpxDecodeMode", double(p.mpxDecodeMode), 0},
+                          Case{"mpxSubcarrierDelay", p.mpxSubcarrierDelay, 0.0},
+                          Case{"mpxDecode2Enabled", double(p.mpxDecode2Enabled), 0},
+                          Case{"mpxDecode2Input", double(p.mpxDecode2Input), 2},
+                          Case{"mpxSubcarrierDelay2", p.mpxSubcarrierDelay2, 0.0},
+                          Case{"mpxDecodeOutputIndex", double(p.mpxDecodeOutputIndex), 0},
+                          Case{"mpxDecodeBoth", double(p.mpxDecodeBoth), 0},
+                          Case{"mpxDecodedBlock", double(p.mpxDecodedBlock), 0},
+                          Case{"blockModeFlag", double(p.blockModeFlag), 0},
+                          Case{"chainSlotsB", double(p.chainSlotsB), 1}, Case{"chainSlotsA", double(p.chainSlotsA), 1},
+                          Case{"activeChainSlotsB", double(p.activeChainSlotsB.load()), 1},
+                          Case{"activeChainSlotsA", double(p.activeChainSlotsA.load()), 1}}) {
+        EXPECT_EQ(c.value, c.expected) << c.name;
+    }
 }
 
 // The hub's engine instance index is the start record's channel word: -1 as the program start

@@ -123,8 +123,8 @@ TEST(SettingsCommit, PlacementsAndThreadCountsReachTheirCommittedCopies)
     InstanceProcessor p;
     for (int r = 0; r < TargetSlots::kEntries; ++r)
         p.placementSettings.entries[r] = CpuPlacement{r, 0xF0u + static_cast<uint64_t>(r), r % 2 == 0};
-    p.settings.chainSlotsB = 3;
-    p.settings.chainSlotsA = 2;
+    p.chainSlotsB = 3;
+    p.chainSlotsA = 2;
     p.settings.allowMulticore = false;
     p.commitSettings();
     const TargetSlots committed = p.activePlacements();

@@ -68,7 +68,7 @@ protected:
     // start playing once every slot asked for is ready.
     void useChainThreads(int n)
     {
-        processor_->settings.chainSlotsB = n;
+        processor_->chainSlotsB = n;
         processor_->commitSettings();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (processor_->frameworkB().slotsPrepared() < n && std::chrono::steady_clock::now() < deadline)
