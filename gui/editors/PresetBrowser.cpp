@@ -124,7 +124,7 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     : context_(context), dialog_(dialog), model_(dialog.model()), compact_(compact), tabBar_(0), choiceBar_(0),
       header_(0), grid_(1, false), noResults_(context, 4, WindowTexts::text(kNoResults), LABEL_ELIDED, true, 0, -1),
       hint_(context, 4, WindowTexts::text(kVuruHint), LABEL_WRAPPED, true, 0, -1),
-      scroll_(context, &switch_, false, true)
+      scroll_(context, &switch_, true)
 {
     search_.reserve(64);
     clearHint_ = utf8ToCodePoints(WindowTexts::text(kClearHint));

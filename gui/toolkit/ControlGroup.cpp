@@ -114,7 +114,7 @@ bool MenuHeaderButton::applyCursor(HostWindow* window)
 
 ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
     : BoxContainer(1), ListGroup(popup), context_(popup->creationContext()), item_(item), headerGrid_(1, false), columnsBox_(0),
-      bodyBox_(0), scroller_(context_, &columnsBox_, true, true)
+      bodyBox_(0), scroller_(context_, &columnsBox_, true)
 {
     labelsList_ = std::make_unique<ListWidget>(popup, item, popup->host(), std::string(), true, 2);
     binding_ = std::make_unique<ItemBinding>(item, this);

@@ -7,11 +7,10 @@
 #include <algorithm>
 
 MeterBar::MeterBar(PopupDialog* popup)
-    : ScrollPanel(popup->creationContext(), new BoxContainer(0), true), ListGroup(popup), ownRegion_(),
+    : ScrollPanel(popup->creationContext(), new BoxContainer(0)), ListGroup(popup), ownRegion_(),
       inner_(static_cast<BoxContainer*>(content()))
 {
     const GuiContext& context = popup->creationContext();
-    setVerticalScroll(false);
     attachToRegion(context.region(RegionId::meterBar));
     setStyle(context.style(GuiContext::kPageStyle));
     // The bar spans its row and keeps the height its meters (or its reserved height) give it;

@@ -78,7 +78,7 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* notice, NoticePanel*
     messageLabel_.setSizePolicy(4, 0);
     titleLabel_.setStyle(context.style(kTitleStyle));
     titleLabel_.setSizePolicy(3, 3);
-    closeIcon_.attachToRegion(context.region(RegionId::messagePanel));
+    closeIcon_.attachToRegion(context.region(kCloseIconRegion));
     closeIcon_.setStyle(context.style(kCloseIconStyle));
     closeIcon_.setSizePolicy(2, 3);
     closeIcon_.subscribeMessage(EVENT_POINTER_MOVE, &closeHoverDelegate_);
@@ -91,14 +91,14 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* notice, NoticePanel*
     headerRow_.setSizePolicy(4, 0);
     headerRow_.addChild(&titleLabel_);
     headerRow_.addChild(&closeIcon_);
-    messageScroll_.attachToRegion(context.region(RegionId::messageColumn));
-    messageScroll_.applyLayout(context.region(RegionId::messageColumn));
+    messageScroll_.attachToRegion(context.region(kMessageRegion));
+    messageScroll_.applyLayout(context.region(kMessageRegion));
     messageScroll_.setSizePolicy(4, 0);
-    body_.attachToRegion(context.region(RegionId::panelBox));
+    body_.attachToRegion(context.region(kBodyRegion));
     body_.setStyle(context.style(kBodyStyle));
     body_.setSizePolicy(4, 0);
     body_.addChild(&messageScroll_);
-    attachToRegion(context.region(RegionId::popupBody));
+    attachToRegion(context.region(kBoxRegion));
     setStyle(context.style(kBoxStyle) != nullptr ? context.style(kBoxStyle) : context.style(GuiContext::kPanelStyle));
     setPacking(0);
     setSizePolicy(3, 0);

@@ -24,16 +24,39 @@ class NoticePanel;
 // cross and Escape switch the item off without answering. GUI thread only.
 class NoticeBox : public BoxContainer {
 public:
-    // The named looks of the box's parts (the theme gives several of them the same look).
+    // The named looks of the box's parts (screen numbering, the theme's record plus 3). The
+    // theme has records of their own for the notices' answer buttons and opt-out box only (its
+    // records 127 and 128, which no other widget joins); it has no record of its own for the
+    // other parts, and each takes the record whose look it has:
+    // - the box: record 124 (text on the panel over the block fill, the look the preset dialog
+    //   stands in);
     static constexpr int kBoxStyle = 127;
+    // - the header row and the body: record 0, which fills nothing, so that the box's own fill
+    //   shows through them and they draw only their children;
     static constexpr int kHeaderStyle = GuiContext::kPlainStyle;
+    static constexpr int kBodyStyle = GuiContext::kPlainStyle;
+    // - the title, the close cross and the message: record 23, text on the panel's fill, which
+    //   the box's fill is.
     static constexpr int kTitleStyle = GuiContext::kPanelTextStyle;
     static constexpr int kCloseIconStyle = GuiContext::kPanelTextStyle;
-    static constexpr int kBodyStyle = GuiContext::kPlainStyle;
     static constexpr int kMessageStyle = GuiContext::kPanelTextStyle;
-    // Looks of the answer buttons and of the opt-out check box.
+    // Looks of the answer buttons and of the opt-out check box (the theme's records 127, 128).
     static constexpr int kButtonStyle = 130;
     static constexpr int kOptOutStyle = 131;
+    // The named regions of the box's parts: the window's region table has no region for a
+    // notice alone; these are the four it gives the question and warning widgets, each shared
+    // with the other widgets the table names beside them.
+    // - the box: the popup body region, whose width the box takes three times;
+    static constexpr RegionId kBoxRegion = RegionId::popupBody;
+    // - the close cross: the message panel region (its padding around the glyph);
+    static constexpr RegionId kCloseIconRegion = RegionId::messagePanel;
+    // - the body: the panel box region (its padding and the spacing between the message and the
+    //   buttons);
+    static constexpr RegionId kBodyRegion = RegionId::panelBox;
+    // - the message scroll: the message column region, both as its own region (its height cap
+    //   limits the scroll's minimum height) and as its layout record (its spacing bounds the
+    //   overflow bands).
+    static constexpr RegionId kMessageRegion = RegionId::messageColumn;
 
     ~NoticeBox() override;
 

@@ -8,7 +8,7 @@ NoticePanel::NoticePanel(const GuiContext& context, Widget* popupOverlay)
 }
 
 NoticePanel::NoticePanel(const GuiContext& context, Widget* popupOverlay, std::unique_ptr<BoxContainer> content)
-    : ScrollPanel(context, content.get(), false, false), popupOverlay_(popupOverlay), content_(std::move(content))
+    : ScrollPanel(context, content.get(), false), popupOverlay_(popupOverlay), content_(std::move(content))
 {
     setStyle(context.style(GuiContext::kPopupLayerStyle));
     content_->attachToRegion(context.region(3));

@@ -201,18 +201,19 @@ void PageNavigator::activeChanged(Page* page, bool active)
         }
 }
 
-bool PageNavigator::onHistoryHover(HostWindow* window, ItemButton* button, const std::string& tooltip)
+bool PageNavigator::onHistoryHover(HostWindow* window, ItemButton* button, const std::vector<int32_t>& tooltip)
 {
     const bool hovered = button->applyCursor(window);
     const bool show = hovered && !button->inactive();
     HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
-    // A refusal's hint outweighs a tooltip for its time.
-    if (hint == nullptr || hint->holdsRefusal())
+    // A hovered history button takes the hint even from a refusal still showing its time: the
+    // refusal stays said on the message line, and the pointer on the button asks for its tooltip.
+    if (hint == nullptr)
         return hovered;
     if (show) {
         hint->setOwner(button);
         hint->setFace(context_.font(1));
-        hint->setCodePoints(utf8ToCodePoints(tooltip));
+        hint->setCodePoints(tooltip);
         const Point p = InputState::process().pointerPosition;
         const Widget* layer = hint->parent();
         const Point base = layer != nullptr ? layer->contentOrigin() : Point {};
@@ -224,12 +225,29 @@ bool PageNavigator::onHistoryHover(HostWindow* window, ItemButton* button, const
     return hovered;
 }
 
+const std::vector<int32_t> PageNavigator::previousPageTooltip = utf8ToCodePoints(kPreviousPageTooltip);
+const std::vector<int32_t> PageNavigator::nextPageTooltip = utf8ToCodePoints(kNextPageTooltip);
+
+const std::vector<int32_t>& PageNavigator::shownTooltip(WindowText text, const std::vector<int32_t>& english,
+                                                        std::vector<int32_t>& translated)
+{
+    // The code points made at start-up serve while the language keeps the English text; a
+    // language that translates it has its own text decoded.
+    const std::string shown = WindowTexts::text(text);
+    if (shown == text.english())
+        return english;
+    translated = utf8ToCodePoints(shown);
+    return translated;
+}
+
 bool PageNavigator::onBackHover(HostWindow* window)
 {
-    return onHistoryHover(window, back_.get(), WindowTexts::text(kPreviousPageTooltip));
+    std::vector<int32_t> translated;
+    return onHistoryHover(window, back_.get(), shownTooltip(kPreviousPageTooltip, previousPageTooltip, translated));
 }
 
 bool PageNavigator::onForwardHover(HostWindow* window)
 {
-    return onHistoryHover(window, forward_.get(), WindowTexts::text(kNextPageTooltip));
+    std::vector<int32_t> translated;
+    return onHistoryHover(window, forward_.get(), shownTooltip(kNextPageTooltip, nextPageTooltip, translated));
 }

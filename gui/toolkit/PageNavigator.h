@@ -62,6 +62,9 @@ public:
 
     static constexpr const char* kPreviousPageTooltip = "Previous page (Alt + Left)";
     static constexpr const char* kNextPageTooltip = "Next page (Alt + Right)";
+    // The two tooltips as code points, made once at start-up and released at exit.
+    static const std::vector<int32_t> previousPageTooltip;
+    static const std::vector<int32_t> nextPageTooltip;
 
 private:
     static constexpr std::size_t kNoLevel = static_cast<std::size_t>(-1);
@@ -71,7 +74,11 @@ private:
     // Adds the page as a row of the tree of level at and notes the first level with a row for it.
     bool addRow(std::size_t at, Page* page, Page* parent);
     void reportMissingParent(Page* page, Page* parent) const;
-    bool onHistoryHover(HostWindow* window, ItemButton* button, const std::string& tooltip);
+    bool onHistoryHover(HostWindow* window, ItemButton* button, const std::vector<int32_t>& tooltip);
+    // The tooltip in the language in use: english when it keeps the English text, else the
+    // translation decoded into translated.
+    static const std::vector<int32_t>& shownTooltip(WindowText text, const std::vector<int32_t>& english,
+                                                    std::vector<int32_t>& translated);
 
     PageRegistry* registry_;
     GuiContext context_;

@@ -15,7 +15,7 @@
 
 
 PopupDialog::PopupDialog(const GuiContext& context, const std::string& title, PageHost* host)
-    : BoxContainer(1), context_(context), title_(title), host_(host), contentBox_(1), scroll_(context, &contentBox_, true)
+    : BoxContainer(1), context_(context), title_(title), host_(host), contentBox_(1), scroll_(context, &contentBox_, false)
 {
     close_.bind(this, &PopupDialog::closeIfCurrent);
     fillMode_ = 1;

@@ -161,7 +161,7 @@ void Screen::applyOptions(const ScreenOptions& options)
         auto tree = std::make_unique<PageTree>(&registry_, true);
         pageTree_ = tree.get();
         keep(std::move(tree));
-        auto treeScroller = std::make_unique<ScrollPanel>(context_, pageTree_, true);
+        auto treeScroller = std::make_unique<ScrollPanel>(context_, pageTree_, false);
         treeScroller_ = treeScroller.get();
         keep(std::move(treeScroller));
         auto status = std::make_unique<NavStatusPanel>(this, model_);

@@ -25,9 +25,10 @@ int32_t along(Point p, int axis)
 
 } // namespace
 
-ScrollPanel::ScrollPanel(const GuiContext& context, Widget* content, bool horizontal, bool optionFlag)
-    : context_(context), content_(content), horizontalScroll_(horizontal), optionFlag_(optionFlag),
-      viewport_(context.style(kViewportStyle)), horizontal_(context, 0, this), vertical_(context, 1, this)
+ScrollPanel::ScrollPanel(const GuiContext& context, Widget* content, bool optionFlag)
+    : content_(content), optionFlag_(optionFlag),
+      viewport_(context.style(kViewportStyle)), horizontal_(context, 0, this), vertical_(context, 1, this),
+      bars_ {&horizontal_, &vertical_}
 {
     wheelDelegate_.bind(this, &ScrollPanel::handleWheel);
     dragStartDelegate_.bind(this, &ScrollPanel::beginContentDrag);
@@ -81,7 +82,7 @@ bool ScrollPanel::isInvisible()
 
 int32_t ScrollPanel::barThickness() const
 {
-    return looks() && region_ != nullptr ? std::max(region_->layoutParam(), 0) : 0;
+    return region_ != nullptr ? std::max(region_->layoutParam(), 0) : 0;
 }
 
 int32_t ScrollPanel::overflow(int axis) const
@@ -102,12 +103,8 @@ void ScrollPanel::arrangeChildren()
     int32_t* components[2] = {&mn.width, &mn.height};
     const int32_t caps[2] = {hint.width, hint.height};
     for (int axis = 0; axis < 2; ++axis) {
-        if (axis == 1 && !verticalScroll_)
-            continue;
         if (caps[axis] >= 0)
             *components[axis] = std::min(*components[axis], caps[axis]);
-        else if (axis == 1 || horizontalScroll_)
-            *components[axis] = std::min(*components[axis], kMinimumView);
     }
     minimum_ = mn;
     const Size pf = content_->measuredPreferred();
@@ -140,12 +137,9 @@ void ScrollPanel::layoutChildren(bool keepOffsets)
     const Size inner = contentSize_;
     Size full {};
     if (content_ != nullptr && !content_->hidden()) {
-        // Across the flow the content takes the inner width (its lines wrap and its labels
-        // elide down to their minimum); down the page it keeps its preferred height and scrolls,
-        // since a widget's minimum height is what it can be squeezed to, not what it shows.
-        const Size proposal {inner.width, verticalScroll_ ? std::max(inner.height, content_->measuredPreferred().height)
-                                                          : inner.height};
-        content_->resize(proposal, true);
+        // The content takes the inner size, at least its minimum: what its minimum does not fit
+        // in scrolls.
+        content_->resize(inner, true);
         full = content_->allocatedSize();
         content_->assignSize(inner);
     }
@@ -156,7 +150,7 @@ void ScrollPanel::layoutChildren(bool keepOffsets)
     const int32_t t = barThickness();
     for (int axis = 0; axis < 2; ++axis) {
         ScrollBar& b = bar(axis);
-        b.setForcedShown(barShown_[axis] && looks());
+        b.setForcedShown(barShown_[axis]);
         float ratio = 1.0f;
         if (barShown_[axis]) {
             const int32_t shorten = barShown_[1 - axis] ? t : 0;
@@ -166,7 +160,7 @@ void ScrollPanel::layoutChildren(bool keepOffsets)
         }
         b.setThumbRatio(ratio);
     }
-    corner_.setForcedShown(barShown_[0] && barShown_[1] && looks());
+    corner_.setForcedShown(barShown_[0] && barShown_[1]);
     corner_.resize(Size {t, t}, false);
     // A bar stands inside the panel at the thickness it took: a region without a bar thickness
     // (a drop-down's list) leaves the bars at their own least thickness, and placed at the

@@ -7,32 +7,31 @@
 #include "gui/toolkit/Widget.h"
 
 // A viewport over one content widget that may be larger than the room the panel gets. The
-// content gets the panel's inner area as its visible size and, inside it, the inner width (at
-// least its minimum) and its preferred height; what does not fit is moved by a content offset per axis (0 or negative) that follows the
-// scroll position, a fraction 0..1 held by the axis' scroll bar. The bars lie over the content
-// and show only on an axis that overflows, with a corner square where both meet; their
+// content gets the panel's inner area as its visible size and, inside it, the inner size (at
+// least its minimum); what does not fit is moved by a content offset per axis (0 or negative)
+// that follows the scroll position, a fraction 0..1 held by the axis' scroll bar. The bars lie
+// over the content and show only on an axis that overflows, with a corner square where both meet; their
 // thickness is the integer parameter of the panel's layout region. A viewport over the content
 // draws shaded bands along the edges beyond which content is hidden, each at most as wide as the
 // spacing of the region the creator gives it (applyLayout). The wheel over the panel moves the
 // vertical bar, or the horizontal one when only that shows (one scroller takes an axis per
 // gesture, innermost first). A descendant that asks to be revealed is scrolled into view, and
 // stays in view through later layouts until the user scrolls. The panel's minimum size is the
-// content's, limited by the minimum-size caps of its region (without a cap, a scrolled axis
-// asks for a few lines only). Invisible while its content is.
+// content's, limited by the minimum-size caps of its region (a negative cap is none): the caps
+// are what lets it get less room than its content needs, and scroll. Invisible while its
+// content is.
 class ScrollPanel : public Widget {
 public:
-    static constexpr int32_t kMinimumView = 48;
-
-    // content: the scrolled widget (not owned); horizontal: without a cap of its region the
-    // panel still scrolls sideways; optionFlag: kept for the creator.
-    ScrollPanel(const GuiContext& context, Widget* content, bool horizontal = true, bool optionFlag = false);
+    // content: the scrolled widget (not owned); optionFlag: kept for the creator (popups and
+    // lists pass false, the preset browser true), read by nothing of the panel.
+    explicit ScrollPanel(const GuiContext& context, Widget* content, bool optionFlag = false);
     ~ScrollPanel() override;
 
     Widget* content() const { return content_; }
     bool optionFlag() const { return optionFlag_; }
     RegionWidget& viewport() { return viewport_; }
     bool viewportShown() const { return viewportShown_; }
-    ScrollBar& bar(int axis) { return axis == 0 ? horizontal_ : vertical_; }
+    ScrollBar& bar(int axis) { return *bars_[axis & 1]; }
     Widget& corner() { return corner_; }
     bool barShown(int axis) const { return barShown_[axis & 1]; }
     // The content offset last given to the content, per axis (0 or negative).
@@ -73,10 +72,6 @@ public:
     // offsets and the fractions follow; clear: the fractions stay and the offsets follow.
     void layoutChildren(bool keepOffsets) override;
     bool spacingChanged() override { return false; }
-    // Off: the panel scrolls sideways only; the content takes the panel's inner height and
-    // the panel asks for the content's whole minimum height.
-    void setVerticalScroll(bool on) { verticalScroll_ = on; }
-    bool verticalScroll() const { return verticalScroll_; }
     void regionWidthChanged() override { propagateLayoutChange(this); }
     void revealDescendant(Widget* w) override;
     void forgetDescendant(Widget* w) override;
@@ -86,18 +81,16 @@ private:
     int32_t overflow(int axis) const;
     int32_t barThickness() const;
     void keepTargetInView();
-    bool looks() const { return context_.theme != nullptr; }
 
-    GuiContext context_;
     Widget* content_;
-    bool horizontalScroll_;
-    bool verticalScroll_ = true;
     bool optionFlag_;
     bool viewportShown_ = false;
     Insets baseMargins_ {};
     RegionWidget viewport_;
     ScrollBar horizontal_;
     ScrollBar vertical_;
+    // The two bars by axis (0 horizontal, 1 vertical).
+    ScrollBar* bars_[2];
     Widget corner_;
     bool barShown_[2] = {false, false};
     Widget* target_ = nullptr;

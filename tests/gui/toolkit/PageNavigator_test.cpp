@@ -209,3 +209,22 @@ TEST_F(PageNavigatorTest, TheHistoryButtonsShowTheirHintAboveThePointerOnlyWhile
         EXPECT_EQ(hint.position().y, p.y - base.y - hint.layout().height()) << step << ": just above the pointer";
     }
 }
+
+TEST_F(PageNavigatorTest, AHoveredHistoryButtonShowsItsHintWhileARefusalIsShowing)
+{
+    registry_->showPage(page(0), true);
+    registry_->showPage(page(1), true);
+    drawFrame(*screen_, Size {1280, 720});
+    ScreenInput input(*screen_);
+    HintLabel& hint = *screen_->hintLabel();
+    screen_->showRefusal(*nav_->forwardButton(), "refused");
+    drawFrame(*screen_, Size {1280, 720});
+    ASSERT_TRUE(hint.holdsRefusal());
+
+    const Rect r = nav_->backButton()->outerRect();
+    input.moveTo(Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    EXPECT_EQ(hint.owner(), nav_->backButton());
+    EXPECT_FALSE(hint.hidden());
+    EXPECT_EQ(hint.codePoints(), PageNavigator::previousPageTooltip);
+    EXPECT_EQ(PageNavigator::nextPageTooltip, utf8ToCodePoints("Next page (Alt + Right)"));
+}

@@ -34,9 +34,10 @@ public:
     Block(Size minimum, Size preferred) : min_(minimum), pref_(preferred) {}
     Size minimumSize() const override { return min_; }
     Size maximumSize() const override { return pref_; }
-    void setPreferred(Size preferred)
+    // The content grows or shrinks: it needs and asks for the new size.
+    void setExtent(Size extent)
     {
-        pref_ = preferred;
+        min_ = pref_ = extent;
         remeasureAndPropagate(this);
     }
 
@@ -69,6 +70,16 @@ protected:
     {
         ScrollState::process().scrollAmount[0] = x;
         ScrollState::process().scrollAmount[1] = y;
+    }
+
+    // The region of a panel that may get less room than its content needs: caps of 0 on both
+    // axes let its minimum size go down to nothing, and what the content needs beyond its room
+    // scrolls.
+    static void cap(LayoutRegion& r, int32_t barThickness = 0)
+    {
+        r.setSizeHint(Size {0, 0});
+        if (barThickness > 0)
+            r.setLayoutParam(barThickness);
     }
 
     HostWindow window_ {nullptr};
@@ -170,8 +181,9 @@ TEST_F(ScrollTest, WheelNotchMovesAFifthOfTheVisibleShareAndStopsAtTheStart)
 
 TEST_F(ScrollTest, OffsetsAndOverflowBandsFollowTheFraction)
 {
-    Block content(Size {100, 50}, Size {100, 300});
+    Block content(Size {100, 300}, Size {100, 300});
     LayoutRegion panelRegion;
+    cap(panelRegion);
     LayoutRegion host;
     host.setSpacing(Size {20, 20});
     ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
@@ -208,10 +220,50 @@ TEST_F(ScrollTest, OffsetsAndOverflowBandsFollowTheFraction)
     root_.removeChild(&panel);
 }
 
+// The panel asks for its content's minimum, each axis cut only by its region's cap of that axis
+// (a negative cap is none), and for the content's preferred size; the content then takes the
+// inner size, at least its minimum, so that only what its minimum does not fit scrolls. Bars
+// show on an overflowing axis with a theme or without.
+TEST_F(ScrollTest, TheMinimumIsTheContentsCutByTheCapsAndOnlyTheContentsMinimumScrolls)
+{
+    const struct {
+        const char* what;
+        Size contentMinimum;
+        Size caps; // {LayoutRegion::kUnset, ...}: no caps set
+        Size minimum, maximum;
+        bool vertical; // in a 100 x 100 panel
+    } cases[] = {
+        {"no caps", {100, 50}, {LayoutRegion::kUnset, LayoutRegion::kUnset}, {100, 50}, {100, 300}, false},
+        {"negative caps", {100, 300}, {-1, -1}, {100, 300}, {100, 300}, false},
+        {"a height cap", {100, 300}, {-1, 20}, {100, 20}, {100, 300}, true},
+        {"a width cap", {300, 50}, {30, -1}, {30, 50}, {300, 300}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Block content(c.contentMinimum, Size {c.contentMinimum.width, 300});
+        LayoutRegion panelRegion;
+        if (c.caps.width != LayoutRegion::kUnset)
+            panelRegion.setSizeHint(c.caps);
+        ScrollPanel panel(GuiContext {}, &content);
+        panel.attachToRegion(&panelRegion);
+        layOut(panel, Size {100, 100});
+        EXPECT_EQ(panel.minimumSize(), c.minimum);
+        EXPECT_EQ(panel.maximumSize(), c.maximum);
+        EXPECT_EQ(panel.barShown(1), c.vertical);
+        EXPECT_EQ(panel.bar(1).forcedHidden(), !c.vertical) << "shown without a theme too";
+        EXPECT_EQ(&panel.bar(0), panel.children()[2]);
+        EXPECT_EQ(&panel.bar(1), panel.children()[3]);
+        root_.removeChild(&panel);
+    }
+}
+
 TEST_F(ScrollTest, ResizeKeepsThePixelOffsetAndAPlainRelayoutKeepsTheFraction)
 {
-    Block content(Size {100, 50}, Size {100, 300});
+    Block content(Size {100, 300}, Size {100, 300});
+    LayoutRegion panelRegion;
+    cap(panelRegion);
     ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
+    panel.attachToRegion(&panelRegion);
     layOut(panel, Size {100, 100});
     panel.bar(1).setFraction(0.5f);
     ASSERT_EQ(panel.offset().y, -100);
@@ -232,11 +284,11 @@ TEST_F(ScrollTest, ResizeKeepsThePixelOffsetAndAPlainRelayoutKeepsTheFraction)
     layOut(panel, Size {100, 100});
     panel.bar(1).setFraction(0.25f);
     ASSERT_EQ(panel.offset().y, -50);
-    content.setPreferred(Size {100, 400});
+    content.setExtent(Size {100, 400});
     panel.layoutChildren(false);
     EXPECT_EQ(panel.offset().y, -75);
     EXPECT_FLOAT_EQ(panel.bar(1).fraction(), 0.25f);
-    content.setPreferred(Size {100, 300});
+    content.setExtent(Size {100, 300});
     panel.layoutChildren(true);
     EXPECT_EQ(panel.offset().y, -75);
     EXPECT_NEAR(panel.bar(1).fraction(), 75.0f / 200.0f, 1e-6f);
@@ -247,17 +299,20 @@ TEST_F(ScrollTest, ResizeKeepsThePixelOffsetAndAPlainRelayoutKeepsTheFraction)
 // that overflows again stands where it was scrolled to.
 TEST_F(ScrollTest, AHiddenBarKeepsItsFractionForWhenTheContentOverflowsAgain)
 {
-    Block content(Size {100, 50}, Size {100, 300});
+    Block content(Size {100, 300}, Size {100, 300});
+    LayoutRegion panelRegion;
+    cap(panelRegion);
     ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
+    panel.attachToRegion(&panelRegion);
     layOut(panel, Size {100, 100});
     panel.bar(1).setFraction(0.5f);
     ASSERT_EQ(panel.offset().y, -100);
-    content.setPreferred(Size {100, 80});
+    content.setExtent(Size {100, 80});
     panel.layoutChildren(false);
     ASSERT_FALSE(panel.barShown(1));
     EXPECT_EQ(panel.offset().y, 0);
     EXPECT_FLOAT_EQ(panel.bar(1).fraction(), 0.5f);
-    content.setPreferred(Size {100, 300});
+    content.setExtent(Size {100, 300});
     panel.layoutChildren(false);
     EXPECT_EQ(panel.offset().y, -100);
     root_.removeChild(&panel);
@@ -267,7 +322,7 @@ TEST_F(ScrollTest, BothBarsLeaveTheCornerToTheCornerSquare)
 {
     Block content(Size {300, 300}, Size {300, 300});
     LayoutRegion panelRegion;
-    panelRegion.setLayoutParam(10);
+    cap(panelRegion, 10);
     ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
     panel.attachToRegion(&panelRegion);
     layOut(panel, Size {100, 100});
@@ -289,10 +344,10 @@ TEST_F(ScrollTest, RedrawOfContentDamagedBeyondThePanelsDamageBlendsBandsAndBars
     // only (a translucent row beneath it changed): the overflow band and the bar, blended over
     // the content, must come out as in a whole redraw, not blended twice where both damages meet.
     const GuiContext context {&regions_, &theme_, nullptr};
-    Block content(Size {100, 50}, Size {100, 300});
+    Block content(Size {100, 300}, Size {100, 300});
     content.setStyle(context.style(GuiContext::kPanelStyle));
     LayoutRegion panelRegion;
-    panelRegion.setLayoutParam(8);
+    cap(panelRegion, 8);
     LayoutRegion host;
     host.setSpacing(Size {20, 20});
     ScrollPanel panel(context, &content);
@@ -331,7 +386,10 @@ TEST_F(ScrollTest, TargetIsKeptInViewByItsMode)
         rows.push_back(std::make_unique<Block>(Size {100, 30}, Size {100, 30}));
         column.addChild(rows.back().get());
     }
+    LayoutRegion panelRegion;
+    cap(panelRegion);
     ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &column);
+    panel.attachToRegion(&panelRegion);
     layOut(panel, Size {100, 100});
     ASSERT_TRUE(panel.barShown(1));
     const struct {
@@ -368,7 +426,10 @@ TEST_F(ScrollTest, TargetIsKeptInViewByItsMode)
 TEST_F(ScrollTest, WheelGoesToTheBarsOfTheHoveredPanelOnly)
 {
     Block wide(Size {300, 50}, Size {300, 50});
+    LayoutRegion sidewaysRegion;
+    cap(sidewaysRegion);
     ScrollPanel sideways(GuiContext {}, &wide);
+    sideways.attachToRegion(&sidewaysRegion);
     layOut(sideways, Size {100, 100});
     ASSERT_TRUE(sideways.barShown(0));
     ASSERT_FALSE(sideways.barShown(1));
@@ -387,7 +448,10 @@ TEST_F(ScrollTest, WheelGoesToTheBarsOfTheHoveredPanelOnly)
     root_.removeChild(&sideways);
 
     Block big(Size {300, 300}, Size {300, 300});
+    LayoutRegion bothRegion;
+    cap(bothRegion);
     ScrollPanel both(GuiContext {}, &big);
+    both.attachToRegion(&bothRegion);
     layOut(both, Size {100, 100});
     ScrollState::process().reset();
     pointAt(both, Point {50, 50});
