@@ -206,9 +206,11 @@ bool PageNavigator::onHistoryHover(HostWindow* window, ItemButton* button, const
     const bool hovered = button->applyCursor(window);
     const bool show = hovered && !button->inactive();
     HintLabel* hint = context_.screen != nullptr ? context_.screen->hintLabel() : nullptr;
-    // A hovered history button takes the hint even from a refusal still showing its time: the
-    // refusal stays said on the message line, and the pointer on the button asks for its tooltip.
-    if (hint == nullptr)
+    // A refusal still showing its time keeps the hint: a refusal that the next hover took away
+    // was gone before it could be read (the pointer moves on after the click that was refused),
+    // so it stays wherever the pointer goes, the history buttons included, and their tooltip
+    // comes with the next hover after it.
+    if (hint == nullptr || hint->holdsRefusal())
         return hovered;
     if (show) {
         hint->setOwner(button);

@@ -210,7 +210,9 @@ TEST_F(PageNavigatorTest, TheHistoryButtonsShowTheirHintAboveThePointerOnlyWhile
     }
 }
 
-TEST_F(PageNavigatorTest, AHoveredHistoryButtonShowsItsHintWhileARefusalIsShowing)
+// A refusal keeps the hint for its time wherever the pointer goes: a history button hovered
+// meanwhile leaves it, and the button's own text is the one made at the start.
+TEST_F(PageNavigatorTest, AHoveredHistoryButtonLeavesARefusalItsHint)
 {
     registry_->showPage(page(0), true);
     registry_->showPage(page(1), true);
@@ -223,8 +225,10 @@ TEST_F(PageNavigatorTest, AHoveredHistoryButtonShowsItsHintWhileARefusalIsShowin
 
     const Rect r = nav_->backButton()->outerRect();
     input.moveTo(Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    EXPECT_EQ(hint.owner(), nav_->backButton());
+    EXPECT_TRUE(hint.holdsRefusal());
+    EXPECT_NE(hint.owner(), nav_->backButton());
     EXPECT_FALSE(hint.hidden());
-    EXPECT_EQ(hint.codePoints(), PageNavigator::previousPageTooltip);
+    EXPECT_EQ(hint.codePoints(), utf8ToCodePoints("refused"));
+    EXPECT_EQ(PageNavigator::previousPageTooltip, utf8ToCodePoints("Previous page (Alt + Left)"));
     EXPECT_EQ(PageNavigator::nextPageTooltip, utf8ToCodePoints("Next page (Alt + Right)"));
 }
