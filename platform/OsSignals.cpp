@@ -310,18 +310,19 @@ int os_waitTerminationSignal(int timeoutMs)
             continue;
         if (rc <= 0)
             return 0;
+        // A stop signal is here: it counts as taken before the read below takes it off the
+        // pending set. Marked after the read, a crash in between (a second signal lands on this
+        // very thread as the read returns, or on another while this one waits for a processor)
+        // found the stop neither pending nor taken, and the crash restart undid the stop.
+        g_terminationTaken.store(true);
         if (g_signalFd >= 0 && (p[1].revents & POLLIN) != 0) {
             struct signalfd_siginfo info {};
-            if (::read(g_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-                g_terminationTaken.store(true);
+            if (::read(g_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
                 return static_cast<int>(info.ssi_signo);
-            }
         }
         unsigned char b = 0;
-        if (::read(g_pipe[0], &b, 1) == 1) {
-            g_terminationTaken.store(true);
+        if (::read(g_pipe[0], &b, 1) == 1)
             return static_cast<int>(b);
-        }
         // The pending signal was taken by a thread that does not block it (one started before
         // the signals were installed) between the poll and the read: its handler writes the
         // byte into the pipe, so wait on.
