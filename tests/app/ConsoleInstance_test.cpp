@@ -1097,7 +1097,7 @@ TEST(ConsoleInstance, TheLanguageChoicesOfferTheBuiltInLanguages)
     const char* const offered[] = {
         "Standard (English)",
         "German - Deutsch - Zorvik Rurez developers",
-        "French - Fran\xC3\xA7" "ais - Zorvik Rurez developers",
+        "French - Fran\u00e7ais - Zorvik Rurez developers",
         "Spanish - Espa\xC3\xB1ol - Zorvik Rurez developers",
         "Italian - Italiano - Zorvik Rurez developers",
         "Dutch - Nederlands - Zorvik Rurez developers",
