@@ -13,17 +13,14 @@ inline constexpr int kBlockChannelStride = 4224;
 // The description of the block a chain slot is working on. The framework's chain step fills it
 // before each block; the chain body and its blocks only read it.
 //
-// It is also framework A's frame record. Both frameworks run the one stage code (ZidudChain) over
-// their blocks, and those stages and the blocks they call read the block through this record
-// alone; a second record type for framework A would need a second copy of every stage or of
-// every block that takes the record. The two layouts are the same ten fields in the same order
-// (this record adds the substitute-input flag after them): framework A's record calls its fourth
-// field (a float) the input rate and its eighth the block's window and overlap-add block, whose
-// window table has one float per frame. Here the fourth field is the overlap ratio, written for
-// both frameworks from the slot's geometry; nothing of either body reads it, and framework A's
-// input rate reaches the chain through its block configuration.
-// The eighth is the window set, whose outputWindow is that same table (one float per frame of the
-// block), and through which the captures also take their weights.
+// It is also framework A's frame record, with the same ten fields in the same order (this record
+// adds the substitute-input flag after them): both frameworks run the one stage code (ZidudChain)
+// over their blocks, and those stages and the blocks they call read the block through this record
+// alone. The eighth field is the window set rather than the block's window and overlap-add block:
+// its outputWindow is that block's window table (one float per frame of the block) whenever the
+// slot has the block's weight tables. A slot whose table set could not be allocated runs on
+// without them, and a pointer to the block would then hand the tone and the captures a window
+// that was never made; the set gives them the slot's own tone window and capture weights instead.
 struct BlockDescriptor {
     // Frames per channel in the block: 2^order.
     int32_t frames = 4096;
@@ -31,8 +28,9 @@ struct BlockDescriptor {
     int32_t overlap = 2048;
     // A second overlap count, equal to overlap.
     int32_t overlapCopy = 2048;
-    // 2 x overlap / frames.
-    float overlapRatio = 1.0f;
+    // Sample rate in Hz of the frames the framework's block configuration takes in (before any
+    // decimation to sampleRate).
+    float inputRate = 176400.0f;
     // Transform order: frames = 2^order.
     int32_t order = 12;
     // Sample rate of the block in Hz.

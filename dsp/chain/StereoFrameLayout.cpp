@@ -13,8 +13,8 @@ void join_stereo_frames(const float* planar, float* interleaved, int32_t, int32_
         }
         return;
     }
-    // A vector kernel moves whole groups only; the plain routine finishes the last frames so
-    // that every kernel family gives the whole block.
+    // A vector kernel moves whole groups only; the plain routine finishes the last frames, so
+    // that no frame of the block keeps stale samples whatever family the processor selects.
     completeInterleave(selectedKernelFamily(), planar, planar + kBlockChannelStride, interleaved,
                        frameCount);
 }

@@ -181,6 +181,7 @@ void ChainBodyB::convertInput(ChainBlock& block, float* out)
     Slot& s = slots_[block.slot];
     s.settings = s.launchedSettings;
     s.substitute = s.launchedSubstitute;
+    s.inputRate = block.config->inputRate;
     Spectral& sp = *s.spectral;
     const int32_t inFrames = std::clamp(block.config->inputBlockFrames, 0, static_cast<int32_t>(kPlane));
     const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
@@ -201,7 +202,7 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
     d.overlapCopy = d.overlap;
     d.order = fits ? g.order : 0;
     d.sampleRate = g.rate > 0.0f ? g.rate : 48000.0f;
-    d.overlapRatio = d.frames > 0 ? 2.0f * static_cast<float>(d.overlap) / static_cast<float>(d.frames) : 0.0f;
+    d.inputRate = s.inputRate;
     d.overlapsHalf = 2 * d.overlap > d.frames;
     d.hop = d.frames - d.overlap;
     d.samplePool = pool;

@@ -303,16 +303,11 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     initFrameworkB(own);
     writesModeFlag_ = false;
     zidudShared_.endWithHandOff = false;
-    // Framework A's context keeps its PR ETC low-pass like framework B's, but its chain's PR ETC
-    // stage only applies its gain, so the chain is not given the block. That stage is described
-    // twice as a stage of its own (as the pre-processing gain, and as the block gain that is the
-    // stage's only work): both have it take no capture and run no low-pass. The overview of the
-    // body's input stages and the low-pass element's list of its places give it one; the
-    // descriptions of the stage itself win over those that name it among others. Its settings
-    // never switch the second LP ETC low-pass on, in either place: it keeps no blocks for them.
+    // Framework A's PR ETC stage low-passes the block with the context's block, as framework B's
+    // does, under the same four conditions. Its settings never switch the second LP ETC low-pass
+    // on, in either place: it keeps no blocks for them.
     lpEtcLowpass2_.reset();
     lp2EtcLowpass_.reset();
-    zidudShared_.prEtcLowpass = nullptr;
     zidudShared_.lpEtcSecondLowpass = nullptr;
     zidudShared_.lp2EtcLowpass = nullptr;
 }

@@ -24,9 +24,10 @@ std::vector<float> planarBlock()
 
 }  // namespace
 
-// Every kernel family converts every frame, 13 of them included (the vector kernels' whole
-// groups are finished by the plain routine), and a join followed by a split gives the planes back
-// bit for bit.
+// Every kernel family converts every frame, 13 of them included: the vector kernels' whole
+// groups are finished by the plain routine, so that the interleaved set of a block of no whole
+// number of groups holds no stale frames for the input copy to take. The join followed by the split gives the planes back bit
+// for bit.
 TEST(StereoFrameLayout, StereoJoinAndSplitConvertEveryFrameWithEveryKernelFamily)
 {
     for (KernelFamily family : availableKernelFamilies()) {

@@ -647,7 +647,7 @@ TEST(ChainBodyB, TheSlotsConversionsWorkInTheSlotsTransformPairWithTheirOwnLowpa
 }
 
 // The stages of a block see the slot's own sample-set pool in the descriptor, as they see the
-// block's geometry and its window set there: blocks through the framework's chain step on each
+// block's geometry, its configuration's input rate and its window set there: blocks through the framework's chain step on each
 // of two slots.
 TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
 {
@@ -673,6 +673,7 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
             EXPECT_EQ(d.samplePool, pool) << "slot " << slot;
             EXPECT_EQ(d.frames, 256) << "slot " << slot;
             EXPECT_EQ(d.hop, d.frames - d.overlap) << "slot " << slot;
+            EXPECT_EQ(d.inputRate, c.inputRate) << "slot " << slot;
             ASSERT_NE(d.windowSet, nullptr) << "slot " << slot;
             EXPECT_NE(d.windowSet->outputWindow, nullptr) << "slot " << slot;
             EXPECT_NE(d.windowSet->captureWindow, nullptr) << "slot " << slot;

@@ -792,10 +792,10 @@ TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
         EXPECT_EQ(v, 0);
 }
 
-// The stage PR ETC as each framework's chain context has it run: framework B's low-passes the
-// block (a 20 kHz tone goes with a 16 kHz cutoff), framework A's only applies the stage's gain,
-// though its context holds the stage's low-pass block as framework B's does.
-TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
+// The stage PR ETC as each framework's chain context has it run: both low-pass the block with the
+// context's block at 250 Hz above the limit's cutoff, never below 16 kHz (a 20 kHz tone goes),
+// then apply the stage's gain.
+TEST(ChainContextBlocks, EachFrameworksPrEtcStageLowpassesAboveTheCutoffThenAppliesItsGain)
 {
     class Host : public ChainStageHost {
     public:
@@ -822,8 +822,16 @@ TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
     settings.bandLimit.cutoffHz = 15000.0f;
     settings.prEtcGain = 2.0f;
 
+    struct Case {
+        float cutoffHz;
+        float lowpassCutoff;
+    };
+    const Case cases[] = {{15000.0f, 16000.0f}, {15800.0f, 16050.0f}, {100000.0f, 100250.0f}};
     for (const bool frameworkA : {false, true}) {
+      for (const Case& c : cases) {
         SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
+        SCOPED_TRACE(c.cutoffHz);
+        settings.bandLimit.cutoffHz = c.cutoffHz;
         auto context = frameworkA ? ChainContext::forFrameworkA(nullptr) : ChainContext::forFrameworkB(nullptr);
         if (frameworkA) {
             context->initFrameworkA({});
@@ -831,17 +839,15 @@ TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
         } else {
             context->initFrameworkB({});
         }
-        // Both contexts keep the stage's block; only framework B's chain is given it.
         ASSERT_NE(context->prEtcLowpass(), nullptr);
-        EXPECT_EQ(context->zidudShared().prEtcLowpass == nullptr, frameworkA);
+        EXPECT_EQ(context->zidudShared().prEtcLowpass, context->prEtcLowpass());
         ZidudSlot slot;
         slot.fftContext = context->firstFftWork[0][0];
         std::vector<float> samples(2 * kStride, 0.0f);
-        for (int c = 0; c < 2; ++c)
+        for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < kFrames; ++i)
-                samples[static_cast<std::size_t>(c * kStride + i)] =
+                samples[static_cast<std::size_t>(ch * kStride + i)] =
                     static_cast<float>(1000.0 * std::sin(2.0 * std::numbers::pi * 20000.0 * i / 48000.0));
-        const std::vector<float> input = samples;
         ZidudBlock block;
         block.samples = samples.data();
         block.frames = kFrames;
@@ -851,21 +857,17 @@ TEST(ChainContextBlocks, FrameworkAsPrEtcStageRunsNoLowpassOnlyItsGain)
         ZidudChain chain(host, context->zidudShared(), slot, settings, block);
         chain.entry();
         chain.prEtcStage();
+        EXPECT_EQ(context->prEtcLowpass()->settings->cutoffHz, c.lowpassCutoff);
+        EXPECT_EQ(context->prEtcLowpass()->frameOrder, 8);
         double energy = 0.0;
-        bool doubled = true;
-        for (int c = 0; c < 2; ++c) {
-            for (int i = 0; i < kFrames; ++i) {
-                const std::size_t k = static_cast<std::size_t>(c * kStride + i);
-                energy += static_cast<double>(samples[k]) * samples[k];
-                doubled = doubled && samples[k] == 2.0f * input[k];
-            }
-        }
+        for (const float v : samples)
+            energy += static_cast<double>(v) * v;
         const double rms = std::sqrt(energy / (2 * kFrames));
-        if (frameworkA) {
-            EXPECT_TRUE(doubled) << "the gain alone";
-        } else {
+        if (c.lowpassCutoff < 20000.0f)
             EXPECT_LT(rms, 0.05 * 2000.0) << "the tone above the cutoff is gone";
-        }
+        else
+            EXPECT_GT(rms, 0.5 * 2000.0) << "the tone below the cutoff stays, doubled";
+      }
     }
     RealFft::releaseTables();
 }
