@@ -816,6 +816,11 @@ void fillStageInputs(const InstanceProcessor& processor, const InstanceProcessin
     // The leading header byte of the fourth late sourced block's table, as it stands.
     const NineBandBand* lateTable = b.sourcedBlockD.kindRecord;
     in.stageSwitch[17] = lateTable != nullptr && lateTable->enabledByte;
+    // The leading header byte of the band sourced block 1 is fed from (the second band of the
+    // one-band nine-band block), reached through that block's own link: the band the linked stage
+    // reads its mode from, so the term holds while that band is on in its second mode.
+    const NineBandBand* firstSourceBand = b.sourcedBlock1.kindRecord;
+    in.stageSwitch[18] = firstSourceBand != nullptr && firstSourceBand->enabledByte;
     in.stageSwitch[11] = b.leadSwitchA;
     in.stageSwitch[13] = b.leadSwitchL;
     in.stageSwitch[14] = b.switchRecordQ.enabled;

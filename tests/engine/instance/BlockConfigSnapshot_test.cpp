@@ -498,6 +498,32 @@ TEST(BlockConfigSnapshot, TheFourthLateSourceTablesSwitchReachesItsStage)
     }
 }
 
+// The band sourced block 1 is fed from, reached through that block's link, gives the stage-18
+// term its switch; the term holds only while the linked stage's band is in its second mode.
+TEST(BlockConfigSnapshot, TheFirstSourceBandsSwitchReachesStage18InItsSecondMode)
+{
+    struct Case {
+        bool on;
+        int32_t mode;
+        bool stage07;
+        bool stage18;
+    };
+    const Case cases[] = {
+        {true, 2, false, true}, {true, 1, true, false}, {false, 2, false, false}, {true, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        InstanceProcessor p;
+        NineBandBand* band = p.setupB().sourcedBlock1.kindRecord;
+        ASSERT_NE(band, nullptr);
+        ASSERT_EQ(p.setupB().linkedStage.sourceBand, band);
+        band->enabledByte = c.on;
+        band->modeB = c.mode;
+        const BlockConfig config = configAfterSetUp(p);
+        EXPECT_EQ(config.stage07, c.stage07) << c.on << " mode " << c.mode;
+        EXPECT_EQ(config.stage18, c.stage18) << c.on << " mode " << c.mode;
+    }
+}
+
 // Framework A's record is made by the same member rules as framework B's, from the same
 // processor and plan, with framework A's fixed values on top; the capture leaves the applied hold
 // and the composite gains on the processor as framework B's snapshot does.

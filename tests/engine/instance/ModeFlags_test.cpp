@@ -121,6 +121,33 @@ TEST(ModeFlags, StageModesScaAndTheReturnRequest)
     EXPECT_EQ(m.hostReturnTarget, 5);
 }
 
+// The linked stage's band: on in its first mode gives stage 7, with its own switch in its second
+// mode stage 18; a switch without the second mode, or the second mode without the switch, neither.
+TEST(ModeFlags, TheLinkedStagesBandModeChoosesStage07OrStage18)
+{
+    struct Case {
+        bool active;
+        int32_t kind;
+        bool switch18;
+        bool stage07;
+        bool stage18;
+    };
+    const Case cases[] = {
+        {true, 1, true, true, false}, {true, 2, true, false, true}, {false, 2, true, false, true},
+        {true, 2, false, false, false}, {true, 3, true, false, false},
+    };
+    for (const Case& c : cases) {
+        ModeFlags::Inputs in;
+        in.stageState07.active = c.active;
+        in.stageState07.kind = c.kind;
+        in.stageSwitch[18] = c.switch18;
+        ModeFlags m;
+        m.update(in);
+        EXPECT_EQ(m.stage07, c.stage07) << c.active << " kind " << c.kind << " switch " << c.switch18;
+        EXPECT_EQ(m.stage18, c.stage18) << c.active << " kind " << c.kind << " switch " << c.switch18;
+    }
+}
+
 TEST(BlockPlanComposite, ScaEdgesRatesAndTheMainShare)
 {
     BlockPlan plan;
