@@ -471,16 +471,14 @@ protected:
     bool disabledByBypass_ = false;
     bool hideAtDefault_ = false;
     bool keepShown_ = false;
-    // The item's visibility and bindings, in the order the record lays them out: the
-    // available-when-changed byte directly before visible, then the one-slot pair, the two
-    // binding lists, the queue and registration bytes, the two follow-enabled modes and the two
-    // override flags.
+    // The item's visibility and change tracking, in the order the record lays them out: the
+    // available-when-changed byte directly before visible, then the one-slot pair, the queue and
+    // registration bytes, the two follow-enabled modes, the two override flags and the tick-list
+    // bookkeeping; the two binding lists come after all of them.
     bool availableWhenChanged_ = true;
     bool visible_ = true;
     bool ownSlotOnly_ = false;
     int32_t ownSlot_ = -1;
-    std::vector<ItemBinding*> valueObservers_;
-    std::vector<ItemBinding*> stateObservers_;
     std::atomic<bool> queued_{false};
     std::atomic<bool> bound_{false};
     bool visibleFollowsEnabled_ = false;
@@ -490,5 +488,8 @@ protected:
 
     std::atomic<bool> tickListed_{false};
     std::atomic<int32_t> shownWidgetCount_{0};
+    // The bindings of widgets to the item: the value bindings and the state bindings.
+    std::vector<ItemBinding*> valueObservers_;
+    std::vector<ItemBinding*> stateObservers_;
     static std::atomic<uint64_t> s_changeGeneration;
 };

@@ -469,9 +469,10 @@ TEST(SetupB, TheBiyfRecordAndTheFinalGainStartAtPlaceZeroAndHalfGain)
 }
 
 // The selector rules of the two-channel matrix and the per-kind record, beyond the selectors
-// that setup B gives them: a mode without a row of its own keeps the mode switch, the weights
-// and the edges while the other fields take their defaults; the kind -1 mark gives the target's
-// selector and blend, except with kind 3; a kind without a column writes the kind -1 column.
+// that setup B gives them: a mode without a row of its own keeps the weights and the edges
+// while the mode switch clears and the other fields take their defaults; the kind -1 mark gives
+// the target's selector and blend whatever the kind; a kind without a column writes the kind -1
+// column.
 TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
 {
     ChannelMatrix m;
@@ -479,8 +480,10 @@ TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
     m.modeFlag = true;
     m.levelA = 1.0f;
     m.mode = 7;
+    m.flags[2] = true;
     m.initPart02();
-    EXPECT_TRUE(m.modeFlag);
+    EXPECT_FALSE(m.modeFlag) << "every mode clears the mode switch";
+    EXPECT_FALSE(m.flags[2]);
     EXPECT_EQ(m.weightA, 0.5f);
     EXPECT_EQ(m.weightC, 0.8888889f);
     EXPECT_EQ(m.edgeHigh, 1400.0f);
@@ -497,7 +500,7 @@ TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
         float blend, switchValue, range, rate;
     };
     for (const Case& c : {Case{-1, true, 1, 0.5f, 0.0f, 16384.0f, 2050000.0f},
-                          Case{3, true, 0, 0.0f, 0.0f, 16384.0f, 24525.0f},
+                          Case{3, true, 1, 0.5f, 0.0f, 16384.0f, 24525.0f},
                           Case{3, false, 0, 0.0f, 1.0f, 16384.0f, 24525.0f},
                           Case{7, false, 0, 0.0f, 1.0f, 16384.0f, 2050000.0f}}) {
         NineBandBand target;
