@@ -258,7 +258,8 @@ void ControlGroup::updateHeaderGrid()
 
 bool ControlGroup::isHideRequested()
 {
-    return hideRequested_ || allHiddenOrDisabled();
+    // Greyed-out columns still show, so only hidden or floating ones take the group away.
+    return hideRequested_ || allMembersHidden();
 }
 
 bool ControlGroup::applyHidden(bool notify)
