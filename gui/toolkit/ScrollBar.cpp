@@ -108,6 +108,8 @@ void ScrollBar::trackPressed()
     accumulatedDrag = 0;
 }
 
+// The scroller's wheel step asks the bar for an update right after this, also when the step
+// changed nothing.
 void ScrollBar::applyWheel()
 {
     setFraction(Scroller::position + pendingFraction * ratio_ * wheelStep());
