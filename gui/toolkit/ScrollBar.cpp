@@ -116,6 +116,9 @@ void ScrollBar::applyWheel()
     pendingFraction = 0.0f;
 }
 
+// The hovered test alone, as the pointer had it before the capture mend above: that mend is for
+// a drag that leaves the bar, while a wheel turned over another widget during a drag is that
+// widget's.
 bool ScrollBar::acceptsWheel(HostWindow* window)
 {
     return isHoveredIn(window);

@@ -153,6 +153,9 @@ TEST_F(ScrollTest, ThumbLooksHoveredWhileItsDragHoldsTheCaptureOffTheBar)
     InputState::process().pointerPosition.y += 30;
     bar.onDragMove(&window_);
     EXPECT_NEAR(bar.fraction(), 0.2f, 1e-6f) << "the drag keeps moving the thumb off the bar";
+    notch(0.0f, 1.0f);
+    EXPECT_FALSE(bar.onWheel(&window_)) << "a wheel turned over the other widget is not the dragged bar's";
+    EXPECT_NEAR(bar.fraction(), 0.2f, 1e-6f);
     bar.onRelease(&window_);
     window_.input().forgetAllClients();
     Widget::setHostWindow(nullptr);
