@@ -14,36 +14,32 @@
 MenuHeaderButton::MenuHeaderButton(const GuiContext& context, ControlGroup* group, ListWidget* list, SettingsItem* item,
                                    bool advanced)
     : DelegateButton(context, nullptr, shortLabel(item), &click_, 1), advanced_(advanced), list_(list), group_(group),
-      item_(item), icons_(*context.regions, 13, 0xF424, 13, 0xF422)
+      icons_(*context.regions, 13, 0xF424, 13, 0xF422), binding_(item, this)
 {
     click_.bind(this, &MenuHeaderButton::onClicked);
     move_.bind(this, &MenuHeaderButton::applyCursor);
     attachToRegion(context.region(42));
     subscribeMessage(0, &move_);
-    setStyle(context.style(advanced ? 113 : 112));
-    // The caption keeps the look of a caption in a cell; an advanced menu's caption has its own.
-    if (advanced)
-        caption()->setStyle(context.style(114));
-    icons_.iconA().setStyle(context.style(115));
-    icons_.iconB().setStyle(context.style(advanced ? 115 : 116));
-    addChild(&icons_);
     setSelected(true);
+    addChild(&icons_);
     if (advanced) {
         expanded_ = false;
         icons_.setCurrentIndex(1);
         list_->setForcedShown(false);
         setSelected(false);
     }
-    binding_ = std::make_unique<ItemBinding>(item, this);
+    setStyle(context.style(advanced ? 113 : 112));
+    icons_.iconA().setStyle(context.style(115));
+    icons_.iconB().setStyle(context.style(advanced ? 115 : 116));
+    // The caption keeps the look of a caption in a cell; an advanced menu's caption has its own.
+    if (advanced)
+        caption()->setStyle(context.style(114));
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
-MenuHeaderButton::~MenuHeaderButton()
-{
-    binding_.reset();
-}
+MenuHeaderButton::~MenuHeaderButton() = default;
 
 void MenuHeaderButton::setExpanded(bool expanded)
 {
@@ -55,7 +51,8 @@ void MenuHeaderButton::setExpanded(bool expanded)
 
 void MenuHeaderButton::childrenChanged()
 {
-    const bool inactive = item_ != nullptr && !item_->effectiveEnabled();
+    const SettingsItem* item = binding_.item();
+    const bool inactive = item != nullptr && !item->effectiveEnabled();
     setInactive(inactive, inactive);
     icons_.setState(2, 0, inactive);
 }
@@ -113,11 +110,10 @@ bool MenuHeaderButton::applyCursor(HostWindow* window)
 }
 
 ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
-    : BoxContainer(1), ListGroup(popup), context_(popup->creationContext()), item_(item), headerGrid_(1, false), columnsBox_(0),
-      bodyBox_(0), scroller_(context_, &columnsBox_, true)
+    : BoxContainer(1), ListGroup(popup), context_(popup->creationContext()), headerGrid_(1, false), columnsBox_(0),
+      labelsList_(popup, item, popup->host(), std::string(), true, 2), bodyBox_(0),
+      scroller_(context_, &columnsBox_, true), binding_(item, this)
 {
-    labelsList_ = std::make_unique<ListWidget>(popup, item, popup->host(), std::string(), true, 2);
-    binding_ = std::make_unique<ItemBinding>(item, this);
     updateHeaderGrid();
     // The group's own hidden state starts from its parts (no menus yet), not from the default.
     Widget::applyHidden(false);
@@ -129,8 +125,8 @@ ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
     headerGrid_.setSizePolicy(3, 4);
     headerGrid_.forceHide();
     addChild(&headerGrid_);
-    labelsList_->setSizePolicy(0, 4);
-    bodyBox_.addChild(labelsList_.get());
+    labelsList_.setSizePolicy(0, 4);
+    bodyBox_.addChild(&labelsList_);
     columnsBox_.attachToRegion(context_.region(3));
     columnsBox_.setPacking(0);
     bodyBox_.attachToRegion(context_.region(3));
@@ -139,20 +135,20 @@ ControlGroup::ControlGroup(PopupDialog* popup, SettingsItem* item)
     bodyBox_.addChild(&scroller_);
     addChild(&bodyBox_);
     if (context_.screen != nullptr)
-        context_.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context_.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
+// The owned widgets go here; the members then go in reverse order (the binding first) and the
+// menu lists with the list part after them.
 ControlGroup::~ControlGroup()
 {
-    binding_.reset();
     // The buttons leave the grid before they go (it keeps a list of its cells).
     for (const auto& b : headerButtons_)
         headerGrid_.removeChild(b.get());
     headerButtons_.clear();
     labels_.clear();
     complement_.reset();
-    lists_.clear();
 }
 
 ListWidget* ControlGroup::addMenu(SettingsItem* item, bool advanced, const std::string& url)
@@ -198,7 +194,7 @@ void ControlGroup::restoreDefaults()
 ListRow* ControlGroup::ensureLabelsRow()
 {
     if (labelsRow_ == nullptr)
-        labelsRow_ = labelsList_->addRow(false, true);
+        labelsRow_ = labelsList_.addRow(false, true);
     return labelsRow_;
 }
 
@@ -226,7 +222,7 @@ void ControlGroup::setHeader(SettingsItem* item)
 
 ListWidget* ControlGroup::addComplement()
 {
-    complement_ = std::make_unique<ListWidget>(popup_, binding_->item(), popup_->host(), std::string(), true, 2);
+    complement_ = std::make_unique<ListWidget>(popup_, binding_.item(), popup_->host(), std::string(), true, 2);
     complement_->attachToRegion(context_.region(45));
     bodyBox_.addChild(complement_.get());
     regionWidthChanged();
@@ -258,7 +254,8 @@ void ControlGroup::updateHeaderGrid()
 
 bool ControlGroup::isHideRequested()
 {
-    return hideRequested_ || allHiddenOrDisabled();
+    // Greyed-out columns still show, so only hidden or floating ones take the group away.
+    return hideRequested_ || allMembersHidden();
 }
 
 bool ControlGroup::applyHidden(bool notify)
@@ -269,6 +266,7 @@ bool ControlGroup::applyHidden(bool notify)
 
 void ControlGroup::childrenChanged()
 {
-    if (item_ != nullptr)
-        setState(2, 0, !item_->effectiveEnabled());
+    const SettingsItem* item = binding_.item();
+    if (item != nullptr)
+        setState(2, 0, !item->effectiveEnabled());
 }

@@ -6,16 +6,16 @@
 #include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/ListGroup.h"
+#include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/ScrollPanel.h"
+#include "params/ItemBinding.h"
 
 #include <memory>
 #include <vector>
 
 class ControlGroup;
 class DisplayText;
-class ItemBinding;
 class ListRow;
-class ListWidget;
 
 // The header button of one menu column of a control group: the menu's short caption and an icon
 // that shows whether the column is expanded. A click on the caption expands the column and
@@ -40,13 +40,13 @@ private:
     bool advanced_;
     ListWidget* list_;
     ControlGroup* group_;
-    SettingsItem* item_;
     IconSwitch icons_;
     bool expanded_ = true;
     MemberDelegate<MenuHeaderButton> click_;
     // Pointer moves over the button refresh its hover look (the icon's own included).
     MemberDelegate<MenuHeaderButton> move_;
-    std::unique_ptr<ItemBinding> binding_;
+    // Goes first when the button goes, before the delegates and the icons.
+    ItemBinding binding_;
 };
 
 // Several menus of one settings area side by side: a row of header buttons above (shown while
@@ -87,16 +87,17 @@ private:
     ListRow* ensureLabelsRow();
 
     GuiContext context_;
-    SettingsItem* item_;
     // The header buttons in lines that wrap when the group is narrower than they are together.
     GridContainer headerGrid_;
     std::vector<std::unique_ptr<MenuHeaderButton>> headerButtons_;
     BoxContainer columnsBox_;
-    std::unique_ptr<ListWidget> labelsList_;
+    ListWidget labelsList_;
     ListRow* labelsRow_ = nullptr;
     std::vector<std::unique_ptr<Widget>> labels_;
     std::unique_ptr<ListWidget> complement_;
     BoxContainer bodyBox_;
     ScrollPanel scroller_;
-    std::unique_ptr<ItemBinding> binding_;
+    // The last member, so the first to go after the owned widgets: then the scroller, the boxes,
+    // the labels column and the grid.
+    ItemBinding binding_;
 };

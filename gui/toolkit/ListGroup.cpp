@@ -21,3 +21,11 @@ bool ListGroup::allHiddenOrDisabled() const
             return false;
     return true;
 }
+
+bool ListGroup::allMembersHidden() const
+{
+    for (const Widget* w : members())
+        if (!w->hiddenApplied() && !w->floating())
+            return false;
+    return true;
+}

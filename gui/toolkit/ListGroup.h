@@ -25,6 +25,9 @@ public:
     virtual void setExpandedAll(bool expanded);
     // True when every member is hidden or disabled (true for none).
     bool allHiddenOrDisabled() const;
+    // True when every member has its hide applied or floats out of the layout (true for none):
+    // a disabled member that still shows keeps its container shown.
+    bool allMembersHidden() const;
     PopupDialog* popup() const { return popup_; }
     const std::vector<std::unique_ptr<ListWidget>>& lists() const { return lists_; }
 

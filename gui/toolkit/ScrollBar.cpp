@@ -108,12 +108,17 @@ void ScrollBar::trackPressed()
     accumulatedDrag = 0;
 }
 
+// The scroller's wheel step asks the bar for an update right after this, also when the step
+// changed nothing.
 void ScrollBar::applyWheel()
 {
     setFraction(Scroller::position + pendingFraction * ratio_ * wheelStep());
     pendingFraction = 0.0f;
 }
 
+// The hovered test alone, as the pointer had it before the capture mend above: that mend is for
+// a drag that leaves the bar, while a wheel turned over another widget during a drag is that
+// widget's.
 bool ScrollBar::acceptsWheel(HostWindow* window)
 {
     return isHoveredIn(window);

@@ -385,3 +385,30 @@ TEST_F(ControlGroupScreen, AHeaderButtonIsEnabledWhileItsMenusItemIsAndTogglesIt
     button(0).binding()->refresh();
     EXPECT_TRUE(button(0).isEnabled());
 }
+
+TEST_F(ControlGroupScreen, TheGroupHidesWhenEveryColumnIsHiddenOrFloatingButNotWhenTheyAreOnlyGreyedOut)
+{
+    struct Case {
+        const char* what;
+        bool floating;
+        bool disabled;
+        bool firstStaysPlain;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"every column shown", false, false, false, false},
+        {"every column floating", true, false, false, true},
+        {"every column greyed out but shown", false, true, false, false},
+        {"one shown column among floating ones", true, false, true, false},
+    };
+    const std::vector<Widget*> columns = group_->members();
+    ASSERT_EQ(columns.size(), 4u);
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const bool plain = c.firstStaysPlain && i == 0;
+            columns[i]->setFloating(c.floating && !plain);
+            columns[i]->setState(16, 0, c.disabled && !plain);
+        }
+        EXPECT_EQ(group_->isHideRequested(), c.hides) << c.what;
+    }
+}

@@ -153,6 +153,9 @@ TEST_F(ScrollTest, ThumbLooksHoveredWhileItsDragHoldsTheCaptureOffTheBar)
     InputState::process().pointerPosition.y += 30;
     bar.onDragMove(&window_);
     EXPECT_NEAR(bar.fraction(), 0.2f, 1e-6f) << "the drag keeps moving the thumb off the bar";
+    notch(0.0f, 1.0f);
+    EXPECT_FALSE(bar.onWheel(&window_)) << "a wheel turned over the other widget is not the dragged bar's";
+    EXPECT_NEAR(bar.fraction(), 0.2f, 1e-6f);
     bar.onRelease(&window_);
     window_.input().forgetAllClients();
     Widget::setHostWindow(nullptr);
@@ -177,6 +180,72 @@ TEST_F(ScrollTest, WheelNotchMovesAFifthOfTheVisibleShareAndStopsAtTheStart)
     EXPECT_EQ(bar.fraction(), 0.0f);
     EXPECT_EQ(bar.pendingFraction, 0.0f) << "a notch towards the end already reached leaves nothing pending";
     root_.removeChild(&bar);
+}
+
+TEST_F(ScrollTest, APressOnTheTrackCentresTheThumbUnderThePointerAndTheDragGoesOnFromThere)
+{
+    // Track 200, T = 50, free length 150: the target is (pointer - 25) / 150, held to 0..1.
+    const struct {
+        int32_t pressAt;
+        float startFraction;
+        float jumped;
+    } cases[] = {{10, 0.5f, 0.0f}, {100, 0.0f, 0.5f}, {190, 0.0f, 1.0f}};
+    for (const auto& c : cases) {
+        ScrollBar bar(GuiContext {}, 1, nullptr);
+        layOut(bar, Size {10, 200});
+        bar.setThumbRatio(0.25f);
+        bar.setFraction(c.startFraction);
+        pointAt(bar, Point {5, c.pressAt});
+        ASSERT_TRUE(bar.onPress(&window_)) << c.pressAt;
+        EXPECT_NEAR(bar.fraction(), c.jumped, 1e-6f) << c.pressAt;
+        EXPECT_EQ(bar.pendingFraction, 0.0f) << c.pressAt;
+        EXPECT_EQ(bar.accumulatedDrag, 0) << c.pressAt;
+        // No new press: moving the pointer drags the thumb on from where it landed.
+        const float direction = c.jumped < 0.5f ? 1.0f : -1.0f;
+        InputState::process().pointerPosition.y += static_cast<int32_t>(direction) * 30;
+        bar.onDragMove(&window_);
+        EXPECT_NEAR(bar.fraction(), c.jumped + direction * 0.2f, 1e-6f) << c.pressAt;
+        bar.onRelease(&window_);
+        root_.removeChild(&bar);
+    }
+}
+
+TEST_F(ScrollTest, EveryWheelStepAsksForAnUpdateAlsoWhenItChangesNothing)
+{
+    class CountingBar : public ScrollBar {
+    public:
+        using ScrollBar::ScrollBar;
+        void requestUpdate() override
+        {
+            ++updates;
+            ScrollBar::requestUpdate();
+        }
+        int updates = 0;
+    };
+    const struct {
+        const char* what;
+        float fraction;
+        float notch;
+        float after;
+    } cases[] = {
+        {"a step that moves", 0.5f, 1.0f, 0.4f},
+        {"a step towards the start already reached", 0.0f, 1.0f, 0.0f},
+        {"a step towards the end already reached", 1.0f, -1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        CountingBar bar(GuiContext {}, 1, nullptr);
+        layOut(bar, Size {10, 200});
+        bar.setThumbRatio(0.5f);
+        bar.setFraction(c.fraction);
+        pointAt(bar, Point {5, 100});
+        bar.updates = 0;
+        notch(0.0f, c.notch);
+        bar.onWheel(&window_);
+        EXPECT_NEAR(bar.fraction(), c.after, 1e-6f) << c.what;
+        EXPECT_GE(bar.updates, 1) << c.what;
+        root_.removeChild(&bar);
+        ScrollState::process().reset();
+    }
 }
 
 TEST_F(ScrollTest, OffsetsAndOverflowBandsFollowTheFraction)
