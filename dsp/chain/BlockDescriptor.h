@@ -4,6 +4,7 @@
 
 #include "dsp/chain/BlockWindowSet.h"
 
+class GeometryWindows;
 class SampleSetPool;
 
 // Floats from the start of one channel of a chain block to the start of the next; a block never
@@ -13,14 +14,10 @@ inline constexpr int kBlockChannelStride = 4224;
 // The description of the block a chain slot is working on. The framework's chain step fills it
 // before each block; the chain body and its blocks only read it.
 //
-// It is also framework A's frame record, with the same ten fields in the same order (this record
-// adds the substitute-input flag after them): both frameworks run the one stage code (ZidudChain)
-// over their blocks, and those stages and the blocks they call read the block through this record
-// alone. The eighth field is the window set rather than the block's window and overlap-add block:
-// its outputWindow is that block's window table (one float per frame of the block) whenever the
-// slot has the block's weight tables. A slot whose table set could not be allocated runs on
-// without them, and a pointer to the block would then hand the tone and the captures a window
-// that was never made; the set gives them the slot's own tone window and capture weights instead.
+// It is also framework A's frame record: its first ten fields are that record's, in its order
+// (both frameworks run the one stage code, ZidudChain, over their blocks, and those stages and
+// the blocks they call read the block through this record alone). Two fields follow them, each
+// an addition of this system, with its reason at the field.
 struct BlockDescriptor {
     // Frames per channel in the block: 2^order.
     int32_t frames = 4096;
@@ -37,16 +34,31 @@ struct BlockDescriptor {
     float sampleRate = 44100.0f;
     // True when overlap is more than half of frames.
     bool overlapsHalf = false;
-    // The window set of the block geometry: its output window shapes the rurez tone, its capture
-    // window weights the display captures' frames (frames values each).
-    const BlockWindowSet* windowSet = nullptr;
+    // The block's window and overlap-add block: the window object of the geometry record the
+    // block was cut by (the chain geometry's, the slot's banded block), whose weight tables hold
+    // the block's window, one gain per frame, while they are built for the block's geometry. Null
+    // when the record has none (a slot not equipped).
+    const GeometryWindows* overlapAdd = nullptr;
     // The slot's sample-set pool.
     SampleSetPool* samplePool = nullptr;
     // New frames the block brings: frames - overlap.
     int32_t hop = 2048;
-    // Some of the block's new frames did not come from a device: no input delivers audio (a sound
-    // server that stopped, a sound card that went away) and the failed input's substitute runs
-    // the chain. The tone detector holds its decision over such a block, the one the outage cut
-    // in two among them.
+
+    // Added after the record's fields: the two windows the stages read, each frames values. The
+    // chain step takes them from overlapAdd's weight tables when those hold the block's geometry
+    // (its output window is then that block's window table); otherwise from the slot's own tone
+    // window and capture weights of 1. This mends a read of a window never made: a slot whose
+    // table set could not be allocated runs on without it (its worker is made without the set),
+    // and the tone and the captures would take overlapAdd's window from tables that do not exist;
+    // so would a block whose geometry the tables refused (a frame length they cannot hold). The
+    // stages read no window but through this set, so such a slot still plays its tone.
+    const BlockWindowSet* windowSet = nullptr;
+    // Added after the record's fields: some of the block's new frames did not come from a device.
+    // No input delivers audio (a sound server that stopped, a sound card that went away) and the
+    // failed input's substitute runs the chain. The tone detector holds its decision over such a
+    // block, the one the outage cut in two among them. This mends a wrong data set on air: the
+    // detector would read the substitute's silence or warning tone as "tone absent" and switch
+    // the RDS encoder to the other data set for the length of every outage, though the studio's
+    // tone never changed (see VazurAzeRovede).
     bool substituteInput = false;
 };

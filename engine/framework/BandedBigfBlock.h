@@ -53,7 +53,7 @@ public:
 
     // The banded tables; null when they could not be had. A set whose block could not be had
     // holds no tables and refuses every geometry.
-    const StftTableSet* tables() const { return tables_; }
+    const StftTableSet* tables() const override { return tables_; }
     StftTableSet* tables() { return tables_; }
 
 private:

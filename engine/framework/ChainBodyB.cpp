@@ -204,17 +204,19 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
     d.sampleRate = g.rate > 0.0f ? g.rate : 48000.0f;
     d.inputRate = s.inputRate;
     d.overlapsHalf = 2 * d.overlap > d.frames;
-    d.hop = d.frames - d.overlap;
+    d.overlapAdd = g.windowObject;
     d.samplePool = pool;
-    d.substituteInput = s.substitute;
+    d.hop = d.frames - d.overlap;
     d.windowSet = &s.windowSet;
+    d.substituteInput = s.substitute;
     s.windowSet.outputWindow = s.window.get();
     s.windowSet.captureWindow = s.captureWeights.get();
     // The block's frames carry the chain geometry's window, and the tone is shaped by it too, so
     // that with the output's synthesis window the blocks add up to a steady tone. The captures
     // take the frames' overlapping parts back to the signal by the softened inverse of that
-    // window before they cross-fade one frame into the next.
-    const StftTableSet* tables = s.spectral->banded.tables();
+    // window before they cross-fade one frame into the next. Both come from the block's
+    // overlap-add block, the geometry's window object (the slot's banded block).
+    const StftTableSet* tables = d.overlapAdd != nullptr ? d.overlapAdd->tables() : nullptr;
     if (d.frames > 0 && tables != nullptr && tables->ready() && tables->cachedFrameLength() == d.frames
         && tables->cachedOverlap() == d.overlap) {
         s.windowSet.outputWindow = tables->window();

@@ -4,6 +4,7 @@
 
 class FrameGeometry;
 class SampleSetPool;
+class StftTableSet;
 struct BlockConfiguration;
 
 // The window object of a geometry record: the spectral block whose analysis and synthesis windows
@@ -18,6 +19,11 @@ public:
     // (and the earlier ones) has reached to an estimate of its final value. Null when the object
     // keeps none: the tail is then taken as it is. Valid until the next rebuild.
     virtual const float* overlapNormalisation() const { return nullptr; }
+    // The weight tables kept beside the windows (the chain geometry's banded block keeps the
+    // slot's table set, whose window shapes the block's tone and whose softened inverse window
+    // weights its captures); null when the object keeps none or they could not be had. The
+    // tables say themselves which geometry they hold.
+    virtual const StftTableSet* tables() const { return nullptr; }
 };
 
 // One short-time transform stage of a chain slot. Each chain worker has five (geometry 0 to 4),

@@ -647,8 +647,8 @@ TEST(ChainBodyB, TheSlotsConversionsWorkInTheSlotsTransformPairWithTheirOwnLowpa
 }
 
 // The stages of a block see the slot's own sample-set pool in the descriptor, as they see the
-// block's geometry, its configuration's input rate and its window set there: blocks through the framework's chain step on each
-// of two slots.
+// block's geometry, its configuration's input rate, its overlap-add block and the window set
+// taken from that block there: blocks through the framework's chain step on each of two slots.
 TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
 {
     RealFft::acquireTables();
@@ -674,9 +674,15 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
             EXPECT_EQ(d.frames, 256) << "slot " << slot;
             EXPECT_EQ(d.hop, d.frames - d.overlap) << "slot " << slot;
             EXPECT_EQ(d.inputRate, c.inputRate) << "slot " << slot;
+            // The block's overlap-add block is its chain geometry's window object, and the
+            // block's window is that object's.
+            const SpectralGeometryWindows* windows = body.slotWindows(slot, 0);
+            ASSERT_NE(windows, nullptr) << "slot " << slot;
+            EXPECT_EQ(d.overlapAdd, windows) << "slot " << slot;
+            ASSERT_NE(windows->tables(), nullptr) << "slot " << slot;
             ASSERT_NE(d.windowSet, nullptr) << "slot " << slot;
-            EXPECT_NE(d.windowSet->outputWindow, nullptr) << "slot " << slot;
-            EXPECT_NE(d.windowSet->captureWindow, nullptr) << "slot " << slot;
+            EXPECT_EQ(d.windowSet->outputWindow, windows->tables()->window()) << "slot " << slot;
+            EXPECT_EQ(d.windowSet->captureWindow, windows->tables()->softWindowInv()) << "slot " << slot;
         }
         EXPECT_GE(ran, 2) << "blocks on more than one slot";
     }

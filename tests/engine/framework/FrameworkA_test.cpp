@@ -614,7 +614,8 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
     c.startSecondThread(0);
     ChainBodyA body;
     body.prepareSlot(0);
-    ChainWorker worker;
+    // Framework A's worker, with the small weight tables its slot's banded block takes.
+    ChainWorker worker(true);
     // As the slot's set-up does: the records get their window objects before their geometry.
     body.equipSlot(0, worker, nullptr);
     // The slot's path sources (the framework's, in a running program).
@@ -674,6 +675,14 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
         EXPECT_EQ(resultInB, k.resultInB);
         EXPECT_EQ(secondFlag, k.secondFlag);
         EXPECT_EQ(c.stageCounter(entry), 99);
+        // The stages read the block through the frame record the context's geometry gave: its
+        // overlap-add block is the geometry's window object, whose table window shapes the tone.
+        const BlockDescriptor& d = body.slotDescriptor(0);
+        EXPECT_EQ(d.frames, frames);
+        EXPECT_EQ(d.overlapAdd, worker.geometry[0].windowObject);
+        ASSERT_NE(d.overlapAdd, nullptr);
+        ASSERT_NE(d.overlapAdd->tables(), nullptr);
+        EXPECT_EQ(d.windowSet->outputWindow, d.overlapAdd->tables()->window());
         if (k.channels == 0) {
             for (std::size_t i = 0; i < ChainWorker::kScratchFloats; ++i)
                 ASSERT_EQ(first[i], 0.0f) << "float " << i;
