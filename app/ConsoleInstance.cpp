@@ -213,19 +213,18 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     auto model = std::make_unique<Model>(std::move(modelHooks), fileChooser_);
     starting_ = model.get();
     // The instance is made here, before the sound-card engine's attach (AudioRoad::start), and not
-    // by the runner's start inside that attach, and its settings file is loaded here too, before
-    // the runner's start rather than after it. What relies on that order: the attach
-    // (EngineInstance::attachRunner) runs the runner's start and right after it reads the
-    // processor's sample rate (RunnerAttach::sampleRate), runs the block set-up at that rate
-    // (prepareBlock), asks for the reconfiguration and feeds the pre-roll of silence through the
-    // per-block step; the number of pre-roll blocks comes from framework B's chain slots and hop
-    // as the settings give them. A processor made, or a file loaded, only inside the runner's
-    // start would leave these steps planning with the defaults and the devices then opening at
-    // the default rate, for one pass, before the user's settings; the engine's attach also
-    // refuses a runner whose start left no processor (startRunner). So the start record the
-    // processor is made from holds no engine record yet (and its channel word -1); the attach
-    // writes both into it on its way to the runner's start, and links the hub to the engine
-    // (IoHub::setEngine) with the channel word's 0 itself.
+    // by the runner's start inside that attach. What relies on that order: the road readies the
+    // processor before the attach (its sample step, its hub's engine link, the rate a JACK server
+    // sets), and the attach (EngineInstance::attachRunner) refuses a runner whose start left no
+    // processor (startRunner). So the start record the processor is made from holds no engine
+    // record yet (and its channel word -1); the attach writes both into it on its way to the
+    // runner's start, and links the hub to the engine (IoHub::setEngine) with the channel word's
+    // 0 itself. The settings file is loaded by the runner's first start
+    // (InstanceRunner::loadStartupSettings), inside the attach and before the steps after the
+    // runner's start that plan with the settings: the processor's sample rate read
+    // (RunnerAttach::sampleRate), the block set-up at that rate (prepareBlock), the
+    // reconfiguration and the pre-roll of silence, whose number of blocks comes from framework
+    // B's chain slots and hop as the settings give them.
     if (!model->startInstance(std::move(setup))) {
         std::fprintf(stderr, "Could not start the processing instance.\n");
         runner_.stop();
@@ -247,11 +246,10 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     // The block hand-over shows the backup of Input on the two input read-outs of the settings
     // tree, which it reaches through the runner.
     runner_.setSettingsTree(model->tree());
-    // A missing settings file is a first start: the defaults stay, and the outputs fade in
-    // slowly, since nobody has set their levels yet.
-    if (!model->loadInstanceSettings())
-        model->processingObject()->ioHub().slowFadePending.store(true, std::memory_order_release);
-    model->setSettingsSaveEnabled(true);
+    // The runner's first start with this model loads its start-up settings: the settings file
+    // (a missing one is a first start: the defaults stay, and the outputs fade in slowly) and
+    // the GUI override file over it.
+    runner_.setModel(model.get());
     InstanceProcessor& processor = *model->processingObject();
     processor.saveSettingsOnStop.store(true);
     settingsFile_ = processor.userPaths->userFile();
@@ -270,11 +268,16 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
                                : runner_.start(&processor, withGui, &startRecord);
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");
-        // No stop of the processing ran (it is not running yet): its thread ends here.
+        // No stop of the processing ran (it is not running yet): its thread ends here. Saving
+        // was never allowed, so the close writes nothing over the settings file: the start may
+        // have ended before the runner loaded it.
         runner_.stop();
         close();
         return false;
     }
+    // Only now may the stop and the autosave write the settings file: before the runner's start
+    // loaded it, a save would have put the defaults in its place.
+    model_->setSettingsSaveEnabled(true);
     processing_ = true;
     ioReport_.reset();
     // The engine has the instance's I/O records only after the attach: the devices now.
@@ -325,10 +328,11 @@ bool ConsoleInstance::close()
         return true;
     // The model's stop (closeInstance: its threads stopped, the pending settings applied, the
     // save on stop, the tree and the processor released) comes from here rather than from the
-    // runner's stop: the runner is the process-wide processing side and holds no model, the
-    // instance holds both. The order is the same: the processing stops first, then the model.
+    // runner's stop: the runner is the process-wide processing side and only borrows the model
+    // for its start-up settings, the instance holds both. The order is the same: the processing stops first, then the model.
     stopProcessing();
     runner_.setSettingsTree(nullptr);
+    runner_.setModel(nullptr);
     // The scheduler thread loads into the model: it ends first.
     runner_.detachScheduler();
     pageLinks_.setModel(nullptr);

@@ -49,9 +49,11 @@ public:
     // The hooks through which the application shell starts, stops and saves this instance.
     InstanceHooks hooks();
 
-    // Resolves the user's files, starts the model with its processing object, loads the settings
-    // file and starts the runner with the processing object. False (after a message on standard
-    // error, with nothing left running) when the instance could not start. runningAsService:
+    // Resolves the user's files, starts the model with its processing object and starts the
+    // runner with the processing object, whose first start loads the settings file and the GUI
+    // override file (InstanceRunner::loadStartupSettings); saving is allowed from then on. False
+    // (after a message on standard error, with nothing left running) when the instance could not
+    // start. runningAsService:
     // the service's thread runs the program (the sound-card engine is told so at its set-up).
     // withGui: the window follows the start (the GUI program); it goes with the start record to
     // the runner's start.

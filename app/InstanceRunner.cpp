@@ -2,15 +2,21 @@
 
 #include "app/FmAnalyserStep.h"
 #include "app/IntegerSamples.h"
+#include "app/Model.h"
 #include "audio_io/DriftResampler.h"
 #include "core/MessageChannel.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "engine/instance/TargetSlots.h"
 #include "gui/host/FrameTicker.h"
+#include "params/ParamIds.h"
+#include "params/SettingsItem.h"
+#include "params/ValueItem.h"
 #include "platform/RealFft.h"
+#include "settings/SettingsTree.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -117,6 +123,12 @@ bool InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
     // without a lock as soon as it sees an attached instance. So does the scheduler thread's start
     // of a restart: from then on only that step starts, stops and places the thread.
     fmAnalysers_.setup(maxFftWorkBytes);
+    // The processor is bound only after this, not before it: the processing thread takes a
+    // block as soon as it sees a processor, and the first blocks would run on the defaults.
+    if (startupSettingsPending_) {
+        startupSettingsPending_ = false;
+        loadStartupSettings(*processor);
+    }
     if (starts_++ > 0)
         updateSchedulerThread();
     processor->instanceEnabled.store(true, std::memory_order_release);
@@ -128,6 +140,33 @@ bool InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
     attachedProcessor_.store(processor, std::memory_order_release);
     runnerStopping_.store(false, std::memory_order_release);
     return true;
+}
+
+void InstanceRunner::setModel(Model* model)
+{
+    model_ = model;
+    startupSettingsPending_ = model != nullptr;
+}
+
+void InstanceRunner::loadStartupSettings(InstanceProcessor& processor)
+{
+    Model* model = model_;
+    SettingsTree* tree = model != nullptr ? model->tree() : nullptr;
+    if (tree == nullptr)
+        return;
+    tree->applyGroupValues(ID_SAVE_AUDIOFM, KIND_PRESET_B, true, true, -1);
+    if (SettingsItem* version = tree->itemById(PARAM_KSTR_Version))
+        version->restoreStored(KIND_PRESET_B, false);
+    const bool loaded = model->loadInstanceSettingsFile();
+    // Over the file's values: what the override hides or locks stays so for the whole run.
+    model->applyGuiOverrideFile();
+    if (loaded)
+        return;
+    // Nobody has set the output levels yet: the outputs fade in slowly. The hub's byte goes up
+    // before the read-outs are refreshed from the defaults.
+    processor.ioHub().slowFadePending.store(true, std::memory_order_release);
+    if (model->tree() != nullptr && model->processingObject() != nullptr)
+        model->tree()->refreshReadouts();
 }
 
 void InstanceRunner::stop(const std::function<void()>& detachFromEngine)

@@ -3,9 +3,11 @@
 // The process-wide runner, processing side: the block ring that carries input blocks from the
 // sound-card engine to the processing, the runner's six events and processing mutex, the
 // processing thread that takes one block per pass and runs the per-block step on it, and the
-// scheduler thread. The GUI side of the runner (its model, window and frame ticker, the instance
-// creation of its start) is built elsewhere: it has the processing thread started before it
-// creates the instance (startProcessingThread) and then calls start() with the processor it made.
+// scheduler thread, and the start-up settings of the instance's model, which its first start
+// loads. The GUI side of the runner (its window and frame ticker, the instance creation of its
+// start) is built elsewhere: it has the processing thread started before it creates the instance
+// (startProcessingThread), hands the runner the model (setModel) and then calls start() with the
+// processor it made.
 //
 // Threads: the producer (the engine's hand-over thread) writes blocks with writeBlock and may
 // flush the ring with flushBlockRing; the processing thread is the only reader; start() and
@@ -29,6 +31,7 @@
 
 class DriftResampler;
 class InstanceProcessor;
+class Model;
 class SettingsTree;
 struct InstanceStartInfo;
 
@@ -87,8 +90,10 @@ public:
     // processor is attached. A start while an instance is attached changes
     // nothing. Every start but the first updates the scheduler thread. False when the processing
     // thread cannot be started. A start without an attached instance also makes the FM analysers'
-    // state (once; a later start keeps it) before the processor is attached, so the processing
-    // thread never sees it half made.
+    // state (once; a later start keeps it) and then, in the first start for the model handed
+    // over (setModel), loads the start-up settings (loadStartupSettings), both before the
+    // processor is attached, so the processing thread never sees the state half made nor takes
+    // a block with the settings the file has yet to give.
     // Every start, attached instance or not, first fixes the floating-point mode of the calling
     // thread (setFloatingPointMode); before it, a start with withGui set puts the runner in GUI
     // mode (guiMode), which the stop reads. start is the instance's start record as the engine's
@@ -115,6 +120,29 @@ public:
     // is told the runner stops, and the processor is detached; once the processing thread has
     // ended the FM analysers' state is released.
     void stop(const std::function<void()>& detachFromEngine = {});
+
+    // --- start-up settings ---
+
+    // The model of the instance the runner drives: its settings tree and its processing object
+    // (null: none; a start then loads nothing). The instance hands it over before the start that
+    // binds its processor (ConsoleInstance::start) and takes it back before the model goes (after
+    // the stop). Handing over a model asks for its start-up settings once: the first start that
+    // follows loads them (loadStartupSettings), a later start does not, whether the instance
+    // stayed attached or was stopped in between. The runner serves the whole process, and a
+    // closed instance is followed by a new model with a start of its own, so the first start is
+    // counted per model rather than once for the runner's life.
+    void setModel(Model* model);
+    // The start-up settings of the model, run by the first start (on its thread) before the
+    // processor is bound: the audio and FM settings take their preset values (the group
+    // ID_SAVE_AUDIOFM, kind 4, read-outs refreshed first and the enabled and page states after),
+    // the settings version takes its stored value, the instance's settings file is loaded over
+    // them (Model::loadInstanceSettingsFile), then the GUI override file hides and locks what it
+    // names (Model::applyGuiOverrideFile). When no settings file was applied, the processor's I/O
+    // hub asks for the slow fade-in (IoHub::slowFadePending, its settings-missing byte), and then,
+    // when the model has both its settings tree and its processing object, the read-outs are
+    // refreshed from the defaults. processor: the processor the start binds. Nothing without a
+    // model or a settings tree.
+    void loadStartupSettings(InstanceProcessor& processor);
 
     // --- producer (the engine's hand-over thread) ---
 
@@ -274,6 +302,10 @@ private:
     std::atomic<bool> audioSeen_{false};
     std::atomic<int64_t> blocksTaken_{0};
     int64_t starts_ = 0;
+    // The start-up settings' model and whether its first start is still to come (the starting
+    // thread only).
+    Model* model_ = nullptr;
+    bool startupSettingsPending_ = false;
 
     // The runner's events, in the order of creation. The second and the fifth have no party in
     // this system; they are kept so that the order holds, and a stop signals them like the others.

@@ -229,16 +229,15 @@ bool Model::startInstance(InstanceSetup setup)
     return true;
 }
 
-bool Model::loadInstanceSettings()
+bool Model::loadInstanceSettingsFile()
 {
     if (!tree_)
         return false;
-    tree_->applyGroupValues(ID_SAVE_AUDIOFM, KIND_PRESET_B, true, true, -1);
-    if (SettingsItem* version = tree_->itemById(PARAM_KSTR_Version))
-        version->restoreStored(KIND_PRESET_B, false);
     // A save that a kill or a power cut ended left its temporaries; the file and its backup
     // are whole, and nothing else saves the file before it is loaded.
     file_removeSaveLeftovers(setup_.settingsFilePath);
+    // The backup is read by the load itself, in the file's place: when the file is missing, as
+    // every settings text read falls back to its ".bak", or damaged (set aside first).
     InstanceSettingsRead read;
     const bool loaded = tree_->loadInstanceSettingsFile(setup_.settingsFilePath, read);
     pauseAfterTheStartsRead();
@@ -267,10 +266,6 @@ bool Model::loadInstanceSettings()
         keepSenderOff(read.unusable + ", and no backup could be used: the RDS sender stays off until it is switched on.");
     else if (!read.senderKeptOff.empty())
         keepSenderOff(read.senderKeptOff);
-    // The override file applies over the loaded settings: it hides or locks items for good.
-    applyGuiOverrideFile();
-    if (!loaded)
-        tree_->refreshReadouts();
     return loaded;
 }
 
@@ -493,6 +488,11 @@ void Model::applyGuiOverrideFile()
     if (!tree_)
         return;
     // The override file only hides and locks; no failure of its read may stop the start.
+    // Mend of a start that would hang: opened and read as a plain file, a named pipe of this name
+    // would hold the start-up until some writer closed it (a device would never end, a huge file
+    // would fill the memory), so such a file is not read. Unlike a missing or unreadable file,
+    // which is no override file and is passed over without a word, it is told once: whoever put
+    // it there meant it as the override and would otherwise find nothing of it applied.
     try {
         std::string refused;
         readGuiOverrideFile(*tree_, kGuiOverrideFileName, &refused);

@@ -150,15 +150,18 @@ public:
     // built) and the instance's data folder (0 and empty without one).
     int32_t startValue() const { return startValue_; }
     const std::string& dataPath() const { return dataPath_; }
-    // The start-up load: resets the audio and FM settings to their preset values, restores the
-    // settings version, loads the instance's settings file over them and applies the GUI
-    // override file (".kp.gui_override" in the current directory); false when the settings file
-    // could not be read (the read-outs are then refreshed from the defaults). A damaged file is
-    // set aside and its backup loaded, reported once through the message channel; a file that
-    // could not be set aside turns saving off for this run.
-    bool loadInstanceSettings();
-    // Applies the GUI override file over the settings loaded at the start, the only time it is
-    // read; a file that cannot be read as one (a pipe, a device, a file too large) is told once.
+    // The file step of the start-up settings (InstanceRunner::loadStartupSettings runs it on the
+    // runner's first start, between the preset values and the GUI override file): loads the
+    // instance's settings file, the whole configuration, into the tree; false when no file was
+    // applied. Before the read it removes the temporaries of a save that a kill or a power cut
+    // ended; a damaged file is set aside and its backup loaded, reported once through the
+    // message channel; a file that could not be set aside turns saving off for this run; a lost
+    // file or a lost end of it keeps the RDS sender off, said once. The stamp of the bytes read
+    // is kept, so that an edit made after the read is loaded by checkSettingsFile.
+    bool loadInstanceSettingsFile();
+    // Applies the GUI override file (".kp.gui_override" in the current directory) over the
+    // settings loaded at the start, the only time it is read (InstanceRunner::loadStartupSettings
+    // runs it); a file that cannot be read as one (a pipe, a device, a file too large) is told once.
     // Whatever goes wrong while it is read (memory that runs out) leaves the start going: the
     // items keep what they had.
     void applyGuiOverrideFile();

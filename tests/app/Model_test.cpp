@@ -1,4 +1,5 @@
 #include "app/ConsoleProgram.h"
+#include "app/InstanceRunner.h"
 #include "app/Model.h"
 #include "app/ModelActionScopes.h"
 #include "core/ExceptionsLog.h"
@@ -179,7 +180,7 @@ TEST_F(ModelTest, StopWithoutSavingEnabledWritesNothing)
 TEST_F(ModelTest, InstanceSettingsLoadAtStart)
 {
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
-    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_TRUE(model->loadInstanceSettingsFile());
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
     EXPECT_TRUE(warnings.empty());
 }
@@ -199,7 +200,7 @@ TEST_F(ModelTest, TemporariesOfCutSavesGoAtTheNextStart)
     dir.write(".presets/Deleted.kps.bak", "[Preset info]\r\nName=Deleted\r\n");
 
     ASSERT_TRUE(model->startInstance(instanceSetup()));
-    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_TRUE(model->loadInstanceSettingsFile());
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
     for (const char* name : leftovers)
         EXPECT_FALSE(dir.exists(name)) << name;
@@ -225,7 +226,7 @@ TEST_F(ModelTest, StopDuringTheStartsPresetReadingCutsItShortAndSavesNothing)
     EXPECT_EQ(model->catalog()->shownCount(), 128) << "the files read before the stop came";
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("The stop came while the presets were being read"), std::string::npos) << warnings[0];
-    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_TRUE(model->loadInstanceSettingsFile());
     model->setSettingsSaveEnabled(true);
     item(PARAM_PreAmp)->setIntValue(9);
     EXPECT_FALSE(model->saveSettings());
@@ -237,7 +238,7 @@ TEST_F(ModelTest, StopDuringTheStartsPresetReadingCutsItShortAndSavesNothing)
     setup.stopRequested = [] { return false; };
     ASSERT_TRUE(model->startInstance(std::move(setup)));
     EXPECT_EQ(model->catalog()->shownCount(), 200);
-    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_TRUE(model->loadInstanceSettingsFile());
     model->setSettingsSaveEnabled(true);
     EXPECT_TRUE(model->saveSettings());
 }
@@ -247,7 +248,7 @@ TEST_F(ModelTest, StopDuringTheStartsPresetReadingCutsItShortAndSavesNothing)
 TEST_F(ModelTest, HandWrittenFileWithoutThePresetHeaderLoads)
 {
     dir.write("instance.ini", "[Common]\nPre amplifier=7\n");
-    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_TRUE(model->loadInstanceSettingsFile());
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
     EXPECT_EQ(warnings, std::vector<std::string>{});
     EXPECT_FALSE(dir.exists("instance.ini.damaged"));
@@ -266,7 +267,7 @@ TEST_F(ModelTest, DamagedInstanceFileIsReportedOnceAndNothingSavedIsLost)
 {
     dir.write("instance.ini", std::string(300, '\0'));
     dir.write("instance.ini.bak", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
-    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_TRUE(model->loadInstanceSettingsFile());
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("is damaged (it holds NUL bytes)"), std::string::npos) << warnings[0];
@@ -307,7 +308,7 @@ TEST_F(ModelTest, ASaveAfterAStartFromTheBackupRemovesTheBackup)
         if (c.file != nullptr)
             dir.write("instance.ini", c.file);
         dir.write("instance.ini.bak", c.backup);
-        model->loadInstanceSettings();
+        model->loadInstanceSettingsFile();
         model->setSettingsSaveEnabled(true);
         item(PARAM_PreAmp)->setIntValue(9);
         ASSERT_TRUE(model->saveSettings());
@@ -327,7 +328,7 @@ TEST_F(ModelTest, InstanceFileThatCannotBeSetAsideIsNeverSavedOver)
         dir.write("instance.ini.damaged." + std::to_string(n), "earlier");
     dir.write("instance.ini", "[Preset info]\r\nNam");
     dir.write("instance.ini.bak", "[Preset info]\r\nName=x\r\n");
-    model->loadInstanceSettings();
+    model->loadInstanceSettingsFile();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("could not be set aside"), std::string::npos) << warnings[0];
     model->setSettingsSaveEnabled(true);
@@ -386,7 +387,7 @@ TEST_F(ModelSenderTest, OwnFileCutBeforeTheSendersSectionKeepsTheSenderOffAndACo
         warnings.clear();
         SetUp();
         dir.write("instance.ini", c.text);
-        EXPECT_TRUE(model->loadInstanceSettings());
+        EXPECT_TRUE(model->loadInstanceSettingsFile());
         EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7) << "the rest of the file loads";
         EXPECT_EQ(item(PARAM_Rurez_on)->currentValue(), c.senderOn ? 1 : 0);
         EXPECT_EQ(dir.exists("instance.ini.damaged"), c.copied);
@@ -414,7 +415,7 @@ TEST_F(ModelSenderTest, OwnFileCutShortThatCannotBeCopiedIsNeverSavedOver)
         dir.write("instance.ini.damaged." + std::to_string(n), "earlier");
     const std::string text = "[Preset info]\r\nName=x\r\nSoftware name=Zorvik Rurez\r\n";
     dir.write("instance.ini", text);
-    EXPECT_TRUE(model->loadInstanceSettings());
+    EXPECT_TRUE(model->loadInstanceSettingsFile());
     EXPECT_EQ(item(PARAM_Rurez_on)->currentValue(), 0);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("No copy of it could be kept, so settings will not be saved until it is repaired or "
@@ -432,7 +433,7 @@ TEST_F(ModelSenderTest, OwnFileCutShortThatCannotBeCopiedIsNeverSavedOver)
 TEST_F(ModelTest, OutsideEditIsLoadedBeforeTheNextSaveAndNotSavedOver)
 {
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
-    ASSERT_TRUE(model->loadInstanceSettings());
+    ASSERT_TRUE(model->loadInstanceSettingsFile());
     model->setSettingsSaveEnabled(true);
     item(PARAM_PreAmp)->setIntValue(9);
     ASSERT_TRUE(model->saveSettings());
@@ -456,7 +457,7 @@ TEST_F(ModelTest, OutsideEditIsLoadedBeforeTheNextSaveAndNotSavedOver)
 TEST_F(ModelTest, OutsideEditIsLoadedByTheCheckOnceItStands)
 {
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
-    ASSERT_TRUE(model->loadInstanceSettings());
+    ASSERT_TRUE(model->loadInstanceSettingsFile());
     model->checkSettingsFile();
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre am");
     model->checkSettingsFile();
@@ -496,7 +497,10 @@ TEST_F(ModelTest, TheGuiOverrideReadAtTheStartHoldsThroughAnOutsideEdit)
     const std::string preAmp = std::to_string(PARAM_PreAmp);
     dir.write(".kp.gui_override", preAmp + " hide block\n");
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
-    const bool loaded = model->loadInstanceSettings();
+    // The two steps of the start-up settings that read the files, as the runner's first start
+    // runs them.
+    const bool loaded = model->loadInstanceSettingsFile();
+    model->applyGuiOverrideFile();
     dir.write(".kp.gui_override", preAmp + "\n");
     model->checkSettingsFile();
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=31\r\n");
@@ -510,6 +514,95 @@ TEST_F(ModelTest, TheGuiOverrideReadAtTheStartHoldsThroughAnOutsideEdit)
     EXPECT_FALSE(item(PARAM_PreAmp)->overrideVisible()) << "the override file was read again";
     EXPECT_FALSE(item(PARAM_PreAmp)->overrideEditable());
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7) << "a locked setting took the edit's value";
+}
+
+namespace {
+
+// The runner that drives the model's processing object, and what the read-out passes saw of the
+// hub's settings-missing byte (the slow fade-in request), in order.
+class StartupSettingsTest : public ModelTest {
+protected:
+    void TearDown() override
+    {
+        runner.stop();
+        runner.setModel(nullptr);
+    }
+    void watchReadouts(const IoHub& hub)
+    {
+        readouts.clear();
+        allSettings.onReadout = [this, &hub] { readouts.push_back(hub.slowFadePending.load() ? "missing" : "-"); };
+    }
+    int32_t preAmp() { return item(PARAM_PreAmp)->currentValue(); }
+
+    std::vector<std::string> readouts;
+    InstanceRunner runner;
+};
+
+} // namespace
+
+// The runner's first start with a model loads its settings file; a start while the processor is
+// attached, or after a stop, loads nothing again (what was set since stays). The next model
+// handed over (after the instance was closed) is loaded by its own first start.
+TEST_F(StartupSettingsTest, TheFirstStartLoadsTheSettingsOnceAndALaterStartDoesNot)
+{
+    restartWithProcessor();
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+    runner.setModel(model.get());
+    ASSERT_TRUE(runner.start(model->processingObject()));
+    EXPECT_EQ(preAmp(), 7) << "the first start";
+    item(PARAM_PreAmp)->setIntValue(9);
+    dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=5\r\n");
+    ASSERT_TRUE(runner.start(model->processingObject()));
+    EXPECT_EQ(preAmp(), 9) << "a start while the processor is attached";
+    runner.stop();
+    ASSERT_TRUE(runner.start(model->processingObject()));
+    EXPECT_EQ(preAmp(), 9) << "a start after a stop";
+
+    runner.stop();
+    runner.setModel(nullptr);
+    restartWithProcessor();
+    runner.setModel(model.get());
+    ASSERT_TRUE(runner.start(model->processingObject()));
+    EXPECT_EQ(preAmp(), 5) << "the next model's first start";
+}
+
+// Without a settings file the start-up raises the hub's settings-missing byte and only then
+// refreshes the read-outs from the defaults, when the model has both its tree and its processing
+// object; with the file no refresh follows the one the preset values begin with, and the byte
+// stays down. The byte is the hub's of the processor the runner binds.
+TEST_F(StartupSettingsTest, AMissingSettingsFileRaisesTheHubsByteBeforeTheReadoutRefresh)
+{
+    const struct {
+        const char* what;
+        bool file;
+        bool modelProcessor;
+        bool missing;
+        std::vector<std::string> readouts;
+    } cases[] = {
+        {"the file loads", true, true, false, {"-"}},
+        {"no file", false, true, true, {"-", "missing"}},
+        {"no file, a model without a processing object", false, false, true, {"-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        std::filesystem::remove(dir.file("instance.ini"));
+        if (c.file)
+            dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
+        model->closeInstance();
+        ASSERT_TRUE(model->startInstance(c.modelProcessor ? processorSetup() : instanceSetup()));
+        InstanceProcessor standalone;
+        InstanceProcessor& processor = c.modelProcessor ? *model->processingObject() : standalone;
+        watchReadouts(processor.ioHub());
+        runner.setModel(model.get());
+        ASSERT_TRUE(runner.start(&processor));
+        EXPECT_EQ(processor.ioHub().slowFadePending.load(), c.missing);
+        EXPECT_EQ(readouts, c.readouts);
+        EXPECT_EQ(preAmp(), c.file ? 7 : 100);
+        runner.stop();
+        runner.setModel(nullptr);
+        allSettings.onReadout = nullptr;
+    }
 }
 
 // The start goes on when the override file's read fails (here the memory runs out while it is
@@ -541,7 +634,7 @@ TEST_F(ModelTest, AFailingReadOfTheGuiOverrideFileLeavesTheStartGoing)
 TEST_F(ModelTest, DamagedOutsideEditIsSetAsideBeforeTheSave)
 {
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
-    ASSERT_TRUE(model->loadInstanceSettings());
+    ASSERT_TRUE(model->loadInstanceSettingsFile());
     model->setSettingsSaveEnabled(true);
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre am");
     ASSERT_TRUE(model->saveSettings());
@@ -560,7 +653,7 @@ TEST_F(ModelTest, DamagedOutsideEditIsSetAsideBeforeTheSave)
 TEST_F(ModelTest, FailedSaveIsReportedWithFileAndReasonAndTheOldFileKept)
 {
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
-    ASSERT_TRUE(model->loadInstanceSettings());
+    ASSERT_TRUE(model->loadInstanceSettingsFile());
     model->setSettingsSaveEnabled(true);
     // A folder in the way of the temporary file: the write of ".NEW" fails, also for root.
     std::filesystem::create_directories(dir.file("instance.ini.NEW/blocker"));
@@ -590,7 +683,7 @@ TEST_F(ModelTest, LinkedSettingsFileIsReplacedAndSaidOnce)
 {
     dir.write("elsewhere.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
     std::filesystem::create_symlink(dir.file("elsewhere.ini"), dir.file("instance.ini"));
-    ASSERT_TRUE(model->loadInstanceSettings());
+    ASSERT_TRUE(model->loadInstanceSettingsFile());
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 7);
     model->setSettingsSaveEnabled(true);
     item(PARAM_PreAmp)->setIntValue(9);

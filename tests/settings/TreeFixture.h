@@ -175,6 +175,8 @@ public:
     void refreshReadouts(SettingsTree& tree, WalkFrame& frame) override
     {
         ++readoutRuns;
+        if (onReadout)
+            onReadout();
         PageSegment::refreshReadouts(tree, frame);
     }
 
@@ -195,6 +197,7 @@ public:
     std::vector<std::string> log;
     std::function<void()> onEnabled;
     std::function<void()> onAfterValue;
+    std::function<void()> onReadout;
     // The page's enabled conditions and state rules (none: enabled, no rules).
     std::function<bool(SettingsTree&, const SettingsItem&, int32_t)> enabledRule;
     std::function<void(SettingsTree&, SettingsItem&, int32_t)> stateRule;
