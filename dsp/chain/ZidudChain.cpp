@@ -203,8 +203,9 @@ void ZidudChain::entry()
     results_.twoPass = entry_.dualOutput;
     results_.lastLowpassCutoff = entry_.limitCutoff;
     host_.entered(entry_.dualOutput, entry_.limitCutoff);
+    // Only the second tap's byte: the first is C/L's to set, from the block's pass decision,
+    // before any stage reads it.
     block_.tapBValid = false;
-    block_.tapAValid = false;
     toggle_ = false;
     if (slot_.overallLowpass != nullptr)
         slot_.overallLowpass->settings->cutoffHz = entry_.overallCutoff;

@@ -388,6 +388,18 @@ void ChainContext::runChainA(int slot, float* samples, float* outA, bool* result
     publishStage(slot, kStageDone);
 }
 
+void ChainContext::runChainB(int slot, float* samples, float* tapA, bool* tapAValid, float* tapB, bool* tapBValid,
+                             const char** stageText)
+{
+    // Only the second flag: the first is the output stage's to set, from the block's own pass
+    // decision.
+    *tapBValid = false;
+    ChainStageRunner* runner = stageRunner_.load(std::memory_order_acquire);
+    if (slotBlockDescriptors[slot] != nullptr && runner != nullptr)
+        runner->runStagesOf(*this, slot, slotBlockFrames[slot], channelCount.load(std::memory_order_relaxed), samples,
+                            tapA, tapAValid, tapB, tapBValid, stageText);
+}
+
 void ChainContext::requestStageStop()
 {
     stageStop_.store(true, std::memory_order_release);
