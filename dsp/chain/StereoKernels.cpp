@@ -38,9 +38,10 @@ void deinterleaveBins(float* left, float* right, const float* packed, int32_t fr
     }
 }
 
-}  // namespace
-
-void interleave_stereo(const float* left, const float* right, float* out, int32_t frames)
+// The bodies of the plain routines, compiled into each of their two builds below. Straight
+// element loops without a branch per element: the build's compiler vectorises them for its
+// processor, and copies change no bit in either.
+inline void interleaveStereoBody(const float* left, const float* right, float* out, int32_t frames)
 {
     for (int32_t i = 0; i < frames; ++i) {
         out[2 * i] = left[i];
@@ -48,7 +49,7 @@ void interleave_stereo(const float* left, const float* right, float* out, int32_
     }
 }
 
-void deinterleave_stereo(float* first, float* second, const float* in, int32_t frames)
+inline void deinterleaveStereoBody(float* first, float* second, const float* in, int32_t frames)
 {
     for (int32_t i = 0; i < frames; ++i) {
         first[i] = in[2 * i];
@@ -56,14 +57,139 @@ void deinterleave_stereo(float* first, float* second, const float* in, int32_t f
     }
 }
 
-void interleave64(const float* first, const float* second, float* out, int32_t n)
+inline void interleave64Body(const float* first, const float* second, float* out, int32_t n)
 {
     interleaveBins(first, second, out, 0, binsOf(n));
 }
 
-void deinterleave64(float* left, float* right, const float* packed, int32_t n)
+inline void deinterleave64Body(float* left, float* right, const float* packed, int32_t n)
 {
     deinterleaveBins(left, right, packed, 0, binsOf(n));
+}
+
+__attribute__((flatten)) void interleaveStereoBaseline(const float* left, const float* right, float* out,
+                                                       int32_t frames)
+{
+    interleaveStereoBody(left, right, out, frames);
+}
+
+__attribute__((flatten)) void deinterleaveStereoBaseline(float* first, float* second, const float* in,
+                                                         int32_t frames)
+{
+    deinterleaveStereoBody(first, second, in, frames);
+}
+
+__attribute__((flatten)) void interleave64Baseline(const float* first, const float* second, float* out, int32_t n)
+{
+    interleave64Body(first, second, out, n);
+}
+
+__attribute__((flatten)) void deinterleave64Baseline(float* left, float* right, const float* packed, int32_t n)
+{
+    deinterleave64Body(left, right, packed, n);
+}
+
+#ifdef ZR_X86_KERNELS
+__attribute__((target("avx2,fma"), flatten)) void interleaveStereoWide(const float* left, const float* right,
+                                                                       float* out, int32_t frames)
+{
+    interleaveStereoBody(left, right, out, frames);
+}
+
+__attribute__((target("avx2,fma"), flatten)) void deinterleaveStereoWide(float* first, float* second,
+                                                                         const float* in, int32_t frames)
+{
+    deinterleaveStereoBody(first, second, in, frames);
+}
+
+__attribute__((target("avx2,fma"), flatten)) void interleave64Wide(const float* first, const float* second,
+                                                                   float* out, int32_t n)
+{
+    interleave64Body(first, second, out, n);
+}
+
+__attribute__((target("avx2,fma"), flatten)) void deinterleave64Wide(float* left, float* right,
+                                                                     const float* packed, int32_t n)
+{
+    deinterleave64Body(left, right, packed, n);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void interleaveStereoWide(const float* left, const float* right, float* out, int32_t frames)
+{
+    interleaveStereoBaseline(left, right, out, frames);
+}
+
+void deinterleaveStereoWide(float* first, float* second, const float* in, int32_t frames)
+{
+    deinterleaveStereoBaseline(first, second, in, frames);
+}
+
+void interleave64Wide(const float* first, const float* second, float* out, int32_t n)
+{
+    interleave64Baseline(first, second, out, n);
+}
+
+void deinterleave64Wide(float* left, float* right, const float* packed, int32_t n)
+{
+    deinterleave64Baseline(left, right, packed, n);
+}
+#endif
+
+}  // namespace
+
+void interleave_stereo(const float* left, const float* right, float* out, int32_t frames)
+{
+    interleave_stereo_as(ProcessorBuild::current(), left, right, out, frames);
+}
+
+void interleave_stereo_as(ProcessorBuild::Build build, const float* left, const float* right, float* out,
+                          int32_t frames)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        interleaveStereoWide(left, right, out, frames);
+    else
+        interleaveStereoBaseline(left, right, out, frames);
+}
+
+void deinterleave_stereo(float* first, float* second, const float* in, int32_t frames)
+{
+    deinterleave_stereo_as(ProcessorBuild::current(), first, second, in, frames);
+}
+
+void deinterleave_stereo_as(ProcessorBuild::Build build, float* first, float* second, const float* in,
+                            int32_t frames)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        deinterleaveStereoWide(first, second, in, frames);
+    else
+        deinterleaveStereoBaseline(first, second, in, frames);
+}
+
+void interleave64(const float* first, const float* second, float* out, int32_t n)
+{
+    interleave64_as(ProcessorBuild::current(), first, second, out, n);
+}
+
+void interleave64_as(ProcessorBuild::Build build, const float* first, const float* second, float* out, int32_t n)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        interleave64Wide(first, second, out, n);
+    else
+        interleave64Baseline(first, second, out, n);
+}
+
+void deinterleave64(float* left, float* right, const float* packed, int32_t n)
+{
+    deinterleave64_as(ProcessorBuild::current(), left, right, packed, n);
+}
+
+void deinterleave64_as(ProcessorBuild::Build build, float* left, float* right, const float* packed, int32_t n)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        deinterleave64Wide(left, right, packed, n);
+    else
+        deinterleave64Baseline(left, right, packed, n);
 }
 
 #ifdef ZR_X86_KERNELS

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/chain/SimdKernelFlags.h"
+#include "platform/ProcessorBuild.h"
 
 // The data movements between the two stereo layouts, each as a plain routine and as SSE and AVX2
 // kernels. They only copy bit patterns (NaN, infinities and denormals pass untouched), keep no
@@ -15,10 +16,20 @@
 // caller whose buffers hold just the spectra, overwriting whatever follows the output. The SSE
 // kernels may only be called when the processor has SSE2, the AVX2 kernels when it has AVX2
 // (useSseKernels(), useAvx2Kernels()).
+//
+// The four plain routines, like every processing routine, exist in the two builds of
+// ProcessorBuild: one body each, compiled for every processor and for processors with AVX2 and
+// FMA. Each call runs this processor's build (ProcessorBuild::current()), whatever the kernel
+// permissions, which choose between the plain routines and the vector kernels only; the _as form
+// runs the build it is given (tests compare them; Wide must only be asked for where
+// ProcessorBuild::wideRuns()). Both builds move the same elements to the same places, for any
+// count and any alignment: they differ only in how many a machine step moves.
 
 // Planar to interleaved: out[2i] = left[i], out[2i + 1] = right[i] for every frame i below
 // frames; nothing for frames <= 0.
 void interleave_stereo(const float* left, const float* right, float* out, int32_t frames);
+void interleave_stereo_as(ProcessorBuild::Build build, const float* left, const float* right, float* out,
+                          int32_t frames);
 // The same for whole groups of four frames only; the last frames mod 4 are not written.
 void interleave_stereo_sse(const float* left, const float* right, float* out, int32_t frames);
 // The same for whole groups of eight frames only; the last frames mod 8 are not written.
@@ -27,6 +38,8 @@ void interleave_stereo_avx2(const float* left, const float* right, float* out, i
 // Interleaved to planar: first[i] = in[2i], second[i] = in[2i + 1] for every frame i below
 // frames; nothing for frames <= 0.
 void deinterleave_stereo(float* first, float* second, const float* in, int32_t frames);
+void deinterleave_stereo_as(ProcessorBuild::Build build, float* first, float* second, const float* in,
+                            int32_t frames);
 // The same for whole groups of four frames only; the last frames mod 4 are left as they were.
 void deinterleave_stereo_sse(float* first, float* second, const float* in, int32_t frames);
 // The same for whole groups of eight frames only; the last frames mod 8 are left as they were.
@@ -37,12 +50,14 @@ void deinterleave_stereo_avx2(float* first, float* second, const float* in, int3
 // zero; nothing when it is negative, so n of 0 or 1 still moves bin 0). 2 (n/2 + 1) floats are
 // read from each input and 4 (n/2 + 1) written.
 void interleave64(const float* first, const float* second, float* out, int32_t n);
+void interleave64_as(ProcessorBuild::Build build, const float* first, const float* second, float* out, int32_t n);
 void interleave64_sse(const float* first, const float* second, float* out, int32_t n);
 void interleave64_avx2(const float* first, const float* second, float* out, int32_t n);
 
 // The reverse of interleave64: left bin k = packed bin 2k, right bin k = packed bin 2k + 1 for
 // k = 0..n/2; the same counts.
 void deinterleave64(float* left, float* right, const float* packed, int32_t n);
+void deinterleave64_as(ProcessorBuild::Build build, float* left, float* right, const float* packed, int32_t n);
 void deinterleave64_sse(float* left, float* right, const float* packed, int32_t n);
 void deinterleave64_avx2(float* left, float* right, const float* packed, int32_t n);
 

@@ -203,8 +203,9 @@ void ZidudChain::entry()
     results_.twoPass = entry_.dualOutput;
     results_.lastLowpassCutoff = entry_.limitCutoff;
     host_.entered(entry_.dualOutput, entry_.limitCutoff);
+    // Only the second tap's byte: the first is C/L's to set, from the block's pass decision,
+    // before any stage reads it.
     block_.tapBValid = false;
-    block_.tapAValid = false;
     toggle_ = false;
     if (slot_.overallLowpass != nullptr)
         slot_.overallLowpass->settings->cutoffHz = entry_.overallCutoff;
@@ -342,14 +343,14 @@ void ZidudChain::labelStages()
 {
     label(kLabelAgc);
     host_.handOff(20);
-    if (settings_.biyfPosition == 0)
+    if (biyfPlaceNow() == 0)
         label(kLabelBiyf0);
     label(kLabelHiyf0);
     latchHiyf(0);
     host_.handOff(21);
     label(kLabelMb3);
     host_.handOff(25);
-    if (settings_.biyfPosition == 2)
+    if (biyfPlaceNow() == 2)
         label(kLabelBiyf2);
     label(kLabelHiyf2);
     latchHiyf(2);
@@ -357,8 +358,15 @@ void ZidudChain::labelStages()
     host_.handOff(27);
 }
 
+int32_t ZidudChain::biyfPlaceNow() const
+{
+    return shared_.biyfPlace != nullptr ? shared_.biyfPlace->load(std::memory_order_relaxed) : settings_.biyfPosition;
+}
+
 void ZidudChain::latchHiyf(int32_t position)
 {
+    if (!shared_.latchesHiyf)
+        return;
     // Position first: the stage control is asked only at the latch's own place.
     if (settings_.hiyfPosition != position)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "dsp/chain/ChainBlockSettings.h"
@@ -32,13 +33,21 @@ struct ZidudShared {
     // True for a body whose last stage waits for the previous block to be done (hand-off 35);
     // false for one that only publishes its end.
     bool endWithHandOff = true;
-    // The HIYF latch: at the stage HIYF0 (position 0) or HIYF2 (position 2), the block's
-    // hiyfPosition (ChainBlockSettings), the body copies that position's value into hiyfCurrent;
-    // any other position latches nothing. The 32 bits are copied as they are. hiyfCurrent is
-    // written by the chain threads one block after another (each latch lies between two
-    // hand-offs), so it needs no lock.
+    // The HIYF latch, run by a body with latchesHiyf only (framework A's: framework B's stretch
+    // from AG-C to HIYF2 keeps no state and does no work but its labels and hand-offs): at the
+    // stage HIYF0 (position 0) or HIYF2 (position 2), the block's hiyfPosition
+    // (ChainBlockSettings), the body copies that position's value into hiyfCurrent; any other
+    // position latches nothing. The 32 bits are copied as they are. hiyfCurrent is written by the
+    // chain threads one block after another (each latch lies between two hand-offs), so it needs
+    // no lock.
+    bool latchesHiyf = false;
     uint32_t hiyfValues[3] = {};
     mutable uint32_t hiyfCurrent = 0;
+    // The BIYF place in force (0: the BIYF0 point, 2: BIYF2, else neither), which the settings
+    // publish rewrites for the next blocks: the body reads it at each of its two points, after
+    // hand-offs 20 and 25, and takes the value standing at that moment, not the block's launch
+    // copy. Null (a body without a context): the block's biyfPosition.
+    const std::atomic<int32_t>* biyfPlace = nullptr;
 };
 
 // The objects of one chain slot, used only by the slot's thread.
@@ -142,6 +151,7 @@ public:
     void rurezStages();
     void icn1Stage();
     void labelStages();
+    // The HIYF latch at the given position, for a body that latches (ZidudShared::latchesHiyf).
     void latchHiyf(int32_t position);
     void lpEtcStage();
     void ildpIcn3Stages();
@@ -159,6 +169,8 @@ private:
     ZidudResults runWide();
     ZidudResults runBody();
     void label(const char* text);
+    // The BIYF place in force now (ZidudShared::biyfPlace, else the block's own).
+    int32_t biyfPlaceNow() const;
     void feedInputCaptures();
     // The next per-channel sweep's direction (true: last channel first); flips the toggle.
     bool sweepDown();

@@ -3,25 +3,6 @@
 #include "engine/framework/ChainContext.h"
 
 
-void ChainBodyA::runStagesOf(ChainContext& context, int slot, int32_t frames, int channels, float* samples,
-                             float* outA, bool* resultInOutA, float* outB, bool* outBWritten, const char** stageLabel)
-{
-    StageBuffers buffers;
-    buffers.samples = samples;
-    buffers.tapA = outA;
-    buffers.tapB = outB;
-    buffers.tapAValid = resultInOutA;
-    buffers.tapBValid = outBWritten;
-    runStages(context, slot, *context.slotBlockDescriptors[slot], context.threadPool(slot), frames, channels, buffers,
-              stageLabel);
-}
-
-void ChainBodyA::launched(int slot, ChainContext& context)
-{
-    context.setStageRunner(this);
-    ChainBodyB::launched(slot, context);
-}
-
 void ChainBodyA::takeInput(ChainBlock& block)
 {
     convertInput(block, block.scratch[0]);

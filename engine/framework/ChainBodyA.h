@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/framework/ChainBodyB.h"
-#include "engine/framework/ChainStageRunner.h"
 
 // Framework A's chain body: the very stages of framework B's body (ZidudChain through the same
 // adapter), run over framework A's chain context. What differs lives in data: the context's
@@ -20,22 +19,14 @@
 //
 // The block's operation is framework A's chain context's (ChainContext::runChainA): it clears the
 // copy byte, runs the stages through this body, which it was given as its stage runner when the
-// body launched the block, and marks the block done. The stages are the one code both
-// frameworks' bodies share (ChainBodyB and ZidudChain), run with the slot's state this body keeps.
+// body launched the block (ChainBodyB::launched, ChainBodyB::runStagesOf), and marks the block
+// done. The stages are the one code both frameworks' bodies share (ChainBodyB and ZidudChain),
+// run with the slot's state this body keeps.
 //
 // Threads: as ChainBodyB.
-class ChainBodyA final : public ChainBodyB, public ChainStageRunner {
+class ChainBodyA final : public ChainBodyB {
 public:
     ChainBodyA() : ChainBodyB(true) {}
-
-    // The Zidud_OZ stages over the slot's block for the context's runChainA (ChainStageRunner):
-    // reads what the chain step gave the context for the block (the slot's stage-0 geometry, which
-    // runChainA has checked, its pool, ring entry); the block ends in samples or, with
-    // resultInOutA, in outA; outBWritten is set when outB holds a copy (nobody reads it).
-    void runStagesOf(ChainContext& context, int slot, int32_t frames, int channels, float* samples, float* outA,
-                     bool* resultInOutA, float* outB, bool* outBWritten, const char** stageLabel) override;
-    // Gives the context this body as its stage runner, then takes the block's settings.
-    void launched(int slot, ChainContext& context) override;
 
     // The input conversion into the slot's work buffer 0.
     void takeInput(ChainBlock& block) override;

@@ -166,6 +166,7 @@ void ChainBodyB::equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups)
 
 void ChainBodyB::launched(int slot, ChainContext& context)
 {
+    context.setStageRunner(this);
     // A read that keeps losing its race to the publisher leaves the slot's last copy.
     context.readSettings(slots_[slot].launchedSettings);
     slots_[slot].launchedSubstitute = context.takeAnySubstitute();
@@ -254,15 +255,25 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
 void ChainBodyB::process(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
-    // The block and its two taps are the slot's work buffers 0, 2 and 3.
+    // The block and its two taps are the slot's work buffers 0, 2 and 3; the step clears both
+    // bytes, the context's operation the second once more as it starts.
+    s.tapAValid = false;
+    s.tapBValid = false;
+    block.context->runChainB(block.slot, block.scratch[0], block.scratch[2], &s.tapAValid, block.scratch[3],
+                             &s.tapBValid, block.label);
+}
+
+void ChainBodyB::runStagesOf(ChainContext& context, int slot, int32_t frames, int channels, float* samples,
+                             float* tapA, bool* tapAValid, float* tapB, bool* tapBValid, const char** stageLabel)
+{
     StageBuffers buffers;
-    buffers.samples = block.scratch[0];
-    buffers.tapA = block.scratch[2];
-    buffers.tapB = block.scratch[3];
-    buffers.tapAValid = &s.tapAValid;
-    buffers.tapBValid = &s.tapBValid;
-    runStages(*block.context, block.slot, block.geometry[0], block.pool, block.geometry[0].frameSize,
-              std::clamp(block.config->samplesPerFrame, 1, 2), buffers, block.label);
+    buffers.samples = samples;
+    buffers.tapA = tapA;
+    buffers.tapB = tapB;
+    buffers.tapAValid = tapAValid;
+    buffers.tapBValid = tapBValid;
+    runStages(context, slot, *context.slotBlockDescriptors[slot], context.threadPool(slot), frames, channels, buffers,
+              stageLabel);
 }
 
 void ChainBodyB::runStages(ChainContext& context, int slotIndex, const FrameGeometry& g0, SampleSetPool* pool,

@@ -7,6 +7,7 @@
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BandedBigfBlock.h"
 #include "engine/framework/ChainBody.h"
+#include "engine/framework/ChainStageRunner.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/Framework.h"
 #include "engine/framework/SpectralGeometryWindows.h"
@@ -45,17 +46,31 @@ class ChainStageControl;
 // the tone detector shapes its tone by its window.
 //
 // The settings of a block are the chain context's published settings as they stood when the
-// launcher handed the block over (launched), kept by the slot until the block is taken.
+// launcher handed the block over (launched), kept by the slot until the block is taken; only the
+// BIYF place the stages read from the context at each of its two points, as it stands then.
+//
+// The block's operation is the chain context's (ChainContext::runChainB): it clears the second
+// tap's byte, and runs the stages through this body, which it was given as its stage runner when
+// the body launched the block, over what the chain step gave the context for the block.
 //
 // Threads: launched on the launching thread; the rest on the slot's chain thread. Allocates only
 // in prepareSlot.
-class ChainBodyB : public ChainBody {
+class ChainBodyB : public ChainBody, public ChainStageRunner {
 public:
     void prepareSlot(int slot) override;
     void equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups) override;
+    // Gives the context this body as its stage runner, then takes the block's settings.
     void launched(int slot, ChainContext& context) override;
     void takeInput(ChainBlock& block) override;
+    // The context's runChainB over the slot's work buffers 0, 2 and 3, both tap bytes cleared
+    // before.
     void process(ChainBlock& block) override;
+    // The Zidud_OZ stages over the slot's block for the context's runChainA and runChainB
+    // (ChainStageRunner): reads what the chain step gave the context for the block (the slot's
+    // stage-0 geometry, which the context has checked, its pool, ring entry); the block ends in
+    // samples or, with tapAValid, in tapA; tapBValid is set when tapB holds a copy.
+    void runStagesOf(ChainContext& context, int slot, int32_t frames, int channels, float* samples, float* tapA,
+                     bool* tapAValid, float* tapB, bool* tapBValid, const char** stageLabel) override;
     void writeOutputs(ChainBlock& block) override;
     // Framework B's band shaper and emphasis curves, which the composite call uses.
     bool outputsShareState() const override { return true; }

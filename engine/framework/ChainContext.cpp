@@ -96,6 +96,8 @@ ChainContext::ChainContext(int ringSize, int slots, const PlacementSource* place
     }
     lastResultA.store(slotResultA[0].load(std::memory_order_relaxed), std::memory_order_relaxed);
     lastResultB.store(slotResultB[0][0].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    // The bodies read the BIYF place where they pass its points, as the settings publish left it.
+    zidudShared_.biyfPlace = &biyfMode;
 }
 
 void ChainContext::storeSettingsMembers(const ChainSettings& s)
@@ -261,6 +263,7 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
             z.prEtcCapturePair[p][c] = lowpassTaps[p][c];
     }
     z.endWithHandOff = true;
+    z.latchesHiyf = false;
 }
 
 void ChainContext::keepCaptureBlocks(const FrameworkBLinks& links)
@@ -303,6 +306,8 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     initFrameworkB(own);
     writesModeFlag_ = false;
     zidudShared_.endWithHandOff = false;
+    // Framework A's body latches the HIYF value at its place; framework B's does no work there.
+    zidudShared_.latchesHiyf = true;
     // Framework A's PR ETC stage low-passes the block with the context's block, as framework B's
     // does, under the same four conditions. Its settings never switch the second LP ETC low-pass
     // on, in either place: it keeps no blocks for them.
@@ -386,6 +391,18 @@ void ChainContext::runChainA(int slot, float* samples, float* outA, bool* result
         runner->runStagesOf(*this, slot, slotBlockFrames[slot], channelCount.load(std::memory_order_relaxed), samples,
                             outA, resultInOutA, outB, outBWritten, stageLabel);
     publishStage(slot, kStageDone);
+}
+
+void ChainContext::runChainB(int slot, float* samples, float* tapA, bool* tapAValid, float* tapB, bool* tapBValid,
+                             const char** stageText)
+{
+    // Only the second flag: the first is the output stage's to set, from the block's own pass
+    // decision.
+    *tapBValid = false;
+    ChainStageRunner* runner = stageRunner_.load(std::memory_order_acquire);
+    if (slotBlockDescriptors[slot] != nullptr && runner != nullptr)
+        runner->runStagesOf(*this, slot, slotBlockFrames[slot], channelCount.load(std::memory_order_relaxed), samples,
+                            tapA, tapAValid, tapB, tapBValid, stageText);
 }
 
 void ChainContext::requestStageStop()

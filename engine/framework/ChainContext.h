@@ -182,8 +182,19 @@ public:
     // record or a runner no stage runs and the block is still done.
     void runChainA(int slot, float* samples, float* outA, bool* resultInOutA, float* outB, bool* outBWritten,
                    const char** stageLabel);
-    // The body whose stages runChainA runs; the body gives itself as it launches a block, so the
-    // chain threads see it before the block they run it for. Null: none yet.
+    // Framework B's block on the slot's chain thread, after runInputSection and after the chain
+    // step gave the context the slot's geometry record, frames, pool, ring entry and channels:
+    // clears tapBValid (its second flag) at its start, then runs the stages of the runner the
+    // context was given (its blocks' body) over samples (processed in place), tapA and tapB (each
+    // two channels 4,224 floats apart): tapAValid is set when the block's result for the second
+    // output is in tapA, tapBValid when the one for the third output is in tapB, else the result
+    // is in samples; stageText receives each stage's text. The chain step marks the block done
+    // once its outputs are taken, so this publishes no end. Without a geometry record or a runner
+    // no stage runs.
+    void runChainB(int slot, float* samples, float* tapA, bool* tapAValid, float* tapB, bool* tapBValid,
+                   const char** stageText);
+    // The body whose stages runChainA and runChainB run; the body gives itself as it launches a
+    // block, so the chain threads see it before the block they run it for. Null: none yet.
     void setStageRunner(ChainStageRunner* runner) { stageRunner_.store(runner, std::memory_order_release); }
 
     // Wakes every stage wait for a stop: from then on the waits throw ChainStopped (a stopped
@@ -645,7 +656,8 @@ private:
     bool substituteNoted_ = false;
     // Framework B's context writes setup B's mode byte; framework A's does not.
     bool writesModeFlag_ = false;
-    // The stages runChainA runs (beside the record: the body's, given at its launches).
+    // The stages runChainA and runChainB run (beside the record: the body's, given at its
+    // launches).
     std::atomic<ChainStageRunner*> stageRunner_{nullptr};
     ZidudShared zidudShared_;
 };

@@ -4,9 +4,10 @@
 
 class ChainContext;
 
-// The stages a chain context's block operation runs: framework A's context runs the block
-// (ChainContext::runChainA) and the body that works over it (ChainBodyA) runs the stages, with the
-// per-slot state of the block it launched (the block's settings and descriptor).
+// The stages a chain context's block operation runs: the context runs the block (framework A's
+// ChainContext::runChainA, framework B's ChainContext::runChainB) and the body that works over it
+// (ChainBodyB, and ChainBodyA after it) runs the stages, with the per-slot state of the block it
+// launched (the block's settings and descriptor).
 //
 // Threads: the slot's chain thread.
 class ChainStageRunner {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "ChainBlockSupport.h"
@@ -154,5 +156,73 @@ TEST(StereoKernels, BitPatternsPassUnchanged)
         kernelSet(family).deinterleave64(specL, specR, spectrum, 8);
         kernelSet(family).interleave64(specL, specR, packed, 8);
         EXPECT_TRUE(sameBits(packed, spectrum, 20));
+    }
+}
+
+// The plain routines' two builds move the same bits to the same places for odd and whole counts
+// and on arrays that are neither 16- nor 32-byte aligned (every array starts one or two floats
+// past an aligned address), and neither writes outside what it moves.
+TEST(StereoKernels, BothBuildsOfThePlainRoutinesGiveTheSameBits)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    const Build builds[2] = {Build::Baseline, Build::Wide};
+    // Bit patterns a conversion would change: NaN payloads, a negative zero, a denormal.
+    const uint32_t patterns[4] = {0x7FA00001u, 0x80000000u, 0x00000003u, 0xFFC12345u};
+    auto fill = [&](float* to, int count, uint32_t base) {
+        for (int i = 0; i < count; ++i)
+            to[i] = i % 5 == 0 ? std::bit_cast<float>(patterns[(i / 5) % 4]) : std::bit_cast<float>(base + static_cast<uint32_t>(i));
+    };
+    for (int offset : {1, 2}) {
+        for (int count : {-3, 0, 1, 7, 8, 13, 4096}) {
+            SCOPED_TRACE(testing::Message() << "count " << count << " offset " << offset);
+            const int frames = std::max(count, 0);
+            const int bins = binsOf(count);
+            // Inputs of exactly the elements a routine reads; outputs guarded both sides.
+            std::vector<float> a(static_cast<size_t>(offset + 4 * bins + 2 * frames + 8));
+            std::vector<float> b(a.size());
+            fill(a.data(), static_cast<int>(a.size()), 0x3F800000u);
+            fill(b.data(), static_cast<int>(b.size()), 0x42000000u);
+            const float* inA = a.data() + offset;
+            const float* inB = b.data() + offset;
+
+            std::vector<float> results[2][6];
+            for (int k = 0; k < 2; ++k) {
+                GuardedFloats frameOut(offset + 2 * frames, -1.0f);
+                interleave_stereo_as(builds[k], inA, inB, frameOut.data() + offset, count);
+                GuardedFloats left(offset + frames, -1.0f);
+                GuardedFloats right(offset + frames, -1.0f);
+                deinterleave_stereo_as(builds[k], left.data() + offset, right.data() + offset, inA, count);
+                GuardedFloats packed(offset + 4 * bins, -1.0f);
+                interleave64_as(builds[k], inA, inB, packed.data() + offset, count);
+                GuardedFloats specL(offset + 2 * bins, -1.0f);
+                GuardedFloats specR(offset + 2 * bins, -1.0f);
+                deinterleave64_as(builds[k], specL.data() + offset, specR.data() + offset, inA, count);
+                GuardedFloats* outs[6] = {&frameOut, &left, &right, &packed, &specL, &specR};
+                for (int o = 0; o < 6; ++o) {
+                    EXPECT_TRUE(outs[o]->guardsIntact()) << "output " << o << " build " << k;
+                    results[k][o].assign(outs[o]->data(), outs[o]->data() + outs[o]->size());
+                }
+            }
+            for (int o = 0; o < 6; ++o) {
+                ASSERT_EQ(results[0][o].size(), results[1][o].size());
+                EXPECT_TRUE(sameBits(results[0][o].data(), results[1][o].data(), static_cast<int>(results[0][o].size())))
+                    << "output " << o;
+            }
+            // And both are the routines' result: the frames and bins they move, nothing before.
+            const std::vector<float>& joined = results[1][0];
+            for (int i = 0; i < frames; ++i) {
+                EXPECT_TRUE(sameBits(&joined[static_cast<size_t>(offset + 2 * i)], inA + i, 1)) << i;
+                EXPECT_TRUE(sameBits(&joined[static_cast<size_t>(offset + 2 * i + 1)], inB + i, 1)) << i;
+            }
+            const std::vector<float>& pair = results[1][3];
+            for (int k = 0; k < bins; ++k) {
+                EXPECT_TRUE(sameBits(&pair[static_cast<size_t>(offset + 4 * k)], inA + 2 * k, 2)) << k;
+                EXPECT_TRUE(sameBits(&pair[static_cast<size_t>(offset + 4 * k + 2)], inB + 2 * k, 2)) << k;
+            }
+            for (int i = 0; i < offset; ++i)
+                EXPECT_EQ(joined[static_cast<size_t>(i)], -1.0f);
+        }
     }
 }

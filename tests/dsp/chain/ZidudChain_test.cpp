@@ -417,9 +417,10 @@ TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
     }
 }
 
-// The HIYF latch copies the value of its position at HIYF0 (between hand-offs 20 and 21) or at
-// HIYF2 (between 25 and the publish of 26), only when the HIYF element runs and the block is not
-// bypassed; the stage control is not asked at a position that does not match.
+// The HIYF latch of a body that latches (framework A's) copies the value of its position at HIYF0
+// (between hand-offs 20 and 21) or at HIYF2 (between 25 and the publish of 26), only when the HIYF
+// element runs and the block is not bypassed; the stage control is not asked at a position that
+// does not match. A body without the latch (framework B's) keeps the value and asks nothing.
 TEST_F(ZidudChainTest, HiyfLatchCopiesItsPositionsValueAtItsOwnStage)
 {
     constexpr uint32_t kBefore = 0xdeadbeefu;
@@ -430,6 +431,7 @@ TEST_F(ZidudChainTest, HiyfLatchCopiesItsPositionsValueAtItsOwnStage)
         uint32_t after;
         uint32_t at21; // hiyfCurrent when hand-off 21 is made
         bool asked;    // the HIYF element was asked
+        bool latches = true;
     };
     const Case cases[] = {
         {0, false, 99, 1u, 1u, true},
@@ -440,6 +442,8 @@ TEST_F(ZidudChainTest, HiyfLatchCopiesItsPositionsValueAtItsOwnStage)
         {2, true, 99, kBefore, kBefore, true},
         {0, false, 33, kBefore, kBefore, true},
         {2, false, 34, 0x80000003u, kBefore, true},
+        {0, false, 99, kBefore, kBefore, false, false},
+        {2, false, 99, kBefore, kBefore, false, false},
     };
     for (const Case& c : cases) {
         struct LatchHost : RecordingHost {
@@ -472,11 +476,13 @@ TEST_F(ZidudChainTest, HiyfLatchCopiesItsPositionsValueAtItsOwnStage)
         shared.hiyfValues[1] = 2u;
         shared.hiyfValues[2] = 0x80000003u;
         shared.hiyfCurrent = kBefore;
+        shared.latchesHiyf = c.latches;
         settings.processMode = 1;
         settings.processingOff = c.bypass;
         ZidudChain chain(latch, shared, slot, settings, block);
         chain.run();
-        SCOPED_TRACE(testing::Message() << "position " << c.position << " bypass " << c.bypass << " limit " << c.limit);
+        SCOPED_TRACE(testing::Message() << "position " << c.position << " bypass " << c.bypass << " limit " << c.limit
+                                        << " latches " << c.latches);
         EXPECT_EQ(shared.hiyfCurrent, c.after);
         EXPECT_EQ(latch.at21, c.at21);
         EXPECT_EQ(latch.at26, c.after) << "latched before the publish of 26";

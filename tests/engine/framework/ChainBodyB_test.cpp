@@ -41,6 +41,16 @@ struct WorkBuffers {
     }
 };
 
+// What the chain step gives the context for the slot's block before the body runs it: the slot's
+// stage-0 geometry record, its frames, its pool and the block's channels.
+void giveContextTheBlock(ChainContext& c, const ChainBlock& block)
+{
+    c.slotBlockDescriptors[block.slot] = &block.geometry[0];
+    c.slotBlockFrames[block.slot] = block.geometry[0].frameSize;
+    c.setThreadPool(block.slot, block.pool);
+    c.channelCount.store(block.config->samplesPerFrame);
+}
+
 // The settings a block runs with are those published when it was launched, not those the
 // snapshot side published while it waited for its chain thread.
 TEST(ChainBodyB, ABlockKeepsTheSettingsItWasLaunchedWith)
@@ -141,6 +151,7 @@ TEST(ChainBodyB, TheBlockAndItsTapsAreTheSlotsWorkBuffers)
         std::fill_n(worker.scratch[0].get(), ChainWorker::kScratchFloats, 0.0f);
         std::fill_n(worker.scratch[2].get(), ChainWorker::kScratchFloats, -5.0f);
         body.takeInput(block);
+        giveContextTheBlock(c, block);
         EXPECT_NE(worker.scratch[0][10], 0.0f) << "the input conversion writes buffer 0";
         body.process(block);
         EXPECT_EQ(body.slotTapAValid(0), mode == 6);
@@ -152,6 +163,63 @@ TEST(ChainBodyB, TheBlockAndItsTapsAreTheSlotsWorkBuffers)
         body.writeOutputs(block);
         EXPECT_TRUE(done);
         entry = (entry + 1) % c.ringSize();
+    }
+}
+
+// Framework B's block is the chain context's operation: it clears the second tap's byte at its
+// start and leaves the first to the stages; without a body given or a geometry record from the
+// chain step it runs no stage. Given them (the body gives itself as it launches the block), it
+// runs the launched body's stages to END over the buffers it is handed, and the first byte is
+// the block's pass decision.
+TEST(ChainBodyB, TheContextsBlockClearsTheSecondTapByteAndRunsTheLaunchedBody)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    ChainContext& c = *context;
+    WorkBuffers work;
+    const char* label = "Zidud_OZ PC IN";
+    bool tapAValid = true;
+    bool tapBValid = true;
+    c.runChainB(0, work.buffers[0].get(), work.buffers[2].get(), &tapAValid, work.buffers[3].get(), &tapBValid,
+                &label);
+    EXPECT_TRUE(tapAValid) << "the first byte is not the operation's";
+    EXPECT_FALSE(tapBValid);
+    EXPECT_STREQ(label, "Zidud_OZ PC IN") << "no stage ran";
+
+    ChainBodyB body;
+    body.prepareSlot(0);
+    BlockConfiguration config;
+    config.inputBlockFrames = 0;
+    FrameGeometry geometry[FrameGeometry::kPerSlot];
+    AlignedFloats input = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    ChainBlock block;
+    block.context = &c;
+    block.slot = 0;
+    block.config = &config;
+    block.geometry = geometry;
+    block.input1 = input.get();
+    block.input2 = input.get();
+    work.handTo(block);
+    int ring = 0;
+    for (const int32_t mode : {6, 1}) {
+        SCOPED_TRACE(mode);
+        ChainBlockSettings settings;
+        settings.processMode = mode;
+        c.publishSettings(settings);
+        body.launched(0, c);
+        body.takeInput(block);
+        giveContextTheBlock(c, block);
+        c.setBlockSlot(0, ring);
+        c.publishStage(0, 1);
+        tapAValid = mode != 6;
+        tapBValid = true;
+        c.runChainB(0, work.buffers[0].get(), work.buffers[2].get(), &tapAValid, work.buffers[3].get(), &tapBValid,
+                    &label);
+        EXPECT_EQ(tapAValid, mode == 6);
+        EXPECT_FALSE(tapBValid);
+        EXPECT_STREQ(label, "Zidud_OZ PC END");
+        EXPECT_EQ(c.stageCounter(ring), 35);
+        c.publishStage(0, ChainContext::kStageDone);
+        ring = (ring + 1) % c.ringSize();
     }
 }
 
@@ -185,6 +253,7 @@ TEST(ChainBodyB, ABlockPublishesItsSlotsResultsAtTheOutputStage)
         block.input2 = input.get();
         work.handTo(block);
         body.takeInput(block);
+        giveContextTheBlock(c, block);
         c.setBlockSlot(slot, ring);
         body.process(block);
         c.publishStage(slot, ChainContext::kStageDone);
@@ -248,6 +317,7 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
         block.input2 = input.get();
         work.handTo(block);
         body.takeInput(block);
+        giveContextTheBlock(c, block);
         c.setBlockSlot(slot, ring + 1);
         c.publishStage(slot, 1);
         if (k.heldAt == ChainContext::kStageDone) {
@@ -297,6 +367,7 @@ TEST(ChainBodyB, ClWaitsAtThirtyOnlyOnTheContextsRequestAndClearsIt)
         block.input2 = input.get();
         work.handTo(block);
         body.takeInput(block);
+        giveContextTheBlock(c, block);
         c.setBlockSlot(0, ring + 1);
         c.publishStage(0, 1);
         c.clWaitRequest.store(requested);
@@ -358,6 +429,7 @@ TEST(ChainBodyB, TheFirstOutputPassStoresTheLevelFactorBeforeHandOff34)
         block.input2 = input.get();
         work.handTo(block);
         body.takeInput(block);
+        giveContextTheBlock(c, block);
         c.setBlockSlot(0, ring + 1);
         c.publishStage(0, 1);
         if (k.heldAt == ChainContext::kStageDone)

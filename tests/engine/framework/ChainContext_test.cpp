@@ -872,6 +872,85 @@ TEST(ChainContextBlocks, EachFrameworksPrEtcStageLowpassesAboveTheCutoffThenAppl
     RealFft::releaseTables();
 }
 
+// The stretch from AG-C to HIYF2 over each framework's shared record. It reads the BIYF place
+// from the context at each of its two points, as the settings publish has left it then (the
+// place is rewritten here at hand-off 25), whatever the block's launch copy holds; and only
+// framework A's body latches the HIYF value there: framework B's stretch keeps no state and asks
+// the stage control nothing.
+TEST(ChainContextBlocks, TheBiyfPointsReadThePlaceInForceAndOnlyFrameworkALatchesHiyf)
+{
+    class Host : public ChainStageHost {
+    public:
+        explicit Host(ChainContext& context) : context_(context) {}
+        void handOff(int32_t stage) override
+        {
+            if (stage == 25)
+                context_.biyfMode.store(placeAt25);
+        }
+        void publish(int32_t) override {}
+        float* claimSet(const char*) override { return nullptr; }
+        void releaseSet(float*) override {}
+        bool stageRuns(int32_t element) override
+        {
+            asked.push_back(element);
+            return true;
+        }
+        void labelled(const char* text) override { labels.emplace_back(text); }
+        int32_t placeAt25 = 0;
+        std::vector<int32_t> asked;
+        std::vector<std::string> labels;
+
+    private:
+        ChainContext& context_;
+    };
+    const std::string agc = "Zidud_OZ PC AG-C", biyf0 = "Zidud_OZ PC BIYF0", hiyf0 = "Zidud_OZ PC HIYF0",
+                      mb3 = "Zidud_OZ PC MB3", biyf2 = "Zidud_OZ PC BIYF2", hiyf2 = "Zidud_OZ PC HIYF2";
+    struct Case {
+        bool frameworkA;
+        int32_t launched;   // the block's launch copy of the place
+        int32_t at20, at25; // the place in force after hand-off 20 and after hand-off 25
+        int32_t hiyfPosition;
+        std::vector<std::string> labels;
+        bool latched;
+    };
+    const Case cases[] = {
+        {false, 1, 0, 2, 0, {agc, biyf0, hiyf0, mb3, biyf2, hiyf2}, false},
+        {false, 0, 2, 0, 2, {agc, hiyf0, mb3, hiyf2}, false},
+        {false, 2, 1, 2, 1, {agc, hiyf0, mb3, biyf2, hiyf2}, false},
+        {false, 0, 0, 0, 0, {agc, biyf0, hiyf0, mb3, hiyf2}, false},
+        {true, 1, 0, 2, 0, {agc, biyf0, hiyf0, mb3, biyf2, hiyf2}, true},
+        {true, 0, 2, 2, 2, {agc, hiyf0, mb3, biyf2, hiyf2}, true},
+    };
+    constexpr uint32_t kBefore = 0xdeadbeefu;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.frameworkA ? "framework A" : "framework B") << " launched " << k.launched
+                                        << " places " << k.at20 << ", " << k.at25 << " hiyf " << k.hiyfPosition);
+        ChainContext context(k.frameworkA ? 4 : 8, k.frameworkA ? 3 : 7, nullptr);
+        if (k.frameworkA)
+            context.initFrameworkA({});
+        else
+            context.initFrameworkB({});
+        context.zidudShared().hiyfCurrent = kBefore;
+        ChainBlockSettings settings;
+        settings.biyfPosition = k.launched;
+        settings.hiyfPosition = k.hiyfPosition;
+        context.biyfMode.store(k.at20);
+        Host host(context);
+        host.placeAt25 = k.at25;
+        ZidudSlot slot;
+        std::vector<float> samples(2 * kBlockChannelStride, 0.0f);
+        ZidudBlock block;
+        block.samples = samples.data();
+        block.frames = 0;
+        ZidudChain chain(host, context.zidudShared(), slot, settings, block);
+        chain.labelStages();
+        EXPECT_EQ(host.labels, k.labels);
+        // The values of positions 0 and 2 are 0: a latch shows as the value taken.
+        EXPECT_EQ(context.zidudShared().hiyfCurrent, k.latched ? 0u : kBefore);
+        EXPECT_EQ(!host.asked.empty(), k.latched) << "the stage control is asked only by a latch";
+    }
+}
+
 // The frame block gives back to the pool the sets it holds when it goes; one without sets or
 // without a pool gives back nothing.
 TEST(ChainContextBlocks, TheFrameBlockGivesBackTheSetsItHolds)

@@ -1,5 +1,7 @@
 #include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainContext.h"
+#include "dsp/chain/FftLowpass.h"
+#include "dsp/spectral/DftBlock.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkA.h"
@@ -857,6 +859,34 @@ TEST(FrameworkA, TheTeardownFreesEachSlotsConversionsBeforeItsWorker)
     for (int slot : {0, 1})
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ(body.slotConversion(slot, k), nullptr) << "slot " << slot << ", block " << k;
+}
+
+// A slot's set-up gives each of its five transform blocks a low-pass of its own, built for frames
+// of 2^14 points with one extra and one frame buffer and without the buffers of its own
+// transform step, bound to the slot's transform pair.
+TEST(FrameworkA, EachSlotsFiveTransformBlocksHaveALowpassOfTheirOwn)
+{
+    ChainBodyA body;
+    RigA rig(&body);
+    rig.context->initFrameworkA({});
+    ASSERT_TRUE(rig.framework->prepareSlots(1));
+    const FftLowpass* seen[5] = {};
+    for (int k = 0; k < 5; ++k) {
+        const DftBlock* block = body.slotConversion(0, k);
+        ASSERT_NE(block, nullptr) << k;
+        const FftLowpass* lowpass = block->lowpass();
+        ASSERT_NE(lowpass, nullptr) << k;
+        EXPECT_EQ(lowpass->extraBufferCount, 1) << k;
+        EXPECT_EQ(lowpass->frameBufferCount, 1) << k;
+        EXPECT_NE(lowpass->extraBuffer, nullptr) << k;
+        EXPECT_NE(lowpass->frameBuffers[0], nullptr) << k;
+        EXPECT_EQ(lowpass->frameBuffers[1], nullptr) << k;
+        EXPECT_EQ(lowpass->spectrum, nullptr) << "no buffers of its own step, block " << k;
+        EXPECT_EQ(lowpass->inputHalf, nullptr) << k;
+        EXPECT_EQ(std::count(std::begin(seen), std::end(seen), lowpass), 0) << "its own, block " << k;
+        seen[k] = lowpass;
+        EXPECT_EQ(block->scratchArea, rig.framework->slotTransform(0).scratchArea) << k;
+    }
 }
 
 TEST(ChainWorker, ReleasesItsPartsBeforeItsTransformPair)
