@@ -512,7 +512,8 @@ void DftBlock::runEmphasis(EmphasisCurve& filter, const OutputConversion& job, c
     const int32_t order = plan.oo;
     filter.attachContext(context_);
     filter.setFrameGeometry(order, job.output->sampleRate);
-    const bool ready = filter.update(filter.equaliser);
+    filter.update(filter.equaliser);
+    const bool ready = filter.tablesReady();
     const RealFft* fft = RealFft::forOrder(order);
     const int32_t N = 1 << order;
     const int32_t half = N / 2;
