@@ -78,6 +78,12 @@ DftBlock::DftBlock() = default;
 
 DftBlock::~DftBlock()
 {
+    // The DFT set-up is the cache's (see dft_); the work buffer and the resampler are the block's.
+    dft_ = nullptr;
+    if (dftWorkCapacity_ > 0)
+        free_aligned(dftWorkBuffer_);
+    dftWorkBuffer_ = nullptr;
+    dftWorkCapacity_ = 0;
     delete_aligned(lowpass_);
     lowpass_ = nullptr;
     spectrum_ = nullptr;
@@ -106,7 +112,27 @@ bool DftBlock::makeAreas()
         spectrum_ = lowpass_ != nullptr && lowpass_->frameBufferCount > 0 ? lowpass_->frameBuffers[0] : nullptr;
     }
     static_assert(4 * (1 << 14) + 8 == kSpectrumFloats, "the frame buffer holds the spectrum scratch");
+    // The DFTs of every length a frame plane holds work in this buffer (a packed spectrum of the
+    // longest), made here so that a new length met on the slot's thread never allocates.
+    growDftWork(static_cast<int32_t>(sizeof(float)) * (kFrameStride + 2));
     return spectrum_ != nullptr;
+}
+
+void DftBlock::growDftWork(int32_t bytes)
+{
+    if (bytes <= dftWorkCapacity_)
+        return;
+    if (dftWorkCapacity_ > 0)
+        free_aligned(dftWorkBuffer_);
+    dftWorkCapacity_ = bytes;
+    dftWorkBuffer_ = static_cast<float*>(malloc_aligned(static_cast<size_t>(bytes)));
+}
+
+float* DftBlock::dftWork() const
+{
+    const bool holds = dft_ != nullptr && dftWorkBuffer_ != nullptr
+        && static_cast<int64_t>(dft_->workFloats()) * static_cast<int64_t>(sizeof(float)) <= dftWorkCapacity_;
+    return holds ? dftWorkBuffer_ : nullptr;
 }
 
 int32_t DftBlock::firstClearedBin() const
@@ -159,6 +185,10 @@ void DftBlock::rebuildDft(int32_t length)
     }
     cache.prepare(length);
     dft_ = cache.find(length);
+    // The block's own cache plans in the call (it allocates already); its work buffer grows with
+    // it. A shared cache's lengths all fit the buffer made with the areas.
+    if (dft_ != nullptr)
+        growDftWork(static_cast<int32_t>(sizeof(float)) * dft_->workFloats());
 }
 
 bool DftBlock::needsRebuild(int32_t length) const
@@ -263,7 +293,7 @@ void DftBlock::transformFrames(const StftGeometry& source, const StftGeometry& m
         silent = dft_ == nullptr || inverse == nullptr;
         for (int32_t k = 0; k < K && !silent; ++k) {
             float* frame = frames + static_cast<size_t>(k) * kFrameStride;
-            dft_->forward(frame, work);
+            dft_->forward(frame, dftWork());
             frame[M + 1] = 0.0f;
             inverse->inverse(frame, work);
         }
@@ -437,7 +467,7 @@ float* DftBlock::transformOutput(const OutputConversion& job)
                 silent[ch] = true;
                 continue;
             }
-            dft_->inverse(frame, work);
+            dft_->inverse(frame, dftWork());
         }
         inWork = true;
     }
@@ -512,7 +542,8 @@ void DftBlock::runEmphasis(EmphasisCurve& filter, const OutputConversion& job, c
     const int32_t order = plan.oo;
     filter.attachContext(context_);
     filter.setFrameGeometry(order, job.output->sampleRate);
-    const bool ready = filter.update(filter.equaliser);
+    filter.update(filter.equaliser);
+    const bool ready = filter.tablesReady();
     const RealFft* fft = RealFft::forOrder(order);
     const int32_t N = 1 << order;
     const int32_t half = N / 2;

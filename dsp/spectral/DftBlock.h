@@ -62,7 +62,14 @@ struct OutputConversion {
 // FFT, rational resampling by a real DFT, unity gain). transformOutput brings the processed
 // frames into an output format afterwards (zero-padding oversampling, a length change by an
 // inverse DFT, emphasis filters, the composite band shaper and test tone, synthesis window).
-// A slot keeps one block for the input conversion and four for its output conversions.
+// A slot keeps one block for the input conversion and four for its output conversions. The one
+// class is both the slot's FFT-domain work block and its composite spectral block: its
+// transformOutput is the composite block's conversion (input gain, order enlargement, test tone,
+// length change, emphasis, band shaping, synthesis weighting, replication), its record the
+// composite block's (the DFT set-up and length, the DFT work buffer and its capacity, the
+// resampler, the two input-frame areas, the context), and its destructor frees the work buffer
+// and the resampler. The blocks are made by the slot's worker start (the chain body's
+// prepareSlot, right after the worker) and bound to the worker's transform pair there.
 //
 // The transforms of orders 1 to 16 are the process-wide set-ups; the real-DFT set-ups of other
 // lengths come from a set-up cache (the chain's shared one, or the block's own), and the block
@@ -71,8 +78,8 @@ struct OutputConversion {
 // once through the run-time check logger.
 //
 // The block's own memory is a low-pass block built with (-14, 1, 1, 0, 0) when the block is bound
-// (or its areas are made): its first frame buffer is the block's spectrum scratch, and its owner
-// words 6 and 7 keep the bins the output conversion last cleared there. The zero-padded frame of
+// (or its areas are made), the resampler, and the DFT work buffer made beside it. The low-pass
+// block's first frame buffer is the block's spectrum scratch, and its owner words 6 and 7 keep the bins the output conversion last cleared there. The zero-padded frame of
 // the input conversion goes into the block's own inline scratch, never into the bound context's
 // scratch area, which the slot's other frame blocks share and keep their work in: a chain slot
 // binds its blocks to its transform pair, the slot's scratch area and transform work buffer.
@@ -150,6 +157,14 @@ private:
     void runEmphasis(EmphasisCurve& filter, const OutputConversion& job, const ConversionPlan& plan,
                      const float* source, int32_t sourceStride, bool descending);
 
+    // Grows the DFT work buffer to bytes (it never shrinks). The capacity is set first: when the
+    // allocation fails it holds the new size over a null buffer, and the transforms then run on
+    // the set-up's own scratch until a larger size is asked for. Not on the audio path.
+    void growDftWork(int32_t bytes);
+    // The DFT work buffer when it holds the current set-up's work, else null (the set-up's own
+    // scratch).
+    float* dftWork() const;
+
     // Owner words of the low-pass block that keep the cleared bins.
     static constexpr int kFirstClearedWord = 6;
     static constexpr int kLastClearedWord = 7;
@@ -157,19 +172,35 @@ private:
     // Binds the low-pass block to the context this block keeps; returns its transform work buffer.
     float* bindCompanion();
 
+    friend struct DftBlockLayout;
+
+    // The block's record in its order: the DFT set-up and its length, the DFT work buffer with
+    // its capacity, the resampler, the two input-frame areas and the context; then what this
+    // implementation keeps beside them.
+    //
+    // The DFT set-up of the last output length (null before the first, or when it failed). It
+    // belongs to the set-up cache, not to the block: a set-up is planned off the audio path (the
+    // chain's shared cache) and may be shared by every block of that length, so the block lets go
+    // of it without freeing it.
+    const Dft* dft_ = nullptr;
+    int32_t dftLength_ = 0;
+    // Bytes of dftWorkBuffer_ (0 while there is none).
+    int32_t dftWorkCapacity_ = 0;
+    // The work buffer of the DFTs, grown only. The block grows it to the longest frame a plane
+    // holds when its areas are made, so that no length change on the slot's thread allocates.
+    float* dftWorkBuffer_ = nullptr;
+    // The resampler: the low-pass block built with (-14, 1, 1, 0, 0) when the areas are made.
+    FftLowpass* lowpass_ = nullptr;
     // The zero-padded frame of the input conversion (frames up to 2^15 samples); what it holds
     // between calls means nothing. It starts cleared. Its first 2 x 4,224 floats are the block's
     // two cleared input-frame areas of one chain frame each: the inline area is made longer so
     // that the padded frame of an input longer than the chain's frame fits in it as well.
     alignas(64) float scratch_[kScratchFloats] = {};
     FftContext context_;
-    FftLowpass* lowpass_ = nullptr;
     // The low-pass block's first frame buffer: the spectrum scratch.
     float* spectrum_ = nullptr;
     std::unique_ptr<DftSetupCache> ownSetups_;
     DftSetupCache* setups_ = nullptr;
-    const Dft* dft_ = nullptr;
-    int32_t dftLength_ = 0;
     // Set while dft_ is missing because the shared cache lacked the length: looked up again.
     bool awaitingSetup_ = false;
     bool refusing_ = false;

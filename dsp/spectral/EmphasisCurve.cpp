@@ -136,13 +136,13 @@ bool EmphasisCurve::inputsChanged(const Coefficients& c, bool filterWanted, bool
         || differs(holdFrequency, last_.holdFrequency);
 }
 
-bool EmphasisCurve::update(EqResponseSource* eq)
+void EmphasisCurve::update(EqResponseSource* eq)
 {
     const Coefficients c = coefficients();
     const bool filterWanted = c.fc > 0.0f && useFilterResponse;
     const bool equaliserOn = settings != nullptr && settings->equaliserOn && eq != nullptr;
     if (!inputsChanged(c, filterWanted, equaliserOn, eq))
-        return tablesValid_;
+        return;
 
     last_.A = c.A;
     last_.B = c.B;
@@ -168,7 +168,7 @@ bool EmphasisCurve::update(EqResponseSource* eq)
     tablesValid_ = fits;
     if (!fits) {
         filterActive = false;
-        return false;
+        return;
     }
     if (equaliserOn) {
         last_.eqChangeCount = eq->changeCount();
@@ -181,7 +181,6 @@ bool EmphasisCurve::update(EqResponseSource* eq)
     }
     writeGainTable(c, filterActive, equaliserOn);
     applyHold();
-    return true;
 }
 
 void EmphasisCurve::writeGainTable(const Coefficients& c, bool filter, bool equaliserOn)

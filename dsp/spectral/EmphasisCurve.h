@@ -67,12 +67,17 @@ public:
     void setFrameGeometry(int32_t order, float rate);
 
     // Brings the tables up to date for the block's geometry, settings and switches; recomputes
-    // only on a change. Returns true when gainTable (and filterResponse when filterActive) hold
-    // bins 0 .. halfLength. A geometry the tables cannot hold (above order 14, above order 12
-    // with the equaliser on, or a filter response for a frame shorter than the process-wide
-    // design) is refused with one run-time check per change: the result is false, or the
-    // response is left out and filterActive is false. The chain slot's thread.
-    bool update(EqResponseSource* eq);
+    // only on a change. eq: the equaliser of the block's settings (its response curve, seen
+    // through the consumer interface), or null for none. No result: afterwards gainTable (and
+    // filterResponse when filterActive) hold bins 0 .. halfLength. A geometry the tables cannot
+    // hold (above order 14, above order 12 with the equaliser on, or a filter response for a
+    // frame shorter than the process-wide design) is refused with one run-time check per change,
+    // mending a write past the tables: tablesReady() is then false, or the response is left out
+    // and filterActive is false. The chain slot's thread.
+    void update(EqResponseSource* eq);
+    // Whether gainTable holds the bins of the last update's geometry: false before the first
+    // update and after a refused one (the caller then leaves its frames unshaped).
+    bool tablesReady() const { return tablesValid_; }
 
     // The order and length of the designed filter response: fixed by the first design in the
     // process (the frame order, at most 12); -1 before it.

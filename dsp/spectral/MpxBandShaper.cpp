@@ -34,6 +34,9 @@ void MpxBandShaper::reset()
 void MpxBandShaper::process(int32_t order, float rate, const float* src, float* dst)
 {
     const RealFft* fft = RealFft::forOrder(order);
+    // Mends a division by zero: a rate of 0 or less (or NaN) makes every band edge f x N / rate
+    // infinite or NaN, which indexes past the spectrum; so does shaping without a transform or
+    // settings. Such a frame comes out silent and the stored order and rate stay the last frame's.
     if (fft == nullptr || !(rate > 0.0f) || settings == nullptr) {
         if (order >= RealFft::kMinOrder && order <= RealFft::kMaxOrder)
             std::memset(dst, 0, sizeof(float) * static_cast<size_t>((1 << order) + 2));

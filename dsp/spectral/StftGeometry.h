@@ -4,7 +4,6 @@
 
 class BigFloatSource;
 class SpectralBigfBlock;
-class StftTableSet;
 
 // The frame geometry of one short-time transform: frames of frameLength samples that advance by
 // hopLength, so that successive frames share overlapLength samples. Each chain slot keeps five
@@ -13,7 +12,7 @@ class StftTableSet;
 // block set-up keeps two more of the same record (the block and plan geometries, and framework A
 // one of its own) and fills the same fields.
 //
-// The record's ten fields come first, in this order; the processor's records read some of them
+// The record is its ten fields, in this order; the processor's records read some of them
 // under their own names: the second as the plan's hop, the third (a copy of the second) as the hop
 // handed on to the block descriptor, the fifth as the block-size exponent, the ninth (null in
 // their records) as the window option 0 that reaches the window set-up, and the last as the frame
@@ -44,12 +43,11 @@ struct StftGeometry {
     BigFloatSource* pool = nullptr;
     // frameLength - overlapLength; set by apply (-1 until then).
     int32_t hopLength = -1;
-    // Beside the record's own fields: the slot's weight-table set that this geometry drives, or
-    // null.
-    StftTableSet* tableSet = nullptr;
+    // (The record ends with the hop. A chain slot's weight-table set is not driven from here: it
+    // belongs to the slot's geometry-0 window object, the banded block, whose own window set-up
+    // rebuilds it from the record before its window set.)
 
     // Completes the derived fields (hop, wide-overlap flag) and rebuilds the window tables of
-    // block and tableSet when their geometry changed. The slot's thread, before the block's
-    // FFT-domain steps.
+    // block when its geometry changed. The slot's thread, before the block's FFT-domain steps.
     void apply();
 };

@@ -26,8 +26,17 @@ BlockDelayBuffer::BlockDelayBuffer(FftContext context, int32_t nominalRate, int3
     // allocation), so a buffer whose kind is above 1 always has them.
     if (!hasInputFrames())
         throw std::bad_alloc();
-    // Then the buffer's own work block and the transforms.
-    work_ = allocateFloats(kTransformFloats, true);
+    // The transforms' work buffer is the owner's, handed in with the context pair: the bank's
+    // builder gives the four-times buffers written on the collect thread one pair and those
+    // written on the processing thread another, so buffers that may complete at the same time
+    // never share one. A pair without a work buffer (a bank built without the processor's row of
+    // pairs) gets one of the buffer's own: a transform given none would take scratch for the call
+    // on the writer's thread, which never allocates.
+    transformWork_ = context.transformWork;
+    if (transformWork_ == nullptr) {
+        ownWork_ = allocateFloats(kTransformFloats, true);
+        transformWork_ = ownWork_.get();
+    }
     auto transform = [](int order, std::unique_ptr<RealFft>& own) {
         if (const RealFft* shared = RealFft::forOrder(order))
             return shared;
@@ -259,12 +268,12 @@ void BlockDelayBuffer::carryAndWindow()
 void BlockDelayBuffer::interpolateStaged()
 {
     float* T = spectrumFrames_[inputFrame_];
-    forward_->forward(inputFrames_[inputFrame_], T, work_.get());
+    forward_->forward(inputFrames_[inputFrame_], T, transformWork_);
     // Bins 127 up to the padded length's Nyquist bin are cleared: the interpolated signal keeps
     // only the staged band below its top bins.
     T[254] = T[255] = 0.0f;
     std::fill(T + 256, T + 1026, 0.0f);
-    inverse_->inverse(T, work_.get());
+    inverse_->inverse(T, transformWork_);
 }
 
 void BlockDelayBuffer::appendInterpolated()

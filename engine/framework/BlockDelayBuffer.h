@@ -47,9 +47,10 @@ public:
 
     // A ring of nominalRate x factor / 8 entries (/ 16 when compact) plus the spare entries, with
     // the context pair kept (see CaptureBlock). A factor above 1 gives the staging and transform
-    // blocks (the block's input and spectrum frames), then the work block and the transforms that
-    // a four-times buffer needs; the kind stays 1 until setKind. Throws std::bad_alloc (after the
-    // allocation message) when a frame, the work block or a transform cannot be had.
+    // blocks (the block's input and spectrum frames), then the transforms that a four-times
+    // buffer needs, which work in the context pair's work buffer (one of the buffer's own when the
+    // pair has none); the kind stays 1 until setKind. Throws std::bad_alloc (after the allocation
+    // message) when a frame, the own work buffer or a transform cannot be had.
     BlockDelayBuffer(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
     ~BlockDelayBuffer() override;
     // A buffer made with new (64-byte aligned) for its builder to own and delete, or null when the
@@ -119,6 +120,8 @@ public:
     float edgeWindow(int32_t k) const { return taper(k); }
     float fadeInGain(int32_t k) const { return fadeIn(k); }
     float fadeOutGain(int32_t k) const { return fadeOut(k); }
+    // The work buffer of the completion's transforms (null on a direct buffer).
+    const float* transformWork() const { return transformWork_; }
 
 private:
     void stage(const float* source, int32_t count);
@@ -134,14 +137,23 @@ private:
     template <class Value>
     void writeRun(CaptureStorage* s, int32_t length, int32_t n, int32_t& position, int32_t& wraps, Value value);
 
-    // The staging and transform blocks, their fill and index, the frame rate and the completion's
-    // tables are the block's (CaptureBlock): input frames, spectrum frames, input frame fill and
-    // index, input rate, taper and fades.
-    // The interpolation's transform work block. The buffer has one of its own rather than working
-    // in its context pair's: a pair's work buffer serves every block built with it, and which of
-    // those are four-times buffers, and on which threads they are written, is their owner's
-    // business, not the buffer's.
-    AlignedFloats work_;
+    // Where the buffer's fields lie. The buffer is a capture ring first: the displays, the scope
+    // items and the delayed readers take every ring through the ring base (CaptureRing), which
+    // holds the ring's fields in the ring's own order for all its kinds: length (ringLength),
+    // storage, writePosition, kind (oversampling), rangeRunCount (samplesSinceOverload),
+    // wrapCount, busy and disabled (frozen), with the readers' fields between them. The staging
+    // fields follow in the capture block (CaptureBlock), in their own order: the staging and
+    // transform blocks (input and spectrum frames), stagingFill and stagingIndex (input frame
+    // fill and index), the edge window and the two fade tables (taper, fadeIn, fadeOut). So the
+    // two block pairs cannot lead the record, and the work buffer comes last, here; the shared
+    // ring base forces that order, not the completion, which reads each field by name.
+    // busy is the ring's access count rather than a byte: the ring's writers and its copying
+    // readers mark it from their own threads (see CaptureRing::busy).
+    //
+    // The interpolation's transform work buffer: the context pair's, which the owner allocates
+    // and hands in at construction (see the constructor), else ownWork_.
+    float* transformWork_ = nullptr;
+    AlignedFloats ownWork_;
     // The process-wide transforms when the program prepared them, else set-ups of its own (made
     // here: a set-up waits for the FFT planner, which the background plan measuring may hold).
     const RealFft* forward_ = nullptr;

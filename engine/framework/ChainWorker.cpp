@@ -3,7 +3,6 @@
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
-#include <algorithm>
 #include <new>
 
 void ChainWorker::TableSetFree::operator()(StftTableSet* tables) const
@@ -41,9 +40,9 @@ ChainWorker::ChainWorker(bool frameworkA)
     for (FrameGeometry& g : geometry)
         g.pool = pool.get();
     fftScratch = allocateBytes(kFftScratchBytes, true);
-    // The work buffer serves the process-wide transforms (up to order 16) and the real DFTs of any
-    // frame length a plane holds.
-    fftWork = allocateBytes(std::max<std::size_t>(maxFftWorkBytes, sizeof(float) * (kPlaneFloats + 2)), true);
+    // The work buffer of the process-wide transforms (up to order 16); the real DFTs of the slot's
+    // spectral blocks work in buffers of their own.
+    fftWork = allocateBytes(static_cast<std::size_t>(maxFftWorkBytes), true);
 }
 
 ChainWorker::~ChainWorker()

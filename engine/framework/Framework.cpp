@@ -729,8 +729,13 @@ void Framework::runChainBlock(int slot, bool threaded)
     // Geometry: rewritten only when it changed, under the slot's lock, which the collect step
     // holds while its output work reads the records (and the window tables behind them) of the
     // slot's previous block. Any change counts, not only one of the transform order: every change
-    // rebuilds the window tables. The wait is made in bounded steps and ends only on a stop, so a
-    // rebuild never runs beside the output work.
+    // rebuilds the window tables. The wait is made in bounded steps of 1000 ms and ends only on a
+    // stop. This mends a torn read: a single timed wait that went on after its time-out would
+    // rebuild the windows and tail gains while the collect step multiplies the previous block's
+    // tail by them, so a slow collect pass would deliver a block weighted half by the old tables
+    // and half by the new. An unchanged geometry is not written again: the same values written
+    // beside the collect step's lock-free reads would be a data race for nothing, since the
+    // window set-ups return at once on an unchanged geometry.
     FrameGeometry next[FrameGeometry::kPerSlot];
     FrameGeometry::fromConfiguration(config, next);
     if (FrameGeometry::differ(w.geometry, next)) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -11,9 +13,50 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/spectral/DftSetupCache.h"
 
+// Reads the block's record: where each field lies and what it holds.
+struct DftBlockLayout {
+    static std::vector<const char*> addresses(const DftBlock& b)
+    {
+        return {reinterpret_cast<const char*>(&b.dft_),          reinterpret_cast<const char*>(&b.dftLength_),
+                reinterpret_cast<const char*>(&b.dftWorkCapacity_), reinterpret_cast<const char*>(&b.dftWorkBuffer_),
+                reinterpret_cast<const char*>(&b.lowpass_),      reinterpret_cast<const char*>(b.scratch_),
+                reinterpret_cast<const char*>(&b.context_)};
+    }
+    static const Dft* spec(const DftBlock& b) { return b.dft_; }
+    static int32_t workCapacity(const DftBlock& b) { return b.dftWorkCapacity_; }
+    static const float* workBuffer(const DftBlock& b) { return b.dftWorkBuffer_; }
+};
+
 namespace {
 
 using DftBlockTransform = DftBlockFixture;
+
+// The record lies in its order: the DFT set-up, its length, the DFT work buffer's capacity and
+// buffer, the resampler, the input-frame areas, the context. A new block has no set-up, length 0
+// and no work buffer or resampler; making its areas gives it the resampler and a work buffer for
+// the DFT of the longest frame a plane holds, on a 64-byte boundary.
+TEST(DftBlockConstruction, HoldsItsDftWorkBufferAndResamplerInTheRecordsOrder)
+{
+    auto block = std::make_unique<DftBlock>();
+    const std::vector<const char*> at = DftBlockLayout::addresses(*block);
+    for (size_t i = 1; i < at.size(); ++i)
+        EXPECT_LT(at[i - 1], at[i]) << "field " << i;
+    EXPECT_EQ(DftBlockLayout::spec(*block), nullptr);
+    EXPECT_EQ(block->dftLength(), 0);
+    EXPECT_EQ(DftBlockLayout::workCapacity(*block), 0);
+    EXPECT_EQ(DftBlockLayout::workBuffer(*block), nullptr);
+    EXPECT_EQ(block->lowpass(), nullptr);
+
+    ASSERT_TRUE(block->makeAreas());
+    EXPECT_NE(block->lowpass(), nullptr);
+    EXPECT_EQ(DftBlockLayout::workCapacity(*block),
+              static_cast<int32_t>(sizeof(float)) * (DftBlock::kFrameStride + 2));
+    ASSERT_NE(DftBlockLayout::workBuffer(*block), nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(DftBlockLayout::workBuffer(*block)) % 64, 0u);
+    const float* before = DftBlockLayout::workBuffer(*block);
+    ASSERT_TRUE(block->makeAreas());
+    EXPECT_EQ(DftBlockLayout::workBuffer(*block), before) << "a buffer that holds the size is kept";
+}
 
 // The construction test reads the block's inline scratch through a pointer to the private member
 // that an explicit instantiation may name.

@@ -8,6 +8,7 @@
 #include <complex>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "SpectralTestSupport.h"
@@ -61,15 +62,24 @@ protected:
 
 TransformTables* EmphasisCurveTest::transforms = nullptr;
 
+TEST_F(EmphasisCurveTest, UpdateHasNoResult)
+{
+    // Whether the tables could be made is asked separately; the update itself reports nothing.
+    static_assert(std::is_void_v<decltype(curve.update(&eq))>);
+    EXPECT_FALSE(curve.tablesReady()) << "no tables before the first update";
+}
+
 TEST_F(EmphasisCurveTest, RecomputesOnlyWhenAnInputChanges)
 {
     settings.equaliserOn = true;
     curve.timeConstant = 50.0f;
     curve.setFrameGeometry(11, 48000.0f);
-    EXPECT_TRUE(curve.update(&eq));
+    curve.update(&eq);
+    EXPECT_TRUE(curve.tablesReady());
     EXPECT_EQ(eq.updates, 1);
     EXPECT_EQ(eq.lastSlot, EqResponseSource::kEmphasisConsumerSlot);
-    EXPECT_TRUE(curve.update(&eq));
+    curve.update(&eq);
+    EXPECT_TRUE(curve.tablesReady());
     EXPECT_EQ(eq.updates, 1) << "unchanged inputs leave the tables and the equaliser alone";
 
     const std::vector<float> before(curve.gainTable(), curve.gainTable() + 1025);
@@ -217,7 +227,8 @@ TEST_F(EmphasisCurveTest, ATableBlocksCurveRecordIsTheEqualiser)
     curve.useCustomTau = false;
     curve.useFilterResponse = false;
     curve.setFrameGeometry(12, 48000.0f);
-    ASSERT_TRUE(curve.update(curve.equaliser));
+    curve.update(curve.equaliser);
+    ASSERT_TRUE(curve.tablesReady());
     EXPECT_EQ(table->curve.revision, 2) << "the record took the bands over and recomputed its curve";
     const int bin = static_cast<int>(std::lround(1000.0 * 4096.0 / 48000.0));
     EXPECT_NEAR(curve.eqDbTable()[bin], 6.0f, 0.5f);
@@ -229,7 +240,8 @@ TEST_F(EmphasisCurveTest, FilterResponseHasUnityDcAndTheEmphasisMagnitude)
 {
     curve.timeConstant = 50.0f;  // custom tau with the filter response: the default block state
     curve.setFrameGeometry(12, 48000.0f);
-    ASSERT_TRUE(curve.update(&eq));
+    curve.update(&eq);
+    ASSERT_TRUE(curve.tablesReady());
     ASSERT_TRUE(curve.filterActive);
     EXPECT_EQ(EmphasisCurve::responseOrder(), 12);
     const float* h = curve.filterResponse();
@@ -244,7 +256,8 @@ TEST_F(EmphasisCurveTest, FilterResponseHasUnityDcAndTheEmphasisMagnitude)
 
     // A frame two orders above the design: the response ends at bin 2d.
     curve.setFrameGeometry(14, 192000.0f);
-    ASSERT_TRUE(curve.update(&eq));
+    curve.update(&eq);
+    ASSERT_TRUE(curve.tablesReady());
     for (int32_t j = 2 * 4096; j <= 8192; ++j) {
         ASSERT_EQ(curve.filterResponse()[2 * j], 0.0f) << j;
         ASSERT_EQ(curve.filterResponse()[2 * j + 1], 0.0f) << j;
@@ -257,7 +270,8 @@ TEST_F(EmphasisCurveTest, DeEmphasisResponseIsTheLowPass)
     curve.emphasize = false;
     curve.timeConstant = 75.0f;
     curve.setFrameGeometry(11, 48000.0f);
-    ASSERT_TRUE(curve.update(&eq));
+    curve.update(&eq);
+    ASSERT_TRUE(curve.tablesReady());
     const double A = std::pow(75.0 / 159154.94, 2);
     const int32_t bin = 43;  // about 1 kHz
     const double f = bin * 48000.0 / 2048.0;
@@ -271,22 +285,28 @@ TEST_F(EmphasisCurveTest, TablesTooSmallForTheFrameAreRefused)
     curve.timeConstant = 50.0f;
     curve.useFilterResponse = false;
     curve.setFrameGeometry(15, 192000.0f);
-    EXPECT_FALSE(curve.update(&eq));
-    EXPECT_FALSE(curve.update(&eq));
+    curve.update(&eq);
+    EXPECT_FALSE(curve.tablesReady());
+    curve.update(&eq);
+    EXPECT_FALSE(curve.tablesReady());
     EXPECT_EQ(checks.count("EmphasisCurve::update: halfFrameSize"), 1);
 
     // The composite output's order 14 fits the gain table, but the equaliser's table holds frames
     // up to order 12 only: with the equaliser on, a longer frame is refused before the equaliser
     // writes past its table.
     curve.setFrameGeometry(14, 192000.0f);
-    EXPECT_TRUE(curve.update(&eq));
+    curve.update(&eq);
+    EXPECT_TRUE(curve.tablesReady());
     settings.equaliserOn = true;
-    EXPECT_FALSE(curve.update(&eq));
-    EXPECT_FALSE(curve.update(&eq));
+    curve.update(&eq);
+    EXPECT_FALSE(curve.tablesReady());
+    curve.update(&eq);
+    EXPECT_FALSE(curve.tablesReady());
     EXPECT_EQ(eq.updates, 0);
     EXPECT_EQ(checks.count("EmphasisCurve::update: halfFrameSize < 2144"), 1);
     curve.setFrameGeometry(12, 48000.0f);
-    EXPECT_TRUE(curve.update(&eq));
+    curve.update(&eq);
+    EXPECT_TRUE(curve.tablesReady());
     EXPECT_EQ(eq.updates, 1);
 }
 
@@ -297,7 +317,8 @@ TEST_F(EmphasisCurveTest, FrameBelowTheDesignOrderFallsBackToTheMagnitude)
     curve.setFrameGeometry(12, 48000.0f);
     curve.update(&eq);  // the first design fixes order 12
     curve.setFrameGeometry(10, 48000.0f);
-    EXPECT_TRUE(curve.update(&eq));
+    curve.update(&eq);
+    EXPECT_TRUE(curve.tablesReady());
     EXPECT_FALSE(curve.filterActive);
     const double A = std::pow(50.0 / 159154.94, 2);
     EXPECT_NEAR(curve.gainTable()[100], magnitude(A, 0.0, 100.0 * 48000.0 / 1024.0), 1e-5);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 #include "SpectralTestSupport.h"
@@ -143,11 +144,17 @@ TEST_F(MpxBandShaperTest, RatesAbove384kLeaveTheTopBinsUnchanged)
 
 TEST_F(MpxBandShaperTest, RateThatIsNotPositiveGivesSilence)
 {
-    std::vector<float> in(1026, 5.0f);
-    std::vector<float> out(1026, 3.0f);
-    shaper.process(10, 0.0f, in.data(), out.data());
-    for (float v : out)
-        EXPECT_EQ(v, 0.0f);
+    for (float rate : {0.0f, -48000.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        std::vector<float> in(1026, 5.0f);
+        std::vector<float> out(1026, 3.0f);
+        shaper.process(9, 192000.0f, in.data(), out.data());
+        shaper.process(10, rate, in.data(), out.data());
+        for (float v : out)
+            EXPECT_EQ(v, 0.0f) << rate;
+        // The refused frame leaves the geometry of the last shaped one.
+        EXPECT_EQ(shaper.frameOrder, 9) << rate;
+        EXPECT_EQ(shaper.sampleRate, 192000.0f) << rate;
+    }
 }
 
 TEST_F(MpxBandShaperTest, ResetRestartsTheTonePhaseAndDropsTheAttenuation)

@@ -44,13 +44,15 @@ TEST_F(SpectralAllocation, WindowRebuildsUseOnlyTheBorrowedBuffers)
     StftGeometry g;
     g.pool = &pool;
     g.block = &windows;
-    g.tableSet = &tables;
     g.fftOrder = 12;
     HeapCallCounter counter;
     for (int32_t overlap : {2048, 3072, 2560, 2816, 1024}) {
         g.frameLength = 4096;
         g.overlapLength = overlap;
         g.tailLength = overlap;
+        // The banded block's order: the weight tables from the record, then the window set.
+        g.hopLength = g.frameLength - g.overlapLength;
+        tables.updateWindows(g);
         g.apply();
     }
     const HeapCalls calls = counter.calls();

@@ -28,7 +28,6 @@ protected:
         g.tailLength = O;
         g.fftOrder = order;
         g.pool = &pool;
-        g.tableSet = &tables;
         return g;
     }
     // Fills, commits and updates a geometry; returns what the update returned.
@@ -395,7 +394,6 @@ TEST_F(StftTableSetTest, GeometriesOutsideTheTablesAreRefusedOncePerChange)
     for (const auto& c : cases) {
         StftGeometry g = geometry(c.N, c.O, c.order);
         g.tailLength = c.V;
-        g.tableSet = &small;
         pool.calls.clear();
         EXPECT_EQ(small.updateWindows(g), 0) << c.name;
         EXPECT_EQ(small.updateWindows(g), 1) << c.name;

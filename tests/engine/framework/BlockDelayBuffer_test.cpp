@@ -1,6 +1,7 @@
 #include "engine/framework/AppendSamples.h"
 #include "engine/framework/BlockDelayBuffer.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/RealFft.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,40 @@ TEST(BlockDelayBuffer, TheFourTimesFramesAreAllocatedInputFramesFirst)
     }
     EXPECT_EQ(frameSizes,
               (std::vector<int>{288 * 4, 288 * 4, 1056 * 4, 1056 * 4, recordBytes, ringBytes, 1056 * 4}));
+}
+
+// The completion's transforms work in the work buffer of the context pair the owner hands in:
+// the buffer makes no work buffer of its own then. Only a pair without one gets the buffer's own,
+// and the ring comes out the same either way.
+TEST(BlockDelayBuffer, TheTransformsWorkInTheWorkBufferThePairHandsIn)
+{
+    AlignedFloats pairWork = allocateFloats(static_cast<std::size_t>(maxFftWorkBytes) / sizeof(float), true);
+    const FftContext pair{nullptr, pairWork.get()};
+    fail_aligned_allocation_after(-1);
+    { BlockDelayBuffer counted(pair, 192000, 4, false); }
+    const long withPair = aligned_allocations_counted();
+    fail_aligned_allocation_after(-1);
+    { BlockDelayBuffer counted(FftContext{}, 192000, 4, false); }
+    const long withoutPair = aligned_allocations_counted();
+    EXPECT_EQ(withoutPair, withPair + 1) << "a work buffer of its own only without the pair's";
+
+    BlockDelayBuffer handed(pair, 192000, 4, false);
+    BlockDelayBuffer own(FftContext{}, 192000, 4, false);
+    const BlockDelayBuffer direct(pair, 192000, 1, false);
+    EXPECT_EQ(handed.transformWork(), pairWork.get());
+    ASSERT_NE(own.transformWork(), nullptr);
+    EXPECT_NE(own.transformWork(), pairWork.get());
+    EXPECT_EQ(direct.transformWork(), nullptr) << "a direct buffer transforms nothing";
+
+    handed.setKind(4);
+    own.setKind(4);
+    const std::vector<float> input = ramp(2000);
+    handed.writeBlock(input.data(), 2000);
+    own.writeBlock(input.data(), 2000);
+    ASSERT_EQ(handed.writeIndex(), own.writeIndex());
+    ASSERT_GT(handed.writeIndex(), 0);
+    for (int32_t i = 0; i < handed.writeIndex(); ++i)
+        ASSERT_EQ(ringAt(handed, i), ringAt(own, i)) << i;
 }
 
 TEST(BlockDelayBuffer, RingWritesSplitAtTheEndAndCountTheWraps)

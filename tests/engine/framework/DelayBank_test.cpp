@@ -62,7 +62,15 @@ TEST(DelayBank, EveryBufferKeepsTheContextPairOfItsMember)
         ASSERT_NE(bank.member(m), nullptr) << m;
         EXPECT_EQ(bank.member(m)->context().scratchArea, &scratch[pair]) << m;
         EXPECT_EQ(bank.member(m)->context().transformWork, &work[pair]) << m;
+        // The four-times members' completions work in their pair's work buffer: those written
+        // on the collect thread (10, 16) in the fifth pair's, those the block driver writes (20,
+        // 22) in the sixth's.
+        if (bank.member(m)->hasStaging()) {
+            EXPECT_EQ(bank.member(m)->transformWork(), &work[pair]) << m;
+        }
     }
+    for (int m : {10, 16, 20, 22})
+        EXPECT_TRUE(bank.member(m)->hasStaging()) << m;
     for (int e = 0; e < DelayBank::kChainEntries; ++e) {
         if (!DelayBank::chainEntryExists(e))
             continue;

@@ -240,6 +240,14 @@ TEST(ChainWorker, BuildsItsBuffersPoolAndGeometryRecords)
         EXPECT_EQ(worker.geometry[i].frameSize, -1) << "no geometry before the first block";
         EXPECT_EQ(worker.geometry[i].rate, -1.0f);
     }
+    // The transform pair: a cleared scratch area of 1,052,800 bytes and a work buffer.
+    EXPECT_EQ(ChainWorker::kFftScratchBytes, 1052800u);
+    const unsigned char* scratch = worker.fftScratch.get();
+    ASSERT_NE(scratch, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scratch) % 64, 0u);
+    EXPECT_EQ(scratch[0], 0);
+    EXPECT_EQ(scratch[ChainWorker::kFftScratchBytes - 1], 0);
+    EXPECT_NE(worker.fftWork.get(), nullptr);
 }
 
 // Records 1 to 4 carry window sets made with the worker: framework B's and framework A's

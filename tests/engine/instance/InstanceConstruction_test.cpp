@@ -350,8 +350,8 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
                         o.flagP, o.gainE, o.flagQ, o.flagR, o.flagS, o.flagT, o.flagU));
 
     // The geometries: frame length, hop, the hop handed on and the size exponent -1, rate -1.0,
-    // not overlapping half, no window block, window option (the pool word) 0; the ten fields
-    // lead the record, one after another, with only the weight-table link after them.
+    // not overlapping half, no window block, window option (the pool word) 0; the record is its
+    // ten fields, one after another, and nothing after them.
     for (StftGeometry* g : {&p.blockGeometry(), &p.planGeometry()}) {
         EXPECT_EQ(g->frameLength, -1);
         EXPECT_EQ(g->overlapLength, -1);
@@ -362,12 +362,13 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
         EXPECT_EQ(g->block, nullptr);
         EXPECT_EQ(g->pool, nullptr);
         EXPECT_TRUE(inOrder(g->frameLength, g->overlapLength, g->tailLength, g->overlapFactor, g->fftOrder,
-                            g->sampleRate, g->wideOverlap, g->block, g->pool, g->hopLength, g->tableSet));
+                            g->sampleRate, g->wideOverlap, g->block, g->pool, g->hopLength));
     }
     EXPECT_EQ(offsetof(StftGeometry, frameLength), 0u);
     EXPECT_EQ(offsetof(StftGeometry, hopLength), offsetof(StftGeometry, pool) + sizeof(void*));
-    EXPECT_EQ(sizeof(StftGeometry), offsetof(StftGeometry, tableSet) + sizeof(void*))
-        << "a field after the weight-table link";
+    constexpr std::size_t kEnd = offsetof(StftGeometry, hopLength) + sizeof(int32_t);
+    EXPECT_EQ(sizeof(StftGeometry), (kEnd + alignof(StftGeometry) - 1) / alignof(StftGeometry) * alignof(StftGeometry))
+        << "a field after the hop";
 
     const DisplayCapture& d = p.displayCapture();
     EXPECT_FALSE(d.guiShown.load());
