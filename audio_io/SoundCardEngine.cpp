@@ -67,9 +67,10 @@ bool disabled(int32_t state)
 
 } // namespace
 
-// The engine's own device and its instance record are built by setUp, not here: the shutdown
-// frees both and a later setUp must build them again, and the engines that tests and the displays
-// build without ever setting them up stay empty (no record, no device) as they expect.
+// The engine's own device, its instance record and its handles are made by setUp, not here: the
+// shutdown frees them and a later setUp must make them again, and the engines that tests and the
+// displays build without ever setting them up stay empty (no record, no device, no handle) as
+// they expect.
 SoundCardEngine::SoundCardEngine(PortAudioApi& api, AsioIO& asio)
     : msClock(&processClockMs), api_(api), asio_(asio), directory_(api, asio.catalog())
 {
@@ -130,7 +131,7 @@ SoundCardEngine::Handles SoundCardEngine::handles() const
         .spareEvent = spareEvent_ != nullptr,
         .overseerRoundEvent = overseerRoundEvent_ != nullptr,
         .handoverThread = handoverThread_.handle.isStarted(),
-        .overseerStartEvent = overseerStartEvent_ != nullptr,
+        .overseerStartEvent = overseerStartEvent_.has_value(),
     };
 }
 
@@ -208,7 +209,7 @@ bool SoundCardEngine::setUp(bool runningAsService)
     fixedDeviceCount_ = 0;
     createAsioDevice();
 
-    overseerStartEvent_ = std::make_unique<AudioWakeEvent>();
+    overseerStartEvent_.emplace();
     // Once the overseer has ended, the stop it ended on is over: the engine no longer shows as
     // stopping.
     const auto overseer = [this] {
@@ -424,7 +425,7 @@ void SoundCardEngine::overseerMain()
     if (error != PortAudioApi::kNoError)
         std::fprintf(stderr, "PortAudio could not be initialised: %s\n", api_.errorText(error).c_str());
     reportDeviceScan();
-    setEvent(overseerStartEvent_);
+    overseerStartEvent_->set();
     int64_t last = processClockMs();
     while (!stopping_.load(std::memory_order_acquire)) {
         applyPlacement(overseerPlacement_);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class AsioDevice;
@@ -42,23 +43,24 @@ public:
     // a station's stop still ends (and saves its settings) instead of waiting for ever.
     static constexpr int kDetachWaitMs = 10000;
 
-    // The first-use state: no threads, no events, no devices. The engine works on the given
-    // PortAudio library and ASIO host, which must outlive it.
+    // The first-use state: no threads, no events, no mutexes, no devices. The engine works on the
+    // given PortAudio library and ASIO host, which must outlive it.
     SoundCardEngine(PortAudioApi& api, AsioIO& asio);
     ~SoundCardEngine() override;
     SoundCardEngine(const SoundCardEngine&) = delete;
     SoundCardEngine& operator=(const SoundCardEngine&) = delete;
 
     // The process's engine over the real PortAudio library and the process's ASIO host, created on
-    // first use (thread-safe).
+    // first use (thread-safe; the start-up calls it right before the set-up).
     static SoundCardEngine& instance();
 
-    // The set-up: the instance record, the engine's own ASIO device, the overseer thread (which
-    // initialises PortAudio) and the hand-over thread. It waits without a time limit for the
-    // overseer to have initialised PortAudio before it starts the hand-over thread, so nothing
-    // uses the library before that; only startAbandoned ends the wait early, and the hand-over
-    // thread is then not started. False when a thread could not be started or the wait was
-    // abandoned. On the main thread, before any runner is attached.
+    // The set-up: the instance record, the events and mutexes, the device table from nothing
+    // with the engine's own ASIO device in entry 0, the overseer thread (which initialises
+    // PortAudio) and the hand-over thread. It waits without a time limit for the overseer to have
+    // initialised PortAudio before it starts the hand-over thread, so nothing uses the library
+    // before that; only startAbandoned ends the wait early, and the hand-over thread is then not
+    // started. False when a thread could not be started, the wait was abandoned or the engine's
+    // threads run already. On the main thread, before any runner is attached.
     bool setUp(bool runningAsService);
     // Asked while the set-up waits for the overseer's start: true ends the wait. The set-up runs
     // on the thread that also has to answer a stop signal, and PortAudio's initialisation may
@@ -286,8 +288,10 @@ private:
     // The service flag of the process; kept, read by nothing here.
     bool runningAsService_ = false;
     // Signalled once by the overseer after it has initialised PortAudio; made by the set-up for
-    // its wait and closed right after it.
-    std::unique_ptr<AudioWakeEvent> overseerStartEvent_;
+    // its wait and closed right after it. Kept in place rather than on the heap: the set-up closes
+    // it as soon as its wait returns, possibly while the overseer's signal is still leaving it,
+    // and that must not touch freed memory.
+    std::optional<AudioWakeEvent> overseerStartEvent_;
 
     // What the engine keeps besides its record.
     PortAudioApi& api_;
