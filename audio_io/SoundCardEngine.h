@@ -170,6 +170,8 @@ public:
     }
     int deviceCount() const { return deviceCount_.load(std::memory_order_acquire); }
     int fixedDeviceCount() const { return fixedDeviceCount_; }
+    // The table index of the engine's own ASIO device (0 once set up).
+    int asioDeviceIndex() const { return asioDeviceIndex_; }
     // The runners attached to the engine; the program's main loop runs while it is above 0.
     int attachedRunners() const { return attachedRunners_.load(std::memory_order_acquire); }
     int closableDevices() const { return closableDevices_; }

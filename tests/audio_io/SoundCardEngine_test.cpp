@@ -725,6 +725,7 @@ TEST(SoundCardEngineThreads, TheSetUpMakesItsHandlesAndStartsTheDeviceTableAfres
         EXPECT_EQ(engine.deviceCount(), 1) << c.what;
         EXPECT_EQ(engine.fixedDeviceCount(), 1) << c.what;
         ASSERT_NE(engine.asioDevice(), nullptr) << c.what;
+        EXPECT_EQ(engine.asioDeviceIndex(), 0) << c.what;
         EXPECT_EQ(engine.device(0), engine.asioDevice()) << c.what;
         EXPECT_EQ(engine.device(1), nullptr) << c.what;
         EXPECT_EQ(engine.attachedRunners(), 0) << c.what;
