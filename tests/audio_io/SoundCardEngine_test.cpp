@@ -697,11 +697,14 @@ TEST(SoundCardEngineThreads, TheSetUpMakesItsHandlesAndStartsTheDeviceTableAfres
     };
     const std::vector<bool> none(10, false);
     const std::vector<bool> allButTheStartEvent {true, true, true, true, true, true, true, true, true, false};
+    enum class Before { nothing, useWithoutThreads, setUpAndShutdown };
     struct Case {
         const char* what;
-        bool earlierUse;
+        Before before;
     };
-    for (const Case& c : {Case {"a first set-up", false}, Case {"a set-up over an earlier use", true}}) {
+    for (const Case& c : {Case {"a first set-up", Before::nothing},
+                          Case {"a set-up over an earlier use", Before::useWithoutThreads},
+                          Case {"a set-up after a shutdown", Before::setUpAndShutdown}}) {
         FakePortAudio api;
         api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
         FakeAsioRegistry registry;
@@ -710,7 +713,11 @@ TEST(SoundCardEngineThreads, TheSetUpMakesItsHandlesAndStartsTheDeviceTableAfres
         EXPECT_EQ(flags(engine.handles()), none) << c.what;
         for (int i = 0; i < SoundCardEngine::kMaxDevices; ++i)
             ASSERT_EQ(engine.device(i), nullptr) << c.what << ", entry " << i;
-        if (c.earlierUse) {
+        if (c.before == Before::setUpAndShutdown) {
+            ASSERT_TRUE(engine.setUp(false)) << c.what;
+            engine.shutdown();
+        }
+        if (c.before == Before::useWithoutThreads) {
             engine.createHandles();
             api.initialize();
             engine.createAsioDevice();
