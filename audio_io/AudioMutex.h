@@ -46,14 +46,17 @@ private:
 class AudioMutexGuard {
 public:
     // Waits up to timeoutMs for the mutex (0: only tries).
-    AudioMutexGuard(AudioMutex& mutex, int timeoutMs)
-        : mutex_(mutex), held_(timeoutMs == 0 ? mutex.tryLock() : mutex.tryLockFor(timeoutMs))
+    AudioMutexGuard(AudioMutex& mutex, int timeoutMs) : AudioMutexGuard(&mutex, timeoutMs) {}
+    // The same for a mutex that may not exist (null): a mutex that is not there is never held.
+    AudioMutexGuard(AudioMutex* mutex, int timeoutMs)
+        : mutex_(mutex),
+          held_(mutex != nullptr && (timeoutMs == 0 ? mutex->tryLock() : mutex->tryLockFor(timeoutMs)))
     {
     }
     ~AudioMutexGuard()
     {
         if (held_)
-            mutex_.unlock();
+            mutex_->unlock();
     }
     AudioMutexGuard(const AudioMutexGuard&) = delete;
     AudioMutexGuard& operator=(const AudioMutexGuard&) = delete;
@@ -63,6 +66,6 @@ public:
     explicit operator bool() const { return held_; }
 
 private:
-    AudioMutex& mutex_;
+    AudioMutex* mutex_;
     bool held_;
 };

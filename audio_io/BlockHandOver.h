@@ -29,11 +29,11 @@ public:
     // The runner whose block ring the hand-over fills; null while none is attached. Set and
     // cleared with the instance's runner (EngineInstance::setRunner).
     InputBlockSink* runner = nullptr;
+    // The processing was primed by the attach.
+    bool primed = false;
     // The Input block and the Input 2 block, interleaved stereo on the 16-bit scale.
     float inputBlock[2 * kMaxBlockFrames] = {};
     float input2Block[2 * kMaxBlockFrames] = {};
-    // The processing was primed by the attach.
-    bool primed = false;
 
     // Hands n frames (1 to 4096) of the instance over. feed says whether the small-block
     // framework is fed too; the hand-over itself does not use it. Whatever an input could not

@@ -70,15 +70,15 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
 {
     state.store(kDisabled, std::memory_order_release);
     setRunner(nullptr, nullptr);
-    restartRequested.store(false, std::memory_order_release);
-    asioDriverChoice.set(-1);
-    asioBlockSizeChoice.set(-1);
+    inputRestartPending.store(false, std::memory_order_release);
+    asioSettings.driver.set(-1);
+    asioSettings.blockSize.set(-1);
     flushPending = false;
     flushNow = false;
-    resyncPending_ = false;
-    handOver.primed = false;
+    resyncPending = false;
+    handover.primed = false;
     state.store(kIdle, std::memory_order_release);
-    restartRequested.store(false, std::memory_order_release);
+    inputRestartPending.store(false, std::memory_order_release);
 
     // A start that fails with an exception (a list whose records cannot be built, a runner without
     // a processor) is caught here, named on standard error and answered with false, instead of
@@ -91,7 +91,7 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
     bool attached = false;
     run_stage(kAttachStage, [&] {
         for (int i = 0; i < kIoSlotCount; ++i) {
-            IoSlotRecord& slot = slots[i];
+            EngineSlot& slot = slots[i];
             slot.targetKindFlag = false;
             slot.targetDevice = nullptr;
             slot.targetsReady = false;
@@ -142,14 +142,14 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
         lastTargetValues = {};
         return false;
     }
-    handOver.primed = true;
+    handover.primed = true;
     state.store(kStartRequested, std::memory_order_release);
     return true;
 }
 
 void EngineInstance::beginRunning()
 {
-    for (IoSlotRecord& slot : slots) {
+    for (EngineSlot& slot : slots) {
         if (slot.list != nullptr)
             slot.list->resetRecords(true, false);
         slot.resetValues(true, false);
@@ -214,7 +214,7 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
         // old one queued, and the outputs start again after the flush. Input 2 (independent, added
         // or the backup) changes without interrupting the road.
         if (previous != nullptr && isInput && record.slotIndex == kSlotInput)
-            restartRequested.store(true, std::memory_order_release);
+            inputRestartPending.store(true, std::memory_order_release);
     }
     if (!slot.enabled.current()) {
         slot.open.store(false, std::memory_order_release);
@@ -353,7 +353,7 @@ void EngineInstance::applyInput2Routing()
 void EngineInstance::deviceStep(SoundCardEngine& engine)
 {
     for (int s = 0; s < kIoSlotCount; ++s) {
-        IoSlotRecord& slot = slots[s];
+        EngineSlot& slot = slots[s];
         if (slot.list == nullptr)
             continue;
         const bool isInput = s < 2;
@@ -380,10 +380,10 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
     }
     applyInput2Routing();
     if (AsioDevice* asio = engine.asioDevice(); asio != nullptr) {
-        if (asio->driverSelection.committed() != asioDriverChoice.committed())
-            asio->driverSelection.setCommitted(asioDriverChoice.committed());
-        if (asio->blockSizeChoice.committed() != asioBlockSizeChoice.committed())
-            asio->blockSizeChoice.setCommitted(asioBlockSizeChoice.committed());
+        if (asio->driverSelection.committed() != asioSettings.driver.committed())
+            asio->driverSelection.setCommitted(asioSettings.driver.committed());
+        if (asio->blockSizeChoice.committed() != asioSettings.blockSize.committed())
+            asio->blockSizeChoice.setCommitted(asioSettings.blockSize.committed());
     }
     // The configuration the I/O-settings step pushed is taken over: the blocks go out again.
     if (processor != nullptr)
@@ -392,7 +392,7 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
 
 void EngineInstance::refreshSlotSummaries()
 {
-    for (IoSlotRecord& slot : slots) {
+    for (EngineSlot& slot : slots) {
         if (slot.list == nullptr) {
             slot.targetsReady = false;
             continue;
@@ -416,13 +416,13 @@ void EngineInstance::refreshSlotSummaries()
 
 void EngineInstance::takeOutOfService(SoundCardEngine& engine)
 {
-    for (IoSlotRecord& slot : slots) {
+    for (EngineSlot& slot : slots) {
         if (slot.list != nullptr)
             slot.list->resetRecords(false, true);
         slot.resetValues(false, true);
     }
     deviceStep(engine);
-    for (IoSlotRecord& slot : slots) {
+    for (EngineSlot& slot : slots) {
         if (slot.list == nullptr)
             continue;
         bool released = false;
@@ -531,7 +531,7 @@ void EngineInstance::validateTargets()
         slots[reference.refSlot].list != nullptr ? &slots[reference.refSlot].list->recordAt(0) : nullptr;
 
     for (int s = 0; s < kIoSlotCount; ++s) {
-        IoSlotRecord& slot = slots[s];
+        EngineSlot& slot = slots[s];
         if (slot.list == nullptr)
             continue;
         for (int i = 0; i < kRecordsPerSlot; ++i) {
@@ -629,12 +629,12 @@ bool EngineInstance::takeFlush()
     int sinceMark = 0;
     if (flushNow && sink->flushQueued(kEngineMutexWaitMs, dropped, sinceMark))
         flushed = true;
-    if (flushed || resyncPending_) {
+    if (flushed || resyncPending) {
         // A flush whose resynchronisation could not follow is carried out by the next step that
         // gets the mutexes, with everything dropped since.
         pendingDropped_ += dropped;
         pendingSinceMark_ += sinceMark;
-        resyncPending_ = true;
+        resyncPending = true;
         flushed = true;
     }
     return flushed;
@@ -643,7 +643,7 @@ bool EngineInstance::takeFlush()
 void EngineInstance::resyncAfterFlush()
 {
     flushNow = false;
-    restartRequested.store(false, std::memory_order_release);
+    inputRestartPending.store(false, std::memory_order_release);
     int timeouts = 0;
     while (!sink->processingStopped() && !sink->ringEmpty() && timeouts < kDrainTimeouts)
         if (!sink->waitTurnDone(kDrainWaitMs))
@@ -652,7 +652,7 @@ void EngineInstance::resyncAfterFlush()
     resyncInputs();
     pendingDropped_ = 0;
     pendingSinceMark_ = 0;
-    resyncPending_ = false;
+    resyncPending = false;
 }
 
 void EngineInstance::exchangeDrift()
@@ -672,7 +672,7 @@ void EngineInstance::exchangeDrift()
 void EngineInstance::restartOutputs(bool force)
 {
     for (int s = kSlotNormalOutput; s <= kSlotStreamingOutput; ++s) {
-        IoSlotRecord& slot = slots[s];
+        EngineSlot& slot = slots[s];
         if (!slot.restartPending && !force)
             continue;
         slot.restartPending = false;
@@ -741,7 +741,7 @@ void EngineInstance::advanceReaders(int n)
     });
 }
 
-void EngineInstance::serviceStep(EngineLocks& locks)
+void EngineInstance::serviceStep(const EngineLocks& locks)
 {
     if (sink == nullptr || processor == nullptr)
         return;
@@ -756,7 +756,7 @@ void EngineInstance::serviceStep(EngineLocks& locks)
     if (flushed)
         resyncAfterFlush();
     // A changed input device asks for a flush after the next block.
-    if (restartRequested.exchange(false, std::memory_order_acq_rel))
+    if (inputRestartPending.exchange(false, std::memory_order_acq_rel))
         flushPending = true;
     exchangeDrift();
     int n = inputFramesReady(false);
@@ -781,7 +781,7 @@ void EngineInstance::serviceStep(EngineLocks& locks)
     // collects frames it never received.
     // The hand-over may wait for room in the runner's ring: never with the device mutex held.
     locks.deviceMutex.unlock();
-    handOver.run(*this, feed, n);
+    handover.run(*this, feed, n);
     advanceReaders(n);
     locks.serviceMutex.unlock();
 }
@@ -807,7 +807,7 @@ void EngineInstance::flagUsers(SoundCardDevice* device)
                 continue;
             if (s < 2) {
                 if (flushes)
-                    restartRequested.store(true, std::memory_order_release);
+                    inputRestartPending.store(true, std::memory_order_release);
             } else {
                 EngineTargetRecord& target = static_cast<EngineTargetRecord&>(record);
                 target.restart = true;

@@ -4,7 +4,7 @@
 #include "audio_io/DeviceInterface.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/EngineLocks.h"
-#include "audio_io/IoSlotRecord.h"
+#include "audio_io/EngineSlot.h"
 #include "audio_io/PlacementSetting.h"
 
 #include <atomic>
@@ -68,32 +68,65 @@ public:
     EngineInstance(const EngineInstance&) = delete;
     EngineInstance& operator=(const EngineInstance&) = delete;
 
-    // Index into the devices' per-instance tables (0).
+    // The record's fields in the order they are laid out, with the values the record is built
+    // with. Values and flags that carry no name are the record's as it is built; nothing in this
+    // system reads them yet.
+
+    // Index into the devices' per-instance tables (0; messages print it plus 1).
     const int32_t instanceNumber;
+    int32_t numberValue = 0;
     std::atomic<int32_t> state {kIdle};
-    // The runner served: its block ring and its processor. Null while detached. Written through
-    // setRunner, which gives the hand-over the same runner.
+    // The runner served, null while detached; written through setRunner, which gives the hand-over
+    // the same runner. The engine sits below the application shell and cannot name the shell's
+    // runner class, so the runner comes in as the two faces the engine uses of it: its block ring
+    // (sink) and its processor (processor). sink holds the runner's place; both are null together.
     InputBlockSink* sink = nullptr;
     ProcessorLink* processor = nullptr;
     // A device that an input uses changed: the runner's queued blocks are to be flushed.
-    std::atomic<bool> restartRequested {false};
-    BlockHandOver handOver;
+    std::atomic<bool> inputRestartPending {false};
+    // The block hand-over; its runner and primed flag come first.
+    BlockHandOver handover;
+    int32_t handoverValues[2] = {0, 0};
+    bool handoverFlag = false;
+    int32_t deviceMarkers[2] = {-2, -2};
+    bool deviceMarkerFlag = false;
+    int32_t referenceMarker = -1;
+    float referenceLevel = -1.0f;
+    int32_t referenceCount = 0;
+    int32_t targetValue = 0;
+    bool targetFlag = false;
     // The audio input thread's placement in the attached processor's placements in force, as the
-    // attach found it right after the runner's start; no table before an attach (or after one
-    // whose start failed). The engine's threads are placed through setThreadPlacements.
+    // attach found it right after the runner's start; no table (null) before an attach or after
+    // one whose start failed. It names the processor's placement table and the thread's record in
+    // it rather than pointing at the record's values: the settings rewrite those values while the
+    // threads run, and only the table gives a consistent copy of them. The engine's threads are
+    // placed through setThreadPlacements.
     PlacementSetting lastTargetValues;
-    IoSlotRecord slots[kIoSlotCount];
-    // A flush is to follow the next block / is to happen at the start of the next step.
-    bool flushPending = false;
-    bool flushNow = false;
-    // The last routing of Input 2: added to Input, Input's backup.
+    bool targetFlags[3] = {false, false, false};
+    // Slots 0 and 1 serve the two inputs, 2 to 5 the four outputs; each list is null until the
+    // first attach builds it.
+    EngineSlot slots[kIoSlotCount];
+    // The instance's ASIO choices: the selected ASIO driver and the ASIO block-size override.
+    struct AsioSettings {
+        DeviceInterface<int32_t> driver {-1};
+        DeviceInterface<int32_t> blockSize {-1};
+    };
+    AsioSettings asioSettings;
+    // The service step's five flags: the last routing of Input 2 (added to Input, Input's
+    // backup), then three the step keeps clear.
     bool input2Mixed = false;
     bool input2Backup = false;
-    // The instance's ASIO driver choice and block-size choice.
-    DeviceInterface<int32_t> asioDriverChoice {-1};
-    DeviceInterface<int32_t> asioBlockSizeChoice {-1};
-    // When the record started running (performance-counter nanoseconds).
+    bool serviceFlags[3] = {false, false, false};
+    // The service step's three values; the second is when the record started running, in
+    // performance-counter nanoseconds, which needs 64 bits (32 would wrap within seconds).
+    int32_t serviceValue = 0;
     int64_t startedAt = 0;
+    int32_t serviceCount = 0;
+    // A flush is to follow the next block / is to happen at the start of the next step; a
+    // flush was taken and the runner's resynchronisation after it is still to run.
+    bool flushPending = false;
+    bool flushNow = false;
+    bool resyncPending = false;
     // The ASIO host whose block size is the raw granule (null: the process's host).
     const class AsioIO* asioHost = nullptr;
 
@@ -107,7 +140,7 @@ public:
     {
         sink = blockSink;
         processor = link;
-        handOver.runner = blockSink;
+        handover.runner = blockSink;
     }
 
     // Attaches the runner: resets the record (state 6, then 0), builds the missing record lists,
@@ -141,7 +174,7 @@ public:
     // The engine's service step: flush, drift settings, output restarts, the block of the ready
     // input frames and the bookkeeping around it. A mutex that cannot be had within 1000 ms makes
     // the step skip everything it would have done under it.
-    void serviceStep(EngineLocks& locks);
+    void serviceStep(const EngineLocks& locks);
     // After a device's state changed: every target on it sets its stream up again; a device of an
     // input asks for a flush.
     void flagUsers(SoundCardDevice* device);
@@ -174,7 +207,6 @@ private:
     void applyInput2Routing();
     void resyncInputs();
 
-    bool resyncPending_ = false;
     int pendingDropped_ = 0;
     int pendingSinceMark_ = 0;
 };

@@ -109,7 +109,7 @@ void SoundCardDevice::setupReaderResampler(int instance, int slot, int record, i
     entry.resampler->setRatio(float(blockLength.load(std::memory_order_relaxed)), measure, base, float(ratio));
 }
 
-void SoundCardDevice::createWantedResamplers(EngineLocks& locks, int waitMs)
+void SoundCardDevice::createWantedResamplers(const EngineLocks& locks, int waitMs)
 {
     if (!resamplersWanted_.exchange(false, std::memory_order_acq_rel))
         return;

@@ -140,7 +140,7 @@ public:
     // A reader whose resampler could not be allocated ("Memory allocation of size %d failed.\n")
     // stays without one until a later set-up asks again; one that could not have the mutexes is
     // served by a later call. Overseer thread, never on the audio path.
-    void createWantedResamplers(EngineLocks& locks, int waitMs);
+    void createWantedResamplers(const EngineLocks& locks, int waitMs);
 
     // The overseer's watchdog, given the milliseconds since its previous pass: for a device that
     // is open and started and shows no error, adds them (at most 1000) to msSinceCallback and,

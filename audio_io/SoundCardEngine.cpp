@@ -53,6 +53,13 @@ void beginOutputFadeOut(SoundCardDevice& d)
     bank->beginFadeOut(int32_t(float(rate > 0 ? rate : 48000) * kRestartFadeOutSeconds));
 }
 
+// Signals an event that may not exist (before the set-up, after the shutdown): nothing to wake then.
+void setEvent(const std::unique_ptr<AudioWakeEvent>& event)
+{
+    if (event != nullptr)
+        event->set();
+}
+
 bool disabled(int32_t state)
 {
     return state == EngineInstance::kIdle || state == EngineInstance::kDisabled;
@@ -60,9 +67,10 @@ bool disabled(int32_t state)
 
 } // namespace
 
-// The engine's own device and its instance record are built by setUp, not here: the shutdown
-// frees both and a later setUp must build them again, and the engines that tests and the displays
-// build without ever setting them up stay empty (no record, no device) as they expect.
+// The engine's own device, its instance record and its handles are made by setUp, not here: the
+// shutdown frees them and a later setUp must make them again, and the engines that tests and the
+// displays build without ever setting them up stay empty (no record, no device, no handle) as
+// they expect.
 SoundCardEngine::SoundCardEngine(PortAudioApi& api, AsioIO& asio)
     : msClock(&processClockMs), api_(api), asio_(asio), directory_(api, asio.catalog())
 {
@@ -74,8 +82,12 @@ SoundCardEngine::~SoundCardEngine()
         shutdown();
     for (int i = 0; i < deviceCount(); ++i)
         deleteDevice(i);
+    delete_aligned(instances_[0]);
 }
 
+// The first use is guarded by the statics' own thread-safe initialisation rather than a plain
+// flag: it costs nothing on the later calls, and a stray first call from a second thread cannot
+// build a second engine.
 SoundCardEngine& SoundCardEngine::instance()
 {
     static PortAudioSystem portAudio;
@@ -87,13 +99,40 @@ SoundCardEngine& SoundCardEngine::instance()
 
 EngineInstance* SoundCardEngine::ensureInstance()
 {
-    if (instance_ == nullptr) {
+    if (instances_[0] == nullptr) {
         // On a 64-byte boundary; storage that cannot be had is told with the record's size.
-        instance_.reset(new_aligned<EngineInstance>(0));
-        if (instance_ != nullptr)
-            instance_->asioHost = &asio_;
+        instances_[0] = new_aligned<EngineInstance>(0);
+        if (instances_[0] != nullptr)
+            instances_[0]->asioHost = &asio_;
     }
-    return instance_.get();
+    return instances_[0];
+}
+
+void SoundCardEngine::createHandles()
+{
+    processingEvent_ = std::make_unique<AudioWakeEvent>();
+    overseerEvent_ = std::make_unique<AudioWakeEvent>();
+    spareEvent_ = std::make_unique<AudioWakeEvent>();
+    overseerRoundEvent_ = std::make_unique<AudioWakeEvent>();
+    deviceMutex_ = std::make_unique<AudioMutex>();
+    serviceMutex_ = std::make_unique<AudioMutex>();
+    instanceMutex_ = std::make_unique<AudioMutex>();
+}
+
+SoundCardEngine::Handles SoundCardEngine::handles() const
+{
+    return {
+        .deviceMutex = deviceMutex_ != nullptr,
+        .serviceMutex = serviceMutex_ != nullptr,
+        .instanceMutex = instanceMutex_ != nullptr,
+        .processingEvent = processingEvent_ != nullptr,
+        .overseerThread = overseerThread_.isStarted(),
+        .overseerEvent = overseerEvent_ != nullptr,
+        .spareEvent = spareEvent_ != nullptr,
+        .overseerRoundEvent = overseerRoundEvent_ != nullptr,
+        .handoverThread = handoverThread_.handle.isStarted(),
+        .overseerStartEvent = overseerStartEvent_.has_value(),
+    };
 }
 
 int SoundCardEngine::registerDevice(SoundCardDevice* added)
@@ -109,7 +148,7 @@ int SoundCardEngine::registerDevice(SoundCardDevice* added)
     if (free < 0 && count >= kMaxDevices)
         return -1;
     const int at = free < 0 ? count : free;
-    added->engineMutex = &locks_.deviceMutex;
+    added->engineMutex = deviceMutex_.get();
     devices_[at].store(added, std::memory_order_release);
     if (free < 0)
         deviceCount_.store(count + 1, std::memory_order_release);
@@ -127,8 +166,8 @@ void SoundCardEngine::createAsioDevice()
         return;
     }
     device->syncHost = this;
-    device->wakeEvent = &processingEvent_;
-    device->engineMutex = &locks_.deviceMutex;
+    device->wakeEvent = processingEvent_.get();
+    device->engineMutex = deviceMutex_.get();
     asioDevice_ = device;
     const int count = deviceCount_.load(std::memory_order_relaxed);
     asioDeviceIndex_ = count;
@@ -140,21 +179,37 @@ void SoundCardEngine::createAsioDevice()
 
 bool SoundCardEngine::setUp(bool runningAsService)
 {
+    // Mend of a second set-up: the start-up sets the engine up once, but a set-up over threads
+    // that still run would start a second overseer and hand-over thread on the same table and
+    // record, and one over what an earlier use left (devices, the record, handles) would lose
+    // it. Threads that run refuse it; what an earlier use left is shut down first, so the set-up
+    // always starts from the first-use state.
+    if (overseerThread_.isStarted() || handoverThread_.handle.isStarted()) {
+        std::fprintf(stderr, "The sound card engine is set up already\n");
+        return false;
+    }
+    const Handles left = handles();
+    if (instances_[0] != nullptr || deviceCount() > 0 || left.deviceMutex || left.processingEvent
+        || left.overseerStartEvent)
+        shutdown();
+
+    instances_[0] = nullptr;
     instanceFlags_[0] = false;
     attachedRunners_.store(0, std::memory_order_release);
     closableDevices_ = 0;
     stopping_.store(false, std::memory_order_release);
     overseerExited_.store(false, std::memory_order_release);
     std::fill(std::begin(handoverFlags_), std::end(handoverFlags_), false);
-    locks_.workPending.store(false, std::memory_order_release);
+    workPending_.store(false, std::memory_order_release);
     ensureInstance();
     runningAsService_ = runningAsService;
+    createHandles();
     std::fill(std::begin(deviceFlags_), std::end(deviceFlags_), false);
+    deviceCount_.store(0, std::memory_order_release);
+    fixedDeviceCount_ = 0;
     createAsioDevice();
 
-    // The start event is new for every set-up: a signal left by an earlier overseer whose start
-    // was not waited for must not pass for this one's.
-    overseerStartEvent_.wait(0);
+    overseerStartEvent_.emplace();
     // Once the overseer has ended, the stop it ended on is over: the engine no longer shows as
     // stopping.
     const auto overseer = [this] {
@@ -167,10 +222,12 @@ bool SoundCardEngine::setUp(bool runningAsService)
     }
     // PortAudio is initialised on the overseer thread before anything else may use it: the
     // hand-over thread starts only once it is, however long that takes. The wait is cut into
-    // slices only to look for a stop of the program meanwhile.
-    while (!overseerStartEvent_.wait(kStartLookMs))
+    // slices only to look for a stop of the program meanwhile; a wait given up so keeps the
+    // start event for the overseer's late signal (the shutdown closes it once the overseer ended).
+    while (!overseerStartEvent_->wait(kStartLookMs))
         if (startAbandoned != nullptr && startAbandoned())
             return false;
+    overseerStartEvent_.reset();
 
     handoverThread_.exited.store(false, std::memory_order_release);
     if (!handoverThread_.handle.start([this] { handoverMain(); }, "SCProcessingThread", THREAD_PRIORITY_HIGHEST)) {
@@ -183,7 +240,7 @@ bool SoundCardEngine::setUp(bool runningAsService)
 bool SoundCardEngine::attachRunner(RunnerAttach& attach, InputBlockSink* sink, ProcessorLink* processor, bool withGui,
                                    InstanceStartInfo* start)
 {
-    AudioMutexGuard guard(instanceMutex_, kAttachWaitMs);
+    AudioMutexGuard guard(instanceMutex_.get(), kAttachWaitMs);
     if (!guard) {
         // Attaching while another thread works on the record would race it.
         std::fprintf(stderr, "Could not attach to the sound card engine: it stayed busy for %d ms\n", kAttachWaitMs);
@@ -202,9 +259,9 @@ bool SoundCardEngine::attachRunner(RunnerAttach& attach, InputBlockSink* sink, P
 
 bool SoundCardEngine::detachRunner(int timeoutMs)
 {
-    EngineInstance* record = instance_.get();
+    EngineInstance* record = instances_[0];
     {
-        AudioMutexGuard guard(instanceMutex_, kAttachWaitMs);
+        AudioMutexGuard guard(instanceMutex_.get(), kAttachWaitMs);
         if (attachedRunners_.load(std::memory_order_acquire) > 0)
             attachedRunners_.fetch_sub(1, std::memory_order_acq_rel);
         if (record == nullptr)
@@ -231,8 +288,8 @@ bool SoundCardEngine::detachRunner(int timeoutMs)
                          record->instanceNumber + 1, waited / 1000);
             return false;
         }
-        processingEvent_.set();
-        overseerEvent_.set();
+        setEvent(processingEvent_);
+        setEvent(overseerEvent_);
         Sleep(10);
     }
     return true;
@@ -248,7 +305,7 @@ void SoundCardEngine::fadeOutBeforeStop(int waitMs)
                    : nullptr;
     };
     {
-        AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+        AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
         if (!devices)
             return;
         for (int i = 0; i < deviceCount(); ++i)
@@ -270,7 +327,7 @@ void SoundCardEngine::fadeOutBeforeStop(int waitMs)
 
 void SoundCardEngine::shutdown()
 {
-    if (EngineInstance* record = instance_.get(); record != nullptr) {
+    if (EngineInstance* record = instances_[0]; record != nullptr) {
         bool announced = false;
         int waited = 0;
         while (!disabled(record->state.load(std::memory_order_acquire)) && waited < kShutdownWaitMs) {
@@ -289,14 +346,14 @@ void SoundCardEngine::shutdown()
     stopping_.store(true, std::memory_order_release);
     if (handoverThread_.handle.isStarted()) {
         while (!handoverThread_.exited.load(std::memory_order_acquire)) {
-            processingEvent_.set();
+            setEvent(processingEvent_);
             Sleep(1);
         }
         handoverThread_.handle.join();
     }
     if (overseerThread_.isStarted()) {
         while (!overseerExited_.load(std::memory_order_acquire)) {
-            overseerEvent_.set();
+            setEvent(overseerEvent_);
             Sleep(1);
         }
         overseerThread_.join();
@@ -306,7 +363,17 @@ void SoundCardEngine::shutdown()
     asioDevice_ = nullptr;
     deviceCount_.store(0, std::memory_order_release);
     fixedDeviceCount_ = 0;
-    instance_.reset();
+    delete_aligned(instances_[0]);
+    instances_[0] = nullptr;
+    // Nothing uses the handles once both threads have ended and the devices are gone. The
+    // overseer's round event and the spare event stay until the next set-up makes them anew;
+    // the start event is still here only when the set-up gave its wait up.
+    processingEvent_.reset();
+    overseerEvent_.reset();
+    instanceMutex_.reset();
+    deviceMutex_.reset();
+    serviceMutex_.reset();
+    overseerStartEvent_.reset();
 }
 
 bool SoundCardEngine::setThreadPlacements(const PlacementSetting& overseer, const PlacementSetting& handover)
@@ -358,25 +425,25 @@ void SoundCardEngine::overseerMain()
     if (error != PortAudioApi::kNoError)
         std::fprintf(stderr, "PortAudio could not be initialised: %s\n", api_.errorText(error).c_str());
     reportDeviceScan();
-    overseerStartEvent_.set();
+    overseerStartEvent_->set();
     int64_t last = processClockMs();
     while (!stopping_.load(std::memory_order_acquire)) {
         applyPlacement(overseerPlacement_);
-        overseerEvent_.wait(kOverseerCycleMs);
+        overseerEvent_->wait(kOverseerCycleMs);
         if (stopping_.load(std::memory_order_acquire))
             break;
         const int64_t now = processClockMs();
         const int elapsed = int(std::clamp<int64_t>(now - last, 0, 1000));
         last = now;
         run_stage("OverseerThread", [&] { overseerPass(elapsed); });
-        overseerRoundEvent_.set();
+        setEvent(overseerRoundEvent_);
     }
     // At its stop the overseer stops every device rather than running a last recovery pass: the
     // library is terminated right after, and a recovery pass leaves the devices in use running,
     // so their callbacks would go on during the termination and their streams would be closed
     // only when the shutdown deletes the devices, on a library that has already freed them.
     {
-        AudioMutexGuard guard(instanceMutex_, kEngineMutexWaitMs);
+        AudioMutexGuard guard(instanceMutex_.get(), kEngineMutexWaitMs);
         for (int i = 0; i < deviceCount(); ++i)
             if (SoundCardDevice* d = device(i); d != nullptr)
                 d->stop();
@@ -414,12 +481,12 @@ bool SoundCardEngine::handoverRound()
     // pending: under steady audio no round waits, and a changed placement must not wait for a
     // pause in the audio.
     applyPlacement(handoverThread_.placement);
-    if (!locks_.workPending.load(std::memory_order_acquire))
-        processingEvent_.wait(kHandoverWaitMs);
+    if (!workPending_.load(std::memory_order_acquire))
+        processingEvent_->wait(kHandoverWaitMs);
     if (handoverStopped())
         return false;
-    locks_.workPending.store(false, std::memory_order_release);
-    const uint64_t sets = processingEvent_.setCount();
+    workPending_.store(false, std::memory_order_release);
+    const uint64_t sets = processingEvent_->setCount();
     run_stage("SCProcessingThread", [&] { processingPass(); });
     processingSetsServed_.store(sets, std::memory_order_release);
     return true;
@@ -427,59 +494,62 @@ bool SoundCardEngine::handoverRound()
 
 void SoundCardEngine::processingPass()
 {
-    EngineInstance* record = instance_.get();
+    EngineInstance* record = instances_[0];
     if (record == nullptr)
         return;
     const int32_t state = record->state.load(std::memory_order_acquire);
     if (state == EngineInstance::kStartRequested) {
-        AudioMutexGuard guard(locks_.deviceMutex, kEngineMutexWaitMs);
+        AudioMutexGuard guard(deviceMutex_.get(), kEngineMutexWaitMs);
         if (!guard)
             return;
         record->beginRunning();
-        record->restartRequested.store(false, std::memory_order_release);
+        record->inputRestartPending.store(false, std::memory_order_release);
         record->flushPending = false;
         record->flushNow = false;
         // No ASIO choice is in effect yet; the device step hands the requested ones to the
         // engine's ASIO device.
-        record->asioDriverChoice.setCurrent(-1);
-        record->asioBlockSizeChoice.setCurrent(0);
+        record->asioSettings.driver.setCurrent(-1);
+        record->asioSettings.blockSize.setCurrent(0);
+        record->serviceFlags[2] = false;
+        record->serviceValue = 0;
         record->startedAt = perfCounter();
+        record->serviceCount = 0;
         record->state.store(EngineInstance::kRunning, std::memory_order_release);
     } else if (state == EngineInstance::kStopRequested) {
         // The runner is forgotten as the stop is taken: the overseer's disable step that follows
         // must not reach into a processor that is going away. The device mutex is held for it,
         // as the overseer reads the processor under it when a device changes state.
-        AudioMutexGuard guard(locks_.deviceMutex, kEngineMutexWaitMs);
+        AudioMutexGuard guard(deviceMutex_.get(), kEngineMutexWaitMs);
         if (!guard)
             return;
         record->setRunner(nullptr, nullptr);
         record->state.store(EngineInstance::kStopAcknowledged, std::memory_order_release);
-        overseerEvent_.set();
+        setEvent(overseerEvent_);
         return;
     }
     const int32_t now = record->state.load(std::memory_order_acquire);
     if (now != EngineInstance::kRunning && now != EngineInstance::kStopRequested)
         return;
     {
-        AudioMutexGuard service(locks_.serviceMutex, kEngineMutexWaitMs);
+        AudioMutexGuard service(serviceMutex_.get(), kEngineMutexWaitMs);
         if (!service)
             return;
-        AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+        AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
         if (!devices)
             return;
         record->deviceStep(*this);
     }
     record->refreshSlotSummaries();
-    record->serviceStep(locks_);
+    record->serviceStep(locks());
 }
 
 void SoundCardEngine::overseerPass(int elapsedMs)
 {
-    if (EngineInstance* record = instance_.get(); record != nullptr) {
+    if (EngineInstance* record = instances_[0]; record != nullptr) {
         const int32_t state = record->state.load(std::memory_order_acquire);
         if (state == EngineInstance::kStopAcknowledged || state == EngineInstance::kDisabling) {
-            AudioMutexGuard service(locks_.serviceMutex, kEngineMutexWaitMs);
-            AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+            AudioMutexGuard service(serviceMutex_.get(), kEngineMutexWaitMs);
+            AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
             if (service && devices) {
                 if (state == EngineInstance::kStopAcknowledged) {
                     record->state.store(EngineInstance::kDisabling, std::memory_order_release);
@@ -495,8 +565,8 @@ void SoundCardEngine::overseerPass(int elapsedMs)
     devicePass(elapsedMs);
     // The drift resamplers that the hand-over asked for: the audio path never allocates.
     for (int i = 0; i < deviceCount(); ++i)
-        if (SoundCardDevice* d = device(i); d != nullptr)
-            d->createWantedResamplers(locks_, kEngineMutexWaitMs);
+        if (SoundCardDevice* d = device(i); d != nullptr && deviceMutex_ != nullptr && serviceMutex_ != nullptr)
+            d->createWantedResamplers(locks(), kEngineMutexWaitMs);
     releaseUnusedDevices();
     reportDropouts();
 }
@@ -521,7 +591,7 @@ void SoundCardEngine::reportDropouts()
 
 void SoundCardEngine::devicePass(int elapsedMs)
 {
-    EngineInstance* record = instance_.get();
+    EngineInstance* record = instances_[0];
     for (int i = 0; i < deviceCount(); ++i) {
         SoundCardDevice* d = device(i);
         if (d == nullptr)
@@ -550,7 +620,7 @@ void SoundCardEngine::devicePass(int elapsedMs)
                 d->openFlag.setCurrent(false);
                 d->runningFlag.set(false);
                 d->stoppedSinceRun = true;
-                AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+                AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
                 if (devices && record != nullptr)
                     record->flagUsers(d);
             }
@@ -590,8 +660,8 @@ void SoundCardEngine::openDevice(SoundCardDevice& d)
         // The set-up lays the capture rings out anew; the service step reads them while it
         // gathers its block and moves its readers, holding the service mutex (without the device
         // mutex while it hands the block over), so both are taken, in the service step's order.
-        AudioMutexGuard service(locks_.serviceMutex, kEngineMutexWaitMs);
-        AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+        AudioMutexGuard service(serviceMutex_.get(), kEngineMutexWaitMs);
+        AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
         ok = service && devices && d.setupChannels(rate);
     }
     ok = ok && d.start();
@@ -607,9 +677,9 @@ void SoundCardEngine::openDevice(SoundCardDevice& d)
             // Streams that run again after a stop (a server's return, a reopen for new channels)
             // start as after a restart: what the inputs queued meanwhile is dropped and every
             // output the device serves fades in from silence.
-            AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
-            if (devices && instance_ != nullptr) {
-                instance_->flagUsers(&d);
+            AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
+            if (devices && instances_[0] != nullptr) {
+                instances_[0]->flagUsers(&d);
                 d.stoppedSinceRun = false;
             }
         }
@@ -624,10 +694,10 @@ void SoundCardEngine::openDevice(SoundCardDevice& d)
 
 bool SoundCardEngine::deviceInUse(const SoundCardDevice* device) const
 {
-    const EngineInstance* record = instance_.get();
+    const EngineInstance* record = instances_[0];
     if (record == nullptr)
         return false;
-    for (const IoSlotRecord& slot : record->slots) {
+    for (const EngineSlot& slot : record->slots) {
         if (slot.list == nullptr)
             continue;
         for (int i = 0; i < kRecordsPerSlot; ++i)
@@ -651,7 +721,7 @@ void SoundCardEngine::deleteDevice(int index)
 
 void SoundCardEngine::releaseUnusedDevices()
 {
-    AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+    AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
     if (!devices)
         return;
     // The passes take turns: a pass after one that found unused devices releases every device
@@ -746,7 +816,7 @@ void SoundCardEngine::takeNewDeviceReading()
             stream->openAttempts = 0;
     }
     if (!moves.empty()) {
-        AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+        AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
         if (devices)
             for (const auto& [stream, found] : moves)
                 stream->moveToIndex(found);
@@ -815,10 +885,10 @@ void SoundCardEngine::reResolveChoices()
             changed[kind] = chosen[kind] != before;
         }
     }
-    EngineInstance* record = instance_.get();
+    EngineInstance* record = instances_[0];
     if (record == nullptr)
         return;
-    AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+    AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
     if (!devices)
         return;
     for (int kind = 0; kind < 6; ++kind) {
@@ -870,7 +940,7 @@ int SoundCardEngine::acquireDevice(bool create, int mode, const StreamDevice::Op
         return -1;
     std::unique_ptr<StreamDevice> stream(new StreamDevice(api_, directory_));
     stream->syncHost = this;
-    stream->wakeEvent = &processingEvent_;
+    stream->wakeEvent = processingEvent_.get();
     // The new device is entered in the table once it is open, not before: the overseer's device
     // pass reads the table without the device mutex, and would otherwise work on a device whose
     // stream areas, channel values and error text this open is still building (a data race on
@@ -881,7 +951,7 @@ int SoundCardEngine::acquireDevice(bool create, int mode, const StreamDevice::Op
 
 void SoundCardEngine::applyIoSettings(const IoSettings& settings)
 {
-    EngineInstance* record = instance_.get();
+    EngineInstance* record = instances_[0];
     if (record == nullptr)
         return;
     // Finding a device by its label reads the devices: done before the device mutex is taken.
@@ -891,7 +961,7 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
         for (int kind = 0; kind < 6; ++kind)
             chosen[kind] = resolveChoice(kind, settings.io[kind]);
     }
-    AudioMutexGuard devices(locks_.deviceMutex, kEngineMutexWaitMs);
+    AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
     if (!devices)
         return;
     ProcessorLink* processor = record->processor;
@@ -937,21 +1007,21 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
             target.waitForDevice = config.waitForDevice;
         }
     }
-    record->asioDriverChoice.setCommitted(settings.asioDriver);
-    record->asioBlockSizeChoice.setCommitted(settings.asioBlockSize);
+    record->asioSettings.driver.setCommitted(settings.asioDriver);
+    record->asioSettings.blockSize.setCommitted(settings.asioBlockSize);
 
     // Settings that differ from those in effect wait for the next device step; until it has taken
     // them over the hub delivers no block.
     bool changed = false;
-    for (const IoSlotRecord& io : record->slots)
+    for (const EngineSlot& io : record->slots)
         changed = changed || (io.list != nullptr && io.list->recordAt(0).deviceSlot.requestChanged());
     if (const AsioDevice* asio = asioDevice(); asio != nullptr)
-        changed = changed || asio->driverSelection.committed() != record->asioDriverChoice.committed()
-                  || asio->blockSizeChoice.committed() != record->asioBlockSizeChoice.committed();
+        changed = changed || asio->driverSelection.committed() != record->asioSettings.driver.committed()
+                  || asio->blockSizeChoice.committed() != record->asioSettings.blockSize.committed();
     if (changed && processor != nullptr)
         processor->ioReconfigurationPushed();
     if (processor != nullptr && processor->takeRestartRequest()) {
-        for (const IoSlotRecord& io : record->slots) {
+        for (const EngineSlot& io : record->slots) {
             if (io.list == nullptr)
                 continue;
             for (int i = 0; i < kRecordsPerSlot; ++i) {
@@ -979,7 +1049,7 @@ void SoundCardEngine::deliverToTargets(int32_t instanceNumber, int32_t slot, int
                                        int32_t frames, int32_t blockFrames, const float* gains, int32_t writeOffset,
                                        int32_t)
 {
-    EngineInstance* record = instance_.get();
+    EngineInstance* record = instances_[0];
     if (record == nullptr || instanceNumber != record->instanceNumber || slot < kSlotNormalOutput
         || slot >= kIoSlotCount)
         return;
@@ -1002,7 +1072,7 @@ int32_t SoundCardEngine::chosenDevice(int kind, const IoConfig& config)
 
 std::size_t SoundCardEngine::copyIoStatusText(int kind, char* out, std::size_t size) const
 {
-    const EngineInstance* record = instance_.get();
+    const EngineInstance* record = instances_[0];
     if (record == nullptr) {
         out[0] = '\0';
         return 0;
@@ -1012,13 +1082,13 @@ std::size_t SoundCardEngine::copyIoStatusText(int kind, char* out, std::size_t s
 
 bool SoundCardEngine::ioServed(int kind) const
 {
-    const EngineInstance* record = instance_.get();
+    const EngineInstance* record = instances_[0];
     return record != nullptr && record->ioServed(kind);
 }
 
 bool SoundCardEngine::tryTakeFramework(int instance, int slot, int& bufferedFrames)
 {
-    EngineInstance* record = instance_.get();
+    EngineInstance* record = instances_[0];
     if (record == nullptr || instance != record->instanceNumber || record->processor == nullptr)
         return false;
     return record->processor->tryTakeFramework(slot == kSlotLowLatencyOutput, bufferedFrames);
@@ -1026,14 +1096,14 @@ bool SoundCardEngine::tryTakeFramework(int instance, int slot, int& bufferedFram
 
 void SoundCardEngine::giveFrameworkBack(int instance, int slot)
 {
-    EngineInstance* record = instance_.get();
+    EngineInstance* record = instances_[0];
     if (record != nullptr && instance == record->instanceNumber && record->processor != nullptr)
         record->processor->giveFrameworkBack(slot == kSlotLowLatencyOutput);
 }
 
 int SoundCardEngine::inputFramesReady(int instance, bool raw)
 {
-    EngineInstance* record = instance_.get();
+    EngineInstance* record = instances_[0];
     if (record == nullptr || instance != record->instanceNumber)
         return 0;
     return record->inputFramesReady(raw);

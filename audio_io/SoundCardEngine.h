@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class AsioDevice;
@@ -42,23 +43,24 @@ public:
     // a station's stop still ends (and saves its settings) instead of waiting for ever.
     static constexpr int kDetachWaitMs = 10000;
 
-    // The first-use state: no threads, no events, no devices. The engine works on the given
-    // PortAudio library and ASIO host, which must outlive it.
+    // The first-use state: no threads, no events, no mutexes, no devices. The engine works on the
+    // given PortAudio library and ASIO host, which must outlive it.
     SoundCardEngine(PortAudioApi& api, AsioIO& asio);
     ~SoundCardEngine() override;
     SoundCardEngine(const SoundCardEngine&) = delete;
     SoundCardEngine& operator=(const SoundCardEngine&) = delete;
 
     // The process's engine over the real PortAudio library and the process's ASIO host, created on
-    // first use (thread-safe).
+    // first use (thread-safe; the start-up calls it right before the set-up).
     static SoundCardEngine& instance();
 
-    // The set-up: the instance record, the engine's own ASIO device, the overseer thread (which
-    // initialises PortAudio) and the hand-over thread. It waits without a time limit for the
-    // overseer to have initialised PortAudio before it starts the hand-over thread, so nothing
-    // uses the library before that; only startAbandoned ends the wait early, and the hand-over
-    // thread is then not started. False when a thread could not be started or the wait was
-    // abandoned. On the main thread, before any runner is attached.
+    // The set-up: the instance record, the events and mutexes, the device table from nothing
+    // with the engine's own ASIO device in entry 0, the overseer thread (which initialises
+    // PortAudio) and the hand-over thread. It waits without a time limit for the overseer to have
+    // initialised PortAudio before it starts the hand-over thread, so nothing uses the library
+    // before that; only startAbandoned ends the wait early, and the hand-over thread is then not
+    // started. False when a thread could not be started, the wait was abandoned or the engine's
+    // threads run already. On the main thread, before any runner is attached.
     bool setUp(bool runningAsService);
     // Asked while the set-up waits for the overseer's start: true ends the wait. The set-up runs
     // on the thread that also has to answer a stop signal, and PortAudio's initialisation may
@@ -121,9 +123,13 @@ public:
     // waited for at most timeoutMs; its release; the engine-side instance number; and the
     // delivery into the eight targets of an output slot while the caller holds the device mutex
     // (blockFrames bound the provisional tail; reserved is not used).
-    bool lockEngine(int timeoutMs) { return locks_.deviceMutex.tryLockFor(timeoutMs); }
-    void unlockEngine() { locks_.deviceMutex.unlock(); }
-    int32_t instanceNumber() const { return instance_ != nullptr ? instance_->instanceNumber : 0; }
+    bool lockEngine(int timeoutMs) { return deviceMutex_ != nullptr && deviceMutex_->tryLockFor(timeoutMs); }
+    void unlockEngine()
+    {
+        if (deviceMutex_ != nullptr)
+            deviceMutex_->unlock();
+    }
+    int32_t instanceNumber() const { return instances_[0] != nullptr ? instances_[0]->instanceNumber : 0; }
     void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
                           int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved);
     // A delivery that could not have the device mutex in time lost its block. Any thread; never
@@ -140,18 +146,20 @@ public:
     bool ioServed(int kind) const;
 
     // RingSyncHost.
-    bool tryLockDevices() override { return locks_.deviceMutex.tryLock(); }
-    void unlockDevices() override { locks_.deviceMutex.unlock(); }
+    bool tryLockDevices() override { return deviceMutex_ != nullptr && deviceMutex_->tryLock(); }
+    void unlockDevices() override { unlockEngine(); }
     bool tryTakeFramework(int instance, int slot, int& bufferedFrames) override;
     void giveFrameworkBack(int instance, int slot) override;
     int inputFramesReady(int instance, bool raw) override;
 
     // The engine's threads are being stopped.
     bool isStopping() const { return stopping_.load(std::memory_order_acquire); }
-    EngineLocks& locks() { return locks_; }
-    // Guards the instance record while a runner attaches or detaches.
-    AudioMutex& instanceMutex() { return instanceMutex_; }
-    EngineInstance* engineInstance() const { return instance_.get(); }
+    // The two mutexes of the service step and the work-pending flag, as the step receives them.
+    // Only while the engine's handles exist (from createHandles or the set-up to the shutdown).
+    EngineLocks locks() { return {*deviceMutex_, *serviceMutex_, workPending_}; }
+    // Guards the instance record while a runner attaches or detaches. Only while the handles exist.
+    AudioMutex& instanceMutex() { return *instanceMutex_; }
+    EngineInstance* engineInstance() const { return instances_[0]; }
     AsioDevice* asioDevice() const { return asioDevice_; }
     AsioIO& asio() { return asio_; }
     PortAudioApi& portAudio() { return api_; }
@@ -162,18 +170,27 @@ public:
     }
     int deviceCount() const { return deviceCount_.load(std::memory_order_acquire); }
     int fixedDeviceCount() const { return fixedDeviceCount_; }
+    // The table index of the engine's own ASIO device (0 once set up).
+    int asioDeviceIndex() const { return asioDeviceIndex_; }
     // The runners attached to the engine; the program's main loop runs while it is above 0.
     int attachedRunners() const { return attachedRunners_.load(std::memory_order_acquire); }
     int closableDevices() const { return closableDevices_; }
     int32_t overseerCounter() const { return overseerCounter_.load(std::memory_order_acquire); }
-    // Wakes the hand-over thread (set by the input callbacks).
-    AudioWakeEvent& processingEvent() { return processingEvent_; }
+    // Wakes the hand-over thread (set by the input callbacks). Only while the handles exist.
+    AudioWakeEvent& processingEvent() { return *processingEvent_; }
     // How many of the processing event's sets the hand-over thread had seen when it began its
     // last finished pass: what the inputs had captured before those sets has been handed on (or
     // waits for the next pass, when that pass could not have the engine's locks).
     uint64_t processingSetsServed() const { return processingSetsServed_.load(std::memory_order_acquire); }
-    // Signalled at the end of every overseer cycle.
-    AudioWakeEvent& overseerRoundEvent() { return overseerRoundEvent_; }
+    // Signalled at the end of every overseer cycle. Only while the handles exist.
+    AudioWakeEvent& overseerRoundEvent() { return *overseerRoundEvent_; }
+    // Which of the engine's handles exist now: none at first use; after the set-up all but the
+    // start event, which the set-up closes once the overseer has signalled it. For checks.
+    struct Handles {
+        bool deviceMutex, serviceMutex, instanceMutex, processingEvent, overseerThread, overseerEvent, spareEvent,
+            overseerRoundEvent, handoverThread, overseerStartEvent;
+    };
+    Handles handles() const;
     // The CPU placements of the overseer and of the hand-over thread. The applied values belong
     // to the thread that owns the slot: read them only while it does not run.
     const ThreadPlacementSlot& overseerPlacement() const { return overseerPlacement_; }
@@ -186,6 +203,10 @@ public:
 
     // The instance record, created when missing (the set-up and the attach use it).
     EngineInstance* ensureInstance();
+    // The set-up's making of its handles: the four events (processing, overseer, spare, overseer
+    // round), then the three mutexes (device, service, instance). Also for an engine that tests
+    // drive pass by pass without its threads. Not while the engine's threads run.
+    void createHandles();
     // Registers a device in the first free table entry from the fixed devices on, giving it the
     // engine's device mutex for its channel sync; its index, or -1 when the table is full. While
     // the engine's threads run, only under the device mutex.
@@ -224,18 +245,22 @@ private:
     bool deviceInUse(const SoundCardDevice* device) const;
     void deleteDevice(int index);
 
-    // The engine's record, in the order its parts are set up and shut down.
-    // The device mutex and the service mutex travel with the work-pending flag: the instance's
-    // service step receives the three together.
-    EngineLocks locks_;
+    // The engine's record, in the order its parts are set up and shut down. The mutexes and the
+    // events are made by the set-up and closed by the shutdown: none exists at first use, so an
+    // engine that is never set up holds no handle. The engine's threads and the devices use them
+    // only between the two; a step that finds one missing takes it as a wait that failed.
+    std::unique_ptr<AudioMutex> deviceMutex_;
+    std::unique_ptr<AudioMutex> serviceMutex_;
     // Cleared by the overseer when it starts; 0 before that too.
     std::atomic<int32_t> overseerCounter_ {0};
-    AudioMutex instanceMutex_;
+    std::unique_ptr<AudioMutex> instanceMutex_;
     ThreadPlacementSlot overseerPlacement_;
-    AudioWakeEvent processingEvent_;
+    std::unique_ptr<AudioWakeEvent> processingEvent_;
     CSimpleThread overseerThread_;
-    AudioWakeEvent overseerEvent_;
-    AudioWakeEvent overseerRoundEvent_;
+    std::unique_ptr<AudioWakeEvent> overseerEvent_;
+    // Made with the other events; nothing here signals or waits on it.
+    std::unique_ptr<AudioWakeEvent> spareEvent_;
+    std::unique_ptr<AudioWakeEvent> overseerRoundEvent_;
     std::atomic<bool> stopping_ {false};
     std::atomic<bool> overseerExited_ {false};
     AsioDevice* asioDevice_ = nullptr;
@@ -251,20 +276,24 @@ private:
     // Flags of the device table, of the instance and of the hand-over: cleared by the set-up,
     // read by nothing.
     bool deviceFlags_[4] = {};
-    struct DeleteAlignedInstance {
-        void operator()(EngineInstance* record) const { delete_aligned(record); }
-    };
-    // The one instance the engine serves.
-    std::unique_ptr<EngineInstance, DeleteAlignedInstance> instance_;
+    // The one instance the engine serves, on a 64-byte boundary (new_aligned; freed with
+    // delete_aligned by the shutdown and by the engine's destruction).
+    EngineInstance* instances_[1] = {nullptr};
     bool instanceFlags_[1] = {};
     std::atomic<int> attachedRunners_ {0};
     int closableDevices_ = 0;
     HandoverThreadRecord handoverThread_;
     bool handoverFlags_[4] = {};
+    // Set by the service step while audio is waiting: the hand-over thread then runs its next
+    // pass without waiting for the processing event.
+    std::atomic<bool> workPending_ {false};
     // The service flag of the process; kept, read by nothing here.
     bool runningAsService_ = false;
-    // Signalled once by the overseer after it has initialised PortAudio.
-    AudioWakeEvent overseerStartEvent_;
+    // Signalled once by the overseer after it has initialised PortAudio; made by the set-up for
+    // its wait and closed right after it. Kept in place rather than on the heap: the set-up closes
+    // it as soon as its wait returns, possibly while the overseer's signal is still leaving it,
+    // and that must not touch freed memory.
+    std::optional<AudioWakeEvent> overseerStartEvent_;
 
     // What the engine keeps besides its record.
     PortAudioApi& api_;

@@ -44,6 +44,7 @@ void BM_DeviceRoadPeriod(benchmark::State& state)
     EmptyAsioDriverRegistry registry;
     AsioIO asio(registry);
     SoundCardEngine engine(api, asio);
+    engine.createHandles();
     engine.createAsioDevice();
     TakingSink sink;
     FakeProcessor processor;

@@ -65,7 +65,7 @@ TEST_F(HandOverFixture, AQuitRequestStopsEverything)
 {
     sink.quit = true;
     processor.gainLeft = 3.0f;
-    instance.handOver.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
     EXPECT_TRUE(sink.blocks.empty());
     EXPECT_EQ(instance.inputList(0)->record(0).deviceSlot.leftGain, 1.0f);
     EXPECT_FALSE(processor.input1Active);
@@ -74,7 +74,7 @@ TEST_F(HandOverFixture, AQuitRequestStopsEverything)
 TEST_F(HandOverFixture, AStoppedProcessingGetsNoBlockButTheFlagsAreKept)
 {
     sink.stopped = true;
-    instance.handOver.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
     EXPECT_TRUE(sink.blocks.empty());
     EXPECT_TRUE(processor.input1Active);
 }
@@ -90,7 +90,7 @@ TEST_F(HandOverFixture, ChannelSelectionsOfInput)
         processor.selection = c.selection;
         device.reader(0, 0, 0).readPosition = device.writePosition();
         capture(1000.0f, -500.0f, 4);
-        instance.handOver.run(instance, false, 4);
+        instance.handover.run(instance, false, 4);
         ASSERT_FALSE(sink.blocks.empty());
         EXPECT_FLOAT_EQ(sink.blocks.back().input[6], c.left) << c.selection;
         EXPECT_FLOAT_EQ(sink.blocks.back().input[7], c.right) << c.selection;
@@ -101,13 +101,13 @@ TEST_F(HandOverFixture, AFailedGatheringHandsOverSilenceNotThePreviousBlock)
 {
     processor.selection = 1000;
     capture(1000.0f, -500.0f, 4);
-    instance.handOver.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
     ASSERT_EQ(sink.blocks.size(), 1u);
     EXPECT_FLOAT_EQ(sink.blocks[0].input[0], -500.0f);
     EXPECT_TRUE(sink.blocks[0].fromDevice);
     device.requestResync(0); // the capture no longer runs for the instance
     instance.slots[0].ready = true;
-    instance.handOver.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
     ASSERT_EQ(sink.blocks.size(), 2u);
     for (float sample : sink.blocks[1].input)
         EXPECT_EQ(sample, 0.0f);
@@ -122,16 +122,16 @@ TEST_F(HandOverFixture, AFailedGatheringCountsItsTimeAndAtTheLimitResetsTheInput
 {
     EngineInputRecord& record = instance.inputList(0)->record(0);
     capture(1000.0f, -500.0f, 480);
-    instance.handOver.run(instance, false, 480);
+    instance.handover.run(instance, false, 480);
     EXPECT_TRUE(processor.faultSeconds.empty()) << "the capture runs";
     device.requestResync(0);
-    instance.handOver.run(instance, false, 480);
+    instance.handover.run(instance, false, 480);
     ASSERT_EQ(processor.faultSeconds.size(), 1u);
     EXPECT_FLOAT_EQ(processor.faultSeconds[0], 0.01f);
     EXPECT_FALSE(record.releasePending) << "below the limit";
     processor.faultLimitPassed = true;
     processor.rate = 0; // no rate of its own: the fallback rate
-    instance.handOver.run(instance, false, 96);
+    instance.handover.run(instance, false, 96);
     ASSERT_EQ(processor.faultSeconds.size(), 2u);
     EXPECT_FLOAT_EQ(processor.faultSeconds[1], 0.002f);
     EXPECT_TRUE(record.releasePending);
@@ -147,7 +147,7 @@ TEST_F(HandOverFixture, AFailedInputGoesOverAsNoDevicesAudio)
     slot.setStatusText("No JACK server is running, waiting for it");
     instance.inputList(0)->clockRate = 48000;
     capture(0.0f, 0.0f, 4, 30.0f, 40.0f);
-    instance.handOver.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
     ASSERT_EQ(sink.blocks.size(), 1u);
     EXPECT_TRUE(sink.blocks[0].hasInput2);
     EXPECT_FALSE(sink.blocks[0].fromDevice);
@@ -158,13 +158,13 @@ TEST_F(HandOverFixture, AnIndependentInput2TravelsWithTheBlockWhenSwitchedOn)
     processor.input2Switch = true;
     processor.gain2 = 2.0f;
     capture(1.0f, 2.0f, 4, 30.0f, 40.0f);
-    instance.handOver.run(instance, false, 4); // the gain set here applies from the next block
+    instance.handover.run(instance, false, 4); // the gain set here applies from the next block
     ASSERT_TRUE(sink.blocks.back().hasInput2);
     EXPECT_FLOAT_EQ(sink.blocks.back().input2[0], 30.0f);
     device.reader(0, 0, 0).readPosition = device.writePosition();
     device.reader(0, 1, 0).readPosition = device.writePosition();
     capture(1.0f, 2.0f, 4, 30.0f, 40.0f);
-    instance.handOver.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
     EXPECT_FLOAT_EQ(sink.blocks.back().input2[1], 80.0f);
     EXPECT_TRUE(processor.input1Active);
     EXPECT_FALSE(processor.input2Active);
@@ -172,7 +172,7 @@ TEST_F(HandOverFixture, AnIndependentInput2TravelsWithTheBlockWhenSwitchedOn)
     // Input 2 added to Input: both active, no Input 2 with the block.
     processor.add = true;
     instance.input2Mixed = true;
-    instance.handOver.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
     EXPECT_FALSE(sink.blocks.back().hasInput2);
     EXPECT_TRUE(processor.input1Active);
     EXPECT_TRUE(processor.input2Active);
@@ -180,7 +180,7 @@ TEST_F(HandOverFixture, AnIndependentInput2TravelsWithTheBlockWhenSwitchedOn)
     // Input 2 not enabled in the hub: its gains stay, only Input is active.
     processor.enabled[kKindInput2] = false;
     processor.gain2 = 5.0f;
-    instance.handOver.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
     EXPECT_EQ(instance.inputList(1)->record(0).deviceSlot.leftGain, 2.0f);
     EXPECT_TRUE(processor.input1Active);
     EXPECT_FALSE(processor.input2Active);
@@ -192,14 +192,14 @@ TEST_F(HandOverFixture, AnEngagedBackupSwitchesTheActiveInputAndTheReadouts)
     processor.asBackup = true;
     instance.input2Backup = true;
     instance.inputList(0)->backup.engaged = true;
-    instance.handOver.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
     EXPECT_FALSE(processor.input1Active);
     EXPECT_TRUE(processor.input2Active);
     EXPECT_TRUE(processor.readoutsOverridden);
     EXPECT_FALSE(sink.blocks.back().hasInput2);
     instance.inputList(0)->backup.engaged = false;
-    instance.handOver.run(instance, false, 4);
-    instance.handOver.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
+    instance.handover.run(instance, false, 4);
     EXPECT_FALSE(processor.readoutsOverridden);
     EXPECT_EQ(processor.readoutChanges, 2); // marked once on, once off
 }

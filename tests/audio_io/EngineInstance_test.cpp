@@ -66,7 +66,10 @@ struct InstanceFixture : ::testing::Test {
     TestDevice input;
     FakeSink sink;
     FakeProcessor processor;
-    EngineLocks locks;
+    AudioMutex deviceMutex;
+    AudioMutex serviceMutex;
+    std::atomic<bool> workPending {false};
+    EngineLocks locks {deviceMutex, serviceMutex, workPending};
     EngineInstance instance;
 };
 
@@ -76,6 +79,76 @@ struct NoPlacements : PlacementSource {
 };
 
 } // namespace
+
+// The record as the engine builds it (on a 64-byte boundary): its fields lie in their order, each
+// with its start value; the hand-over begins with its runner and primed flag, and the slots have
+// no list yet.
+TEST(EngineInstanceRecord, IsBuiltWithItsFieldsInOrderAndTheirStartValues)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    const EngineInstance* built = engine.ensureInstance();
+    ASSERT_NE(built, nullptr);
+    const EngineInstance& r = *built;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(built) % 64, 0u);
+
+    struct Field {
+        const char* name;
+        const void* at;
+        double value;
+        double expected;
+    };
+    const Field fields[] = {
+        {"instanceNumber", &r.instanceNumber, double(r.instanceNumber), 0},
+        {"numberValue", &r.numberValue, double(r.numberValue), 0},
+        {"state", &r.state, double(r.state.load()), EngineInstance::kIdle},
+        {"sink", &r.sink, double(r.sink != nullptr), 0},
+        {"processor", &r.processor, double(r.processor != nullptr), 0},
+        {"inputRestartPending", &r.inputRestartPending, double(r.inputRestartPending.load()), 0},
+        {"handover.runner", &r.handover.runner, double(r.handover.runner != nullptr), 0},
+        {"handover.primed", &r.handover.primed, double(r.handover.primed), 0},
+        {"handover.inputBlock", &r.handover.inputBlock, 0, 0},
+        {"handoverValues[0]", &r.handoverValues[0], double(r.handoverValues[0]), 0},
+        {"handoverValues[1]", &r.handoverValues[1], double(r.handoverValues[1]), 0},
+        {"handoverFlag", &r.handoverFlag, double(r.handoverFlag), 0},
+        {"deviceMarkers[0]", &r.deviceMarkers[0], double(r.deviceMarkers[0]), -2},
+        {"deviceMarkers[1]", &r.deviceMarkers[1], double(r.deviceMarkers[1]), -2},
+        {"deviceMarkerFlag", &r.deviceMarkerFlag, double(r.deviceMarkerFlag), 0},
+        {"referenceMarker", &r.referenceMarker, double(r.referenceMarker), -1},
+        {"referenceLevel", &r.referenceLevel, double(r.referenceLevel), -1.0},
+        {"referenceCount", &r.referenceCount, double(r.referenceCount), 0},
+        {"targetValue", &r.targetValue, double(r.targetValue), 0},
+        {"targetFlag", &r.targetFlag, double(r.targetFlag), 0},
+        {"lastTargetValues", &r.lastTargetValues, double(r.lastTargetValues.table != nullptr), 0},
+        {"targetFlags[0]", &r.targetFlags[0], double(r.targetFlags[0]), 0},
+        {"targetFlags[2]", &r.targetFlags[2], double(r.targetFlags[2]), 0},
+        {"slots[0].list", &r.slots[0], double(r.slots[0].list != nullptr), 0},
+        {"slots[5].list", &r.slots[5], double(r.slots[5].list != nullptr), 0},
+        {"asioSettings.driver", &r.asioSettings.driver, double(r.asioSettings.driver.current()), -1},
+        {"asioSettings.driver committed", &r.asioSettings.driver, double(r.asioSettings.driver.committed()), -1},
+        {"asioSettings.blockSize", &r.asioSettings.blockSize, double(r.asioSettings.blockSize.current()), -1},
+        {"asioSettings.blockSize committed", &r.asioSettings.blockSize,
+         double(r.asioSettings.blockSize.committed()), -1},
+        {"input2Mixed", &r.input2Mixed, double(r.input2Mixed), 0},
+        {"input2Backup", &r.input2Backup, double(r.input2Backup), 0},
+        {"serviceFlags[0]", &r.serviceFlags[0], double(r.serviceFlags[0]), 0},
+        {"serviceFlags[2]", &r.serviceFlags[2], double(r.serviceFlags[2]), 0},
+        {"serviceValue", &r.serviceValue, double(r.serviceValue), 0},
+        {"startedAt", &r.startedAt, double(r.startedAt), 0},
+        {"serviceCount", &r.serviceCount, double(r.serviceCount), 0},
+        {"flushPending", &r.flushPending, double(r.flushPending), 0},
+        {"flushNow", &r.flushNow, double(r.flushNow), 0},
+        {"resyncPending", &r.resyncPending, double(r.resyncPending), 0},
+    };
+    const void* previous = nullptr;
+    for (const Field& f : fields) {
+        EXPECT_EQ(f.value, f.expected) << f.name;
+        EXPECT_GE(f.at, previous) << f.name << " lies before the field listed ahead of it";
+        previous = f.at;
+    }
+}
 
 TEST(EngineInstanceAttach, PrimesFrameworkBForItsRateAndSlots)
 {
@@ -120,8 +193,8 @@ TEST(EngineInstanceAttach, BuildsTheListsOnceAndHandsTheRecordToTheEngine)
     EXPECT_FALSE(attach.feeds[1]);
     EXPECT_EQ(attach.inFlightA, 512);
     EXPECT_EQ(instance.state.load(), EngineInstance::kStartRequested);
-    EXPECT_TRUE(instance.handOver.primed);
-    EXPECT_EQ(instance.asioDriverChoice.committed(), -1);
+    EXPECT_TRUE(instance.handover.primed);
+    EXPECT_EQ(instance.asioSettings.driver.committed(), -1);
     EngineRecordList* first = instance.slots[0].list.get();
     ASSERT_NE(instance.inputList(1), nullptr);
     ASSERT_NE(instance.targetList(5), nullptr);
@@ -177,7 +250,7 @@ TEST(EngineInstanceAttach, AFailingStartIsReportedAndLeavesTheRecordUnattached)
     EXPECT_EQ(instance.state.load(), EngineInstance::kIdle);
     EXPECT_EQ(instance.sink, nullptr);
     EXPECT_EQ(instance.lastTargetValues.table, nullptr) << "no placement of a processor that did not start";
-    EXPECT_FALSE(instance.handOver.primed);
+    EXPECT_FALSE(instance.handover.primed);
 }
 
 // A runner start that gives the heap back: the lists are built before the start, the pre-roll
@@ -215,7 +288,7 @@ TEST(EngineInstanceAttach, ListsThatCannotBeAllocatedAreLeftOutAndTriedAgainLate
     EXPECT_EQ(attach.started, 1);
     EXPECT_EQ(attach.blocks, 1);
     EXPECT_EQ(instance.state.load(), EngineInstance::kStartRequested);
-    EXPECT_TRUE(instance.handOver.primed);
+    EXPECT_TRUE(instance.handover.primed);
     EXPECT_EQ(instance.sink, &sink);
 
     instance.state = EngineInstance::kDisabled;
@@ -273,7 +346,7 @@ TEST_F(InstanceFixture, WithoutFramesOutputsStillRestartAndNoFlushIsScheduled)
 
 TEST_F(InstanceFixture, ARestartRequestFlushesTheRingAfterTheNextBlock)
 {
-    instance.restartRequested = true;
+    instance.inputRestartPending = true;
     capture(512);
     instance.serviceStep(locks);
     EXPECT_EQ(sink.blocks.size(), 1u); // the step that sees it still hands over
@@ -306,7 +379,7 @@ TEST_F(InstanceFixture, ADeviceThatRunsAgainHoldsItsOutputsSilentUntilTheFlushFa
 
     instance.flagUsers(&input);
     EXPECT_EQ(processor.heldKinds, std::vector<int> {kKindNormalOutput});
-    EXPECT_TRUE(instance.restartRequested.load());
+    EXPECT_TRUE(instance.inputRestartPending.load());
     EXPECT_TRUE(instance.targetList(kSlotNormalOutput)->target(0).applyPending);
     capture(512);
     instance.serviceStep(locks);
@@ -334,6 +407,7 @@ TEST_F(InstanceFixture, TheBackupTakesItsThresholdsAndFadesFromTheProcessor)
     FakeAsioRegistry registry;
     AsioIO asio {registry};
     SoundCardEngine engine {api, asio};
+    engine.createHandles();
     processor.add = true;
     processor.asBackup = true;
     processor.level = 0.5f;
@@ -355,6 +429,7 @@ TEST_F(InstanceFixture, OnlyTheMainInputsDeviceChangeFlushesTheRoad)
     FakeAsioRegistry registry;
     AsioIO asio {registry};
     SoundCardEngine engine {api, asio};
+    engine.createHandles();
     TestDevice second;
     second.channelValues[0].set(1);
     second.channelValues[1].set(1);
@@ -375,7 +450,7 @@ TEST_F(InstanceFixture, OnlyTheMainInputsDeviceChangeFlushesTheRoad)
 
     // The backup's device runs again: its outputs fade in at the next step, none is held.
     instance.flagUsers(&second);
-    EXPECT_FALSE(instance.restartRequested.load());
+    EXPECT_FALSE(instance.inputRestartPending.load());
     EXPECT_TRUE(processor.heldKinds.empty());
     capture(512);
     instance.serviceStep(locks);
@@ -385,7 +460,7 @@ TEST_F(InstanceFixture, OnlyTheMainInputsDeviceChangeFlushesTheRoad)
     // Input 2 switched off: its record gives its device up, and the road goes on.
     backup.enabled.setCommitted(false);
     instance.deviceStep(engine);
-    EXPECT_FALSE(instance.restartRequested.load());
+    EXPECT_FALSE(instance.inputRestartPending.load());
     for (int step = 0; step < 2; ++step) {
         capture(512);
         instance.serviceStep(locks);
@@ -396,7 +471,7 @@ TEST_F(InstanceFixture, OnlyTheMainInputsDeviceChangeFlushesTheRoad)
     // The main input giving its device up is flushed.
     instance.inputList(0)->record(0).deviceSlot.enabled.setCommitted(false);
     instance.deviceStep(engine);
-    EXPECT_TRUE(instance.restartRequested.load());
+    EXPECT_TRUE(instance.inputRestartPending.load());
 }
 
 // Input 2 taking channels its sound card does not run yet has the card's streams opened again.
@@ -408,6 +483,7 @@ TEST_F(InstanceFixture, Input2ThatReopensACardOfTheRoadSaysSoInOneLine)
     FakeAsioRegistry registry;
     AsioIO asio {registry};
     SoundCardEngine engine {api, asio};
+    engine.createHandles();
     TestDevice shared;
     OutputRing ring;
     runOutput(kSlotNormalOutput, shared, ring);
@@ -438,6 +514,7 @@ TEST_F(InstanceFixture, ANewRingOfAnOutputRestartsItsFade)
     FakeAsioRegistry registry;
     AsioIO asio {registry};
     SoundCardEngine engine {api, asio};
+    engine.createHandles();
     TestDevice device;
     device.markRunning();
     device.callbackActive = true;
@@ -466,6 +543,7 @@ TEST_F(InstanceFixture, ChannelsTheCardCarriesTakeEffectInTheStepThatClaimsThem)
     FakeAsioRegistry registry;
     AsioIO asio {registry};
     SoundCardEngine engine {api, asio};
+    engine.createHandles();
     TestDevice device;
     device.markRunning();
     device.engineMutex = &engine.locks().deviceMutex;
@@ -499,6 +577,7 @@ TEST_F(InstanceFixture, AnOutputSwitchedBackOnFadesIn)
     FakeAsioRegistry registry;
     AsioIO asio {registry};
     SoundCardEngine engine {api, asio};
+    engine.createHandles();
     DeviceSlot& record = instance.targetList(kSlotNormalOutput)->target(0).deviceSlot;
     instance.slots[kSlotNormalOutput].enabled.set(false);
     record.enabled.set(true);

@@ -1,7 +1,7 @@
 #include "TestDevice.h"
 #include "audio_io/EngineInputList.h"
 #include "audio_io/EngineTargetList.h"
-#include "audio_io/IoSlotRecord.h"
+#include "audio_io/EngineSlot.h"
 #include "platform/PerfCounter.h"
 
 #include <gtest/gtest.h>
@@ -95,9 +95,9 @@ TEST(EngineRecordList, TheCheckOverTheRecordsFindsAnyOpenRecord)
     }
 }
 
-TEST(IoSlotRecord, ANewSlotIsDisabledWithoutListAndWithTheDriftDefaults)
+TEST(EngineSlot, ANewSlotIsDisabledWithoutListAndWithTheDriftDefaults)
 {
-    const IoSlotRecord slot;
+    const EngineSlot slot;
     EXPECT_EQ(slot.list, nullptr);
     EXPECT_FALSE(slot.enabled.current());
     EXPECT_FALSE(slot.enabled.committed());

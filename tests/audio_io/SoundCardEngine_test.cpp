@@ -98,6 +98,7 @@ struct EngineFixture : ::testing::Test {
     EngineFixture()
     {
         api.initialize();
+        engine.createHandles();
         engine.createAsioDevice();
         attach.slotsB = 0;
         EXPECT_TRUE(engine.attachRunner(attach, &sink, &processor, false));
@@ -175,14 +176,14 @@ TEST_F(EngineFixture, TheStartStepPutsTheAsioChoicesInEffectBackToNone)
 {
     EngineInstance* record = engine.engineInstance();
     ASSERT_EQ(record->state.load(), EngineInstance::kStartRequested);
-    record->asioDriverChoice.set(3);
-    record->asioBlockSizeChoice.set(2);
+    record->asioSettings.driver.set(3);
+    record->asioSettings.blockSize.set(2);
     engine.processingPass();
     ASSERT_EQ(record->state.load(), EngineInstance::kRunning);
-    EXPECT_EQ(record->asioDriverChoice.current(), -1);
-    EXPECT_EQ(record->asioBlockSizeChoice.current(), 0);
-    EXPECT_EQ(record->asioDriverChoice.committed(), 3);
-    EXPECT_EQ(record->asioBlockSizeChoice.committed(), 2);
+    EXPECT_EQ(record->asioSettings.driver.current(), -1);
+    EXPECT_EQ(record->asioSettings.blockSize.current(), 0);
+    EXPECT_EQ(record->asioSettings.driver.committed(), 3);
+    EXPECT_EQ(record->asioSettings.blockSize.committed(), 2);
 }
 
 // The pass that takes a stop forgets the runner at once: the disable step that follows reaches
@@ -193,13 +194,13 @@ TEST_F(EngineFixture, TheStopStepForgetsTheRunnerAsItMovesTheRecordOn)
     EngineInstance* record = engine.engineInstance();
     ASSERT_EQ(record->state.load(), EngineInstance::kRunning);
     ASSERT_NE(record->sink, nullptr);
-    EXPECT_EQ(record->handOver.runner, record->sink) << "the hand-over serves the attached runner";
+    EXPECT_EQ(record->handover.runner, record->sink) << "the hand-over serves the attached runner";
     record->state.store(EngineInstance::kStopRequested);
     engine.processingPass();
     EXPECT_EQ(record->state.load(), EngineInstance::kStopAcknowledged);
     EXPECT_EQ(record->sink, nullptr);
     EXPECT_EQ(record->processor, nullptr);
-    EXPECT_EQ(record->handOver.runner, nullptr);
+    EXPECT_EQ(record->handover.runner, nullptr);
     engine.overseerPass(10);
     engine.overseerPass(10);
     EXPECT_EQ(record->state.load(), EngineInstance::kDisabled);
@@ -388,6 +389,7 @@ TEST(SoundCardEngineAsio, TheOwnDeviceIsGivenOnlyOnceItExists)
         FakeAsioRegistry registry;
         AsioIO asio(registry);
         SoundCardEngine engine(api, asio);
+        engine.createHandles();
         api.initialize();
         api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
         EXPECT_EQ(engine.acquireDevice(false, 1, {}), -1) << "nothing made yet";
@@ -558,6 +560,7 @@ TEST(SoundCardEngineAttach, AnAttachThatCannotHaveTheRecordDoesNotGoOn)
     FakeAsioRegistry registry;
     AsioIO asio(registry);
     SoundCardEngine engine(api, asio);
+    engine.createHandles();
     FakeSink sink;
     FakeProcessor processor;
     FakeAttach attach;
@@ -605,6 +608,7 @@ TEST_F(EngineFixture, TheAsioPathRunsOnTheEnginesOwnDevice)
     registry.names = {"Fake ASIO"};
     AsioIO host(registry);
     SoundCardEngine asioEngine(api, host);
+    asioEngine.createHandles();
     asioEngine.createAsioDevice();
     FakeSink asioSink;
     FakeProcessor asioProcessor;
@@ -677,6 +681,69 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
         engine.shutdown();
         EXPECT_FALSE(api.isInitialized.load());
         EXPECT_FALSE(engine.isStopping()) << "the overseer's end takes the stop back";
+    }
+}
+
+// The engine's handles live from the set-up to the shutdown: none at first use, every one after
+// the set-up except its start event, which the set-up closes once the overseer has signalled it.
+// The set-up starts the device table from nothing, also over what an earlier use without the
+// threads left in it: the engine's own device is then the one device, in entry 0.
+TEST(SoundCardEngineThreads, TheSetUpMakesItsHandlesAndStartsTheDeviceTableAfresh)
+{
+    auto flags = [](const SoundCardEngine::Handles& h) {
+        return std::vector<bool> {h.deviceMutex,    h.serviceMutex, h.instanceMutex,      h.processingEvent,
+                                  h.overseerThread, h.overseerEvent, h.spareEvent,       h.overseerRoundEvent,
+                                  h.handoverThread, h.overseerStartEvent};
+    };
+    const std::vector<bool> none(10, false);
+    const std::vector<bool> allButTheStartEvent {true, true, true, true, true, true, true, true, true, false};
+    enum class Before { nothing, useWithoutThreads, setUpAndShutdown };
+    struct Case {
+        const char* what;
+        Before before;
+    };
+    for (const Case& c : {Case {"a first set-up", Before::nothing},
+                          Case {"a set-up over an earlier use", Before::useWithoutThreads},
+                          Case {"a set-up after a shutdown", Before::setUpAndShutdown}}) {
+        FakePortAudio api;
+        api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+        FakeAsioRegistry registry;
+        AsioIO asio(registry);
+        SoundCardEngine engine(api, asio);
+        EXPECT_EQ(flags(engine.handles()), none) << c.what;
+        for (int i = 0; i < SoundCardEngine::kMaxDevices; ++i)
+            ASSERT_EQ(engine.device(i), nullptr) << c.what << ", entry " << i;
+        if (c.before == Before::setUpAndShutdown) {
+            ASSERT_TRUE(engine.setUp(false)) << c.what;
+            engine.shutdown();
+        }
+        if (c.before == Before::useWithoutThreads) {
+            engine.createHandles();
+            api.initialize();
+            engine.createAsioDevice();
+            StreamDevice::OpenParameters p;
+            p.latencyFactor = 1.0f;
+            ASSERT_EQ(engine.acquireDevice(true, 0, p), 1);
+            ASSERT_NE(engine.ensureInstance(), nullptr);
+            api.terminate();
+        }
+        ASSERT_TRUE(engine.setUp(false)) << c.what;
+        EXPECT_EQ(flags(engine.handles()), allButTheStartEvent) << c.what;
+        EXPECT_EQ(engine.deviceCount(), 1) << c.what;
+        EXPECT_EQ(engine.fixedDeviceCount(), 1) << c.what;
+        ASSERT_NE(engine.asioDevice(), nullptr) << c.what;
+        EXPECT_EQ(engine.asioDeviceIndex(), 0) << c.what;
+        EXPECT_EQ(engine.device(0), engine.asioDevice()) << c.what;
+        EXPECT_EQ(engine.device(1), nullptr) << c.what;
+        EXPECT_EQ(engine.attachedRunners(), 0) << c.what;
+        EXPECT_FALSE(engine.isStopping()) << c.what;
+        EXPECT_FALSE(engine.setUp(false)) << c.what << ": set up already";
+        engine.shutdown();
+        const SoundCardEngine::Handles closed = engine.handles();
+        EXPECT_EQ((std::vector<bool> {closed.deviceMutex, closed.serviceMutex, closed.instanceMutex,
+                                      closed.processingEvent, closed.overseerEvent, closed.overseerStartEvent}),
+                  std::vector<bool>(6, false))
+            << c.what;
     }
 }
 

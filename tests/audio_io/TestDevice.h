@@ -31,8 +31,10 @@ public:
     // The overseer's part of the drift set-up: the resamplers that the set-ups asked for.
     void buildWantedResamplers()
     {
-        EngineLocks locks;
-        createWantedResamplers(locks, kEngineMutexWaitMs);
+        AudioMutex deviceMutex;
+        AudioMutex serviceMutex;
+        std::atomic<bool> workPending {false};
+        createWantedResamplers({deviceMutex, serviceMutex, workPending}, kEngineMutexWaitMs);
     }
     // A set-up of a reader with resampling, its resampler built, and the set-up again, as the
     // service steps before and after an overseer pass make them.

@@ -62,6 +62,7 @@ TEST(JackReopen, EveryRestartOfTheDeviceKeepsTheOperatorsConnections)
     FakeAsioRegistry registry;
     AsioIO asio {registry};
     SoundCardEngine engine {jack, asio};
+    engine.createHandles();
     FakeSink sink;
     FakeProcessor processor;
     FakeAttach attach;

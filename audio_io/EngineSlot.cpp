@@ -1,6 +1,6 @@
-#include "audio_io/IoSlotRecord.h"
+#include "audio_io/EngineSlot.h"
 
-void IoSlotRecord::resetValues(bool clearCurrent, bool clearCommitted)
+void EngineSlot::resetValues(bool clearCurrent, bool clearCommitted)
 {
     if (clearCurrent) {
         firstValue.setCurrent(-1);
@@ -22,7 +22,7 @@ void IoSlotRecord::resetValues(bool clearCurrent, bool clearCommitted)
     }
 }
 
-void IoSlotRecord::applyValues()
+void EngineSlot::applyValues()
 {
     firstValue.revert();
     secondValue.revert();

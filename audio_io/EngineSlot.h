@@ -13,10 +13,10 @@ class SoundCardDevice;
 // One I/O slot of the engine-side instance: the slot's own tracked values, its record list, a
 // summary of its first target, its ready and restart flags and its copy of the drift-control block
 // through which the service step exchanges drift correction with the processing side.
-struct IoSlotRecord {
-    IoSlotRecord() = default;
-    IoSlotRecord(const IoSlotRecord&) = delete;
-    IoSlotRecord& operator=(const IoSlotRecord&) = delete;
+struct EngineSlot {
+    EngineSlot() = default;
+    EngineSlot(const EngineSlot&) = delete;
+    EngineSlot& operator=(const EngineSlot&) = delete;
 
     // Slot values kept for the settings side (reset with the instance, applied every device step).
     DeviceInterface<int32_t> firstValue {0};
