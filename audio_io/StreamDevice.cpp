@@ -430,7 +430,9 @@ bool StreamDevice::updateStatusText()
 
 int32_t StreamDevice::nameCode() const
 {
-    return inputNameCode_ != -1 ? inputNameCode_ : outputNameCode_;
+    // The input side is the first part and the output side the second, as in the status text:
+    // the second part's code, the first part's while the second has none.
+    return outputNameCode_ != -1 ? outputNameCode_ : inputNameCode_;
 }
 
 std::string StreamDevice::identity(bool input) const
@@ -442,6 +444,7 @@ std::string StreamDevice::identity(bool input) const
 
 void StreamDevice::refresh()
 {
+    // First part, then second; a part without channels or a name keeps the code it had.
     if (inputArea_ != nullptr && inputArea_->usable && inputChannels_ > 0 && !inputArea_->deviceName.empty())
         inputNameCode_ = codeOfName(inputArea_->deviceName);
     if (outputArea_ != nullptr && outputArea_->usable && outputChannels_ > 0 && !outputArea_->deviceName.empty())

@@ -17,6 +17,9 @@
 // captures through an input-only stream, its output side plays through an output-only stream.
 // Created and opened once by the engine's device acquisition; its streams are opened, started and
 // stopped on the overseer thread; its callbacks run on PortAudio's threads.
+// The one class of every PortAudio device (beside the engine's ASIO device, the only other): a
+// device is always opened for both directions, so the single-stream kinds and the further kind
+// would be this class with a side left unused, and no device of this edition is one of them.
 class StreamDevice final : public DeviceInput, public OutputChannelBank {
 public:
     // What a JACK device says while its server is away: the same text from the moment the server

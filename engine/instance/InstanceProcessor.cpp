@@ -1,5 +1,8 @@
 #include "engine/instance/InstanceProcessor.h"
 
+#include "engine/instance/AnalysisBlock.h"
+#include "engine/instance/FirstInstanceValues.h"
+
 #include "core/GuiRequests.h"
 #include "core/RunTimeCheckLogger.h"
 #include "core/TerminalText.h"
@@ -103,14 +106,14 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     frameworkB_ = std::make_unique<FrameworkB>(links);
     // The output stage reads the switches and keeps the watchdogs in the hub itself.
     frameworkB_->hubState.store(ioHub_.get(), std::memory_order_release);
-    input2ResamplerControl_ = std::make_unique<ResamplerControl>();
+    input2Sync_ = std::make_unique<SyncSettings>();
 
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
-    driftResampler_.reset(new_aligned<DriftResampler>());
-    resamplerControl_ = driftResampler_ ? &driftResampler_->control : nullptr;
+    inputSync_.reset(new_aligned<InputSync>());
+    inputSyncActive_ = inputSync_.get();
     // The drift step's work buffer at its largest (8 bytes a frame and 256 more); without the
     // resampler there is nothing to read into it.
-    if (driftResampler_)
+    if (inputSync_)
         resampleBuffer_ = allocateFloatsOrNull(2 * std::size_t{kResampleBufferFrames} + 64, true);
     resampleBufferCapacity = resampleBuffer_ ? kResampleBufferFrames : 0;
     resampleBufferFill = 0;
@@ -161,7 +164,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     settings.normalOutputRestartBelow = hub.restartBelow[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartAbove = hub.restartAbove[4].load(std::memory_order_relaxed);
     // The first instance's construction brings the process-wide window state back to no show
-    // request, shown and no popup; the window of a later instance keeps what the GUI left there.
+    // request, shown and no popup, and sets the four process-wide values; the window of a later
+    // instance keeps what the GUI left there.
     if (instanceNumber == 0) {
         GuiRequests& requests = GuiRequests::process();
         requests.showRequest.store(0);
@@ -169,6 +173,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
         requests.popupRequest.store(false);
         requests.popupId.front() = '\0';
         requests.popupId.back() = '\0';
+        FirstInstanceValues::process().setForFirstInstance();
     }
     buildFilterBlocks();
     displayCapture_ = std::make_unique<DisplayCapture>(fftContext_);
@@ -356,6 +361,7 @@ void InstanceProcessor::buildFilterBlocks()
     // nothing is measured.
     powerMeter_.reset(new_aligned<MpxPowerMeter>());
     frameworkB_->powerMeter.store(powerMeter_.get(), std::memory_order_release);
+    analysisBlock_.reset(new_aligned<AnalysisBlock>());
     timerRecord_ = std::make_unique<BlockTimerRecord>();
     // A tilt filter that could not be had is left null (after the allocation message): its path
     // passes untilted.
@@ -480,6 +486,7 @@ InstanceProcessor::~InstanceProcessor()
     // The meter goes with the other measuring blocks; framework B is stopped and no longer reads it.
     frameworkB_->powerMeter.store(nullptr, std::memory_order_release);
     powerMeter_.reset();
+    analysisBlock_.reset();
     // With the measuring blocks gone, framework B's chain context goes, then framework A's; their
     // second threads end with them, while everything else they may still reach (the band filters,
     // the FFT context, the frame exchange, setup B, the frameworks' pools) stays until they are
@@ -510,9 +517,9 @@ InstanceProcessor::~InstanceProcessor()
     frameTiming_.reset();
     frameExchange_.reset();
     setupB_.reset();
-    input2ResamplerControl_.reset();
-    resamplerControl_ = nullptr;
-    driftResampler_.reset();
+    input2Sync_.reset();
+    inputSyncActive_ = nullptr;
+    inputSync_.reset();
     frameworkA_.reset();
     bodyA_.reset();
     frameworkB_.reset();
@@ -546,11 +553,13 @@ int32_t InstanceProcessor::networkAdapterCount()
     return networkAdapters_->count();
 }
 
-NetworkAdapterEntry InstanceProcessor::networkAdapterEntry(int32_t index)
+void InstanceProcessor::networkAdapterAt(NetworkAdapterEntry& out, int32_t index)
 {
-    if (!networkAdapters_)
-        return NetworkAdapterEntry{"", "", "", -1};
-    return networkAdapters_->entry(index);
+    if (!networkAdapters_) {
+        out = NetworkAdapterEntry{"", "", "", -1};
+        return;
+    }
+    out = networkAdapters_->entry(index);
 }
 
 DelayBank& InstanceProcessor::delayBank()
@@ -572,10 +581,10 @@ void InstanceProcessor::setSampleStep(SampleStep* step)
 
 bool InstanceProcessor::driftResamplingWanted() const
 {
-    if (resamplerControl_ == nullptr)
+    if (inputSyncActive_ == nullptr)
         return false;
     const IoHub& hub = *ioHub_;
-    return resamplerControl_->mode.load(std::memory_order_relaxed) == DriftControlBlock::kModeOn
+    return inputSyncActive_->control.mode.load(std::memory_order_relaxed) == DriftControlBlock::kModeOn
            && (hub.active[IoHub::kFmOutput].load(std::memory_order_relaxed)
                || hub.active[IoHub::kNormalOutput].load(std::memory_order_relaxed));
 }
@@ -587,7 +596,7 @@ void InstanceProcessor::resampleDrift()
 
 int32_t InstanceProcessor::driftStep(float rate, int32_t frames)
 {
-    DriftResampler* resampler = driftResampler_.get();
+    DriftResampler* resampler = inputSync_.get();
     if (resampler == nullptr)
         return frames;
     // Without its work buffer the resampler cannot be read: it stays off.
@@ -628,12 +637,12 @@ void InstanceProcessor::feedProcessingRings(float* samples, float rate, bool set
     // sample with tag 0. A block of another width than one or two channels goes there too (the
     // ring holds two channels a frame, and resampling some channels of a frame but not the others
     // would take them apart in time).
-    if (driftResampler_ == nullptr || driftResampler_->enabled == 0 || channels < 1 || channels > 2) {
+    if (inputSync_ == nullptr || inputSync_->enabled == 0 || channels < 1 || channels > 2) {
         runSamples(samples, rate, setUp, frames, nullptr);
         return;
     }
     resampleDrift();
-    DriftResampler& resampler = *driftResampler_;
+    DriftResampler& resampler = *inputSync_;
     ResamplerRing& ring = resampler.ring;
     // A block longer than the ring would overwrite its own first frames before any of them were
     // read: it is refused whole. Nothing goes into the ring and nothing is read from it, and the

@@ -52,6 +52,7 @@
 #include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/ModeFlags.h"
+#include "engine/instance/InputSync.h"
 #include "engine/instance/InstanceProcessorBase.h"
 #include "engine/instance/InstanceStartInfo.h"
 #include "engine/instance/ProcessorSettings.h"
@@ -86,6 +87,7 @@ class NetworkAdapterList;
 class ProcessingState;
 class DelayBank;
 class MpxPowerMeter;
+class AnalysisBlock;
 class SelfTest;
 class TiltFilter;
 class UserPaths;
@@ -257,16 +259,21 @@ private:
     std::unique_ptr<BlockTimerRecord> timerRecord_;
     // Framework A's two timer records: null while framework A is not built.
     std::unique_ptr<BlockTimerRecord> timerRecordsA_[2];
-    // The processor's second reference to its drift resampler, set by the construction to the
-    // same object as driftResampler_ (the resampler's control block, its first member): the
-    // settings passes and the engine reach the resampler through it. The control block's active
+    // The input synchronisation in use (InputSync.h): the construction points it at inputSync_;
+    // the settings passes and the engine reach its settings head through it. The head's active
     // flag is a read-out of the resampler's enabled flag (both 0 after construction; driftStep
     // sets both per block), which the engine's reports also write: the feed goes by the enabled
     // flag alone.
-    ResamplerControl* resamplerControl_ = nullptr;
-    std::unique_ptr<ResamplerControl> input2ResamplerControl_;
-    AlignedPtr<DriftResampler> driftResampler_;
+    InputSync* inputSyncActive_ = nullptr;
+    // "Synchronize input 2 to output sound cards": the second input's settings head, which the
+    // sound-card engine's device step copies into its own resampler.
+    std::unique_ptr<SyncSettings> input2Sync_;
+    // The input's synchronisation object with its rings (64-byte aligned; null after the
+    // allocation message when its storage could not be had).
+    AlignedPtr<InputSync> inputSync_;
     AlignedPtr<MpxPowerMeter> powerMeter_;
+    // The analysis block (null when its storage could not be had, after the allocation message).
+    AlignedPtr<AnalysisBlock> analysisBlock_;
     // Framework A's chain context reads the placements from entry 14 on.
     class OffsetPlacements : public PlacementSource {
     public:
@@ -393,8 +400,11 @@ public:
 
     // The number of network adapters (the first call reads them from the system).
     int32_t networkAdapterCount() override;
-    // A copy of adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1.
-    NetworkAdapterEntry networkAdapterEntry(int32_t index) override;
+    // Copies adapter entry index into out; outside the list "Invalid index", "0.0.0.0", "::0",
+    // -1; without the list three empty texts and -1.
+    void networkAdapterAt(NetworkAdapterEntry& out, int32_t index) override;
+    // Does nothing.
+    void reservedOperation() override {}
     // A view's redraw preparation: the display capture frees idle rings for the view.
     void prepareRedraw(int view) override;
     // Builds framework A (three chain slots, its threads started), its chain context (placements
@@ -469,9 +479,10 @@ public:
     // resampler itself runs only in the resampling feed (driftStep, feedProcessingRings), which
     // the runner's resampling switch keeps off: the sound-card engine corrects the input's drift
     // on its own side.
-    DriftResampler* driftResampler() { return driftResampler_.get(); }
-    ResamplerControl* resamplerControl() { return resamplerControl_; }
-    ResamplerControl& input2ResamplerControl() { return *input2ResamplerControl_; }
+    DriftResampler* driftResampler() { return inputSync_.get(); }
+    ResamplerControl* resamplerControl() { return inputSyncActive_ != nullptr ? &inputSyncActive_->control : nullptr; }
+    InputSync* inputSyncActive() { return inputSyncActive_; }
+    ResamplerControl& input2ResamplerControl() { return *input2Sync_; }
     // The frame exchange block: 80 values through which the block driver hands frames to
     // framework B (channel c: value c in, 32 + c second value, 16 + c out) and framework A's
     // feed hands its frames to framework A (channel c: value 48 + c in and out, 64 + c second
@@ -499,11 +510,15 @@ public:
     // could not be built in full.
     FftLowpass* scaBandFilter(int i) { return scaBandFilters_[i].get(); }
     // The one-minute meter of the composite output (null when its storage could not be had: then
-    // nothing is measured and the power history shows an empty minute). It is the instance's
-    // analysis block, the running power meter: the frame block of the processor with its own
-    // reset (the base's run state, the 64-bit sum and five 32-bit values to 0, the rate -1.0
-    // kept), made 64-byte aligned by the construction and owned by the processor.
+    // nothing is measured and the power history shows an empty minute): a frame block of the
+    // processor with its own reset (the base's run state, the 64-bit sum and five 32-bit values
+    // to 0, the rate -1.0 kept), made 64-byte aligned by the construction and owned by the
+    // processor. It is kept beside the analysis block for what it measures: framework B's output
+    // stage feeds it and the status publication reads its minute-long ring.
     MpxPowerMeter* powerMeter() { return powerMeter_.get(); }
+    // The analysis block as the construction lays it out (AnalysisBlock), made right after the
+    // low-pass blocks and before the tilt filters; null when its storage could not be had.
+    AnalysisBlock* analysisBlock() { return analysisBlock_.get(); }
     // The display capture's delay bank, which framework B's output stage writes and aligns.
     DelayBank& delayBank();
     // Tilt filters 0 and 1 serve the input path, 2 framework B's output; null where one could not

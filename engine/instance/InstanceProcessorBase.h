@@ -33,14 +33,14 @@ public:
     InstanceProcessorBase(const InstanceProcessorBase&) = delete;
     InstanceProcessorBase& operator=(const InstanceProcessorBase&) = delete;
 
-    // Four operations after the destructor, and an adapter entry handed back by value: the
-    // shape the model and the console use. There is no reserved operation between the entry and
-    // the redraw preparation, and no form that copies an entry into one the caller holds; neither
-    // would have a caller.
+    // Five operations after the destructor, in this order.
     // The number of network adapters (the first call reads them from the system).
     virtual int32_t networkAdapterCount() = 0;
-    // A copy of adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1.
-    virtual NetworkAdapterEntry networkAdapterEntry(int32_t index) = 0;
+    // Copies adapter entry index into out; outside the list "Invalid index", "0.0.0.0", "::0",
+    // -1.
+    virtual void networkAdapterAt(NetworkAdapterEntry& out, int32_t index) = 0;
+    // Kept free between the entry and the redraw preparation: nothing is asked of it.
+    virtual void reservedOperation() = 0;
     // A view's redraw preparation.
     virtual void prepareRedraw(int view) = 0;
     // An operation that does nothing.
@@ -56,8 +56,9 @@ public:
     // Set by the instance's start once it runs with its settings loaded; the model's stop clears
     // it and saves the settings file only while it was set.
     std::atomic<bool> saveSettingsOnStop{false};
-    // The keep-deprecated flag ("Keep deprecated settings") as the settings commit of the page
-    // pass last wrote it: while it is set, the application of pending settings changes after a
+    // The base part's own as the first section of the construction lays it out, between the
+    // save flag and the per-view texts. The keep-deprecated flag ("Keep deprecated settings") as
+    // the settings commit of the page pass last wrote it: while it is set, the application of pending settings changes after a
     // load (SettingsTree::applyPendingChanges, through the model) leaves the deprecated settings
     // that are not in use as they came and keeps its pending count. Any thread reads it.
     std::atomic<bool> busy{false};
@@ -66,7 +67,11 @@ public:
     // never shown in the clear.
     SecretText<32> viewUserNames[kViewSlots];
     SecretText<64> viewPasswords[kViewSlots];
+    // The base part's own as the first section of the construction lays it out: the access
+    // protection's two on/off switches (both false), built and torn down with the per-view texts.
     DeviceInterface<bool> protectionSwitches[2];
+    // Also the base part's own in that layout: the ten access accounts (user name, password,
+    // hash and per-area permission masks each), empty.
     CommittedValueRow accessAccounts[kAccounts];
 
 protected:

@@ -56,7 +56,8 @@ enum WindowEventKind : int32_t {
     EVENT_CTRL_SHIFT_MINUS = 49,
     EVENT_CTRL_SHIFT_PLUS = 50,
     EVENT_CTRL_D = 51,
-    // Tab (Shift+Tab with the Shift flag of the input state): the keyboard focus moves on.
+    // Beyond the numbers above on purpose: the keyboard focus walk (Tab, Shift+Tab with the Shift
+    // flag of the input state) needs its own event, and the README's refusals paragraph relies on it.
     EVENT_TAB = 52,
 };
 

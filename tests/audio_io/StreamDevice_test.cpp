@@ -311,6 +311,57 @@ TEST_F(StreamFixture, TheNameCodePacksFourCharactersAfterTheParenthesis)
     }
 }
 
+// The device's code is its second part's (the output side's), the first part's while the
+// second has none; a part without channels keeps the code it had whatever its name says now.
+TEST_F(StreamFixture, TheNameCodeIsTheOutputSidesThenTheInputSides)
+{
+    api.devices.clear();
+    api.addDevice("Line 1 (Sound Card X)", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    api.addDevice("Mic (Qrst)", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 0);
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    ASSERT_NE(device.inputArea(), nullptr);
+    ASSERT_NE(device.outputArea(), nullptr);
+    device.inputArea()->deviceName = "In (Abcd)";
+    device.outputArea()->deviceName = "Out (Wxyz)";
+    device.refresh();
+    EXPECT_EQ(device.nameCode(), 0x5778797A) << "the second part's code";
+
+    device.moveToIndex(1); // no output channels: the output side keeps its code
+    device.inputArea()->deviceName = "Mic (Qrst)";
+    device.outputArea()->deviceName = "Mic (Qrst)";
+    device.refresh();
+    EXPECT_EQ(device.nameCode(), 0x5778797A);
+
+    StreamDevice inputOnly(api, directory);
+    inputOnly.open(parameters(1));
+    EXPECT_EQ(inputOnly.outputChannels(), 0);
+    EXPECT_EQ(inputOnly.nameCode(), 0x51727374) << "no second part's code: the first part's";
+}
+
+// A reset sets every output assignment free through the record's own set, so both of its
+// copies say (-1, -1, -1), and clears the in-stream flags; the input values go to 0.
+TEST_F(StreamFixture, TheChannelResetSetsTheAssignmentsFreeInBothCopies)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    for (int c : {0, 63}) {
+        device.channels[c].setCurrent({1, 2, 3});
+        device.channels[c].setCommitted({4, 5, 6});
+        device.channelInStream[c].store(true);
+        device.channelValues[c].setCurrent(2);
+        device.channelValues[c].setCommitted(3);
+    }
+    device.resetChannelValues();
+    for (int c : {0, 63}) {
+        EXPECT_EQ(device.channels[c].current(), ChannelAssignment::unassigned()) << c;
+        EXPECT_EQ(device.channels[c].committed(), ChannelAssignment::unassigned()) << c;
+        EXPECT_FALSE(device.channelInStream[c].load()) << c;
+        EXPECT_EQ(device.channelValues[c].current(), 0) << c;
+        EXPECT_EQ(device.channelValues[c].committed(), 0) << c;
+    }
+}
+
 TEST_F(StreamFixture, TheStatusTextJoinsOutputAndInputErrorsUntilAudioFlows)
 {
     StreamDevice device(api, directory);

@@ -14,6 +14,8 @@
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
 #include "core/GuiRequests.h"
+#include "engine/instance/AnalysisBlock.h"
+#include "engine/instance/FirstInstanceValues.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -378,7 +380,8 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
     EXPECT_TRUE(inOrder(d.titleExtraText, d.windowHandle, d.sliderPartsShown));
 
     // Before the first count the list is empty: every index lies outside it.
-    const NetworkAdapterEntry e = p.networkAdapterEntry(0);
+    NetworkAdapterEntry e;
+    p.networkAdapterAt(e, 0);
     EXPECT_EQ(e.name, "Invalid index");
     EXPECT_EQ(e.index, -1);
     EXPECT_FALSE(p.networkAdapters().listed()) << "an entry does not read the system's list";
@@ -540,18 +543,25 @@ TEST(InstanceConstruction, TheInstanceNumberReachesTheUserPathsUnlessItIsMinusOn
 
 // The first instance's construction resets the process-wide GUI state: no show request, the
 // window counted as shown, no popup request and an empty popup name; another instance leaves
-// what the GUI put there.
+// what the GUI put there. The first instance also sets the four process-wide values to 0, 1, 1
+// and 3; a later one leaves them.
 TEST(InstanceConstruction, TheFirstInstanceResetsTheWindowRequests)
 {
     GuiRequests& requests = GuiRequests::process();
+    FirstInstanceValues& values = FirstInstanceValues::process();
     for (int32_t instance : {1, 0}) {
         TestStart start(instance);
         requests.showRequest.store(-1);
         requests.guiShown.store(false);
         requests.popupRequest.store(true);
         requests.popupId.fill('p');
+        for (auto& v : values.values)
+            v.store(7);
         { InstanceProcessor p(nullptr, &start.start); }
         const bool reset = instance == 0;
+        const int32_t want[4] = {reset ? 0 : 7, reset ? 1 : 7, reset ? 1 : 7, reset ? 3 : 7};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(values.values[i].load(), want[i]) << instance << " value " << i;
         EXPECT_EQ(requests.showRequest.load(), reset ? 0 : -1) << instance;
         EXPECT_EQ(requests.guiShown.load(), reset) << instance;
         EXPECT_EQ(requests.popupRequest.load(), !reset) << instance;
@@ -700,6 +710,99 @@ TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
         p->setSampleStep(nullptr);
     } else {
         ADD_FAILURE() << "no construction without its power meter";
+    }
+}
+
+// The input synchronisation object as the construction leaves it: the one in use, 64-byte
+// aligned, its settings head first, the window area zero, the ring area -1.0 over its first
+// 264,192 floats and zero after, the frame buffer and chunk area zero, the ring's pointer at the
+// window area, the statistics group's 2.0 and its first-pass flag, the rebuild flag set; the
+// second input's settings head on its own with the same values.
+TEST(InstanceConstruction, TheInputSynchronisationIsInUseWithItsAreasAsBuilt)
+{
+    TestStart start;
+    InstanceProcessor p(nullptr, &start.start);
+    InputSync* sync = p.inputSyncActive();
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(sync, p.driftResampler());
+    EXPECT_EQ(static_cast<void*>(p.resamplerControl()), static_cast<void*>(sync)) << "the head first";
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sync) % 64, 0u);
+    EXPECT_TRUE(inOrder(sync->control, sync->window, sync->sincTable, sync->ring, sync->scratch,
+                        sync->bestDeviation, sync->ratioHistory, sync->sortedHistory, sync->rebuildKernel));
+    EXPECT_TRUE(std::all_of(std::begin(sync->window), std::end(sync->window), [](float v) { return v == 0.0f; }));
+    EXPECT_TRUE(std::all_of(sync->sincTable, sync->sincTable + 264192, [](float v) { return v == -1.0f; }));
+    EXPECT_TRUE(std::all_of(sync->sincTable + 264192, std::end(sync->sincTable), [](float v) { return v == 0.0f; }));
+    const float* frames = &sync->ring.frames[0][0];
+    EXPECT_TRUE(std::all_of(frames, frames + 65536, [](float v) { return v == 0.0f; }));
+    EXPECT_EQ(sync->ring.kernelTables, sync->window);
+    EXPECT_EQ(sync->ring.readPosition, 0.0);
+    const float* chunk = &sync->scratch[0][0];
+    EXPECT_TRUE(std::all_of(chunk, chunk + 256, [](float v) { return v == 0.0f; }));
+    EXPECT_EQ(sync->bestDeviation, 2.0f);
+    EXPECT_EQ(sync->historyFull, 0);
+    EXPECT_EQ(sync->firstPass, 1);
+    EXPECT_EQ(sync->rebuildKernel, 1);
+    SyncSettings& second = p.input2ResamplerControl();
+    EXPECT_NE(&second, &sync->control);
+    EXPECT_EQ(second.fillOffset.load(), 0.0f);
+    EXPECT_EQ(second.maxDeviation.load(), 0.01f);
+}
+
+// The analysis block: a frame block of order 13 on its own 64-byte boundary, its parameter -1.0,
+// its frame-size pair 0 on an 8-byte boundary and four 32-bit values and a float 0 at its end.
+// Its reset clears the run state, the pair and the five values, and keeps the parameter.
+TEST(InstanceConstruction, TheAnalysisBlockIsAnOrder13FrameBlockWithItsOwnReset)
+{
+    TestStart start;
+    InstanceProcessor p(nullptr, &start.start);
+    AnalysisBlock* a = p.analysisBlock();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 64, 0u);
+    EXPECT_EQ(a->frameOrder, 13);
+    EXPECT_EQ(a->frameLength, 8192);
+    EXPECT_EQ(a->halfLength, 4096);
+    EXPECT_EQ(a->hopLength, 1024);
+    EXPECT_EQ(a->firstParameter, -1.0f);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&a->frameSize) % 8, 0u);
+    EXPECT_TRUE(inOrder(a->firstParameter, a->frameSize, a->endValues, a->endValue));
+    EXPECT_EQ(static_cast<void*>(a), static_cast<FftFrameBlock*>(a)) << "the frame block's values first";
+    for (int32_t v : a->frameSize)
+        EXPECT_EQ(v, 0);
+    for (int32_t v : a->endValues)
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(a->endValue, 0.0f);
+
+    a->runFlag = 1;
+    a->runValueA = a->runValueB = a->runValueC = 5;
+    a->frameSize[0] = a->frameSize[1] = 7;
+    for (int32_t& v : a->endValues)
+        v = 7;
+    a->endValue = 7.0f;
+    a->firstParameter = 3.0f;
+    FftFrameBlock& asBlock = *a;
+    asBlock.reset();
+    EXPECT_EQ(a->runFlag, 0);
+    EXPECT_EQ(a->runValueA + a->runValueB + a->runValueC, 0);
+    EXPECT_EQ(a->frameSize[0] + a->frameSize[1], 0);
+    for (int32_t v : a->endValues)
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(a->endValue, 0.0f);
+    EXPECT_EQ(a->firstParameter, 3.0f) << "the parameter stays";
+}
+
+// Without its analysis block (the storage could not be had) the construction writes the
+// allocation message with the block's size and goes on with the tilt filters.
+TEST(InstanceConstruction, WithoutItsAnalysisBlockTheConstructionGoesOn)
+{
+    TestStart start;
+    std::string err;
+    if (auto p = builtWithout(start, [](InstanceProcessor& q) { return q.analysisBlock() == nullptr; }, err)) {
+        EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(AnalysisBlock)) + " failed.\n"),
+                  std::string::npos) << err;
+        EXPECT_NE(p->tiltFilter(0), nullptr) << "the blocks after it are built";
+        EXPECT_NE(p->powerMeter(), nullptr);
+    } else {
+        ADD_FAILURE() << "no construction without its analysis block";
     }
 }
 
@@ -1243,13 +1346,15 @@ TEST(InstanceConstruction, NetworkAdapterEntriesOutsideTheListAreMarkedInvalid)
     EXPECT_GE(count, 0);
     EXPECT_TRUE(p.networkAdapters().listed());
     for (int32_t index : {-1, count}) {
-        const NetworkAdapterEntry e = p.networkAdapterEntry(index);
+        NetworkAdapterEntry e {"stale", "1.2.3.4", "::1", 7}; // what the caller's entry held is overwritten
+        p.networkAdapterAt(e, index);
         EXPECT_EQ(e.name, "Invalid index");
         EXPECT_EQ(e.ipv4, "0.0.0.0");
         EXPECT_EQ(e.ipv6, "::0");
         EXPECT_EQ(e.index, -1);
     }
     p.emptyHook();
+    p.reservedOperation();
     p.prepareRedraw(0);
 }
 
@@ -1270,9 +1375,11 @@ TEST(InstanceConstruction, TheModelReachesTheProcessorThroughItsBase)
     ASSERT_NE(base->userPaths, nullptr);
     EXPECT_EQ(base->userPaths->userFolder(), "/tmp/zr-instance-test/profile") << "resolved for the instance";
     EXPECT_FALSE(base->protectionSwitches[1].current());
-    const NetworkAdapterEntry e = base->networkAdapterEntry(base->networkAdapterCount());
+    NetworkAdapterEntry e;
+    base->networkAdapterAt(e, base->networkAdapterCount());
     EXPECT_EQ(e.name, "Invalid index");
     EXPECT_EQ(e.index, -1);
+    base->reservedOperation();
     base->prepareRedraw(0);
     base->emptyHook();
     base->emptyHook();

@@ -407,9 +407,6 @@ TEST(SetupB, DelayStageSourceTablesAndLevelSets)
     EXPECT_EQ(rig.s.pairParams.sets[1].p[2], 85.0f);
     EXPECT_EQ(LevelParamSet{}.index, -1);
     EXPECT_EQ(LevelParamSet{}.p[3], 24.0f);
-    EXPECT_FALSE(LevelParamSet{}.switchB);
-    EXPECT_FALSE(rig.s.pairParams.sets[0].switchB) << "the record's defaults keep the set's own";
-    EXPECT_FALSE(rig.s.pairParams.sets[1].switchB);
     EXPECT_EQ(rig.s.nineStepSet.steps[3].level, -54.0f) << "not sorted";
 
     EXPECT_NEAR(rig.s.fmSettings.combinedLevel(), 0.100623f, 1e-6f);
@@ -1305,22 +1302,21 @@ TEST(LinkedStageBlock, WithoutAHistoryBlockTheResetWritesTheParametersOnly)
 }
 
 // The small stage record as its fields lie: switch, word, two values, two groups of the same
-// shape (switch; a second switch; four values and a fifth, then three stored fields; index;
-// scale) and a flag. Its reset writes the switch off and both group switches on, and keeps each
-// group's second switch, its three stored fields and its scale.
+// shape (switch; four values and a fifth, then three stored fields; index; scale) and a flag.
+// Its reset writes the switch off and both group switches on, and keeps each group's three
+// stored fields and its scale.
 TEST(SmallStageRecord, ItsFieldsAndWhatItsResetWrites)
 {
     PairedParamRecord r;
     auto& [on, selection, valueA, valueB, sets, flag] = r;
-    auto& [groupOn, groupSwitchB, groupValues, groupIndex, groupScale] = r.sets[1];
+    auto& [groupOn, groupValues, groupIndex, groupScale] = r.sets[1];
     static_assert(std::is_same_v<decltype(on), bool> && std::is_same_v<decltype(groupOn), bool>);
-    static_assert(std::is_same_v<decltype(groupSwitchB), bool>);
     static_assert(std::is_same_v<decltype(groupValues), float[8]>);
+    static_assert(std::is_same_v<decltype(groupIndex), int32_t>);
     on = flag = true;
     selection = 4;
     valueA = valueB = 9.0f;
     groupOn = false;
-    groupSwitchB = true;
     std::fill(std::begin(groupValues), std::end(groupValues), 9.0f);
     groupIndex = 7;
     groupScale = 3.0f;
@@ -1333,7 +1329,6 @@ TEST(SmallStageRecord, ItsFieldsAndWhatItsResetWrites)
     EXPECT_FALSE(flag);
     EXPECT_TRUE(sets[0].enabled);
     EXPECT_TRUE(groupOn);
-    EXPECT_TRUE(groupSwitchB);
     const float want[8] = {0.5f, 1.5f, 85.0f, 96.0f, 4.0f, 9.0f, 9.0f, 9.0f};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(groupValues[i], want[i]) << i;
