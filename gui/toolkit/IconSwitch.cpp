@@ -9,10 +9,14 @@ IconSwitch::IconSwitch(RegionSet& regions, int32_t faceA, int32_t codeA, int32_t
     addPage(&iconA_);
 }
 
+IconSwitch::IconSwitch(RegionSet& regions, const WidgetOptions& options, bool keepSquare)
+    : IconSwitch(regions, options.iconFace, options.iconCode, options.iconFace, options.secondIconCode, keepSquare)
+{
+}
+
 std::unique_ptr<IconSwitch> IconSwitch::fromGlyphSet(RegionSet& regions, const WidgetOptions& options, bool keepSquare)
 {
-    return std::make_unique<IconSwitch>(regions, options.iconFace, options.iconCode, options.iconFace,
-                                        options.secondIconCode, keepSquare);
+    return std::make_unique<IconSwitch>(regions, options, keepSquare);
 }
 
 IconSwitch::~IconSwitch() = default;
