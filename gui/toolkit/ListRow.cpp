@@ -2,35 +2,11 @@
 
 #include "gui/toolkit/ListWidget.h"
 
-namespace {
-
-// Whether a widget would show were no list collapsed: not hidden by its own state, and a box
-// only while one of its children would.
-bool wouldShow(const Widget* w)
-{
-    if (w->hiddenApplied() || w->floating())
-        return false;
-    if (dynamic_cast<const BoxContainer*>(w) == nullptr || w->children().empty())
-        return true;
-    for (const Widget* child : w->children())
-        if (wouldShow(child))
-            return true;
-    return false;
-}
-
-} // namespace
-
 ListRow::ListRow(ListWidget* list, const GuiContext& context, int orientation, bool selectable, bool noItemCaption)
     : BoxContainer(orientation), list_(list), selectable_(selectable), noItemCaption_(noItemCaption),
-      // The caption of a row keeps the bold, elided look that takes no room while empty, not the
-      // panel-text look of the screen's texts: in that look (a plain single line in its text
-      // region, holding its place while empty) the window's rows lose their meters' captions and
-      // their buttons drop out of the list's column.
-      caption_(context, 3, LABEL_ELIDED, true, 0)
+      caption_(context, 2, false, 0)
 {
     applyHidden(false);
-    caption_.setStyle(context.style(GuiContext::kPanelTextStyle));
-    caption_.setSizePolicy(4, 3);
     if (list_ != nullptr && list_->rowCaptions()) {
         caption_.setFloating(true);
         BoxContainer::addChild(&caption_);
@@ -44,7 +20,7 @@ bool ListRow::isHideRequested()
     if (hideRequested_)
         return true;
     for (const Widget* child : children_)
-        if (child != &caption_ && wouldShow(child))
+        if (!child->hiddenApplied() && !child->floating())
             return false;
     return true;
 }
@@ -61,10 +37,8 @@ void ListRow::addToRow(Widget* child, bool selectable, float column, SettingsIte
 {
     if (child == nullptr)
         return;
-    // The caption part names the row only through a column header of its own: the controls here
-    // show their own captions, and one taken from the first of them would repeat its caption
-    // above every menu's column.
-    (void)item;
+    if (!noItemCaption_ && item != nullptr)
+        caption_.bindItem(item);
     if (list_ != nullptr && list_->rowCaptions() && child->sizePolicyX() == 3) {
         caption_.setSizePolicy(3, 3);
         setSizePolicy(0, 0);

@@ -34,10 +34,12 @@ ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, con
     const GuiContext& context = popup->creationContext();
     const std::string label = shortLabel(item);
     applyHidden(false);
-    // A list keeps the width of its contents in the lines of its section. Left stretchable (the
-    // box's own 4/4), it is spread over the whole line and its controls with it: a button then
-    // takes the line's width, not its caption's, so a longer translated caption no longer widens
-    // it, and a field's value menu no longer opens at the pointer.
+    // Kept beyond the construction steps: the refusal hint's window test of issue 69
+    // (RefusalHintWindow, the hint beside its control) relies on it. A list keeps the width of
+    // its contents in the lines of its section. Left stretchable (the box's own 4/4), it is spread
+    // over the whole line and its controls with it: a check box or slider then takes the line's
+    // width, so the hint that answers it has no room beside it, a button takes the line's width,
+    // not its caption's, and a field's value menu no longer opens at the pointer.
     setSizePolicy(0, 4);
     // The rows lie side by side (each a column of cells), or below one another in a compact menu.
     rowsBox_.attachToRegion(context.region(mode_ == 1 ? RegionId::tight : RegionId::panelBox));
