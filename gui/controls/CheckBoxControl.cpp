@@ -62,7 +62,8 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
                                  const WidgetOptions& options)
     : ClickArea(context, 0), plain_(plainLook(placement, options)), iconOnly_(iconOnlyLook(placement, options)),
       // Page 0 is the off glyph, page 1 the on glyph.
-      iconSwitch_(*context.regions, options, iconOnly_), binding_(item, this, placement.pairedItem)
+      iconSwitch_(IconSwitch::fromGlyphSet(*context.regions, options, iconOnly_)),
+      binding_(item, this, placement.pairedItem)
 {
     const int32_t styleCode = placement.style;
     if (plain_) {
