@@ -35,7 +35,8 @@ public:
     IconSwitch& iconSwitch() { return iconSwitch_; }
     bool iconOnly() const { return iconOnly_; }
     bool plain() const { return plain_; }
-    // Whether the control takes clicks and keys: enabled and not dimmed (a box drawn dimmed that
+    // Issue 69 ("A control drawn disabled takes no click, no key and no wheel"). Whether the
+    // control takes clicks and keys: enabled and not dimmed (a box drawn dimmed that
     // still switched would change the sound on air while it looks off).
     bool takesInput() const { return enabled_ && !dimmed_; }
     // The value the control shows (after inversion).

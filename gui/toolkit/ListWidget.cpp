@@ -298,8 +298,8 @@ bool ListWidget::onExpanderClick(HostWindow* window)
 {
     if (!headerBox_.tryCapturePointer(window))
         return false;
-    // Mend of a dimmed header that still opened: its settings cannot act while their item is
-    // disabled, so the header swallows the press as every dimmed control does.
+    // Issue 93. Mend of a dimmed header that still opened: its settings cannot act while their
+    // item is disabled, so the header swallows the press as every dimmed control does.
     if (dimmedByItem())
         return true;
     setExpanded(!expanded_);
