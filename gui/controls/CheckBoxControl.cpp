@@ -28,6 +28,19 @@ constexpr int kBypassControlStyle = 61;
 constexpr int kBypassCaptionStyle = 62;
 constexpr int kBypassOnStyle = 63;
 
+// The flags of the look: a glyph record given (render as icon) makes the box icon-only and plain
+// only when it also hides its caption at style code 0; otherwise the hide-caption flag makes it
+// icon-only and style code 0 plain.
+bool iconOnlyLook(const WidgetPlacement& placement, const WidgetOptions& options)
+{
+    return options.hasIcon != 0 || placement.compact != 0;
+}
+
+bool plainLook(const WidgetPlacement& placement, const WidgetOptions& options)
+{
+    return options.hasIcon != 0 ? placement.compact != 0 && placement.style == 0 : placement.style == 0;
+}
+
 } // namespace
 
 // Follows the partner item's shown state for the caption; takes nothing else of the item.
@@ -47,33 +60,26 @@ private:
 
 CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, const WidgetPlacement& placement,
                                  const WidgetOptions& options)
-    : ClickArea(context, 0)
+    : ClickArea(context, 0), plain_(plainLook(placement, options)), iconOnly_(iconOnlyLook(placement, options)),
+      // Page 0 is the off glyph, page 1 the on glyph.
+      iconSwitch_(IconSwitch::fromGlyphSet(*context.regions, options, iconOnly_)),
+      binding_(item, this, placement.pairedItem)
 {
     const int32_t styleCode = placement.style;
-    const bool hideCaption = placement.compact != 0;
-    if (options.hasIcon != 0) {
-        iconOnly_ = true;
-        plain_ = hideCaption && styleCode == 0;
-    } else {
-        iconOnly_ = hideCaption;
-        plain_ = styleCode == 0;
-    }
-    iconSwitch_ = IconSwitch::fromGlyphSet(*context.regions, options, iconOnly_);
-    // Page 0 is the off glyph, page 1 the on glyph.
-    binding_ = std::make_unique<BoolItemBinding>(item, this, placement.pairedItem);
     if (plain_) {
-        iconSwitch_->setStyle(context.style(kPlainIconStyle));
-        iconSwitch_->attachToRegion(context.region(RegionId::framedCell));
+        iconSwitch_.setStyle(context.style(kPlainIconStyle));
+        iconSwitch_.attachToRegion(context.region(RegionId::framedCell));
     }
-    iconSwitch_->iconA().setStyle(context.style(plain_ ? kPlainOnStyle : kOnStyle));
-    iconSwitch_->iconB().setStyle(context.style(plain_ ? kPlainOffStyle : kOffStyle));
-    addChild(iconSwitch_.get());
+    iconSwitch_.iconA().setStyle(context.style(plain_ ? kPlainOnStyle : kOnStyle));
+    iconSwitch_.iconB().setStyle(context.style(plain_ ? kPlainOffStyle : kOffStyle));
+    addChild(&iconSwitch_);
 
     if (!iconOnly_ || (styleCode >= 2 && styleCode <= 4))
         setStyle(context.style(plain_ ? kPlainControlStyle : kControlStyle));
     if (iconOnly_) {
         setSizePolicy(3, 4);
-        // The check box of a group whose caption the widget beside it carries: while that widget
+        // Issue 62 ("the check box shows its caption before it is ticked"). The check box of a group
+        // whose caption the widget beside it carries: while that widget
         // is hidden (its switch is off), a box without its own caption would stand there as a
         // bare square with no name, so it shows its caption then.
         if (options.hasIcon == 0 && placement.captionPartner != nullptr) {
@@ -87,15 +93,15 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
             if (item->id() == PARAM_Bypass) {
                 setStyle(context.style(kBypassControlStyle));
                 caption_->setStyle(context.style(kBypassCaptionStyle));
-                iconSwitch_->iconA().setStyle(context.style(kBypassOnStyle));
+                iconSwitch_.iconA().setStyle(context.style(kBypassOnStyle));
             }
         } else {
             attachToRegion(context.region(plain_ ? RegionId::controlSpacedPlus : RegionId::labelCell));
         }
     }
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 CheckBoxControl::~CheckBoxControl()
@@ -106,7 +112,7 @@ CheckBoxControl::~CheckBoxControl()
         hint->forceHide();
     }
     partner_.reset();
-    binding_.reset();
+    // The binding and the icon switch go after this body, in that order, then the click area.
     removeAllChildren();
 }
 
@@ -130,14 +136,14 @@ void CheckBoxControl::partnerHidden(bool hidden)
 
 bool CheckBoxControl::shownValue() const
 {
-    return binding_ && binding_->shownValue();
+    return binding_.shownValue();
 }
 
 void CheckBoxControl::update()
 {
     const bool value = shownValue();
-    iconSwitch_->setCurrentIndex(value ? 1 : 0);
-    iconSwitch_->setState(8, 0, value);
+    iconSwitch_.setCurrentIndex(value ? 1 : 0);
+    iconSwitch_.setState(8, 0, value);
     if (caption_)
         caption_->setState(8, 0, value);
     setState(8, 0, value);
@@ -149,8 +155,9 @@ bool CheckBoxControl::onClick(HostWindow* window)
     // A dimmed box swallows the click: a switch that looks off must not change the sound on air.
     if (!takesInput())
         return true;
-    if (auto* value = dynamic_cast<BoolValueItem*>(binding_->item())) {
-        // A switch the page's rule would turn off again stays as it is and says why: switched on,
+    if (auto* value = dynamic_cast<BoolValueItem*>(binding_.item())) {
+        // Kept for issue 62 ("Clicking ... does nothing and says nothing: say why"). A switch the
+        // page's rule would turn off again stays as it is and says why: switched on,
         // the post amplifier's limit above 0 dB would be set back off on the next pass, so the
         // tick would flash and vanish with no word, a click that looks lost.
         const std::string refusal = value->current() ? std::string() : switchOnRefusal(*value);
@@ -185,7 +192,7 @@ bool CheckBoxControl::onFocusKey(int kind, HostWindow* window)
 void CheckBoxControl::setEnabled(bool enabled)
 {
     enabled_ = enabled;
-    iconSwitch_->setState(16, 0, !enabled_);
+    iconSwitch_.setState(16, 0, !enabled_);
     if (caption_)
         caption_->setState(16, 0, !enabled_);
     setCursor(takesInput() ? CURSOR_HAND : CURSOR_ARROW);
@@ -195,22 +202,20 @@ void CheckBoxControl::setEnabled(bool enabled)
         setState(1, 0, false);
         if (caption_)
             caption_->setState(1, 0, false);
-        iconSwitch_->setState(1, 0, false);
+        iconSwitch_.setState(1, 0, false);
     }
 }
 
 void CheckBoxControl::setDimmed(bool controlDimmed, bool captionDimmed)
 {
     ClickArea::setDimmed(controlDimmed, captionDimmed);
-    iconSwitch_->setState(2, 0, dimmed_);
+    iconSwitch_.setState(2, 0, dimmed_);
 }
 
 void CheckBoxControl::childrenChanged()
 {
-    if (!binding_)
-        return;
-    SettingsItem* item = binding_->boundItem();
-    SettingsItem* second = binding_->secondItem() != nullptr ? binding_->secondItem() : item;
+    SettingsItem* item = binding_.boundItem();
+    SettingsItem* second = binding_.secondItem() != nullptr ? binding_.secondItem() : item;
     setDimmed(!item->effectiveEnabled(), !second->effectiveEnabled());
 }
 
@@ -223,13 +228,13 @@ void CheckBoxControl::updateHoverState()
     if (caption_)
         caption_->setState(1, 0, hover);
     if (iconOnly_)
-        iconSwitch_->setState(1, 0, hover);
+        iconSwitch_.setState(1, 0, hover);
 }
 
 bool CheckBoxControl::applyCursor(HostWindow* window)
 {
     // An icon-only control shows the hand over its icon alone.
-    if (iconOnly_ && !iconSwitch_->isPointerInside())
+    if (iconOnly_ && !iconSwitch_.isPointerInside())
         return false;
     return Widget::applyCursor(window);
 }

@@ -32,10 +32,11 @@ public:
                     const WidgetOptions& options);
     ~CheckBoxControl() override;
 
-    IconSwitch& iconSwitch() { return *iconSwitch_; }
+    IconSwitch& iconSwitch() { return iconSwitch_; }
     bool iconOnly() const { return iconOnly_; }
     bool plain() const { return plain_; }
-    // Whether the control takes clicks and keys: enabled and not dimmed (a box drawn dimmed that
+    // Issue 69 ("A control drawn disabled takes no click, no key and no wheel"). Whether the
+    // control takes clicks and keys: enabled and not dimmed (a box drawn dimmed that
     // still switched would change the sound on air while it looks off).
     bool takesInput() const { return enabled_ && !dimmed_; }
     // The value the control shows (after inversion).
@@ -51,7 +52,8 @@ public:
     bool onClick(HostWindow* window) override;
     // The click area's dimmed look, and the icon switch follows the control.
     void setDimmed(bool controlDimmed, bool captionDimmed) override;
-    // Tab stops at a check box that takes input; Space or Return switches it as a click does.
+    // Tab stops at a check box that takes input; Space or Return switches it as a click does
+    // (the window's keyboard focus of issue 30).
     bool takesKeyFocus() const override { return takesInput(); }
     bool onFocusKey(int kind, HostWindow* window) override;
 
@@ -68,7 +70,8 @@ private:
 
     bool plain_ = false;
     bool iconOnly_ = false;
-    std::unique_ptr<IconSwitch> iconSwitch_;
-    std::unique_ptr<BoolItemBinding> binding_;
+    IconSwitch iconSwitch_;
+    BoolItemBinding binding_;
+    // Added after the control's own fields: the watch of the caption partner (issue 62).
     std::unique_ptr<PartnerWatch> partner_;
 };

@@ -131,14 +131,11 @@ std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, WindowText c
     return DelegateButton::initLabelled(context_, kIconFace, glyph, WindowTexts::text(caption), &click, 0, true);
 }
 
-PopupDialog* PresetDialog::makePopup(PageHost& layer, WindowText title, bool question)
+PopupDialog* PresetDialog::makePopup(PageHost& layer, WindowText title)
 {
-    const std::string shown = WindowTexts::text(title);
-    PopupDialog* p = question ? static_cast<PopupDialog*>(layer.newMenuPopup(nullptr, shown))
-                              : static_cast<PopupDialog*>(layer.newPopup(shown));
-    // The dialog shows its title; a question says what it asks in its content.
-    if (!question)
-        p->createTitleBar(nullptr);
+    PopupDialog* p = layer.newPopup(WindowTexts::text(title));
+    // The dialog shows its title (a question says what it asks in its content).
+    p->createTitleBar(nullptr);
     p->setFillMode(0);
     return p;
 }
@@ -171,12 +168,9 @@ void PresetDialog::build()
 {
     // The dialog is titled "Preset"; its title bar is that of the preset information item
     // (its caption and what the item shows in a title), "Preset" without the item.
-    popup_ = makePopup(layer_, "Preset", false);
+    popup_ = makePopup(layer_, "Preset");
     if (SettingsItem* info = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr)
         popup_->createTitleBar(info);
-    // The delete question opens over the dialog, on the dialog's own layer: the dialog stays in
-    // view beneath it, and closing the dialog takes the question with it.
-    deletePopup_ = makePopup(*popup_->attachedWidget(), "Delete preset", true);
 
     auto keep = [this](std::unique_ptr<Widget> w) {
         parts_.push_back(std::move(w));
@@ -256,11 +250,13 @@ void PresetDialog::build()
     saveAndExport_ = makeButton(kExportGlyph, "Save and export", saveAndExportClick_, &PresetDialog::saveAndExport);
     cancel_ = makeButton(kCancelGlyph, "Cancel", cancelClick_, &PresetDialog::cancel);
     // "Delete preset" is the menu button of its question: a click shows the question, and the
-    // button goes with it when the question has nothing to show.
-    delete_ = std::make_unique<PopupMenuButton>(context_, nullptr, deletePopup_, 0);
-    delete_->setIcon(kIconFace, kDeleteGlyph, false);
-    if (delete_->caption() != nullptr)
-        delete_->caption()->setText(WindowTexts::text("Delete preset"));
+    // button goes with it when the question has nothing to show. The question opens over the
+    // dialog, on the dialog's own layer: the dialog stays in view beneath it, and closing the
+    // dialog takes the question with it.
+    delete_ = PopupMenuButton::fromTitle(kIconFace, kDeleteGlyph, WindowTexts::text("Delete preset"),
+                                         *popup_->attachedWidget(), 0);
+    deletePopup_ = delete_->popup();
+    deletePopup_->setFillMode(0);
     confirmDelete_ =
         makeButton(kDeleteGlyph, "Yes, delete this preset", confirmDeleteClick_, &PresetDialog::deleteConfirmed);
     confirmDelete_->setStyle(context_.style(kConfirmButtonStyle));

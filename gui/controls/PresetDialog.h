@@ -148,9 +148,8 @@ private:
 
     std::unique_ptr<ItemButton> makeButton(int32_t glyph, WindowText caption, MemberDelegate<PresetDialog>& click,
                                            bool (PresetDialog::*member)());
-    // A popup on a layer: the dialog's own, with a title row reading the title, or (question)
-    // its delete question, a menu popup without a title row.
-    PopupDialog* makePopup(PageHost& layer, WindowText title, bool question);
+    // The dialog's popup on its layer, with a title row reading the title.
+    PopupDialog* makePopup(PageHost& layer, WindowText title);
     std::unique_ptr<TextLabel> makeCaption(const std::string& text);
     std::unique_ptr<BoxContainer> makeBox(int axis, std::initializer_list<Widget*> children);
     void build();

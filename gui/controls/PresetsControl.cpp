@@ -70,20 +70,15 @@ bool PresetSearchEntry::onEscape()
 
 // --- PresetsControl ---
 
-PopupDialog* PresetsControl::makePresetsPopup(const GuiContext& context, SettingsItem* item)
-{
-    // The control registers itself as the popup's opener when its button part is built.
-    PopupDialog* p = context.screen->popupFrame()->newMenuPopupForItem(nullptr, item);
-    p->createTitleBar(item);
-    p->setSizePolicy(4, 4);
-    return p;
-}
-
 PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bool compact,
                                const PresetBrowserMaker& makeBrowser)
-    : PopupMenuButton(context, item, makePresetsPopup(context, item), 2), host_(hostOf(item)), compact_(compact),
+    : PopupMenuButton(item, item, *context.screen->popupFrame(), nullptr, 2), host_(hostOf(item)), compact_(compact),
       dialogLayer_(context)
 {
+    // The popup frame made the presets popup with this control as its opener; it is titled by
+    // the item and fills what it is given.
+    popup()->createTitleBar(item);
+    popup()->setSizePolicy(4, 4);
     ItemHost* model = item != nullptr ? item->model() : nullptr;
     Screen* screen = context.screen;
     // The dialog's layer stands above the presets popup.

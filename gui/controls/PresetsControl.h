@@ -76,7 +76,6 @@ public:
     PresetSearchEntry* searchEntry() { return searchEntry_.get(); }
 
 private:
-    static PopupDialog* makePresetsPopup(const GuiContext& context, SettingsItem* item);
     // Gives the browser the catalogue's records when the list mutex can be had.
     void takeRecords();
     void updateCaption();

@@ -20,10 +20,9 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
       offDisabled_(*context.regions, kIconFace, kCrossCircle, true),
       onDisabled_(*context.regions, kIconFace, kCheckCircle, true),
       offEnabled_(*context.regions, kIconFace, kCrossCircle, true),
-      onEnabled_(*context.regions, kIconFace, kCheckCircle, true)
+      onEnabled_(*context.regions, kIconFace, kCheckCircle, true), binding_(item, this, placement.pairedItem)
 {
     iconSwitch_.setLocked(true);
-    binding_ = std::make_unique<BoolItemBinding>(item, this, placement.pairedItem);
     attachToRegion(context.region(RegionId::framedControl));
     iconSwitch_.attachToRegion(context.region(RegionId::innerCell));
     iconSwitch_.addPage(&offDisabled_);
@@ -58,28 +57,27 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
     // The click area shows the hand over it as the other on/off controls do, though a click
     // changes nothing.
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 ToggleControl::~ToggleControl()
 {
-    binding_.reset();
+    // The binding, the four icons and the icon switch go after this body, in that order, then the
+    // click area.
     removeAllChildren();
     iconSwitch_.removeAllChildren();
 }
 
 bool ToggleControl::shownValue() const
 {
-    return binding_ && binding_->shownValue();
+    return binding_.shownValue();
 }
 
 void ToggleControl::update()
 {
-    if (!binding_)
-        return;
     const bool value = shownValue();
-    const bool itemEnabled = binding_->boundItem()->effectiveEnabled();
+    const bool itemEnabled = binding_.boundItem()->effectiveEnabled();
     setState(8, 0, value);
     if (caption_) {
         caption_->setState(8, 0, value);
@@ -91,13 +89,9 @@ void ToggleControl::update()
 
 void ToggleControl::childrenChanged()
 {
-    if (!binding_)
-        return;
-    SettingsItem* item = binding_->boundItem();
-    SettingsItem* second = binding_->secondItem() != nullptr ? binding_->secondItem() : item;
-    setState(2, 0, !item->effectiveEnabled());
-    if (caption_)
-        caption_->setState(2, 0, !second->effectiveEnabled());
+    SettingsItem* item = binding_.boundItem();
+    SettingsItem* second = binding_.secondItem() != nullptr ? binding_.secondItem() : item;
+    ClickArea::setDimmed(!item->effectiveEnabled(), !second->effectiveEnabled());
     update();
 }
 
@@ -106,13 +100,4 @@ bool ToggleControl::onClick(HostWindow* window)
     (void)window;
     // The click of an indicator: nothing happens, and the press counts as unanswered.
     return false;
-}
-
-void ToggleControl::updateHoverState()
-{
-    Widget::updateHoverState();
-    const bool hover = enabled_ && pointerOver_;
-    setState(1, 0, hover);
-    if (caption_)
-        caption_->setState(1, 0, hover);
 }

@@ -8,8 +8,6 @@
 #include "gui/toolkit/SwitchPanel.h"
 #include "gui/toolkit/TextLabel.h"
 
-#include <memory>
-
 class SettingsItem;
 struct WidgetPlacement;
 
@@ -28,8 +26,6 @@ public:
     void childrenChanged() override;
     // Stores the flag and nothing else: an indicator takes no input.
     void setEnabled(bool enabled) override { enabled_ = enabled; }
-    // The hover look (state bit 1 on the control and its caption) while hovered and enabled.
-    void updateHoverState() override;
 
     // A left press inside takes the pointer capture, as every on/off control's does (the click
     // area's press); the click that follows changes nothing and answers false.
@@ -42,5 +38,5 @@ private:
     IconWidget onDisabled_;
     IconWidget offEnabled_;
     IconWidget onEnabled_;
-    std::unique_ptr<BoolItemBinding> binding_;
+    BoolItemBinding binding_;
 };

@@ -275,7 +275,7 @@ void BoxContainer::layoutProportional()
     }
 }
 
-void BoxContainer::afterResize()
+void BoxContainer::placeChildren()
 {
     int32_t offset = 0;
     const int32_t gap = spacing();

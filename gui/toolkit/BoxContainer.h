@@ -33,7 +33,7 @@ public:
     Size minimumSize() const override { return reportedMinimum_; }
     Size maximumSize() const override { return reportedPreferred_; }
     void layoutChildren(bool force) override;
-    void afterResize() override;
+    void placeChildren() override;
     void commitGeometry(bool notifyParent) override;
     bool isInvisible() override;
     void redrawAbove(ImageSurface& surface, Widget* child, const Rect& r) override;

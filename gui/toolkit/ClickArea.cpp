@@ -32,3 +32,12 @@ bool ClickArea::onPress(HostWindow* window)
         return false;
     return onClick(window);
 }
+
+void ClickArea::updateHoverState()
+{
+    pointerOver_ = isHoveredIn(hostWindow());
+    const bool hover = pointerOver_ && isEnabled();
+    setState(1, 0, hover);
+    if (caption_)
+        caption_->setState(1, 0, hover);
+}

@@ -25,6 +25,10 @@ public:
     // act on the press); otherwise it is not handled.
     virtual bool onPress(HostWindow* window);
 
+    // The hover look: state bit 1 on the control and its caption while it is the window's hovered
+    // widget or cursor owner and takes clicks.
+    void updateHoverState() override;
+
     TextLabel* caption() { return caption_.get(); }
     bool enabledFlag() const { return enabled_; }
     bool dimmed() const { return dimmed_; }

@@ -107,7 +107,7 @@ bool ContentPage::takeWheel(HostWindow* window, Widget& hovered, bool fromScroll
         return false;
     ScrollBar& vertical = scroll_.bar(1);
     if (meterBar_ == nullptr)
-        return fromScrollBar ? vertical.consumeWheel(1) : scroll_.handleWheel(window);
+        return fromScrollBar ? vertical.scroller().consumeWheel(1) : scroll_.handleWheel(window);
     ScrollState& wheel = ScrollState::process();
     const float w = -wheel.scrollAmount[1];
     if (w == 0.0f || (wheel.scrollOwnerY != nullptr && wheel.scrollOwnerY != &vertical))
@@ -136,8 +136,8 @@ void ContentPage::applyWheel()
     const int32_t slack = meterBar_->slackHeight();
     // Pixels per notch: what one notch moves the thumb, over the bar's and the track's room
     // (a bar that does not show has no track).
-    const float f = vertical.wheelScale() * vertical.wheelStep();
-    const float k = f * static_cast<float>(slack + folded + std::max(vertical.availableLength(), 0));
+    const float f = vertical.scroller().wheelScale() * vertical.scroller().wheelStep();
+    const float k = f * static_cast<float>(slack + folded + std::max(vertical.scroller().availableLength(), 0));
     const auto v = static_cast<int32_t>(std::lroundf(wheelCarry_ * k));
     // d < 0: the content is taller than its view by -d.
     const int32_t d = content == nullptr || content->hidden()
@@ -158,7 +158,7 @@ void ContentPage::applyWheel()
     scroll_.takeWheel();
     const float after = scroll_.barShown(1) ? vertical.fraction() : 0.0f;
     // An upward rest that the content did not take unfolds the bar.
-    const float g = vertical.wheelScale() * vertical.wheelStep();
+    const float g = vertical.scroller().wheelScale() * vertical.scroller().wheelStep();
     if (g != 0.0f) {
         const auto rest = static_cast<int32_t>(std::lroundf(((before - after) / g + wheelCarry_) * k));
         if (rest < 0 && folded > 0)

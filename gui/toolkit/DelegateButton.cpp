@@ -21,13 +21,19 @@ DelegateButton::DelegateButton(const GuiContext& context, Delegate* click, int16
 {
 }
 
+DelegateButton::DelegateButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, const std::string& caption,
+                               Delegate* click, int16_t styleCode, bool showCaption)
+    : DelegateButton(context, click, styleCode, showCaption)
+{
+    setIcon(iconFace, iconCode, false);
+    if (showCaption)
+        buildCaption(caption);
+}
+
 std::unique_ptr<DelegateButton> DelegateButton::initLabelled(const GuiContext& context, int32_t iconFace,
                                                              int32_t iconCode, const std::string& caption,
                                                              Delegate* click, int16_t styleCode, bool showCaption)
 {
-    std::unique_ptr<DelegateButton> button(new DelegateButton(context, click, styleCode, showCaption));
-    button->setIcon(iconFace, iconCode, false);
-    if (showCaption)
-        button->buildCaption(caption);
-    return button;
+    return std::unique_ptr<DelegateButton>(
+        new DelegateButton(context, iconFace, iconCode, caption, click, styleCode, showCaption));
 }

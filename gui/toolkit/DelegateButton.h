@@ -23,6 +23,11 @@ public:
                                                         const std::string& caption, Delegate* click,
                                                         int16_t styleCode, bool showCaption);
 
+protected:
+    // What initLabelled builds, for the buttons that are labelled delegate buttons themselves.
+    DelegateButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, const std::string& caption,
+                   Delegate* click, int16_t styleCode, bool showCaption);
+
 private:
     DelegateButton(const GuiContext& context, Delegate* click, int16_t styleCode, bool framedRegion);
 };

@@ -9,10 +9,9 @@ IconSwitch::IconSwitch(RegionSet& regions, int32_t faceA, int32_t codeA, int32_t
     addPage(&iconA_);
 }
 
-std::unique_ptr<IconSwitch> IconSwitch::fromGlyphSet(RegionSet& regions, const WidgetOptions& options, bool keepSquare)
+IconSwitch IconSwitch::fromGlyphSet(RegionSet& regions, const WidgetOptions& options, bool keepSquare)
 {
-    return std::make_unique<IconSwitch>(regions, options.iconFace, options.iconCode, options.iconFace,
-                                        options.secondIconCode, keepSquare);
+    return IconSwitch(regions, options.iconFace, options.iconCode, options.iconFace, options.secondIconCode, keepSquare);
 }
 
 IconSwitch::~IconSwitch() = default;

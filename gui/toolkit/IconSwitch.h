@@ -12,7 +12,8 @@ class IconSwitch : public SwitchPanel {
 public:
     IconSwitch(RegionSet& regions, int32_t faceA, int32_t codeA, int32_t faceB, int32_t codeB, bool keepSquare = false);
     // Glyphs from widget options: the icon face for both, iconCode as A and secondIconCode as B.
-    static std::unique_ptr<IconSwitch> fromGlyphSet(RegionSet& regions, const WidgetOptions& options, bool keepSquare);
+    // Made in place (a member of its owner takes it straight from this).
+    static IconSwitch fromGlyphSet(RegionSet& regions, const WidgetOptions& options, bool keepSquare);
     ~IconSwitch() override;
 
     IconWidget& iconA() { return iconA_; }

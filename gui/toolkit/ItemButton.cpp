@@ -263,11 +263,7 @@ void ItemButton::updateHoverState()
 {
     if (itemLook_) {
         // An item button looks hovered only while it takes clicks; its icon keeps its look.
-        pointerOver_ = isHoveredIn(hostWindow());
-        const bool hover = pointerOver_ && isEnabled();
-        setState(1, 0, hover);
-        if (caption_)
-            caption_->setState(1, 0, hover);
+        ClickArea::updateHoverState();
         return;
     }
     Widget::updateHoverState();

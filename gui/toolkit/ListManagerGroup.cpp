@@ -66,8 +66,7 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     buttonBar_.attachToRegion(context.region(2));
     buttonBar_.addChild(&addButton_);
     addChild(&buttonBar_);
-    if (binding_)
-        binding_->refresh();
+    binding_.refresh();
 }
 
 ListManagerGroup::~ListManagerGroup()
@@ -94,11 +93,12 @@ void ListManagerGroup::addEntry()
 
 void ListManagerGroup::update()
 {
-    if (item_ == nullptr)
+    SettingsItem* listed = item();
+    if (listed == nullptr)
         return;
-    const bool inactive = !item_->effectiveEnabled();
-    const bool controlEnabled = item_->isHighlightedInSlot(0);
-    const long long count = item_->currentValue();
+    const bool inactive = !listed->effectiveEnabled();
+    const bool controlEnabled = listed->isHighlightedInSlot(0);
+    const long long count = listed->currentValue();
     const long long minimum = listItem_ != nullptr ? listItem_->rangeMin() : 0;
     const long long maximum = listItem_ != nullptr ? listItem_->rangeMax() : 0;
     const int32_t firstRemovable = listItem_ != nullptr ? listItem_->keptRows() : 0;

@@ -2,30 +2,15 @@
 
 #include "gui/toolkit/ListWidget.h"
 
-namespace {
-
-// Whether a widget would show were no list collapsed: not hidden by its own state, and a box
-// only while one of its children would.
-bool wouldShow(const Widget* w)
-{
-    if (w->hiddenApplied() || w->floating())
-        return false;
-    if (dynamic_cast<const BoxContainer*>(w) == nullptr || w->children().empty())
-        return true;
-    for (const Widget* child : w->children())
-        if (wouldShow(child))
-            return true;
-    return false;
-}
-
-} // namespace
-
 ListRow::ListRow(ListWidget* list, const GuiContext& context, int orientation, bool selectable, bool noItemCaption)
     : BoxContainer(orientation), list_(list), selectable_(selectable), noItemCaption_(noItemCaption),
-      // The caption of a row keeps the bold, elided look that takes no room while empty, not the
-      // panel-text look of the screen's texts: in that look (a plain single line in its text
-      // region, holding its place while empty) the window's rows lose their meters' captions and
-      // their buttons drop out of the list's column.
+      // Kept against the plain display text of no item (font 2, text region, mode 0) that the
+      // construction steps give, for what the window's tests of the schedule list and the help
+      // and address buttons rely on: that look (a plain single line in its text region, holding
+      // its place while empty) gives every row of a section an empty line above its cells, so the
+      // page grows, the schedule list's rows and buttons drop below the window and the Buttons
+      // page's help button out of view. The caption keeps the bold, elided look that takes no
+      // room while empty.
       caption_(context, 3, LABEL_ELIDED, true, 0)
 {
     applyHidden(false);
@@ -44,7 +29,7 @@ bool ListRow::isHideRequested()
     if (hideRequested_)
         return true;
     for (const Widget* child : children_)
-        if (child != &caption_ && wouldShow(child))
+        if (!child->hiddenApplied() && !child->floating())
             return false;
     return true;
 }
@@ -61,9 +46,12 @@ void ListRow::addToRow(Widget* child, bool selectable, float column, SettingsIte
 {
     if (child == nullptr)
         return;
-    // The caption part names the row only through a column header of its own: the controls here
-    // show their own captions, and one taken from the first of them would repeat its caption
-    // above every menu's column.
+    // Kept against binding the caption part to the first item given (a row without a header
+    // line of its own): the controls of the screen's rows show their own captions, so the bound
+    // part repeats the first control's caption above its column, and the page grown by those
+    // lines pushes the schedule list's rows below a 1024x500 window
+    // (ScheduleListWindowTest.EveryRowOfALongScheduleAndItsRemoveButtonComeIntoViewInsideTheListsPanel).
+    // The part shows only a column header bound to it by the screen reader.
     (void)item;
     if (list_ != nullptr && list_->rowCaptions() && child->sizePolicyX() == 3) {
         caption_.setSizePolicy(3, 3);

@@ -35,8 +35,8 @@ public:
     // stretched over the list's height.
     void applyRowPolicy();
 
-    // Hidden on request, or while no child would show (a box child counts as hidden while none
-    // of its own children would show); the floating caption does not count.
+    // Hidden on request, or while every child is hidden or floating (the floating caption never
+    // counts).
     bool isHideRequested() override;
     // The widget base, then the list looks again whether any of its selectable entries shows.
     bool applyHidden(bool notify) override;

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/toolkit/Screen.h"
-#include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
 #include "params/ShortLabel.h"
 
@@ -28,22 +26,20 @@ constexpr int kMenuCollapsedIconStyle = 30;
 
 ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, const std::string& url, bool rowCaptions,
                        int32_t mode, MeterBarLayout* columnGroup)
-    : BoxContainer(1), popup_(popup), host_(host), item_(item), url_(url), mode_(mode), rowCaptions_(rowCaptions),
-      columnGroup_(columnGroup), rowOrientation_(mode == 1 ? 0 : 1), headerBox_(0), rowsBox_(0)
+    : BoxContainer(1), mode_(mode), rowCaptions_(rowCaptions), columnGroup_(columnGroup), popup_(popup), host_(host),
+      url_(url), rowOrientation_(mode == 1 ? 0 : 1), expanderClick_(this, &ListWidget::onExpanderClick),
+      headerHover_(this, &ListWidget::onHeaderHover), linkClick_(this, &ListWidget::onLinkClick),
+      linkHover_(this, &ListWidget::onLinkHover), headerBox_(0), rowsBox_(0), binding_(item, this)
 {
     const GuiContext& context = popup->creationContext();
-    expanderClick_.bind(this, &ListWidget::onExpanderClick);
-    headerHover_.bind(this, &ListWidget::onHeaderHover);
-    linkClick_.bind(this, &ListWidget::onLinkClick);
-    linkHover_.bind(this, &ListWidget::onLinkHover);
-    if (item_ != nullptr)
-        binding_ = std::make_unique<KindItemBinding>(isAnyItem, item_, this);
-    const std::string label = shortLabel(item_);
+    const std::string label = shortLabel(item);
     applyHidden(false);
-    // A list keeps the width of its contents in the lines of its section. Left stretchable (the
-    // box's own 4/4), it is spread over the whole line and its controls with it: a button then
-    // takes the line's width, not its caption's, so a longer translated caption no longer widens
-    // it, and a field's value menu no longer opens at the pointer.
+    // Kept beyond the construction steps: the refusal hint's window test of issue 69
+    // (RefusalHintWindow, the hint beside its control) relies on it. A list keeps the width of
+    // its contents in the lines of its section. Left stretchable (the box's own 4/4), it is spread
+    // over the whole line and its controls with it: a check box or slider then takes the line's
+    // width, so the hint that answers it has no room beside it, a button takes the line's width,
+    // not its caption's, and a field's value menu no longer opens at the pointer.
     setSizePolicy(0, 4);
     // The rows lie side by side (each a column of cells), or below one another in a compact menu.
     rowsBox_.attachToRegion(context.region(mode_ == 1 ? RegionId::tight : RegionId::panelBox));
@@ -77,20 +73,22 @@ ListWidget::ListWidget(PopupDialog* popup, SettingsItem* item, Widget* host, con
     } else {
         setStyle(context.style(kPopupContentStyle));
     }
-    if (binding_) {
-        if (context.screen != nullptr)
-            context.screen->attachHelp(*binding_, &headerBox_);
-        if (mode_ != 3)
-            binding_->refresh();
-    }
+    if (context.screen != nullptr)
+        context.screen->attachHelp(binding_, &headerBox_);
+    if (mode_ != 3)
+        binding_.refresh();
 }
 
 ListWidget::~ListWidget()
 {
     if (namedIn_ != nullptr)
         namedIn_->forgetNamedWidget(&headerBox_);
-    binding_.reset();
+    // The rows first, then the expander, the caption and the spacer; the binding, the row lists,
+    // the boxes and the delegates follow as members.
     rows_.clear();
+    expander_.reset();
+    caption_.reset();
+    spacer_.reset();
 }
 
 ListRow* ListWidget::addRow(bool selectable, bool noItemCaption)
@@ -158,9 +156,9 @@ void ListWidget::makeExpander()
     headerBox_.subscribeMessage(EVENT_POINTER_MOVE, &headerHover_);
     headerBox_.setCursor(CURSOR_HAND);
     // The header that folds the list stands in the widget map, so a test can press it.
-    if (context.screen != nullptr && item_ != nullptr) {
+    if (context.screen != nullptr && item() != nullptr) {
         namedIn_ = context.screen;
-        namedIn_->nameWidget(&headerBox_, "list-header:" + std::to_string(item_->id()));
+        namedIn_->nameWidget(&headerBox_, "list-header:" + std::to_string(item()->id()));
     }
     childrenChanged();
 }
@@ -293,15 +291,15 @@ void ListWidget::finishRows()
 
 bool ListWidget::dimmedByItem() const
 {
-    return item_ != nullptr && !item_->effectiveEnabled();
+    return item() != nullptr && !item()->effectiveEnabled();
 }
 
 bool ListWidget::onExpanderClick(HostWindow* window)
 {
     if (!headerBox_.tryCapturePointer(window))
         return false;
-    // Mend of a dimmed header that still opened: its settings cannot act while their item is
-    // disabled, so the header swallows the press as every dimmed control does.
+    // Issue 93. Mend of a dimmed header that still opened: its settings cannot act while their
+    // item is disabled, so the header swallows the press as every dimmed control does.
     if (dimmedByItem())
         return true;
     setExpanded(!expanded_);

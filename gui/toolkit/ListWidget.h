@@ -3,6 +3,7 @@
 #include "gui/host/MeterBarLayout.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/FilteredItemBinding.h"
 #include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/ListRow.h"
 #include "gui/toolkit/TextLabel.h"
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-class ItemBinding;
 class PopupDialog;
 class Screen;
 class SettingsItem;
@@ -80,7 +80,7 @@ public:
         reportToColumnGroup(child, column);
     }
 
-    SettingsItem* item() const { return item_; }
+    SettingsItem* item() const { return binding_.boundItem(); }
     const std::string& url() const { return url_; }
     int32_t mode() const { return mode_; }
     bool rowCaptions() const { return rowCaptions_; }
@@ -129,28 +129,29 @@ protected:
     void applyFoldLook();
     void applyRowsBoxPolicy();
 
-    PopupDialog* popup_;
-    Widget* host_;
-    SettingsItem* item_;
-    std::string url_;
     int32_t mode_;
     bool rowCaptions_;
     MeterBarLayout* columnGroup_;
-    int rowOrientation_;
+    PopupDialog* popup_;
+    // The value kept with the list: the widget under which the popups of the rows' widgets open,
+    // which the screen reader gives the list and its rows read back (their popup layer).
+    Widget* host_;
+    std::string url_;
+    uint8_t rowOrientation_;
     MemberDelegate<ListWidget> expanderClick_;
     MemberDelegate<ListWidget> headerHover_;
     MemberDelegate<ListWidget> linkClick_;
     MemberDelegate<ListWidget> linkHover_;
-    BoxContainer headerBox_;
-    BoxContainer rowsBox_;
     std::unique_ptr<IconSwitch> expander_;
     std::unique_ptr<TextLabel> caption_;
+    BoxContainer headerBox_;
     std::unique_ptr<Widget> spacer_;
+    BoxContainer rowsBox_;
     std::vector<std::unique_ptr<ListRow>> rows_;
     std::vector<Widget*> selectables_;
     bool anySelectableVisible_ = false;
     bool expanded_ = false;
-    std::unique_ptr<ItemBinding> binding_;
+    FilteredItemBinding binding_;
     // The screen whose widget map lists the header (null: none).
     Screen* namedIn_ = nullptr;
 };

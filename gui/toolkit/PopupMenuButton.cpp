@@ -1,8 +1,8 @@
 #include "gui/toolkit/PopupMenuButton.h"
 
 #include "gui/toolkit/MenuPopup.h"
+#include "gui/toolkit/PageHost.h"
 #include "gui/toolkit/Screen.h"
-#include "params/ItemBinding.h"
 #include "params/SettingsItem.h"
 
 int32_t PopupMenuButton::iconFace(int16_t styleCode)
@@ -21,40 +21,48 @@ std::string PopupMenuButton::captionOf(SettingsItem* item)
     return std::string(label != nullptr ? label : "") + "...";
 }
 
-PopupMenuButton::PopupMenuButton(const GuiContext& context, SettingsItem* item, PopupDialog* popup, int16_t styleCode,
-                                 SettingsItem* secondItem, bool refresh)
-    : ItemButton(context, nullptr, nullptr, styleCode, true), popup_(popup)
+// The labelled delegate button in the context the host makes its popups with, the show delegate
+// as its click delegate. The popup is asked for once the button exists: it lists the button as
+// its opener.
+PopupMenuButton::PopupMenuButton(PageHost& host, int32_t iconFace, int32_t codePoint, const std::string& caption,
+                                 int16_t styleCode)
+    : DelegateButton(host.creationContext(), iconFace, codePoint, caption, &show_, styleCode, true)
 {
-    click_.bind(this, &PopupMenuButton::onClicked);
-    setClick(&click_);
-    // The labelled button of the style code: its look and region, the list icon before the caption.
-    setIcon(iconFace(styleCode), kMenuGlyph, false);
-    buildCaption(captionOf(item));
-    if (popup_ != nullptr)
-        popup_->addButton(this);
+}
+
+PopupMenuButton::PopupMenuButton(SettingsItem* item, SettingsItem* popupItem, PageHost& host, SettingsItem* secondItem,
+                                 int16_t styleCode, bool refresh)
+    : PopupMenuButton(host, iconFace(styleCode), kMenuGlyph, captionOf(item), styleCode)
+{
+    popup_ = host.newMenuPopupForItem(this, popupItem);
     if (item != nullptr)
-        binding_ = std::make_unique<ItemBinding>(item, this, secondItem);
+        binding_ = std::make_unique<FilteredItemBinding>(item, this, secondItem);
+    show_.bind(popup_, &PopupDialog::show);
     applyHidden(false);
-    if (binding_) {
-        if (context.screen != nullptr)
-            context.screen->attachHelp(*binding_, this);
-        if (refresh)
-            binding_->refresh();
-    }
+    if (!binding_)
+        return;
+    if (Screen* screen = host.creationContext().screen)
+        screen->attachHelp(*binding_, this);
+    if (refresh)
+        binding_->refresh();
+}
+
+std::unique_ptr<PopupMenuButton> PopupMenuButton::fromTitle(int32_t iconFace, int32_t codePoint,
+                                                            const std::string& title, PageHost& host,
+                                                            int16_t styleCode)
+{
+    std::unique_ptr<PopupMenuButton> button(new PopupMenuButton(host, iconFace, codePoint, title, styleCode));
+    button->popup_ = host.newMenuPopup(button.get(), title);
+    button->show_.bind(button->popup_, &PopupDialog::show);
+    button->applyHidden(false);
+    return button;
 }
 
 PopupMenuButton::~PopupMenuButton()
 {
     binding_.reset();
-    // Only a menu popup lists its openers.
-    if (auto* menu = dynamic_cast<MenuPopup*>(popup_))
-        menu->removeOpener(this);
-}
-
-bool PopupMenuButton::onClicked(HostWindow* window)
-{
-    (void)window;
-    return popup_ != nullptr && popup_->show();
+    if (popup_ != nullptr)
+        popup_->removeOpener(this);
 }
 
 bool PopupMenuButton::isHideRequested()

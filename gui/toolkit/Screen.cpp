@@ -397,12 +397,13 @@ MenuPopup* Screen::addTogglePage(SettingsItem* item, SettingsItem* titleItem, It
     // when the page is left or shown again. A container outside any popup uses the popup frame.
     PopupDialog* owner = container != nullptr ? container->ownerPopup() : nullptr;
     CloseButton* layer = owner != nullptr ? owner->attachedWidget() : &popupFrame_;
-    // The button shows the page item; its popup is made for the title item, which titles it and
-    // whose visibility it follows. The button registers itself as the popup's opener; with a
-    // paired item (the check box of a "checkbox" group) it dims along with that one.
-    MenuPopup* p = layer->newMenuPopupForItem(nullptr, titleItem != nullptr ? titleItem : item);
-    Widget* button =
-        keep(std::make_unique<PopupMenuButton>(context_, item, p, placement.style, placement.pairedItem));
+    // The button shows the page item; the layer makes its popup for the title item, which titles
+    // it and whose visibility it follows, with the button as its opener; with a paired item (the
+    // check box of a "checkbox" group) the button dims along with that one.
+    auto made = std::make_unique<PopupMenuButton>(item, titleItem != nullptr ? titleItem : item, *layer,
+                                                  placement.pairedItem, placement.style);
+    MenuPopup* p = made->popup();
+    Widget* button = keep(std::move(made));
     if (container != nullptr)
         container->addItem(button, advanced, 1.0f, item);
     if (item != nullptr)

@@ -182,7 +182,7 @@ void ScrollPanel::layoutChildren(bool keepOffsets)
         const int32_t kept[2] = {offset_[0], offset_[1]};
         for (int axis = 0; axis < 2; ++axis) {
             const int32_t d = overflow(axis);
-            bar(axis).setFraction(barShown_[axis] && d < 0 ? static_cast<float>(kept[axis]) / static_cast<float>(d)
+            bar(axis).scroller().setFraction(barShown_[axis] && d < 0 ? static_cast<float>(kept[axis]) / static_cast<float>(d)
                                                             : 0.0f);
         }
     }
@@ -271,7 +271,7 @@ void ScrollPanel::keepTargetInView()
         fractions[axis] = static_cast<float>(o) / static_cast<float>(d);
     }
     for (int axis = 0; axis < 2; ++axis)
-        bar(axis).setFraction(std::clamp(fractions[axis], 0.0f, 1.0f));
+        bar(axis).scroller().setFraction(std::clamp(fractions[axis], 0.0f, 1.0f));
     // Setting a position counts as a user's scroll, which drops the target: it stays.
     target_ = target;
 }
@@ -292,9 +292,9 @@ bool ScrollPanel::takeWheel()
 {
     // A bar of no thickness (a region without one) scrolls all the same.
     for (int axis = 0; axis < 2; ++axis)
-        if (barShown_[axis] && bar(axis).consumeWheel(axis))
+        if (barShown_[axis] && bar(axis).scroller().consumeWheel(axis))
             return true;
-    return barShown_[0] && horizontal_.consumeWheel(1);
+    return barShown_[0] && horizontal_.scroller().consumeWheel(1);
 }
 
 bool ScrollPanel::beginContentDrag(HostWindow* window)
@@ -321,7 +321,7 @@ bool ScrollPanel::dragContent(HostWindow* window)
         const int32_t d = overflow(axis);
         const int32_t g = dragStart_[axis] + along(dragPress_, axis) - along(p, axis);
         if (barShown_[axis] && d < 0)
-            bar(axis).setFraction(static_cast<float>(g) / static_cast<float>(-d));
+            bar(axis).scroller().setFraction(static_cast<float>(g) / static_cast<float>(-d));
     }
     return true;
 }
@@ -354,6 +354,6 @@ void ScrollPanel::forgetDescendant(Widget* w)
 
 void ScrollPanel::scrollToStart()
 {
-    horizontal_.setFraction(0.0f);
-    vertical_.setFraction(0.0f);
+    horizontal_.scroller().setFraction(0.0f);
+    vertical_.scroller().setFraction(0.0f);
 }

@@ -806,7 +806,7 @@ void Widget::resize(Size proposed, bool defer)
     } else {
         return;
     }
-    afterResize();
+    placeChildren();
     alignContent();
 }
 

@@ -142,7 +142,9 @@ public:
     // Removes every child, the last first.
     virtual void removeAllChildren();
     virtual void layoutChildren(bool force) { (void)force; }
-    virtual void afterResize() {}
+    // Places the children after a resize: after layoutChildren, and also when only the children
+    // were resized again (layout level 1).
+    virtual void placeChildren() {}
     virtual bool countShownChildren();
     virtual void arrangeChildren() {}
     virtual Size minimumSize() const { return Size {0, 0}; }

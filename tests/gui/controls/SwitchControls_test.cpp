@@ -131,9 +131,14 @@ TEST_F(SwitchControlsTest, IndicatorFollowsItsItemLooksHoveredAndShowsTheHandBut
     indicator.childrenChanged();
     EXPECT_EQ(indicator.iconSwitch().currentIndex(), 1) << "on, not enabled";
     EXPECT_TRUE(indicator.iconSwitch().hasState(2));
+    // The dimmed look is the click area's: its dimmed byte is stored with the control's bit.
+    EXPECT_TRUE(indicator.dimmed());
+    EXPECT_TRUE(indicator.hasState(2));
+    EXPECT_TRUE(indicator.caption()->hasState(2));
     on->setEnabled(true);
     indicator.childrenChanged();
     EXPECT_EQ(indicator.iconSwitch().currentIndex(), 3);
+    EXPECT_FALSE(indicator.dimmed());
 
     // An indicator's item takes no input: the hand shows, the hover look does not.
     EXPECT_EQ(indicator.cursorShape(), CURSOR_HAND);

@@ -27,7 +27,7 @@ protected:
 TEST_F(ExpandAll, TheKeysShowThePageFromItsStartUntilTheUserScrolls)
 {
     for (int32_t key : {OsKeyPlus, OsKeyMinus}) {
-        panel_->bar(1).setFraction(1.0f);
+        panel_->bar(1).scroller().setFraction(1.0f);
         frame();
         ASSERT_NE(panel_->offset().y, 0) << key;
         ctrlShift(key);
@@ -37,7 +37,7 @@ TEST_F(ExpandAll, TheKeysShowThePageFromItsStartUntilTheUserScrolls)
         frame();
         EXPECT_EQ(panel_->offset().y, 0) << key;
         // A scroll of the user's lets go of the start.
-        panel_->bar(1).setFraction(0.5f);
+        panel_->bar(1).scroller().setFraction(0.5f);
         EXPECT_EQ(panel_->scrollTarget(), nullptr) << key;
     }
 }

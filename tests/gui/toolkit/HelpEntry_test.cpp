@@ -136,7 +136,7 @@ TEST_F(HelpEntry, APopupMenuButtonOffersTheHelpOfItsItem)
         SCOPED_TRACE(c.help);
         TestIntItem item(&host, data.get(), 14105, 0, "Outputs|%s");
         host.helpTexts[14105] = c.help;
-        PopupMenuButton button(screen->creationContext(), &item, nullptr, 0);
+        PopupMenuButton button(&item, &item, *screen->popupFrame(), nullptr, 0);
         Delegate* entry = button.tooltipAction(ItemBinding::kHelpTooltipKind);
         EXPECT_EQ(entry != nullptr, c.help[0] != '\0') << "\"What is this?\" follows the item's help text";
     }

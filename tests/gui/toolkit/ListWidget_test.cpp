@@ -375,3 +375,39 @@ TEST_F(ListWidgetTest, AControlReportedTwiceKeepsOneWeightAndCountsTwice)
     EXPECT_FLOAT_EQ(group.totalWeight(), 4.0f);
     lane.detachFromRegion();
 }
+
+// A row's caption part is built with no item, and a row with a header line of its own never
+// binds it to the items of its cells (the screen reader binds the column header to it).
+TEST_F(ListWidgetTest, ARowWithAHeaderLineNeverBindsItsCaptionToAnItem)
+{
+    ListWidget& list = makeList(0);
+    ListRow* row = list.addRow(false, true);
+    EXPECT_EQ(row->caption().item(), nullptr) << "built with no item";
+    cells_.push_back(std::make_unique<TextLabel>(context_, 2, std::string("cell"), LABEL_PLAIN, true, 0, -1));
+    row->addToRow(cells_.back().get(), false, 0.0f, model_->itemById(kCaptionedItem));
+    EXPECT_EQ(row->caption().item(), nullptr);
+    EXPECT_EQ(row->caption().text(), std::string());
+    row->caption().bindItem(model_->itemById(kCaptionedItem));
+    EXPECT_EQ(row->caption().text(), list.caption()->text()) << "the column header bound to it shows";
+}
+
+// A row hides while every child of its own is hidden or floating; a child box counts by its own
+// state, not by its children's.
+TEST_F(ListWidgetTest, ARowHidesWhileEveryChildIsHiddenOrFloating)
+{
+    ListWidget& list = makeList(0);
+    ListRow* row = list.addRow(false, true);
+    BoxContainer box(0);
+    Widget& cell = addCell(*row);
+    cells_.push_back(std::make_unique<TextLabel>(context_, 2, std::string("boxed"), LABEL_PLAIN, true, 0, -1));
+    Widget& boxed = *cells_.back();
+    box.addChild(&boxed);
+    row->addToRow(&box, false, 0.0f, nullptr);
+    cell.setHidden(true);
+    boxed.setHidden(true);
+    EXPECT_EQ(box.hiddenApplied(), false);
+    EXPECT_FALSE(row->isHideRequested()) << "the box itself shows";
+    box.setHidden(true);
+    EXPECT_TRUE(row->isHideRequested()) << "the floating caption does not count";
+    row->removeChild(&box);
+}

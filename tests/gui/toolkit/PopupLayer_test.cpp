@@ -24,11 +24,16 @@ protected:
     {
         PopupDialog* p = menu ? static_cast<PopupDialog*>(host_.newMenuPopup(nullptr, text))
                               : static_cast<PopupDialog*>(host_.newPopup(text));
+        fill(p, text);
+        return p;
+    }
+    // Gives a popup a row of text, so that it has something to show.
+    void fill(PopupDialog* p, const char* text)
+    {
         auto row = std::make_unique<TextLabel>(context_, 2, std::string(text), LABEL_PLAIN, true, 0, -1);
         p->contentBox().addChild(row.get());
         p->own(std::move(row));
         p->updateHidden(true);
-        return p;
     }
 
     RegionSet regions_;
@@ -193,13 +198,16 @@ TEST_F(PopupLayerTest, CollapseAndExpandAllKeysAreTakenByThePopup)
 
 TEST_F(PopupLayerTest, MenuButtonOpensItsPopupAndHidesWhileThePopupIsEmpty)
 {
-    PopupDialog* popup = addPopup("row", true);
-    PopupMenuButton button(context_, nullptr, popup, 0);
+    PopupMenuButton button(nullptr, nullptr, host_, nullptr, 0);
+    ASSERT_NE(button.popup(), nullptr) << "the host made the button's menu popup";
+    MenuPopup* popup = button.popup();
     button.setForcedShown(true);
+    EXPECT_TRUE(button.hiddenApplied()) << "an empty popup hides its button";
+    fill(popup, "row");
+    EXPECT_FALSE(button.hiddenApplied()) << "the popup lists the button as its opener";
     EXPECT_EQ(button.caption()->text(), "...") << "an empty label gives the caption \"...\"";
     ASSERT_NE(button.icon(), nullptr);
     EXPECT_EQ(button.icon()->codePoint(), PopupMenuButton::kMenuGlyph);
-    EXPECT_FALSE(button.hiddenApplied());
 
     host_.showPage(nullptr);
     EXPECT_TRUE(button.onClick(nullptr));
@@ -213,6 +221,27 @@ TEST_F(PopupLayerTest, MenuButtonOpensItsPopupAndHidesWhileThePopupIsEmpty)
     EXPECT_TRUE(button.hiddenApplied());
     row->setHidden(false);
     EXPECT_FALSE(button.hiddenApplied());
+}
+
+// The button without item takes its icon from its caller and a menu popup the host titles with
+// the button's caption.
+TEST_F(PopupLayerTest, MenuButtonFromATitleOpensAPopupOfThatTitle)
+{
+    std::unique_ptr<PopupMenuButton> button = PopupMenuButton::fromTitle(17, 0xF2ED, "Delete preset", host_, 0);
+    ASSERT_NE(button->popup(), nullptr);
+    EXPECT_EQ(button->popup()->title(), "Delete preset");
+    ASSERT_NE(button->caption(), nullptr);
+    EXPECT_EQ(button->caption()->text(), "Delete preset");
+    ASSERT_NE(button->icon(), nullptr);
+    EXPECT_EQ(button->icon()->codePoint(), 0xF2ED);
+    EXPECT_EQ(button->icon()->face(), regions_.font(17));
+    button->setForcedShown(true);
+    EXPECT_TRUE(button->hiddenApplied());
+    fill(button->popup(), "question");
+    EXPECT_FALSE(button->hiddenApplied()) << "the popup lists the button as its opener";
+    host_.showPage(nullptr);
+    EXPECT_TRUE(button->onClick(nullptr));
+    EXPECT_TRUE(host_.isCurrentPage(button->popup()));
 }
 
 // The button is the labelled button of its style code: that code's look and region, the list
@@ -231,7 +260,7 @@ TEST_F(PopupLayerTest, PopupMenuButtonTakesTheLookOfItsStyleCode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
         EXPECT_EQ(PopupMenuButton::iconFace(c.style), c.face);
-        PopupMenuButton button(context_, nullptr, addPopup("row"), c.style);
+        PopupMenuButton button(nullptr, nullptr, host_, nullptr, c.style);
         EXPECT_EQ(button.region(), context_.region(c.region));
         EXPECT_EQ(button.style(), c.look == 0 ? nullptr : context_.style(c.look));
         ASSERT_NE(button.icon(), nullptr);

@@ -101,9 +101,26 @@ TEST_F(ScrollTest, ThumbLengthAndPlaceFollowTheRatioAndFraction)
         int32_t top;
     } cases[] = {{0.0f, 0}, {0.5f, 75}, {1.0f, 150}, {1.7f, 150}, {-0.3f, 0}};
     for (const auto& c : cases) {
-        bar.setFraction(c.fraction);
+        bar.scroller().setFraction(c.fraction);
         EXPECT_EQ(bar.thumb().position().y, c.top) << c.fraction;
     }
+    root_.removeChild(&bar);
+}
+
+// A placement pass without a layout (the bar keeps its size, its children are only resized)
+// puts the thumb where the fraction says.
+TEST_F(ScrollTest, APlacementPassPutsTheThumbAtTheFraction)
+{
+    ScrollBar bar(GuiContext {}, 1, nullptr);
+    layOut(bar, Size {10, 200});
+    bar.setThumbRatio(0.25f);
+    ASSERT_EQ(bar.thumb().position().y, 0);
+    bar.scroller().position = 0.5f;
+    bar.setLayoutLevel(1);
+    bar.thumb().setLayoutLevel(1);
+    bar.resize(bar.size(), true);
+    EXPECT_EQ(bar.thumb().position().y, 75) << "floor(150 x 0.5)";
+    EXPECT_EQ(bar.scroller().handleRect, bar.thumb().outerRect()) << "the grab area follows the thumb";
     root_.removeChild(&bar);
 }
 
@@ -112,27 +129,27 @@ TEST_F(ScrollTest, DragMovesByTheFreeLengthAndWhatIsPushedPastAnEndStaysPending)
     ScrollBar bar(GuiContext {}, 1, nullptr);
     layOut(bar, Size {10, 200});
     bar.setThumbRatio(0.25f);
-    bar.setFraction(0.0f);
+    bar.scroller().setFraction(0.0f);
     const Rect thumb = bar.thumb().outerRect();
     pointAt(bar, Point {5, thumb.top + 10});
-    ASSERT_TRUE(bar.onPress(&window_)) << "a press on the thumb takes it";
+    ASSERT_TRUE(bar.scroller().onPress(&window_)) << "a press on the thumb takes it";
     InputState::process().pointerPosition.y += 30;
-    bar.onDragMove(&window_);
+    bar.scroller().onDragMove(&window_);
     EXPECT_NEAR(bar.fraction(), 0.2f, 1e-6f) << "30 of 150 free pixels";
     InputState::process().pointerPosition.y += 160;
-    bar.onDragMove(&window_);
+    bar.scroller().onDragMove(&window_);
     EXPECT_EQ(bar.fraction(), 1.0f);
     InputState::process().pointerPosition.y -= 20;
-    bar.onDragMove(&window_);
+    bar.scroller().onDragMove(&window_);
     EXPECT_EQ(bar.fraction(), 1.0f) << "the pointer first comes back over what it pushed past the end";
-    bar.onRelease(&window_);
+    bar.scroller().onRelease(&window_);
 
     // A press on the track beside the thumb centres the thumb under the pointer.
-    bar.setFraction(0.5f);
+    bar.scroller().setFraction(0.5f);
     pointAt(bar, Point {5, 10});
-    ASSERT_TRUE(bar.onPress(&window_));
+    ASSERT_TRUE(bar.scroller().onPress(&window_));
     EXPECT_EQ(bar.fraction(), 0.0f) << "(10 - 25) / 150 is held at 0";
-    bar.onRelease(&window_);
+    bar.scroller().onRelease(&window_);
     root_.removeChild(&bar);
 }
 
@@ -143,20 +160,20 @@ TEST_F(ScrollTest, ThumbLooksHoveredWhileItsDragHoldsTheCaptureOffTheBar)
     Widget::setHostWindow(&window_);
     layOut(bar, Size {10, 200});
     bar.setThumbRatio(0.25f);
-    bar.setFraction(0.0f);
+    bar.scroller().setFraction(0.0f);
     pointAt(bar, Point {5, bar.thumb().outerRect().top + 10});
-    ASSERT_TRUE(bar.onPress(&window_));
+    ASSERT_TRUE(bar.scroller().onPress(&window_));
     ASSERT_TRUE(bar.holdsCapture(&window_));
     // The drag leaves the bar: another widget is under the pointer and shows its cursor.
     pointAt(other, Point {300, InputState::process().pointerPosition.y});
     EXPECT_TRUE(bar.thumb().hasState(1)) << "the thumb keeps its hover look while the drag holds the capture";
     InputState::process().pointerPosition.y += 30;
-    bar.onDragMove(&window_);
+    bar.scroller().onDragMove(&window_);
     EXPECT_NEAR(bar.fraction(), 0.2f, 1e-6f) << "the drag keeps moving the thumb off the bar";
     notch(0.0f, 1.0f);
-    EXPECT_FALSE(bar.onWheel(&window_)) << "a wheel turned over the other widget is not the dragged bar's";
+    EXPECT_FALSE(bar.scroller().onWheel(&window_)) << "a wheel turned over the other widget is not the dragged bar's";
     EXPECT_NEAR(bar.fraction(), 0.2f, 1e-6f);
-    bar.onRelease(&window_);
+    bar.scroller().onRelease(&window_);
     window_.input().forgetAllClients();
     Widget::setHostWindow(nullptr);
     root_.removeChild(&bar);
@@ -167,18 +184,18 @@ TEST_F(ScrollTest, WheelNotchMovesAFifthOfTheVisibleShareAndStopsAtTheStart)
     ScrollBar bar(GuiContext {}, 1, nullptr);
     layOut(bar, Size {10, 200});
     bar.setThumbRatio(0.5f);
-    bar.setFraction(0.25f);
+    bar.scroller().setFraction(0.25f);
     pointAt(bar, Point {5, 100});
     const float expected[] = {0.15f, 0.05f, 0.0f};
     for (float e : expected) {
         notch(0.0f, 1.0f);
-        bar.onWheel(&window_);
+        bar.scroller().onWheel(&window_);
         EXPECT_NEAR(bar.fraction(), e, 1e-6f);
     }
     notch(0.0f, 1.0f);
-    bar.onWheel(&window_);
+    bar.scroller().onWheel(&window_);
     EXPECT_EQ(bar.fraction(), 0.0f);
-    EXPECT_EQ(bar.pendingFraction, 0.0f) << "a notch towards the end already reached leaves nothing pending";
+    EXPECT_EQ(bar.scroller().pendingFraction, 0.0f) << "a notch towards the end already reached leaves nothing pending";
     root_.removeChild(&bar);
 }
 
@@ -194,18 +211,18 @@ TEST_F(ScrollTest, APressOnTheTrackCentresTheThumbUnderThePointerAndTheDragGoesO
         ScrollBar bar(GuiContext {}, 1, nullptr);
         layOut(bar, Size {10, 200});
         bar.setThumbRatio(0.25f);
-        bar.setFraction(c.startFraction);
+        bar.scroller().setFraction(c.startFraction);
         pointAt(bar, Point {5, c.pressAt});
-        ASSERT_TRUE(bar.onPress(&window_)) << c.pressAt;
+        ASSERT_TRUE(bar.scroller().onPress(&window_)) << c.pressAt;
         EXPECT_NEAR(bar.fraction(), c.jumped, 1e-6f) << c.pressAt;
-        EXPECT_EQ(bar.pendingFraction, 0.0f) << c.pressAt;
-        EXPECT_EQ(bar.accumulatedDrag, 0) << c.pressAt;
+        EXPECT_EQ(bar.scroller().pendingFraction, 0.0f) << c.pressAt;
+        EXPECT_EQ(bar.scroller().accumulatedDrag, 0) << c.pressAt;
         // No new press: moving the pointer drags the thumb on from where it landed.
         const float direction = c.jumped < 0.5f ? 1.0f : -1.0f;
         InputState::process().pointerPosition.y += static_cast<int32_t>(direction) * 30;
-        bar.onDragMove(&window_);
+        bar.scroller().onDragMove(&window_);
         EXPECT_NEAR(bar.fraction(), c.jumped + direction * 0.2f, 1e-6f) << c.pressAt;
-        bar.onRelease(&window_);
+        bar.scroller().onRelease(&window_);
         root_.removeChild(&bar);
     }
 }
@@ -236,11 +253,11 @@ TEST_F(ScrollTest, EveryWheelStepAsksForAnUpdateAlsoWhenItChangesNothing)
         CountingBar bar(GuiContext {}, 1, nullptr);
         layOut(bar, Size {10, 200});
         bar.setThumbRatio(0.5f);
-        bar.setFraction(c.fraction);
+        bar.scroller().setFraction(c.fraction);
         pointAt(bar, Point {5, 100});
         bar.updates = 0;
         notch(0.0f, c.notch);
-        bar.onWheel(&window_);
+        bar.scroller().onWheel(&window_);
         EXPECT_NEAR(bar.fraction(), c.after, 1e-6f) << c.what;
         EXPECT_GE(bar.updates, 1) << c.what;
         root_.removeChild(&bar);
@@ -266,7 +283,7 @@ TEST_F(ScrollTest, OffsetsAndOverflowBandsFollowTheFraction)
         int32_t offset, top, bottom;
     } cases[] = {{0.0f, 0, 0, 20}, {0.5f, -100, 20, 20}, {1.0f, -200, 20, 0}, {0.95f, -190, 20, 10}};
     for (const auto& c : cases) {
-        panel.bar(1).setFraction(c.fraction);
+        panel.bar(1).scroller().setFraction(c.fraction);
         EXPECT_EQ(panel.offset().y, c.offset) << c.fraction;
         EXPECT_EQ(content.contentOffset().y, c.offset) << c.fraction;
         const Insets bands = panel.viewport().ownRegion().margins();
@@ -334,7 +351,7 @@ TEST_F(ScrollTest, ResizeKeepsThePixelOffsetAndAPlainRelayoutKeepsTheFraction)
     ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
     panel.attachToRegion(&panelRegion);
     layOut(panel, Size {100, 100});
-    panel.bar(1).setFraction(0.5f);
+    panel.bar(1).scroller().setFraction(0.5f);
     ASSERT_EQ(panel.offset().y, -100);
     // The window's re-layout after a size change: the content stays where the user scrolled it;
     // an overflow that shrank below the offset ends the content at the panel's end.
@@ -351,7 +368,7 @@ TEST_F(ScrollTest, ResizeKeepsThePixelOffsetAndAPlainRelayoutKeepsTheFraction)
 
     // Without the flag the fraction stays and the offset follows the new overflow.
     layOut(panel, Size {100, 100});
-    panel.bar(1).setFraction(0.25f);
+    panel.bar(1).scroller().setFraction(0.25f);
     ASSERT_EQ(panel.offset().y, -50);
     content.setExtent(Size {100, 400});
     panel.layoutChildren(false);
@@ -374,7 +391,7 @@ TEST_F(ScrollTest, AHiddenBarKeepsItsFractionForWhenTheContentOverflowsAgain)
     ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
     panel.attachToRegion(&panelRegion);
     layOut(panel, Size {100, 100});
-    panel.bar(1).setFraction(0.5f);
+    panel.bar(1).scroller().setFraction(0.5f);
     ASSERT_EQ(panel.offset().y, -100);
     content.setExtent(Size {100, 80});
     panel.layoutChildren(false);
@@ -474,16 +491,16 @@ TEST_F(ScrollTest, TargetIsKeptInViewByItsMode)
         {"mode 0: its start at the start", 0.0f, 4, 0, -120},
     };
     for (const auto& c : cases) {
-        panel.bar(1).setFraction(c.from);
+        panel.bar(1).scroller().setFraction(c.from);
         panel.setScrollTarget(rows[c.row].get(), c.mode);
         root_.resize(Size {100, 100}, false);
         EXPECT_EQ(panel.offset().y, c.offset) << c.what;
         EXPECT_EQ(panel.scrollTarget(), rows[c.row].get()) << "the target stays: " << c.what;
-        panel.bar(1).setFraction(0.77f);
+        panel.bar(1).scroller().setFraction(0.77f);
         EXPECT_EQ(panel.scrollTarget(), nullptr) << "a user's scroll drops it: " << c.what;
     }
     // A control that asks to be revealed is scrolled in as little as needed.
-    panel.bar(1).setFraction(0.0f);
+    panel.bar(1).scroller().setFraction(0.0f);
     rows[8]->reveal();
     root_.resize(Size {100, 100}, false);
     EXPECT_EQ(panel.offset().y, -(9 * 30 - 100));

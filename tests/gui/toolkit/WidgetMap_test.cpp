@@ -90,7 +90,7 @@ TEST_F(WidgetMap, AScrolledPageIsWrittenWhereItNowStands)
              input_->moveTo(Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
              input_->window().input().onWheel(0, -5);
          }},
-        {"the scroll bar", [&] { panel_->bar(1).setFraction(1.0f); }},
+        {"the scroll bar", [&] { panel_->bar(1).scroller().setFraction(1.0f); }},
         {"a widget kept in view", [&] { panel_->setScrollTarget(last, 1); }},
     };
     for (const auto& c : cases) {

@@ -78,7 +78,7 @@ TEST(WidgetTree, TheBaseHooksChangeNothing)
         {"onContentMoved", [](Widget& w) { w.onContentMoved(); }},
         {"onRegionChanged", [](Widget& w) { w.onRegionChanged(); }},
         {"layoutChildren", [](Widget& w) { w.layoutChildren(true); }},
-        {"afterResize", [](Widget& w) { w.afterResize(); }},
+        {"placeChildren", [](Widget& w) { w.placeChildren(); }},
         {"arrangeChildren", [](Widget& w) { w.arrangeChildren(); }},
         {"setEnabled", [](Widget& w) { w.setEnabled(false); }},
         {"colourChanged", [](Widget& w) { w.colourChanged(true); }},
