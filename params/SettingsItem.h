@@ -294,10 +294,13 @@ public:
     virtual char* labelText(int slot, int n);
     // A command of a display; the outcome context receives the result. Base: nothing, 0.
     virtual int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome);
-    // Appends the item's state for the context's slot when it changed there. Base: nothing.
-    virtual void exportState(ViewContext& view, StateWords& out);
-    // Appends the item's fixed display properties. Base: nothing.
-    virtual void exportInfo(StateWords& out);
+    // Appends the item's state for the export context's slot when it changed there (or a force flag
+    // of the export context is set). The view context's slot decides what the view shows: whether
+    // a meter is visible there and whether an option list is new to it. Base: nothing.
+    virtual void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out);
+    // Appends the item's value record: its fixed display properties (limits, ranges, text
+    // properties). Base: nothing.
+    virtual void exportValue(StateWords& out);
     // Class code for the displays, by widget kind.
     virtual int32_t valueClass() const;
     // Called when the labels are complete (after construction and after translation).

@@ -315,7 +315,7 @@ TEST_F(Int64ItemTest, TraitExportIsStepSizesAndTheTextSide)
     item->updateTextExtent();
     std::vector<uint16_t> words(16, 0xEEEE);
     StateWords out(words.data(), words.size());
-    item->exportInfo(out);
+    item->exportValue(out);
     EXPECT_EQ(out.index(), 9);
     EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 9),
               (std::vector<uint16_t>{1, 1, 10, 20, 0, 0, 0, 0xFFFF, 0xFFFF}));
