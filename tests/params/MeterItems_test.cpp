@@ -50,13 +50,15 @@ TEST_F(MeterItemsTest, ScaleFactorDependsOnlyOnTheRangeMagnitude)
     const struct {
         int32_t range;
         float factor;
-    } cases[] = {{30, 0.0144764828f}, {-30, 0.0144764828f}, {18, 0.0241274703f}, {0, 1.0f}};
+    } cases[] = {{30, 0.43429446f / 30.0f}, {-30, 0.43429446f / 30.0f}, {18, 0.43429446f / 18.0f},
+                 {7, 0.43429446f / 7.0f},   {60, 0.43429446f / 60.0f},  {0, 1.0f}};
     for (const auto& c : cases) {
         MeteringItem m(&host, data.get(), 10622, c.range, -30, 6, 1, 0);
         EXPECT_EQ(m.scale().unitFactor, c.factor) << c.range;
         EXPECT_EQ(m.scale().labelKind, 1);
         EXPECT_EQ(m.scale().valueB, -1);
     }
+    EXPECT_EQ(makeDual()->scale().unitFactor, 0.43429446f / 30.0f) << "the two-channel meter, range 30";
     EXPECT_EQ(LevelScale::resamplerFirst().unitFactor, 0.108573616f);
     EXPECT_EQ(LevelScale::resamplerSecond().unitFactor, 0.0043429444f);
     EXPECT_EQ(LevelScale::resamplerSecond().labelStep, 25);
