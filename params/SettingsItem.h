@@ -371,8 +371,10 @@ public:
     virtual bool setBarPosition(int slot, float position) { (void)slot; (void)position; return false; }
     // Whether the value is at its factory default. Plain items: false.
     virtual bool isAtDefault() const { return false; }
-    // The current value of an integer value item (0 for other items).
-    virtual int64_t currentValue() const { return 0; }
+    // The current value of an integer value item as a signed 32-bit integer (option items the
+    // option's value, 64-bit items their low 32 bits, float items their value cut toward zero);
+    // 0 for other items.
+    virtual int32_t currentValue() const { return 0; }
     // The current value of a value item as a 32-bit float (float items their value, integer and
     // option items theirs converted); 0 for a missing item or an item without a number.
     static float currentFloat(const SettingsItem* item);
