@@ -14,6 +14,8 @@
 #include "engine/instance/ProcessingState.h"
 #include "audio_io/ResamplerControl.h"
 #include "platform/OsProcess.h"
+#include "dsp/spectral/SelfTest.h"
+#include "settings/PageLiveValues.h"
 #include "settings/ResampleItem.h"
 
 #include <cstdio>
@@ -324,4 +326,18 @@ std::string ProgramPageLinks::languageExportFolder(int which)
     if (processor_ == nullptr || !processor_->userPaths || (which != 0 && which != 1))
         return {};
     return which == 0 ? processor_->userPaths->userFolder() : processor_->userPaths->programFolder();
+}
+
+bool ProgramPageLinks::selfTestSettings(SelfTestValues& out)
+{
+    if (processor_ == nullptr)
+        return false;
+    SelfTest& test = processor_->selfTest();
+    const SelfTestSettings& s = test.settings();
+    out.type = s.testType.load(std::memory_order_relaxed);
+    out.glitchThreshold = s.thresholdPercent.load(std::memory_order_relaxed);
+    out.sendAudio = s.send.load(std::memory_order_relaxed);
+    out.checkAudio = s.check.load(std::memory_order_relaxed);
+    out.folder = test.outputFolder();
+    return true;
 }

@@ -129,6 +129,8 @@ public:
     // none); the window program sets it once its window is open.
     void setConsoleState(int32_t state) { consoleState_.store(state); }
     int32_t consoleState() override { return consoleState_.load(); }
+    // The attached processor's framework B self-test settings; false while detached.
+    bool selfTestSettings(SelfTestValues& out) override;
     // The chain's last block ran two passes, one for the FM and one for the other outputs.
     bool separateProcessingActive() override;
     // The folders the language export tries in turn: the user data folder (0), then the

@@ -226,14 +226,16 @@ void DualMeterItem::refreshSlot(int slot, float secondsBack)
     }
 }
 
-void DualMeterItem::exportState(ViewContext& view, StateWords& out)
+void DualMeterItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
-    const int slot = view.slot;
-    const bool shownHere = effectiveEnabled() && effectiveVisible() && (slot < 0 || slotEnabled_.get(slot) != 0);
+    // Whether the meter is shown is the view's matter; what changed is the exported slot's.
+    const bool shownHere =
+        effectiveEnabled() && effectiveVisible() && (view.slot < 0 || slotEnabled_.get(view.slot) != 0);
     if (!shownHere)
         return; // the mark stays for when the item is shown again
+    const int slot = exportContext.slot;
     const bool marked = valueMarks_.take(slot) != 0;
-    if (!marked && !view.forced())
+    if (!marked && !exportContext.forced())
         return;
     const SlotValues v = read(slot);
     const auto& overlay = v[kOverlay];
@@ -259,7 +261,7 @@ void DualMeterItem::exportState(ViewContext& view, StateWords& out)
     out.putByte(clipB == 16 ? 1 : 0);
 }
 
-void DualMeterItem::exportInfo(StateWords& out)
+void DualMeterItem::exportValue(StateWords& out)
 {
     scale_.exportMeterInfo(out, mode_);
 }

@@ -76,9 +76,9 @@ public:
     // slot changed when a value moved beyond the tolerance or a hold runs.
     void refreshSlot(int slot, float secondsBack) override;
     // Eleven words of levels and flags when the item is shown in the slot and changed there.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     // 8192 in special mode else 0, then the scale as five 32-bit values (eleven words).
-    void exportInfo(StateWords& out) override;
+    void exportValue(StateWords& out) override;
     // "Metering" for label 0, none for any other.
     char* labelText(int slot, int n) override;
     bool isMeter() const override { return true; }

@@ -139,14 +139,15 @@ int32_t EnumItem::handleCommand(ViewContext& requester, const int32_t* words, in
     return result;
 }
 
-void EnumItem::exportState(ViewContext& view, StateWords& out)
+void EnumItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
-    const bool changed = valueMarks_.take(view.slot) != 0 || view.forced();
+    const bool changed = valueMarks_.take(exportContext.slot) != 0 || exportContext.forced();
     out.putByte(changed ? 1 : 0);
     if (changed)
         out.putInt32(current());
+    // The list is sent when it is new to the view that shows it.
     const bool optionsNew = optionsChanged_.take(view.slot) != 0;
-    if (!optionsNew && !view.forced())
+    if (!optionsNew && !exportContext.forced())
         return;
     // An item that takes values outside its list sends the unknown choice's row with every list,
     // whether or not it holds such a value now: a view learns from the list alone that the item

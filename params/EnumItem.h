@@ -76,7 +76,7 @@ public:
     // count of 1 on, word 2 (the high half, 0 when missing) from 2 on.
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // Flag and value when changed for the slot, then the options when they changed there.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     bool takeOptionsChanged(int slot) override { return optionsChanged_.take(slot) != 0; }
     bool listChangedInSlot(int slot) const override { return optionsChanged_.get(slot) != 0; }
     // Slot rule without force on the option marks, queue, then the value marks without force.

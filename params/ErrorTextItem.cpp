@@ -62,9 +62,11 @@ int32_t ErrorTextItem::handleCommand(ViewContext& requester, const int32_t* word
     return any ? 1 : 0;
 }
 
-void ErrorTextItem::exportState(ViewContext& view, StateWords& out)
+void ErrorTextItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
+    // Written on every call: no change test, so neither context decides anything.
     (void)view;
+    (void)exportContext;
     for (int i = 0; i < kEntries; ++i) {
         const ErrorTextEntry& e = entries_[static_cast<std::size_t>(i)];
         out.putWord(static_cast<uint32_t>(i));

@@ -26,7 +26,7 @@ public:
     // is 1 when any entry was cleared.
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // Every entry, on every call: its number, a zero word, its count and, when used, its text.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
 
 private:
     std::array<ErrorTextEntry, kEntries> entries_;

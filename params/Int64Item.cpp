@@ -249,9 +249,10 @@ int32_t Int64Item::handleCommand(ViewContext& requester, const int32_t* words, i
     return ItemCommands::handle(*this, *this, *this, requester, words, count, true);
 }
 
-void Int64Item::exportState(ViewContext& view, StateWords& out)
+void Int64Item::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
-    ItemCommands::exportValueState(*this, *this, *this, view, out);
+    (void)view;
+    ItemCommands::exportValueState(*this, *this, *this, exportContext, out);
 }
 
 std::string Int64Item::settingsText(int index) const

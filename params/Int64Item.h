@@ -82,9 +82,9 @@ public:
     // Commands 1 (go to position), 2 (step) and 3 (take text) of a display.
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // Step count, current and last-loaded positions and the two texts, when the slot changed.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     // The trait words (same as exportState(StateWords&)).
-    void exportInfo(StateWords& out) override { exportState(out); }
+    void exportValue(StateWords& out) override { exportState(out); }
     // The value for settings files: "%lld".
     std::string settingsText(int index) const override;
     // The edit text: the whole of value + displayOffset as "%lld".

@@ -112,10 +112,10 @@ int32_t ItemCommands::handle(SettingsItem& part, ItemValueScale& scale, ItemText
 }
 
 void ItemCommands::exportValueState(SettingsItem& part, ItemValueScale& scale, ItemTextInterface& text,
-                                    const ViewContext& view, StateWords& out)
+                                    const ViewContext& exportContext, StateWords& out)
 {
-    const int slot = view.slot;
-    if (part.takeSlotFlag(slot) == 0 && !view.forced())
+    const int slot = exportContext.slot;
+    if (part.takeSlotFlag(slot) == 0 && !exportContext.forced())
         return;
     const float n = scale.stepCount();
     out.putInt32(ValueMath::truncInt32(n));
@@ -126,11 +126,11 @@ void ItemCommands::exportValueState(SettingsItem& part, ItemValueScale& scale, I
     out.putText(text.hidesSecondText() ? "" : text.valueText(slot));
 }
 
-void ItemCommands::exportTextState(SettingsItem& part, ItemTextInterface& text, const ViewContext& view,
+void ItemCommands::exportTextState(SettingsItem& part, ItemTextInterface& text, const ViewContext& exportContext,
                                    StateWords& out)
 {
-    const int slot = view.slot;
-    if (part.takeSlotFlag(slot) == 0 && !view.forced())
+    const int slot = exportContext.slot;
+    if (part.takeSlotFlag(slot) == 0 && !exportContext.forced())
         return;
     out.putText(text.labelValuePart(slot));
     out.putText(text.hidesSecondText() ? "" : text.valueText(slot));

@@ -24,10 +24,11 @@ public:
     // taken) or the view forces it: the step count, the current and the last-loaded position
     // (two words each), the label's value part and the value text (empty when hidden).
     static void exportValueState(SettingsItem& part, ItemValueScale& scale, ItemTextInterface& text,
-                                 const ViewContext& view, StateWords& out);
+                                 const ViewContext& exportContext, StateWords& out);
 
     // The same for items with a text side alone: the two texts only.
-    static void exportTextState(SettingsItem& part, ItemTextInterface& text, const ViewContext& view, StateWords& out);
+    static void exportTextState(SettingsItem& part, ItemTextInterface& text, const ViewContext& exportContext,
+                                StateWords& out);
 
     // A float amount carried as the bit pattern of a command word.
     static float wordAsFloat(int32_t word);

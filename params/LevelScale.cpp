@@ -9,11 +9,18 @@ float LevelScale::unitFactorOf(int32_t span)
     if (span == 0)
         return 1.0f;
     const float magnitude = static_cast<float>(std::llabs(static_cast<long long>(span)));
-    // Times the reciprocal, not a division: the scales' stored factors are those of this form
-    // (0.0043429444 for a span of 100, where the quotient lies one step higher), and every scale
-    // must carry the same factor for the same span.
-    return 0.43429446f * (1.0f / magnitude);
+    return 0.43429446f / magnitude;
 }
+
+namespace {
+
+LevelScale withFactor(LevelScale scale, float unitFactor)
+{
+    scale.unitFactor = unitFactor;
+    return scale;
+}
+
+} // namespace
 
 LevelScale LevelScale::make(int32_t labelKind, int32_t span, int32_t start, int32_t labelStep, int32_t valueA)
 {
@@ -30,13 +37,15 @@ LevelScale LevelScale::make(int32_t labelKind, int32_t span, int32_t start, int3
 
 const LevelScale& LevelScale::resamplerFirst()
 {
-    static const LevelScale scale = make(2, 4, -2, 1, 1);
+    static const LevelScale scale = withFactor(make(2, 4, -2, 1, 1), 0.108573616f);
     return scale;
 }
 
 const LevelScale& LevelScale::resamplerSecond()
 {
-    static const LevelScale scale = make(2, 100, 0, 25, 5);
+    // The fixed ranges carry their factors as given, not computed: for the span of 100 the
+    // quotient lies one step above the factor this range has always had.
+    static const LevelScale scale = withFactor(make(2, 100, 0, 25, 5), 0.0043429444f);
     return scale;
 }
 

@@ -29,9 +29,10 @@ struct LevelScale {
     // The trait words of a meter on this scale: 0x2000 in meter mode 27 else 0, then labelKind,
     // span, start, labelStep and valueA as 32-bit values.
     void exportMeterInfo(StateWords& out, int32_t meterMode) const;
-    // The unit factor of a span: 0.43429446 x (1 / |span|) in single precision, or 1.0 for 0.
+    // The unit factor of a span: 0.43429446 / |span| in single precision, or 1.0 for 0.
     static float unitFactorOf(int32_t span);
-    // The two fixed ranges of the resampler read-out (percentage scales).
+    // The two fixed ranges of the resampler read-out (percentage scales), with their fixed factors
+    // 0.108573616 and 0.0043429444.
     static const LevelScale& resamplerFirst();
     static const LevelScale& resamplerSecond();
 };

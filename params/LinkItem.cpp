@@ -9,7 +9,7 @@ LinkItem::LinkItem(ItemHost* owner, ItemData* textSlots, int32_t id, const char*
 {
 }
 
-void LinkItem::exportInfo(StateWords& out)
+void LinkItem::exportValue(StateWords& out)
 {
     // The whole target goes out, not cut to the texts' usual 8,192 characters; only a target
     // beyond what the 16-bit length word holds is cut there (the system's have 32 characters).

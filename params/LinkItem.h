@@ -19,7 +19,7 @@ public:
     bool upload() const { return upload_; }
 
     // Appends the target (length word, then two characters per word) and the upload flag.
-    void exportInfo(StateWords& out) override;
+    void exportValue(StateWords& out) override;
 
 private:
     std::string target_;

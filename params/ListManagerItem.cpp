@@ -198,14 +198,15 @@ int32_t ListManagerItem::handleCommand(ViewContext& requester, const int32_t* wo
     return 0;
 }
 
-void ListManagerItem::exportState(ViewContext& view, StateWords& out)
+void ListManagerItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
-    const bool marked = valueMarks_.take(view.slot) != 0;
-    if (marked || view.forced())
+    (void)view;
+    const bool marked = valueMarks_.take(exportContext.slot) != 0;
+    if (marked || exportContext.forced())
         out.putInt32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(current()))));
 }
 
-void ListManagerItem::exportInfo(StateWords& out)
+void ListManagerItem::exportValue(StateWords& out)
 {
     out.putInt32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(rangeMin_))));
     out.putInt32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(rangeMax_))));

@@ -57,10 +57,10 @@ public:
     // Command 1 removes the row at the index, command 2 inserts one; the index is two 16-bit parts.
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // The count's low 32 bits when the slot changed or the view forces it.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     // The low 32 bits of the minimum and of the maximum.
-    void exportInfo(StateWords& out) override;
-    void exportState(StateWords& out) override { exportInfo(out); }
+    void exportValue(StateWords& out) override;
+    void exportState(StateWords& out) override { exportValue(out); }
 
 private:
     // Moves rows with data down over empty ones, once.

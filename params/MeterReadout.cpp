@@ -178,13 +178,14 @@ char* MeterReadout::labelText(int slot, int n)
     return buf;
 }
 
-void MeterReadout::exportState(ViewContext& view, StateWords& out)
+void MeterReadout::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
-    const int slot = view.slot;
-    if (!(effectiveEnabled() && effectiveVisible() && (slot < 0 || slotEnabled_.get(slot) != 0)))
+    // Whether the read-out is shown is the view's matter; what changed is the exported slot's.
+    if (!(effectiveEnabled() && effectiveVisible() && (view.slot < 0 || slotEnabled_.get(view.slot) != 0)))
         return;
+    const int slot = exportContext.slot;
     const bool marked = valueMarks_.take(slot) != 0;
-    if (!marked && !view.forced())
+    if (!marked && !exportContext.forced())
         return;
     float a, g, bl, bg, m, held;
     read(slot, a, g, bl, bg, m, held);
@@ -218,7 +219,7 @@ void MeterReadout::exportState(ViewContext& view, StateWords& out)
     out.putText(text, kTextSize - 1);
 }
 
-void MeterReadout::exportInfo(StateWords& out)
+void MeterReadout::exportValue(StateWords& out)
 {
     scale_.exportMeterInfo(out, mode_);
 }

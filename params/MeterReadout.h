@@ -85,9 +85,9 @@ public:
     // When shown in the view and changed there (or forced): the a, g, bl and m levels (0xFFFF
     // for no value, else 16384 at full scale), the state code (from g for mode -1, else the
     // mode) and the status text.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     // 0x2000 in mode 27 else 0, then the scale's five values as 32-bit values.
-    void exportInfo(StateWords& out) override;
+    void exportValue(StateWords& out) override;
     bool isMeter() const override { return true; }
 
 private:

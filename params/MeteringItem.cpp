@@ -20,7 +20,7 @@ char* MeteringItem::labelText(int slot, int n)
     return writeSlot(slot, "Metering");
 }
 
-void MeteringItem::exportInfo(StateWords& out)
+void MeteringItem::exportValue(StateWords& out)
 {
     out.putInt32(scale_.labelKind);
     out.putInt32(scale_.span);

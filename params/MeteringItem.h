@@ -20,7 +20,7 @@ public:
     // "Metering" for label 0, none for any other.
     char* labelText(int slot, int n) override;
     // Mode, range and the three scale values as five 32-bit values (ten words).
-    void exportInfo(StateWords& out) override;
+    void exportValue(StateWords& out) override;
     bool isMeter() const override { return true; }
 
 private:

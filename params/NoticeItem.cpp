@@ -138,9 +138,10 @@ char* NoticeItem::labelText(int slot, int n)
     return buf;
 }
 
-void NoticeItem::exportState(ViewContext& view, StateWords& out)
+void NoticeItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
     // The texts go out as every text item's do: the text side's label text, which for a notice
     // is the message, then the message as the value text.
-    ItemCommands::exportTextState(*this, *this, view, out);
+    (void)view;
+    ItemCommands::exportTextState(*this, *this, exportContext, out);
 }

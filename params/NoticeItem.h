@@ -80,9 +80,9 @@ public:
     char* labelText(int slot, int n) override;
     // The message twice (as the text side's label text and as its value text), when the slot
     // changed or is forced.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     // Text capacity, three zero flags and -1.
-    void exportInfo(StateWords& out) override { exportTextSide(out); }
+    void exportValue(StateWords& out) override { exportTextSide(out); }
 
     // --- Text side ---
 

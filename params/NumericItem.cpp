@@ -360,9 +360,10 @@ int32_t NumericItem::handleCommand(ViewContext& requester, const int32_t* words,
     return ItemCommands::handle(*this, *this, *this, requester, words, count, widgetKind() != TYPE_TILT);
 }
 
-void NumericItem::exportState(ViewContext& view, StateWords& out)
+void NumericItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
-    ItemCommands::exportValueState(*this, *this, *this, view, out);
+    (void)view;
+    ItemCommands::exportValueState(*this, *this, *this, exportContext, out);
 }
 
 std::string NumericItem::settingsText(int index) const

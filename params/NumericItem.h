@@ -136,9 +136,9 @@ public:
     // Commands 1 (go to position), 2 (step) and 3 (take text; refused by the tilt item).
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // Step count, current and last-loaded positions and the two texts, when the slot changed.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     // The trait words (same as exportState(StateWords&)).
-    void exportInfo(StateWords& out) override { exportState(out); }
+    void exportValue(StateWords& out) override { exportState(out); }
     // The value for settings files: "%.09f" without trailing zeros, and " (pin text)" at a
     // pinned end.
     std::string settingsText(int index) const override;

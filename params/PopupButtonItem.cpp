@@ -43,14 +43,15 @@ int32_t PopupButtonItem::handleCommand(ViewContext& requester, const int32_t* wo
     return 1;
 }
 
-void PopupButtonItem::exportState(ViewContext& view, StateWords& out)
+void PopupButtonItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
-    const bool marked = valueMarks_.take(view.slot) != 0;
-    if (marked || view.forced())
+    (void)view;
+    const bool marked = valueMarks_.take(exportContext.slot) != 0;
+    if (marked || exportContext.forced())
         out.putWord(current() ? 1 : 0);
 }
 
-void PopupButtonItem::exportInfo(StateWords& out)
+void PopupButtonItem::exportValue(StateWords& out)
 {
     out.putByte(invertedDisplay_ ? 1 : 0);
 }

@@ -24,9 +24,9 @@ public:
     // Command from a display: words[1] non-zero switches on; applied from an enabled slot.
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // The current value as one word when the slot's value mark (taken) or a force flag is set.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     // The inverted-display byte as one word.
-    void exportInfo(StateWords& out) override;
+    void exportValue(StateWords& out) override;
     // "1" or "0" for settings files.
     std::string settingsText(int index) const override;
     // The edit text: "YES" or "NO".

@@ -679,13 +679,14 @@ int32_t SettingsItem::handleCommand(ViewContext& requester, const int32_t* words
     return 0;
 }
 
-void SettingsItem::exportState(ViewContext& view, StateWords& out)
+void SettingsItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
     (void)view;
+    (void)exportContext;
     (void)out;
 }
 
-void SettingsItem::exportInfo(StateWords& out)
+void SettingsItem::exportValue(StateWords& out)
 {
     (void)out;
 }

@@ -294,10 +294,13 @@ public:
     virtual char* labelText(int slot, int n);
     // A command of a display; the outcome context receives the result. Base: nothing, 0.
     virtual int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome);
-    // Appends the item's state for the context's slot when it changed there. Base: nothing.
-    virtual void exportState(ViewContext& view, StateWords& out);
-    // Appends the item's fixed display properties. Base: nothing.
-    virtual void exportInfo(StateWords& out);
+    // Appends the item's state for the export context's slot when it changed there (or a force flag
+    // of the export context is set). The view context's slot decides what the view shows: whether
+    // a meter is visible there and whether an option list is new to it. Base: nothing.
+    virtual void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out);
+    // Appends the item's value record: its fixed display properties (limits, ranges, text
+    // properties). Base: nothing.
+    virtual void exportValue(StateWords& out);
     // Class code for the displays, by widget kind.
     virtual int32_t valueClass() const;
     // Called when the labels are complete (after construction and after translation).
@@ -368,8 +371,10 @@ public:
     virtual bool setBarPosition(int slot, float position) { (void)slot; (void)position; return false; }
     // Whether the value is at its factory default. Plain items: false.
     virtual bool isAtDefault() const { return false; }
-    // The current value of an integer value item (0 for other items).
-    virtual int64_t currentValue() const { return 0; }
+    // The current value of an integer value item as a signed 32-bit integer (option items the
+    // option's value, 64-bit items their low 32 bits, float items their value cut toward zero);
+    // 0 for other items.
+    virtual int32_t currentValue() const { return 0; }
     // The current value of a value item as a 32-bit float (float items their value, integer and
     // option items theirs converted); 0 for a missing item or an item without a number.
     static float currentFloat(const SettingsItem* item);

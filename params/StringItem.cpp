@@ -138,9 +138,10 @@ int32_t StringItem::handleCommand(ViewContext& requester, const int32_t* words, 
     return importText(words, index, count, isEditableInSlot(requester.slot)) ? 1 : 0;
 }
 
-void StringItem::exportState(ViewContext& view, StateWords& out)
+void StringItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
-    ItemCommands::exportTextState(*this, *this, view, out);
+    (void)view;
+    ItemCommands::exportTextState(*this, *this, exportContext, out);
 }
 
 char* StringItem::labelWithValue(int slot, int n, const std::string& value)

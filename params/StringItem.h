@@ -92,11 +92,11 @@ public:
     // A text command of a display: the length word at index 1, then one character per word.
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // The value part and the text (empty when masked), when the slot changed.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     // The text side's own export stays callable under its name beside the item's.
     using ItemTextInterface::exportState;
     // The six words of the text side.
-    void exportInfo(StateWords& out) override { ItemTextInterface::exportState(out); }
+    void exportValue(StateWords& out) override { ItemTextInterface::exportState(out); }
     std::string settingsText(int index) const override { (void)index; return current(); }
     std::string editText() override { return current(); }
     // A text has no bar position.

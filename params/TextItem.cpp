@@ -76,12 +76,13 @@ bool TextItem::kindMatches() const
     return widgetKind_ == TYPE_DISPLAYTEXT || widgetKind_ == TYPE_PRESETS;
 }
 
-void TextItem::exportState(ViewContext& view, StateWords& out)
+void TextItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
-    const bool marked = valueMarks_.take(view.slot) != 0;
-    if (!marked && !view.forced())
+    (void)view;
+    const bool marked = valueMarks_.take(exportContext.slot) != 0;
+    if (!marked && !exportContext.forced())
         return;
-    const char* part = valuePart(view.slot, 0);
+    const char* part = valuePart(exportContext.slot, 0);
     out.putText(part != nullptr ? part : "", kTextLimit);
     out.putText(current().c_str(), kTextLimit);
 }

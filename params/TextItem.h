@@ -70,9 +70,9 @@ public:
     void exportState(StateWords& out) override { exportTextSide(out); }
 
     // The label's value part for the slot and the current text, when the slot changed or forced.
-    void exportState(ViewContext& view, StateWords& out) override;
+    void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     // Display width, two zero flags, the text flag and -1.
-    void exportInfo(StateWords& out) override { exportTextSide(out); }
+    void exportValue(StateWords& out) override { exportTextSide(out); }
     // Recomputes the display width; a change of a measured width marks every slot (forced).
     void labelsChanged() override;
     // The length of the label text (label 0 with the current text) up to and including its first

@@ -183,11 +183,12 @@ public:
         return valuesEqual(current(), def) && valuesEqual(storedValue(KIND_LAST_LOADED), def);
     }
 
-    // The current value of an integer item (0 for non-arithmetic values).
-    int64_t currentValue() const override
+    // The current value of an integer item, the low 32 bits of a 64-bit one (0 for non-arithmetic
+    // values).
+    int32_t currentValue() const override
     {
         if constexpr (std::is_arithmetic_v<T>)
-            return static_cast<int64_t>(current());
+            return static_cast<int32_t>(static_cast<int64_t>(current()));
         else
             return 0;
     }

@@ -1,5 +1,7 @@
 #include "settings/IniSectionMap.h"
 
+#include "params/LabelPair.h"
+
 const std::string& IniSectionMap::value(std::string_view section, std::string_view key,
                                         const std::string& fallback) const
 {
@@ -23,6 +25,32 @@ void IniSectionMap::replaceValue(std::string_view section, std::string_view key,
         k->second.assign(value);
     else if (create)
         s->second.emplace(std::string(key), std::string(value));
+}
+
+const std::string& IniSectionMap::value(const LabelPair& sectionLabels, const LabelPair& keyLabels,
+                                        const std::string& fallback) const
+{
+    return value(std::string_view(sectionLabels.lookupName()), std::string_view(keyLabels.lookupName()), fallback);
+}
+
+void IniSectionMap::replaceValue(const LabelPair& sectionLabels, const LabelPair& keyLabels, std::string_view value,
+                                 bool create)
+{
+    const auto s = sections_.find(std::string_view(sectionLabels.lookupName()));
+    if (s == sections_.end())
+        return;
+    const auto k = s->second.find(std::string_view(keyLabels.lookupName()));
+    if (k != s->second.end())
+        k->second.assign(value);
+    else if (create)
+        // A new entry is named by the set's first text, the name this program gives new entries;
+        // the second text is there to find the entries that older files hold.
+        s->second.emplace(std::string(keyLabels.displayText), std::string(value));
+}
+
+bool IniSectionMap::hasSection(const LabelPair& sectionLabels) const
+{
+    return hasSection(std::string_view(sectionLabels.lookupName()));
 }
 
 void IniSectionMap::set(std::string_view section, std::string_view key, std::string_view value)

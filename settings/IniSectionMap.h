@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+struct LabelPair;
+
 // One settings text in memory: an ordered map from section name to an ordered map from key to
 // value. Both levels sort by unsigned byte comparison (upper case before lower case, a prefix
 // before the longer name), which is the order in which the writer puts them into a file.
@@ -24,6 +26,19 @@ public:
     // missing section is never created.
     void replaceValue(std::string_view section, std::string_view key, std::string_view value,
                       bool create);
+
+    // The forms by label set: a label set names its section or key by its second text when that is
+    // not empty, else by its first (the shown name with an older stored name reads and writes under
+    // the stored one).
+    // The value under the names of the two label sets, or fallback when either is missing.
+    const std::string& value(const LabelPair& sectionLabels, const LabelPair& keyLabels,
+                             const std::string& fallback) const;
+    // Stores value under the key's name when the section exists; a missing key is added with
+    // create, under the key label set's first text; a missing section is never created.
+    void replaceValue(const LabelPair& sectionLabels, const LabelPair& keyLabels, std::string_view value,
+                      bool create);
+    // True when the map holds the section that the label set names.
+    bool hasSection(const LabelPair& sectionLabels) const;
 
     // Stores value under section and key, creating either when missing (what the reader does).
     void set(std::string_view section, std::string_view key, std::string_view value);

@@ -398,6 +398,42 @@ SettingsItem* makeSecondTiltStage(PageContext& c)
                         &c.env().tiltLink());
 }
 
+// The self-test items start from the settings the processing holds, read as the page is built;
+// the page's own values stand in while no processing is attached. The page's copy takes them too,
+// so that a commit before the first page-state pass hands the processing back what it had; what
+// the items change goes back with the page's commit.
+const SelfTestValues& selfTestStart(PageContext& c)
+{
+    SelfTestValues& page = c.live().selfTest;
+    c.links().selfTestSettings(page);
+    return page;
+}
+
+double selfTestTypeStart(PageContext& c)
+{
+    return selfTestStart(c).type;
+}
+
+double selfTestThresholdStart(PageContext& c)
+{
+    return selfTestStart(c).glitchThreshold;
+}
+
+double selfTestSendStart(PageContext& c)
+{
+    return selfTestStart(c).sendAudio ? 1.0 : 0.0;
+}
+
+double selfTestCheckStart(PageContext& c)
+{
+    return selfTestStart(c).checkAudio ? 1.0 : 0.0;
+}
+
+std::string selfTestFolderStart(PageContext& c)
+{
+    return selfTestStart(c).folder;
+}
+
 PageRow heading(int32_t id, const char* caption, int32_t level, uint32_t after = 0)
 {
     return {.id = id, .kind = ItemKind::Rule, .labels = {caption}, .after = after, .level = level, .mask = 0x20};
@@ -877,20 +913,21 @@ std::vector<PageRow> IoPage::makeRows()
         heading(ID_OPEN_SELFTEST, "I/O Self test", 0),
         {.id = PARAM_RUNSELFTEST_TYPE, .kind = ItemKind::Enum, .key = "ScTestGl", .name = "Test type",
          .labels = {"Test type|%s"}, .section = Section::SelfTest, .options = selfTestTypeOptions, .limit = 16,
-         .live = PAGE_LIVE(selfTest.type), .level = 0, .mask = 0x20},
+         .live = PAGE_LIVE(selfTest.type), .start = selfTestTypeStart, .level = 0, .mask = 0x20},
         {.id = PARAM_RUNSELFTEST_GLITCH_THRESHOLD, .kind = ItemKind::Number, .key = "ScTestGT",
          .name = "Glitch threshold", .labels = {"Glitch threshold|%.02f %%"}, .section = Section::SelfTest, .min = 0,
-         .max = 10.0, .scale = 1000.0, .format = 2, .live = PAGE_LIVE(selfTest.glitchThreshold), .level = 0,
+         .max = 10.0, .scale = 1000.0, .format = 2, .live = PAGE_LIVE(selfTest.glitchThreshold), .start = selfTestThresholdStart,
+         .level = 0,
          .mask = 0x20},
         {.id = NOSAVEPARAM_RUNSELFTEST_OUTPUT, .kind = ItemKind::Switch, .key = "ScTEST_O",
          .name = "Run self test - output", .labels = {"Send self test audio|%s"}, .section = Section::SelfTest,
-         .mode = 1, .live = PAGE_LIVE(selfTest.sendAudio), .after = kNotStored, .level = 0, .mask = 0x20},
+         .mode = 1, .live = PAGE_LIVE(selfTest.sendAudio), .start = selfTestSendStart, .after = kNotStored, .level = 0, .mask = 0x20},
         {.id = NOSAVEPARAM_RUNSELFTEST_INPUT, .kind = ItemKind::Switch, .key = "ScTEST_I",
          .name = "Run self test - input", .labels = {"Check self test audio|%s"}, .section = Section::SelfTest,
-         .mode = 1, .live = PAGE_LIVE(selfTest.checkAudio), .after = kNotStored, .level = 0, .mask = 0x20},
+         .mode = 1, .live = PAGE_LIVE(selfTest.checkAudio), .start = selfTestCheckStart, .after = kNotStored, .level = 0, .mask = 0x20},
         {.id = PARAM_RUNSELFTEST_DIRECTORY, .kind = ItemKind::Text, .key = "ScTestDr", .name = "Run self test - Directory",
          .labels = {"Output folder|%s"}, .section = Section::SelfTest, .maxLength = 256,
-         .live = PAGE_LIVE(selfTest.folder), .after = kKeepsGroupValue, .level = 0, .mask = 0x20},
+         .live = PAGE_LIVE(selfTest.folder), .startText = selfTestFolderStart, .after = kKeepsGroupValue, .level = 0, .mask = 0x20},
         {.id = NOSAVEPARAM__zavededo_overrule_winampoutput, .kind = ItemKind::Switch, .name = "", .labels = {"|%s"},
          .section = Section::SelfTest, .live = PAGE_LIVE(processor.outputOverride), .after = kNotStored,
          .level = 100, .mask = 0x20},

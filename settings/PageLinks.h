@@ -7,6 +7,7 @@ class CaptureRing;
 class MeterReadoutSource;
 class MeterTextSource;
 class MeterHistory;
+struct SelfTestValues;
 
 // What the pages read of the running processing and the window, and the actions their buttons
 // and questions run. The processing instance, the sound-card side and the GUI override what
@@ -52,6 +53,10 @@ public:
     virtual int32_t asioBufferSizeInUse() { return 0; }
     // The ASIO host's glitch counts.
     virtual int32_t asioGlitchCount(bool recovered) { (void)recovered; return 0; }
+    // The self-test settings the running processing holds (framework B's test type, glitch
+    // threshold, the two switches and the output folder): the I/O page's self-test items start
+    // from them when the page is built. False, out unchanged: no processing to read.
+    virtual bool selfTestSettings(SelfTestValues& out) { (void)out; return false; }
     // The processor supports SSE2, and AVX2 with the system keeping its register state.
     virtual bool cpuHasSse2();
     virtual bool cpuCanUseAvx2();

@@ -208,18 +208,21 @@ int32_t PresetListItem::handleCommand(ViewContext& requester, const int32_t* wor
     }
 }
 
-void PresetListItem::exportState(ViewContext& view, StateWords& out)
+void PresetListItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
-    const int slot = view.slot;
-    const bool forced = view.forced();
+    // Everything of this record is the exported slot's: its marks, its force flags and the outcome
+    // of its last preset commands.
+    (void)view;
+    const int slot = exportContext.slot;
+    const bool forced = exportContext.forced();
     const bool stateChanged = valueMarks().take(slot) != 0 || forced;
     const bool listChanged = takeListChanged(slot) || forced;
     if (!stateChanged && !listChanged)
         return;
     PresetCatalog* catalog = host_ != nullptr ? host_->presetCatalog() : nullptr;
     out.putWord(static_cast<uint32_t>(catalog != nullptr ? catalog->shownCount() : 0) & 0xFFFF);
-    out.putWord((view.loadSucceeded ? 1u : 0u) | (view.saveSucceeded ? 2u : 0u) | (view.deleteSucceeded ? 4u : 0u));
-    out.putWord((view.loadFailed ? 1u : 0u) | (view.saveFailed ? 2u : 0u) | (view.deleteFailed ? 4u : 0u));
+    out.putWord((exportContext.loadSucceeded ? 1u : 0u) | (exportContext.saveSucceeded ? 2u : 0u) | (exportContext.deleteSucceeded ? 4u : 0u));
+    out.putWord((exportContext.loadFailed ? 1u : 0u) | (exportContext.saveFailed ? 2u : 0u) | (exportContext.deleteFailed ? 4u : 0u));
     const char* valuePart = this->valuePart(slot, 0);
     out.putText(valuePart != nullptr ? valuePart : "", StateWords::kMaxTextLength);
     out.putText(current().c_str(), StateWords::kMaxTextLength);

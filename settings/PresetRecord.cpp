@@ -289,7 +289,7 @@ int32_t groupContentFromValues(const IniSectionMap& map, int32_t rawId, const Se
     }
     for (const int32_t group : kContentSectionTestGroups) {
         if (group == g)
-            return map.hasSection(ownSection) ? 1 : -1;
+            return (labels != nullptr ? map.hasSection(*labels) : map.hasSection(ownSection)) ? 1 : -1;
     }
     return -1;
 }

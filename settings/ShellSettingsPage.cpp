@@ -25,11 +25,12 @@ std::string ShellSettingsPage::whitelistInFile(const std::string& path)
 {
     const PageRow row = makeRows().front();
     IniSectionMap map;
-    const std::string section = sectionLabels(row.section).lookupName();
-    if (!readIniFile(false, path, map, nullptr) || !map.hasKey(section, row.name))
+    const LabelPair section = sectionLabels(row.section);
+    const LabelPair key(row.name);
+    if (!readIniFile(false, path, map, nullptr) || !map.hasKey(section.lookupName(), key.lookupName()))
         return PageLiveValues{}.whitelist;
     // The entry is as new as this program, so the file escapes it like every text it writes.
-    std::string text = unescapedCopy(map.value(section, row.name, ""));
+    std::string text = unescapedCopy(map.value(section, key, ""));
     if (text.size() > static_cast<std::size_t>(kWhitelistLength))
         text.resize(static_cast<std::size_t>(kWhitelistLength));
     return text;

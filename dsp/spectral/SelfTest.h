@@ -113,6 +113,12 @@ public:
     }
     // The current report file (empty before the first).
     std::string reportPath() const;
+    // The folder the next report goes into, as the last apply gave it (empty: the user data folder).
+    std::string outputFolder() const
+    {
+        const std::lock_guard<std::mutex> lock(reportMutex_);
+        return report_.outputFolder();
+    }
     // Whether the writer thread runs.
     bool writerRunning() const { return writer_.isStarted(); }
 

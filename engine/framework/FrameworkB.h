@@ -128,8 +128,9 @@ public:
     // The framework's self-test control: the settings its chain and collect steps run the
     // automatic self-test by (the two switches, the test type, the glitch threshold) and the
     // report's output folder, with the report and its writer. Made with the framework and
-    // attached as its self-test (attachSelfTestCheck); the settings commit applies the I/O page's
-    // self-test items to it, and the page keeps its own copy of them, as it does of every value.
+    // attached as its self-test (attachSelfTestCheck). The I/O page's self-test items start from
+    // its settings when the page is built (the page links read them), and the settings commit
+    // applies what the items then hold back to it.
     SelfTest& selfTestControl() { return *selfTestControl_; }
 
 protected:

@@ -79,7 +79,7 @@ protected:
     std::vector<uint16_t> exported(ViewContext& view)
     {
         StateWords out(words.data(), words.size());
-        list->exportState(view, out);
+        list->exportState(view, view, out);
         return std::vector<uint16_t>(words.begin(), words.begin() + out.index());
     }
 
@@ -401,7 +401,7 @@ TEST_F(PresetListTest, TheTextsOfASlotsPresetInUseGoIntoItsFile)
 TEST_F(PresetListTest, ExportsNoTextProperties)
 {
     StateWords info(words.data(), words.size());
-    list->exportInfo(info);
+    list->exportValue(info);
     EXPECT_EQ(info.index(), 0);
     StateWords textSide(words.data(), words.size());
     static_cast<ItemTextInterface&>(*list).exportState(textSide);

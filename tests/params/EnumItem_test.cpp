@@ -275,7 +275,7 @@ TEST_F(EnumItemTest, StateExportOfValueAndOptions)
     StateWords out(buf.data(), buf.size());
     ViewContext ctx;
     ctx.slot = 7;
-    item->exportState(ctx, out);
+    item->exportState(ctx, ctx, out);
     // No value change for slot 7, but its options are new: flag 0, then the option records and,
     // as the item takes values outside its list, the unknown choice's row, though 0 is listed.
     const std::vector<uint16_t> expected{
@@ -290,9 +290,46 @@ TEST_F(EnumItemTest, StateExportOfValueAndOptions)
 
     // The next export of the slot: nothing changed, only the flag word.
     StateWords again(buf.data(), buf.size());
-    item->exportState(ctx, again);
+    item->exportState(ctx, ctx, again);
     EXPECT_EQ(again.index(), 1);
     EXPECT_EQ(buf[0], 0);
+}
+
+// The view decides whether the option list is new to what it shows; the exported slot decides
+// whether the value changed.
+TEST_F(EnumItemTest, StateExportTakesTheListTestFromTheViewAndTheChangeTestFromTheExportedSlot)
+{
+    const std::vector<OptionEntry> options{{0, "a", "x"}};
+    ViewContext view;
+    view.slot = 3;
+    ViewContext exported;
+    exported.slot = 7;
+    // Row count, value 0 as int32, level, shown flag, the text "x".
+    const std::vector<uint16_t> list{1, 0, 0, 0, 1, 1, 0x7800};
+    struct Case {
+        const char* what;
+        int valueSlot;
+        int listSlot;
+        std::vector<uint16_t> expected;
+    };
+    std::vector<uint16_t> changedAndList{1, 0, 0};
+    changedAndList.insert(changedAndList.end(), list.begin(), list.end());
+    const Case cases[] = {
+        {"value changed in the exported slot, list new to the view", 7, 3, changedAndList},
+        {"value changed in the view's slot only, list new to the exported slot only", 3, 7, {0}},
+    };
+    for (const Case& c : cases) {
+        auto item = make(options, false, 0);
+        clearOptionMarks(*item);
+        item->markOptionsChanged(c.listSlot);
+        for (int s = 0; s < 31; ++s)
+            item->valueMarks().set(s, 0);
+        item->valueMarks().set(c.valueSlot, 1);
+        std::vector<uint16_t> buf(64, 0xEEEE);
+        StateWords out(buf.data(), buf.size());
+        item->exportState(view, exported, out);
+        EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), c.expected) << c.what;
+    }
 }
 
 // Whether the unknown choice's row goes with the list depends on whether the item takes values
@@ -306,7 +343,7 @@ TEST_F(EnumItemTest, StateExportSendsTheUnknownRowWhereSuchValuesAreTaken)
     std::vector<uint16_t> buf(128, 0xEEEE);
     auto exportOf = [&](EnumItem& item) {
         StateWords out(buf.data(), buf.size());
-        item.exportState(ctx, out);
+        item.exportState(ctx, ctx, out);
         return std::vector<uint16_t>(buf.begin(), buf.begin() + out.index());
     };
     // Value flag, the value, the row count, three rows of 7 words, then the unknown row.
@@ -347,7 +384,7 @@ TEST_F(EnumItemTest, StateExportSendsOptionTextsWhole)
     ctx.force = 1;
     std::vector<uint16_t> buf(16384, 0xEEEE);
     StateWords out(buf.data(), buf.size());
-    item->exportState(ctx, out);
+    item->exportState(ctx, ctx, out);
     ASSERT_FALSE(out.overflowed());
     // Value flag, value (2), row count, option 0's value (2), level and shown flag, then its text.
     EXPECT_EQ(buf[8], 9000);

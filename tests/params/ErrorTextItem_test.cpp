@@ -61,7 +61,7 @@ TEST_F(ErrorTextItemTest, SameLongTextCountsInOneEntryThatItFillsWholly)
     // The state export reads no further than the field.
     std::vector<uint16_t> buf(400);
     StateWords out(buf.data(), buf.size());
-    item.exportState(ctx, out);
+    item.exportState(ctx, ctx, out);
     EXPECT_EQ(buf[4], 256) << "length word of entry 0's text";
 
     // Texts that agree in their first 256 characters count as one.
@@ -106,7 +106,7 @@ TEST_F(ErrorTextItemTest, StateExportListsEveryEntryOnEveryCall)
     item.addMessage("ab");
     std::vector<uint16_t> buf(400);
     StateWords out(buf.data(), buf.size());
-    item.exportState(ctx, out);
+    item.exportState(ctx, ctx, out);
     EXPECT_EQ(out.index(), 6 + 63 * 4);
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + 10),
               (std::vector<uint16_t>{0, 0, 1, 0, 2, 0x6162, 1, 0, 0, 0}));

@@ -45,6 +45,19 @@ TEST_F(Int64ItemTest, InitialValueGoesUncheckedIntoAllFourStoredValues)
     EXPECT_FALSE(item->setValue(-5));
 }
 
+TEST_F(Int64ItemTest, CurrentValueIsTheLow32Bits)
+{
+    const struct {
+        long long value;
+        int32_t current;
+    } cases[] = {{77, 77}, {-5, -5}, {0x100000005LL, 5}, {0x80000000LL, INT32_MIN}, {-0x100000001LL, -1}};
+    for (const auto& c : cases) {
+        auto item = make(-0x200000000LL, 0x200000000LL, c.value);
+        EXPECT_EQ(item->currentValue(), c.current) << c.value;
+        EXPECT_EQ(SettingsItem::currentInt(item.get()), c.current) << c.value;
+    }
+}
+
 TEST_F(Int64ItemTest, PositionMapsToValuesOfTheRange)
 {
     const struct {
@@ -315,7 +328,7 @@ TEST_F(Int64ItemTest, TraitExportIsStepSizesAndTheTextSide)
     item->updateTextExtent();
     std::vector<uint16_t> words(16, 0xEEEE);
     StateWords out(words.data(), words.size());
-    item->exportInfo(out);
+    item->exportValue(out);
     EXPECT_EQ(out.index(), 9);
     EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 9),
               (std::vector<uint16_t>{1, 1, 10, 20, 0, 0, 0, 0xFFFF, 0xFFFF}));

@@ -65,7 +65,7 @@ protected:
         ViewContext v;
         v.slot = slot;
         v.force2 = force ? 1 : 0;
-        item.exportState(v, out);
+        item.exportState(v, v, out);
         words.resize(static_cast<std::size_t>(out.index()));
         return words;
     }

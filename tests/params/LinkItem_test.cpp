@@ -30,7 +30,7 @@ TEST(LinkItem, ExportsTheTargetAndTheUploadFlag)
         EXPECT_EQ(item.widgetKind(), TYPE_LINK);
         std::vector<uint16_t> words(32, 0xEEEE);
         StateWords out(words.data(), words.size(), 1);
-        item.exportInfo(out);
+        item.exportValue(out);
         EXPECT_EQ(out.index(), 1 + static_cast<int>(c.words.size()));
         EXPECT_EQ(std::vector<uint16_t>(words.begin() + 1, words.begin() + out.index()), c.words);
         EXPECT_FALSE(item.isStored());
@@ -55,7 +55,7 @@ TEST(LinkItem, ALongTargetGoesOutWhole)
         LinkItem item(&host, data.get(), 11730, target.c_str(), true, ItemLabels("LOAD AUDIO|%s"));
         std::vector<uint16_t> words(40000, 0xEEEE);
         StateWords out(words.data(), words.size());
-        item.exportInfo(out);
+        item.exportValue(out);
         EXPECT_EQ(words[0], c.word) << c.length;
         EXPECT_EQ(out.index(), 1 + (c.word + 1) / 2 + 1) << c.length;
         EXPECT_EQ(words[static_cast<std::size_t>((c.word + 1) / 2)], c.word % 2 == 1 ? 0x6100 : 0x6161) << c.length;

@@ -145,15 +145,15 @@ TEST_F(ListManagerItemTest, CommandsAndWords)
 
     std::vector<uint16_t> buf(16);
     StateWords info(buf.data(), buf.size());
-    item->exportInfo(info);
+    item->exportValue(info);
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + info.index()),
               (std::vector<uint16_t>{0xFFFF, 0xFFFF, 12, 0}));
     StateWords state(buf.data(), buf.size());
     ctx.slot = 9;
-    item->exportState(ctx, state);
+    item->exportState(ctx, ctx, state);
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + state.index()), (std::vector<uint16_t>{3, 0}));
     StateWords again(buf.data(), buf.size());
-    item->exportState(ctx, again);
+    item->exportState(ctx, ctx, again);
     EXPECT_EQ(again.index(), 0);
 }
 

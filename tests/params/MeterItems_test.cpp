@@ -50,13 +50,15 @@ TEST_F(MeterItemsTest, ScaleFactorDependsOnlyOnTheRangeMagnitude)
     const struct {
         int32_t range;
         float factor;
-    } cases[] = {{30, 0.0144764828f}, {-30, 0.0144764828f}, {18, 0.0241274703f}, {0, 1.0f}};
+    } cases[] = {{30, 0.43429446f / 30.0f}, {-30, 0.43429446f / 30.0f}, {18, 0.43429446f / 18.0f},
+                 {7, 0.43429446f / 7.0f},   {60, 0.43429446f / 60.0f},  {0, 1.0f}};
     for (const auto& c : cases) {
         MeteringItem m(&host, data.get(), 10622, c.range, -30, 6, 1, 0);
         EXPECT_EQ(m.scale().unitFactor, c.factor) << c.range;
         EXPECT_EQ(m.scale().labelKind, 1);
         EXPECT_EQ(m.scale().valueB, -1);
     }
+    EXPECT_EQ(makeDual()->scale().unitFactor, 0.43429446f / 30.0f) << "the two-channel meter, range 30";
     EXPECT_EQ(LevelScale::resamplerFirst().unitFactor, 0.108573616f);
     EXPECT_EQ(LevelScale::resamplerSecond().unitFactor, 0.0043429444f);
     EXPECT_EQ(LevelScale::resamplerSecond().labelStep, 25);
@@ -79,7 +81,7 @@ TEST_F(MeterItemsTest, MeteringItemLabelLayoutAndInfo)
 
     std::vector<uint16_t> buf(16);
     StateWords out(buf.data(), buf.size());
-    m.exportInfo(out);
+    m.exportValue(out);
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()),
               (std::vector<uint16_t>{1, 0, 30, 0, 0xFFE2, 0xFFFF, 6, 0, 1, 0}));
 }
@@ -175,13 +177,13 @@ TEST_F(MeterItemsTest, DualMeterFixedLabelAndInfo)
     EXPECT_TRUE(m->wantsTicks());
     std::vector<uint16_t> buf(16);
     StateWords out(buf.data(), buf.size());
-    m->exportInfo(out);
+    m->exportValue(out);
     EXPECT_EQ(out.index(), 11);
     EXPECT_EQ(buf[0], 0);
     auto special = std::make_unique<DualMeterItem>(&host, data.get(), 10301, 1, 30, -30, 6, 1, a.get(), b.get(), 0, 1,
                                                    27, "OUT", 4);
     StateWords out2(buf.data(), buf.size());
-    special->exportInfo(out2);
+    special->exportValue(out2);
     EXPECT_EQ(buf[0], 8192);
 }
 
@@ -355,13 +357,13 @@ TEST_F(MeterItemsTest, StateExportOnlyWhereShown)
 
     m->setVisible(false); // hidden: nothing, the mark stays
     StateWords hidden(buf.data(), buf.size());
-    m->exportState(ctx, hidden);
+    m->exportState(ctx, ctx, hidden);
     EXPECT_EQ(hidden.index(), 0);
     EXPECT_EQ(m->valueMarks().get(4), 1);
 
     m->setVisible(true);
     StateWords out(buf.data(), buf.size());
-    m->exportState(ctx, out);
+    m->exportState(ctx, ctx, out);
     // On the 30 dB scale the levels go out as positions: series 1 A/B, series 2 A/B, then the
     // louder of the third pair (counted down from the top) and the fourth pair (as it is): here
     // series 4 (0.2 + 0.0 against 0.0305 + 0.1033), the extra values, then the flags.
@@ -374,8 +376,44 @@ TEST_F(MeterItemsTest, StateExportOnlyWhereShown)
                                          0, word(position(0.75f)), 0xFFFF, 1, 0, 0};
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), expected);
     StateWords again(buf.data(), buf.size());
-    m->exportState(ctx, again);
+    m->exportState(ctx, ctx, again);
     EXPECT_EQ(again.index(), 0);
+}
+
+// Whether the meter is shown is asked of the view's slot; whether it changed, of the exported one.
+TEST_F(MeterItemsTest, StateExportAsksTheViewForVisibilityAndTheExportedSlotForChange)
+{
+    int32_t viewMasks[31];
+    for (int i = 0; i < 31; ++i)
+        viewMasks[i] = i % 2 == 0 ? 4 : 8; // the meter shows in the even slots only
+    struct Case {
+        const char* what;
+        int viewSlot;
+        int exportSlot;
+        int32_t words;
+        uint8_t markAfter;
+    };
+    const Case cases[] = {
+        {"hidden in the view: nothing, the exported slot's mark stays", 5, 4, 0, 1},
+        {"shown in the view, changed in the exported slot", 6, 4, 11, 0},
+        {"shown in the view, unchanged in the exported slot", 6, 9, 0, 1},
+    };
+    for (const Case& c : cases) {
+        auto m = makeDual();
+        m->applySlotFlags(0, 0, 4, viewMasks, viewMasks);
+        for (int s = 0; s < 31; ++s)
+            m->valueMarks().set(s, 0);
+        m->valueMarks().set(4, 1);
+        ViewContext view;
+        view.slot = c.viewSlot;
+        ViewContext exported;
+        exported.slot = c.exportSlot;
+        std::vector<uint16_t> buf(32);
+        StateWords out(buf.data(), buf.size());
+        m->exportState(view, exported, out);
+        EXPECT_EQ(out.index(), c.words) << c.what;
+        EXPECT_EQ(m->valueMarks().get(4), c.markAfter) << c.what;
+    }
 }
 
 TEST_F(MeterItemsTest, ValuesThatAreNotNumbersAreShownAsZeroAndReported)

@@ -121,7 +121,7 @@ TEST_F(MeterReadoutTest, InfoAndStateWords)
     auto special = make(1, false, "L|", 27);
     std::vector<uint16_t> buf(32);
     StateWords info(buf.data(), buf.size());
-    special->exportInfo(info);
+    special->exportValue(info);
     EXPECT_EQ(info.index(), 11);
     EXPECT_EQ(buf[0], 0x2000);
 
@@ -131,7 +131,7 @@ TEST_F(MeterReadoutTest, InfoAndStateWords)
     ViewContext ctx;
     ctx.slot = 5;
     StateWords out(buf.data(), buf.size());
-    m->exportState(ctx, out);
+    m->exportState(ctx, ctx, out);
     // a, g, bl and m, the mode as the state code, and the (empty) status text.
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()),
               (std::vector<uint16_t>{8192, 16384, 0xFFFF, 0, 4, 0}));
@@ -348,11 +348,11 @@ TEST_F(MeterReadoutTest, TheStateExportCarriesTheStateCodeAndTheStatusText)
         ViewContext ctx;
         ctx.slot = 5;
         StateWords out(buf.data(), buf.size());
-        m.exportState(ctx, out);
+        m.exportState(ctx, ctx, out);
         EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), c.words) << c.g;
         // Taken: a second export without a change or a force writes nothing.
         StateWords again(buf.data(), buf.size());
-        m.exportState(ctx, again);
+        m.exportState(ctx, ctx, again);
         EXPECT_EQ(again.index(), 0) << c.g;
     }
     // Without a status text the text is the single word 0.
@@ -361,7 +361,7 @@ TEST_F(MeterReadoutTest, TheStateExportCarriesTheStateCodeAndTheStatusText)
     std::vector<uint16_t> buf(32);
     ViewContext ctx;
     StateWords out(buf.data(), buf.size());
-    plain->exportState(ctx, out);
+    plain->exportState(ctx, ctx, out);
     EXPECT_EQ(out.index(), 6);
     EXPECT_EQ(buf[5], 0);
 }
@@ -423,7 +423,7 @@ TEST_F(MeterReadoutTest, AStatusTextThatGoesAwayMarksEveryDisplayAndReachesTheir
     ViewContext ctx;
     ctx.slot = 5;
     StateWords out(buf.data(), buf.size());
-    m.exportState(ctx, out);
+    m.exportState(ctx, ctx, out);
     ASSERT_EQ(out.index(), 6) << "five state words and the empty text";
     EXPECT_EQ(buf[5], 0);
 }

@@ -319,10 +319,10 @@ TEST_F(NoticeItemTest, TextsAndExports)
     StateWords out(buf.data(), buf.size());
     ViewContext ctx;
     ctx.slot = 3;
-    w.exportState(ctx, out); // unchanged
+    w.exportState(ctx, ctx, out); // unchanged
     EXPECT_EQ(out.index(), 0);
     ctx.force = 1;
-    w.exportState(ctx, out);
+    w.exportState(ctx, ctx, out);
     // The message as the text side's label text, then as its value text.
     EXPECT_STREQ(w.labelValuePart(3), "abc");
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()),
@@ -331,14 +331,14 @@ TEST_F(NoticeItemTest, TextsAndExports)
     ctx.force = 0;
     StateWords again(buf.data(), buf.size());
     w.setText("xyz");
-    w.exportState(ctx, again);
+    w.exportState(ctx, ctx, again);
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + again.index()),
               (std::vector<uint16_t>{3, 0x7879, 0x7A00, 3, 0x7879, 0x7A00}));
     StateWords unchanged(buf.data(), buf.size());
-    w.exportState(ctx, unchanged);
+    w.exportState(ctx, ctx, unchanged);
     EXPECT_EQ(unchanged.index(), 0);
     StateWords info(buf.data(), buf.size());
-    w.exportInfo(info);
+    w.exportValue(info);
     EXPECT_EQ(info.index(), 6);
     EXPECT_EQ(buf[1], 0);
     EXPECT_EQ(buf[4], 0xFFFF);

@@ -154,14 +154,14 @@ TEST_F(PopupButtonItemTest, StateAndInfoWords)
     StateWords out(buf.data(), buf.size());
     ViewContext ctx;
     ctx.slot = 5;
-    item->exportState(ctx, out); // nothing changed for slot 5
+    item->exportState(ctx, ctx, out); // nothing changed for slot 5
     EXPECT_EQ(out.index(), 0);
     item->setValue(false);
-    item->exportState(ctx, out);
-    item->exportState(ctx, out); // the mark was taken
+    item->exportState(ctx, ctx, out);
+    item->exportState(ctx, ctx, out); // the mark was taken
     ctx.force2 = 1;
-    item->exportState(ctx, out);
-    item->exportInfo(out);
+    item->exportState(ctx, ctx, out);
+    item->exportValue(out);
     EXPECT_EQ(out.index(), 3);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(buf[1], 0);

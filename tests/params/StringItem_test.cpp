@@ -34,7 +34,7 @@ protected:
         StateWords out(words.data(), words.size());
         ViewContext view;
         view.force = force ? 1 : 0;
-        item.exportState(view, out);
+        item.exportState(view, view, out);
         words.resize(static_cast<std::size_t>(out.index()));
         return words;
     }
@@ -200,7 +200,7 @@ TEST_F(StringItemTest, TheAsterisksFollowTheCurrentTextWhereverItCameFrom)
     }
     std::vector<uint16_t> words(6);
     StateWords out(words.data(), words.size());
-    item->exportInfo(out);
+    item->exportValue(out);
     EXPECT_EQ(item->editPosition(), 2);
     EXPECT_EQ(words[4], 2) << "the caret of the open edit";
     EXPECT_EQ(words[5], 0);
@@ -234,7 +234,7 @@ TEST_F(StringItemTest, TheTextSideExportCarriesTheCaretOfAnOpenEdit)
             item->setEditState(&edit);
         std::vector<uint16_t> words(6);
         StateWords out(words.data(), words.size());
-        item->exportInfo(out);
+        item->exportValue(out);
         EXPECT_EQ(words, (std::vector<uint16_t>{64, 0, 1, 0, c.low, c.high})) << c.open << " " << c.position;
     }
 }
@@ -334,7 +334,7 @@ TEST_F(StringItemTest, TraitsAndKeys)
     EXPECT_STREQ(item->settingsKey(), "ActTrans");
     std::vector<uint16_t> words(6);
     StateWords out(words.data(), words.size());
-    item->exportInfo(out);
+    item->exportValue(out);
     EXPECT_EQ(words, (std::vector<uint16_t>{1024, 0, 1, 0, 0xFFFF, 0xFFFF}));
     EXPECT_EQ(item->barPosition(), -1.0f);
     EXPECT_TRUE(item->kindMatches());

@@ -98,19 +98,19 @@ TEST_F(TextItemTest, LabelTextAndExports)
     StateWords out(buf.data(), buf.size());
     ViewContext ctx;
     ctx.slot = 4;
-    item.exportState(ctx, out);
+    item.exportState(ctx, ctx, out);
     EXPECT_EQ(out.index(), 0);
     item.setValue("Jazz");
-    item.exportState(ctx, out);
+    item.exportState(ctx, ctx, out);
     const std::vector<uint16_t> expected{12, 0x5072, 0x6573, 0x6574, 0x3A20, 0x4A61, 0x7A7A, // "Preset: Jazz"
                                          4, 0x4A61, 0x7A7A};                                 // "Jazz"
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), expected);
     StateWords again(buf.data(), buf.size());
-    item.exportState(ctx, again);
+    item.exportState(ctx, ctx, again);
     EXPECT_EQ(again.index(), 0);
 
     StateWords info(buf.data(), buf.size());
-    item.exportInfo(info);
+    item.exportValue(info);
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + info.index()),
               (std::vector<uint16_t>{72, 0, 0, 0, 0xFFFF, 0xFFFF}));
 }

@@ -1,3 +1,4 @@
+#include "params/LabelPair.h"
 #include "settings/BuiltInTextTable.h"
 #include "settings/IniFile.h"
 #include "settings/ValueEscaping.h"
@@ -116,6 +117,57 @@ TEST(IniLookups, FallbackAndCreateRules)
     EXPECT_EQ(flatten(map), "[S]k=w;new=x;");
     EXPECT_EQ(iniStoredName("Global processing settings", "Common"), "Common");
     EXPECT_EQ(iniStoredName("Rurez", ""), "Rurez");
+}
+
+TEST(IniLookups, LabelSetsNameByStoredTextAndCreateUnderTheFirst)
+{
+    const LabelPair common("Global processing settings", "Common");
+    const LabelPair shownOnly("Skin and sizes");
+    const LabelPair key("Pre amplifier", "PreAmp");
+    const LabelPair plainKey("Latency");
+    const std::string fallback = "fb";
+    struct Case {
+        const char* text;
+        const LabelPair* section;
+        const LabelPair* key;
+        const char* value;
+        bool hasSection;
+    };
+    const Case cases[] = {
+        {"[Common]\nPreAmp=3\n", &common, &key, "3", true},
+        // The shown names are no names in the file when a stored name is given.
+        {"[Global processing settings]\nPre amplifier=3\n", &common, &key, "fb", false},
+        {"[Common]\nPre amplifier=3\n", &common, &key, "fb", true},
+        {"[Skin and sizes]\nLatency=7\n", &shownOnly, &plainKey, "7", true},
+        {"[Skin and sizes]\nother=1\n", &shownOnly, &plainKey, "fb", true},
+    };
+    for (const Case& c : cases) {
+        const IniSectionMap map = parsed(c.text);
+        EXPECT_EQ(map.value(*c.section, *c.key, fallback), c.value) << c.text;
+        EXPECT_EQ(map.hasSection(*c.section), c.hasSection) << c.text;
+    }
+
+    struct Replace {
+        const char* text;
+        const LabelPair* key;
+        bool create;
+        const char* after;
+    };
+    const Replace replaces[] = {
+        {"[Common]\nPreAmp=3\n", &key, false, "[Common]PreAmp=9;"},
+        {"[Common]\nPreAmp=3\n", &key, true, "[Common]PreAmp=9;"},
+        {"[Common]\nother=1\n", &key, false, "[Common]other=1;"},
+        // A missing key is added under the set's first text.
+        {"[Common]\nother=1\n", &key, true, "[Common]Pre amplifier=9;other=1;"},
+        {"[Common]\nother=1\n", &plainKey, true, "[Common]Latency=9;other=1;"},
+        // The section of the set's first text is no section of the set.
+        {"[Global processing settings]\nother=1\n", &key, true, "[Global processing settings]other=1;"},
+    };
+    for (const Replace& r : replaces) {
+        IniSectionMap map = parsed(r.text);
+        map.replaceValue(common, *r.key, "9", r.create);
+        EXPECT_EQ(flatten(map), r.after) << r.text << " create " << r.create;
+    }
 }
 
 TEST(ValueEscaping, EscapeAndUnescapeTable)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,41 @@ TEST_F(IoPageTree, TheInputTwoSwitchesStartAtTheProcessingsValues)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(value(switches[i]), c.started[i]) << switches[i] << " input 2 " << c.input2 << " mode " << c.mode;
     }
+}
+
+// The self-test items start from what the processing holds when the page is built, and the page's
+// copy takes it too; without a processing the page's own start values stand.
+TEST_F(IoPageTree, TheSelfTestItemsStartFromTheProcessingsSelfTestSettings)
+{
+    SelfTestValues held;
+    held.type = 1;
+    held.glitchThreshold = 2.5f;
+    held.sendAudio = true;
+    held.checkAudio = true;
+    held.folder = "/srv/selftest";
+    const struct {
+        std::optional<SelfTestValues> processing;
+        SelfTestValues expected;
+    } cases[] = {{held, held}, {std::nullopt, SelfTestValues{}}};
+    for (const auto& c : cases) {
+        links.selfTest = c.processing;
+        build();
+        const bool from = c.processing.has_value();
+        EXPECT_EQ(value(PARAM_RUNSELFTEST_TYPE), c.expected.type) << from;
+        EXPECT_FLOAT_EQ(SettingsItem::currentFloat(&item(PARAM_RUNSELFTEST_GLITCH_THRESHOLD)),
+                        c.expected.glitchThreshold)
+            << from;
+        EXPECT_EQ(value(NOSAVEPARAM_RUNSELFTEST_OUTPUT), c.expected.sendAudio ? 1 : 0) << from;
+        EXPECT_EQ(value(NOSAVEPARAM_RUNSELFTEST_INPUT), c.expected.checkAudio ? 1 : 0) << from;
+        EXPECT_EQ(text(PARAM_RUNSELFTEST_DIRECTORY), c.expected.folder) << from;
+        const SelfTestValues& page = live().selfTest;
+        EXPECT_EQ(page.type, c.expected.type) << from;
+        EXPECT_EQ(page.glitchThreshold, c.expected.glitchThreshold) << from;
+        EXPECT_EQ(page.sendAudio, c.expected.sendAudio) << from;
+        EXPECT_EQ(page.checkAudio, c.expected.checkAudio) << from;
+        EXPECT_EQ(page.folder, c.expected.folder) << from;
+    }
+    links.selfTest.reset();
 }
 
 // The input 2 use is kept in files by its mode line ("Input 2 Mode", the label of its choice)

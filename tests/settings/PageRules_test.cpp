@@ -494,7 +494,7 @@ TEST_F(PageRules, ThePotentialIssuesPanelHidesItsTopicsAndFlagsItsTexts)
         EXPECT_TRUE(text->displayHint()) << r.id;
         std::vector<uint16_t> words(6, 0xEEEE);
         StateWords out(words.data(), words.size());
-        row.exportInfo(out);
+        row.exportValue(out);
         EXPECT_EQ(words[3], 1u) << r.id << ": the text flag's word";
     }
     // A display text of another page keeps the flag clear.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,15 @@ public:
     int32_t asioBufferSizeInUse() override { return asioBuffer; }
     void restartSoundCards() override { ++restarts; }
     void setAsioSwitchSetting(int32_t value) override { asioSwitchSetting = value; }
+    // The processing's self-test settings the I/O page reads as it is built (none: no processing).
+    std::optional<SelfTestValues> selfTest;
+    bool selfTestSettings(SelfTestValues& out) override
+    {
+        if (!selfTest)
+            return false;
+        out = *selfTest;
+        return true;
+    }
     void setAsioOpenAllChannels(bool on) override { asioOpenAllChannels = on ? 1 : 0; }
     void applyColourTheme() override { ++themeUpdates; }
     void updateRegions() override { ++regionUpdates; }
