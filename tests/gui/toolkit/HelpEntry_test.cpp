@@ -17,7 +17,9 @@
 #include "tests/params/TestIntItem.h"
 
 #include <map>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -125,16 +127,20 @@ TEST_F(HelpEntry, AStatusPanelRowOffersTheHelpOfItsReadOut)
 
 TEST_F(HelpEntry, APopupMenuButtonOffersTheHelpOfItsItem)
 {
-    std::unique_ptr<Screen> screen = loadBuiltInScreen();
-    ASSERT_NE(screen, nullptr);
+    // The button's popup belongs to the screen and stays bound to its item until the screen
+    // goes, so the items outlive the screen, as the program's items do.
     FakeItemHost host;
     std::unique_ptr<ItemData> data = makeItemData();
+    std::vector<std::unique_ptr<TestIntItem>> items;
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
     const struct {
         const char* help;
     } cases[] = {{"Where the processed sound goes."}, {""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.help);
-        TestIntItem item(&host, data.get(), 14105, 0, "Outputs|%s");
+        items.push_back(std::make_unique<TestIntItem>(&host, data.get(), 14105, 0, "Outputs|%s"));
+        TestIntItem& item = *items.back();
         host.helpTexts[14105] = c.help;
         PopupMenuButton button(&item, &item, *screen->popupFrame(), nullptr, 0);
         Delegate* entry = button.tooltipAction(ItemBinding::kHelpTooltipKind);
