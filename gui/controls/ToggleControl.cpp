@@ -22,7 +22,6 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
       offEnabled_(*context.regions, kIconFace, kCrossCircle, true),
       onEnabled_(*context.regions, kIconFace, kCheckCircle, true)
 {
-    iconSwitch_.setLocked(true);
     binding_ = std::make_unique<BoolItemBinding>(item, this, placement.pairedItem);
     attachToRegion(context.region(RegionId::framedControl));
     iconSwitch_.attachToRegion(context.region(RegionId::innerCell));

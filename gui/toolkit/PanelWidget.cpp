@@ -14,6 +14,11 @@ void PanelWidget::setMainChild(Widget* child)
     if (child == main_)
         return;
     main_ = child;
+    mainChildChanged();
+}
+
+void PanelWidget::mainChildChanged()
+{
     updateHidden(true);
     propagateLayoutChange(this);
 }
