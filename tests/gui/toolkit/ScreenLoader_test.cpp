@@ -230,6 +230,38 @@ TEST_F(ScreenLoading, AFileCutShortIsReadAsFarAsItParsedAndNeverInstalled)
     }
 }
 
+// A page whose identifier has no item is skipped with its whole subtree, its nested pages
+// included; the pages after it are built. A section element with both "menu" and "listGroup" is
+// read as a menu only.
+TEST_F(ScreenLoading, APageWithoutItemIsSkippedWholeAndAMenuListGroupIsAMenu)
+{
+    const std::string user = folder("skipped");
+    std::ofstream(user + "/layout.json")
+        << R"({"pages": [{"page": -5, "url": "/gone", "pageContents": [{"page": 13218, "url": "/nested",
+                "pageContents": []}]},
+            {"page": 13218, "url": "/kept", "pageContents": [{"section": 14104, "sectionContents": [
+                {"menu": 13045, "menuWidgets": [{"widget": 8090}], "listGroup": 8140,
+                 "listGroupWidgets": [{"widgets": [{"widget": 8091}]}]},
+                {"listGroup": 8140, "listGroupWidgets": [{"widgets": [{"widget": 8092}]}]}]}]}]})";
+    std::string problem, source;
+    std::unique_ptr<Screen> screen = loadFrom({user}, problem, source);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(source, user + "/layout.json");
+    for (const char* url : {"/gone", "/nested", "/gone/nested"})
+        EXPECT_EQ(screen->pageRegistry().pageByUrl(url), nullptr) << url;
+    EXPECT_NE(screen->pageRegistry().pageByUrl("/kept"), nullptr);
+    auto built = [&screen](int32_t id) {
+        for (const auto& [item, widget] : screen->itemWidgets())
+            if (item != nullptr && item->id() == id)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(built(8090)) << "the menu's widget";
+    EXPECT_FALSE(built(8091)) << "the list group's widget is not read";
+    EXPECT_TRUE(built(8092)) << "a list group alone is read";
+}
+
 // Values that hold nothing to read by position are no fault: a "scaled" group of any number of
 // members but two, headers or entry widgets that count no element (null, an empty object) build
 // nothing there, a "scaled" pair (no container of its own) reads no "advanced" flag, and the file's
