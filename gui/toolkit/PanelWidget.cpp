@@ -31,9 +31,9 @@ void PanelWidget::childLeft(Widget* child)
 
 bool PanelWidget::isInvisible()
 {
-    if (forcedHidden_ || hiddenApplied_)
-        return true;
     if (main_ != nullptr && main_->hidden())
+        return true;
+    if (forcedHidden_ || hiddenApplied_)
         return true;
     return Widget::isInvisible();
 }
