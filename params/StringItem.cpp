@@ -27,7 +27,6 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
     for (int32_t kind : {KIND_CURRENT, KIND_FACTORY_DEFAULT, KIND_PRESET, KIND_LAST_LOADED})
         valueByKind(kind).reserve(static_cast<std::size_t>(maxLength_));
     storeAll(defaultText != nullptr ? defaultText : "");
-    textLength_ = static_cast<int32_t>(current().size());
     // Preset writers never leave a text setting out.
     setSecondStored(false);
 }
@@ -55,6 +54,9 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 
 bool StringItem::setValue(const std::string& value)
 {
+    // A stored text shows as ten asterisks whatever its length, so a masked text loaded from a
+    // file or a command gives nothing of itself away; set again for an unchanged text too.
+    maskLength_ = value.empty() ? 0 : 10;
     if (!clearing_) {
         clearing_ = true;
         for (StringItem* other : clearedItems_)
@@ -64,7 +66,6 @@ bool StringItem::setValue(const std::string& value)
     if (!TextValueItem::setValue(value))
         return false;
     textChanged_ = true;
-    textLength_ = static_cast<int32_t>(current().size());
     return true;
 }
 
@@ -96,10 +97,8 @@ const char* StringItem::labelValuePart(int slot)
     // label shows it (empty without a '|').
     if (!masked_)
         return valuePart(slot, 0);
-    // One asterisk per character: the length of a masked text shows, never a character of it,
-    // as in the window's masked entry.
     char* buf = textSlot(slot);
-    const std::size_t n = std::min(static_cast<std::size_t>(std::max(textLength_, 0)), kTextLimit);
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(maskLength_, 0)), kTextLimit);
     std::memset(buf, '*', n);
     buf[n] = '\0';
     return buf;
@@ -112,8 +111,12 @@ int32_t StringItem::entryLimit()
 
 bool StringItem::setFromText(const char* text, int32_t flag)
 {
-    (void)flag;
-    return textRefusal(text).empty() && activateChoice(text != nullptr ? std::string(text) : std::string());
+    const std::string value = text != nullptr ? std::string(text) : std::string();
+    const bool set = textRefusal(text).empty() && activateChoice(value);
+    // While the user types, the asterisks follow what was typed (the store set ten).
+    if (flag == 0 && editPosition() != -1)
+        maskLength_ = static_cast<int32_t>(std::min(value.size(), static_cast<std::size_t>(maxLength_)));
+    return set;
 }
 
 std::string StringItem::textRefusal(const char* text)

@@ -34,7 +34,8 @@ public:
     void takeText(std::string& dest);
 
     // Refuses a typed or loaded text longer than maxLength instead of cutting it: for a name that
-    // a cut would turn into another one (a host name). Off as the item is made.
+    // a cut would turn into another one. Mends a fault of cutting: a cut host name is looked up
+    // as another host. Off as the item is made.
     void setRefusesLongerTexts(bool on) { refusesLongerTexts_ = on; }
     bool refusesLongerTexts() const { return refusesLongerTexts_; }
     // A rule for typed, received and loaded texts (a schedule time that must read as one): given
@@ -44,9 +45,10 @@ public:
     using TextRule = std::string (*)(const std::string& caption, const char* text);
     void setTextRule(TextRule rule) { textRule_ = rule; }
 
-    // Shows the text as asterisks, one for each of its characters (the export then never
-    // carries the text). Nothing in the program masks a string item: the window's own masked
-    // entry hides what is typed, one bullet per character.
+    // Shows the text as asterisks (the export then never carries the text): ten for any stored
+    // text, none for an empty one, and while the user types as many as were typed. Nothing in
+    // the program masks a string item: the window's own masked entry hides what is typed, one
+    // bullet per character.
     void setMasked(bool on);
     bool masked() const { return masked_; }
 
@@ -56,16 +58,17 @@ public:
     // The caret position of the open edit, -1 without one; the text side's export carries it.
     int32_t editPosition() const { return editState_ != nullptr ? editState_->position : -1; }
 
-    // The length of the current text in characters (bytes), kept by every store of the text:
-    // the number of asterisks a masked item shows.
-    int32_t textLength() const { return textLength_; }
+    // The number of asterisks a masked item shows: 0 as the item is made, 10 after every
+    // setValue of a text that is not empty (0 after an empty one), so that the length of a
+    // loaded text never shows; the length of a text typed into an open edit (at most maxLength).
+    int32_t maskLength() const { return maskLength_; }
     // Items whose texts every store of this item empties (through their own stores), also when
     // the text is the one the item holds. None as the item is made; the item itself never joins.
     void addClearedItem(StringItem& other);
 
     // --- ItemTextInterface ---
 
-    // Masked: as many asterisks as the current text has characters (at most 8192); otherwise
+    // Masked: maskLength asterisks (at most 8192); otherwise
     // label 0 formatted with the current text, from behind its first '|' on (empty without a
     // '|'). Null when the item has no label.
     const char* labelValuePart(int slot) override;
@@ -74,7 +77,8 @@ public:
     // with its reason rather than cut as it is typed or pasted.
     int32_t entryLimit() override;
     // Stores a typed or received text (cut to the maximum length, or refused when too long with
-    // refusesLongerTexts); true when it changed, followed by the after-change popup.
+    // refusesLongerTexts); true when it changed, followed by the after-change popup. With flag 0
+    // (typed) and an edit under way, the asterisks then follow the typed length.
     bool setFromText(const char* text, int32_t flag = 0) override;
     // "<caption> takes at most <maxLength> characters." for too long a text with
     // refusesLongerTexts; then the text rule's reason; otherwise every text is taken.
@@ -101,8 +105,9 @@ public:
     std::string editText() override { return current(); }
     // A text has no bar position.
     float barPosition() const override { return -1.0f; }
-    // Empties the cleared items, then stores the text when it differs in its first maxLength
-    // characters; sets the text-changed flag and the text length on a store.
+    // Sets maskLength (10, or 0 for an empty text), empties the cleared items, then stores the
+    // text when it differs in its first maxLength characters; sets the text-changed flag on a
+    // store.
     bool setValue(const std::string& value) override;
     // Label n used as a format with the text as its only argument.
     char* labelWithValue(int slot, int n, const std::string& value) override;
@@ -130,7 +135,7 @@ private:
     bool masked_ = false;
     // The text is no free text (never set: a string item's text always is).
     bool fixedText_ = false;
-    int32_t textLength_ = 0;
+    int32_t maskLength_ = 0;
     const TextEditState* editState_ = nullptr;
     std::set<StringItem*> clearedItems_;
     bool displayHint_ = false;

@@ -57,7 +57,6 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
       confirm_(context, 13, 0xF00C, nullptr, std::string(), &confirmDelegate_, false, 1),
       cancel_(context, 13, 0xF00D, nullptr, std::string(), &cancelDelegate_, false, 1), editView_(0)
 {
-    setLocked(true);
     resetFactoryDelegate_.bind(this, &SliderControl::resetToFactory);
     resetLoadedDelegate_.bind(this, &SliderControl::resetToLastLoaded);
     markerPressDelegate_.bind(this, &SliderControl::onMarkerPress);

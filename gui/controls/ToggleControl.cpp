@@ -22,7 +22,6 @@ ToggleControl::ToggleControl(const GuiContext& context, SettingsItem* item, cons
       offEnabled_(*context.regions, kIconFace, kCrossCircle, true),
       onEnabled_(*context.regions, kIconFace, kCheckCircle, true), binding_(item, this, placement.pairedItem)
 {
-    iconSwitch_.setLocked(true);
     attachToRegion(context.region(RegionId::framedControl));
     iconSwitch_.attachToRegion(context.region(RegionId::innerCell));
     iconSwitch_.addPage(&offDisabled_);

@@ -4,16 +4,21 @@
 #include "gui/host/RegionSet.h"
 
 DisplayOneBar::DisplayOneBar(const GuiContext& context, SettingsItem* item, uint8_t barMode)
-    : DisplayWidget(context, &layer_), layer_(context.theme, barMode, item), barMode_(barMode)
+    : DisplayWidget(context, new LevelBarLayer(context.theme, barMode, item)), barMode_(barMode)
 {
     attachToRegion(context.region(RegionId::readout));
     regionWidthChanged();
 }
 
+DisplayOneBar::~DisplayOneBar()
+{
+    delete &layer();
+}
+
 void DisplayOneBar::regionWidthChanged()
 {
     if (region() != nullptr)
-        layer_.setSizeUnit(region()->layoutParam());
+        layer().setSizeUnit(region()->layoutParam());
 }
 
 Size DisplayOneBar::minimumSize() const

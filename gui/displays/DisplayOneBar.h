@@ -5,21 +5,24 @@
 
 // The bar of a one-value meter panel: a display widget over a LevelBarLayer, in the read-out
 // region. barMode 0 draws a horizontal bar, 1 a vertical one. It hands its region's size unit to
-// its layer, as the two-value bar does.
+// its layer, as the two-value bar does. The layer is made with the bar and owned through the
+// display's renderer pointer; the bar deletes it before the display base goes.
 class DisplayOneBar : public DisplayWidget {
 public:
     // A bar keeps a thickness of its own where its region sets none (the status panel's rows).
     Size minimumSize() const override;
     DisplayOneBar(const GuiContext& context, SettingsItem* item, uint8_t barMode);
+    ~DisplayOneBar() override;
 
-    LevelBarLayer& layer() { return layer_; }
-    int16_t index() const { return 2; }
+    LevelBarLayer& layer() { return *static_cast<LevelBarLayer*>(renderer()); }
+    // 2 for a level bar.
+    int16_t index() const { return index_; }
     uint8_t barMode() const { return barMode_; }
 
     // The region's size unit goes to the layer.
     void regionWidthChanged() override;
 
 private:
-    LevelBarLayer layer_;
+    int16_t index_ = 2;
     uint8_t barMode_;
 };

@@ -5,6 +5,7 @@
 #include "params/ItemKinds.h"
 #include "params/MeterReadout.h"
 #include "params/ShortLabel.h"
+#include "settings/ResampleItem.h"
 
 namespace {
 
@@ -84,11 +85,12 @@ void DisplayOneMeter::update()
     if (hasText) {
         textBlock_->setTitle(status);
     } else if (!readout->hasTextSource()) {
-        // A read-out that never has a status text is captioned with its short label: the CPU
-        // page's meters (Thread 1 to Thread 7 and the whole CPU usage) stand side by side in one
-        // row, and with a hidden title they would be eight alike bars with a bare percentage
-        // each, no way to tell which thread is loaded. Read-outs whose label has no name part
-        // ("|") keep the title hidden.
+        // A read-out that never has a status text is captioned with its short label, as issue 69
+        // (item 7) asked: the CPU page's meters (Thread 1 to Thread 7 and the whole CPU usage)
+        // stand side by side in one row, and with a hidden title they would be eight alike bars
+        // with a bare percentage each, no way to tell which thread is loaded. Read-outs whose
+        // label has no name part ("|") keep the title hidden, as does a read-out that has a text
+        // source with no text now.
         const std::string caption = shortLabel(readout);
         hasText = !caption.empty();
         if (hasText)
@@ -123,6 +125,12 @@ void DisplayOneMeter::childrenChanged()
 
 bool DisplayOneMeter::onRightPress(HostWindow* window)
 {
-    // The item's click hook does nothing in this edition; the press is taken all the same.
-    return tryCapturePointer(window);
+    if (!tryCapturePointer(window))
+        return false;
+    // The click hook is the resampler item's (its first read-out's); it runs only on such an
+    // item: called on a meter read-out it would treat that item as another type. It does
+    // nothing in this edition.
+    if (auto* resample = dynamic_cast<ResampleItem*>(binding_->boundItem()))
+        resample->clickHookA(0);
+    return true;
 }

@@ -5,16 +5,21 @@
 #include "gui/host/LayoutRegion.h"
 
 DisplayTwoBar::DisplayTwoBar(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool mono)
-    : DisplayWidget(context, &layer_), layer_(context.theme, barMode, item, mono), barMode_(barMode)
+    : DisplayWidget(context, new ValueBarLayer(context.theme, barMode, item, mono)), barMode_(barMode)
 {
     attachToRegion(context.region(RegionId::readout));
     regionWidthChanged();
 }
 
+DisplayTwoBar::~DisplayTwoBar()
+{
+    delete &layer();
+}
+
 void DisplayTwoBar::regionWidthChanged()
 {
     if (region() != nullptr)
-        layer_.setLineWidth(region()->layoutParam());
+        layer().setLineWidth(region()->layoutParam());
 }
 
 Size DisplayTwoBar::minimumSize() const

@@ -4,21 +4,24 @@
 #include "gui/displays/ValueBarLayer.h"
 
 // The bars of a two-channel meter panel: a display widget over a ValueBarLayer, in the read-out
-// region, whose size unit sets the marker's thickness.
+// region, whose size unit sets the marker's thickness. The layer is made with the bar and owned
+// through the display's renderer pointer; the bar deletes it before the display base goes.
 class DisplayTwoBar : public DisplayWidget {
 public:
     // A bar keeps a thickness of its own where its region sets none (the status panel's rows).
     Size minimumSize() const override;
     DisplayTwoBar(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool mono);
+    ~DisplayTwoBar() override;
 
-    ValueBarLayer& layer() { return layer_; }
-    int16_t index() const { return 2; }
+    ValueBarLayer& layer() { return *static_cast<ValueBarLayer*>(renderer()); }
+    // 2 for a level bar.
+    int16_t index() const { return index_; }
     uint8_t barMode() const { return barMode_; }
 
     // The region's size unit became the marker's thickness unit.
     void regionWidthChanged() override;
 
 private:
-    ValueBarLayer layer_;
+    int16_t index_ = 2;
     uint8_t barMode_;
 };

@@ -3,6 +3,7 @@
 #include "gui/displays/WidgetRenderer.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
+#include "settings/ResampleItem.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ DisplayTwoMeter::DisplayTwoMeter(const GuiContext& context, SettingsItem* item, 
 {
     rightClickDelegate_.bind(this, &DisplayTwoMeter::onRightPress);
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isDisplayTwoItem);
-    addChild(&display_, true);
+    addChild(&display_);
     setStyle(context.style(kMeterPanelStyle));
     if (compact_)
         attachToRegion(context.region(RegionId::meterStrip));
@@ -50,6 +51,12 @@ void DisplayTwoMeter::childrenChanged()
 
 bool DisplayTwoMeter::onRightPress(HostWindow* window)
 {
-    // The item's click hook does nothing in this edition; the press is taken all the same.
-    return tryCapturePointer(window);
+    if (!tryCapturePointer(window))
+        return false;
+    // The click hook is the resampler item's (its second read-out's); it runs only on such an
+    // item: called on a two-channel meter's item it would treat that item as another type. It
+    // does nothing in this edition.
+    if (auto* resample = dynamic_cast<ResampleItem*>(binding_->boundItem()))
+        resample->clickHookB(0);
+    return true;
 }

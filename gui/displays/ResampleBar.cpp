@@ -6,26 +6,24 @@
 #include "gui/displays/ReadoutBarLayerB.h"
 #include "settings/ResampleItem.h"
 
-std::unique_ptr<WidgetRenderer> ResampleBar::makeLayer(const GuiContext& context, SettingsItem* item, int16_t index)
+WidgetRenderer* ResampleBar::makeLayer(const GuiContext& context, SettingsItem* item, int16_t index)
 {
     if (index == 0)
-        return std::make_unique<ReadoutBarLayerA>(context.theme, item);
+        return new ReadoutBarLayerA(context.theme, item);
     if (index == 1)
-        return std::make_unique<ReadoutBarLayerB>(context.theme, item);
+        return new ReadoutBarLayerB(context.theme, item);
     return nullptr;
 }
 
 ResampleBar::ResampleBar(const GuiContext& context, SettingsItem* item, int16_t index)
-    : ResampleBar(context, index, makeLayer(context, item, index))
+    : DisplayWidget(context, makeLayer(context, item, index)), index_(index)
 {
 }
 
-ResampleBar::ResampleBar(const GuiContext& context, int16_t index, std::unique_ptr<WidgetRenderer> layer)
-    : DisplayWidget(context, layer.get()), layer_(std::move(layer)), index_(index)
+ResampleBar::~ResampleBar()
 {
+    delete renderer();
 }
-
-ResampleBar::~ResampleBar() = default;
 
 bool ResampleBar::isItemActive() const
 {

@@ -2,8 +2,6 @@
 
 #include "gui/displays/DisplayWidget.h"
 
-#include <memory>
-
 class WidgetRenderer;
 class SettingsItem;
 
@@ -18,12 +16,15 @@ public:
     ~ResampleBar() override;
 
     int16_t index() const { return index_; }
+    // 0: a resampler bar has no bar mode of its own.
+    uint8_t barMode() const { return barMode_; }
     bool isItemActive() const override;
 
 private:
-    ResampleBar(const GuiContext& context, int16_t index, std::unique_ptr<WidgetRenderer> layer);
-    static std::unique_ptr<WidgetRenderer> makeLayer(const GuiContext& context, SettingsItem* item, int16_t index);
+    // The bar's layer for the index (null for any index but 0 and 1); the caller owns it.
+    static WidgetRenderer* makeLayer(const GuiContext& context, SettingsItem* item, int16_t index);
 
-    std::unique_ptr<WidgetRenderer> layer_;
+    // The layer is owned through the display's renderer pointer and deleted with the bar.
     int16_t index_;
+    uint8_t barMode_ = 0;
 };

@@ -3,7 +3,7 @@
 #include "gui/toolkit/Screen.h"
 #include "params/ItemBinding.h"
 #include "params/ItemKinds.h"
-#include "params/RdsTexts.h"
+#include "params/RdsItem.h"
 #include "params/SettingsItem.h"
 #include "settings/WindowTexts.h"
 
@@ -83,7 +83,7 @@ bool RdsDisplay::itemEnabled() const
 
 void RdsDisplay::update()
 {
-    const auto* texts = dynamic_cast<const RdsTexts*>(boundItem());
+    const auto* texts = dynamic_cast<const RdsItem*>(boundItem());
     if (texts == nullptr || texts->displayMode() != 2)
         return;
     header_.setText(orBlank(texts->headerText(), " "));

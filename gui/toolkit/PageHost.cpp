@@ -54,18 +54,11 @@ bool PageHost::switchTo(PopupDialog* page)
         return false;
     if (page != nullptr && (page->hiddenApplied() || page->floating()))
         return false;
-    if (page == nullptr) {
-        // Asked for no page, the registry shows none, even where its panel otherwise keeps the
-        // page it shows (the screen's registry): answering true with the page still in view
-        // would leave the caller believing it gone.
-        const bool keep = pages_.locked();
-        pages_.setLocked(false);
-        pages_.setCurrent(nullptr);
-        pages_.setLocked(keep);
-        return true;
-    }
+    // Null asks for no page: a host whose panel keeps one (the page registry) goes on showing its
+    // page, and its caller sees that in the page still current.
     pages_.setCurrent(page);
-    page->reveal();
+    if (page != nullptr)
+        page->reveal();
     return true;
 }
 

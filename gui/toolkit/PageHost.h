@@ -46,7 +46,8 @@ public:
 
     PopupDialog* currentPage() const;
     bool isCurrentPage(const PopupDialog* page) const;
-    // Makes the page current (null: none); false when it is current already, or hidden or floating.
+    // Makes the page current (null: none, unless the panel keeps one); false when it is current
+    // already, or hidden or floating.
     bool switchTo(PopupDialog* page);
     SwitchPanel& switchPanel() { return pages_; }
     Screen* screen() const { return context_.screen; }

@@ -14,6 +14,11 @@ void PanelWidget::setMainChild(Widget* child)
     if (child == main_)
         return;
     main_ = child;
+    mainChildChanged();
+}
+
+void PanelWidget::mainChildChanged()
+{
     updateHidden(true);
     propagateLayoutChange(this);
 }
@@ -26,9 +31,9 @@ void PanelWidget::childLeft(Widget* child)
 
 bool PanelWidget::isInvisible()
 {
-    if (forcedHidden_ || hiddenApplied_)
-        return true;
     if (main_ != nullptr && main_->hidden())
+        return true;
+    if (forcedHidden_ || hiddenApplied_)
         return true;
     return Widget::isInvisible();
 }

@@ -32,6 +32,9 @@ public:
     Size maximumSize() const override { return boundsPreferred_; }
 
 protected:
+    // After main_ changed: re-evaluates the panel's visibility and re-lays out its ancestors.
+    void mainChildChanged();
+
     Widget* main_ = nullptr;
     Size boundsMinimum_ {};
     Size boundsPreferred_ {};

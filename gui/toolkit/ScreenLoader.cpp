@@ -132,34 +132,53 @@ void ScreenLoader::report(const std::string& text)
 std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const ScreenOptions& options, std::string& error)
 {
     auto screen = std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
+    nlohmann::json document;
+    std::string parseError;
     try {
-        nlohmann::json document;
         std::istringstream stream(text);
         // Text after the first complete value is ignored.
         stream >> document;
+    } catch (const nlohmann::json::parse_error& e) {
+        parseError = std::string("Error parsing structure file:\n") + e.what();
+    } catch (const nlohmann::json::type_error& e) {
+        parseError = std::string("Type error in structure file\n") + e.what();
+    } catch (const nlohmann::json::exception& e) {
+        parseError = std::string("Other error in structure file\n") + e.what();
+    }
+    // The reader still reads what the parse left (the values before the fault, or nothing), so
+    // that its own faults in them are said too; but a screen from a text that did not parse is
+    // never installed: a file cut short would give a window with some of its pages, or none.
+    error = parseError;
+    std::string failure;
+    try {
         ScreenReader reader(setup_.model, screen.get());
         reader.setStopCheck(setup_.stopRequested);
         reader.setPopupMaker(setup_.createPopups);
         reader.read(document, options);
-        return screen;
+        if (parseError.empty())
+            return screen;
+        return nullptr;
     } catch (const ScreenBuildStopped&) {
         stopped_ = true;
     } catch (const nlohmann::json::parse_error& e) {
-        error = std::string("Error parsing structure file:\n") + e.what();
+        failure = std::string("Error parsing structure file:\n") + e.what();
     } catch (const nlohmann::json::type_error& e) {
-        error = std::string("Type error in structure file\n") + e.what();
+        failure = std::string("Type error in structure file\n") + e.what();
     } catch (const nlohmann::json::exception& e) {
         // The library's other errors (an operation the value cannot take, a key or place that is
         // not there).
-        error = std::string("Other error in structure file\n") + e.what();
+        failure = std::string("Other error in structure file\n") + e.what();
     } catch (const ScreenFormatError& e) {
-        error = e.what();
+        failure = e.what();
     } catch (const std::exception& e) {
         // Any other failure of the build is caught too and becomes a report: the loader then
         // builds the built-in screen, so that a bad screen file never leaves the operator
         // without a window (or with a window and no frames) to put it right from.
-        error = std::string("Error building the screen from the structure file:\n") + e.what();
+        failure = std::string("Error building the screen from the structure file:\n") + e.what();
     }
+    // A fault of the reading follows the parse's own, when there was one.
+    if (!failure.empty())
+        error = error.empty() ? failure : error + "\n" + failure;
     return nullptr;
 }
 

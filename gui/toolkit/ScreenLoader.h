@@ -19,9 +19,11 @@ class WidgetMakers;
 // the current directory, where it was started), else from the description built into the
 // program for the edition ("Rurez.json" for this edition). A "layout.json" that cannot be parsed,
 // lacks a key, holds a value of the wrong type or makes the build fail is reported ("Error
-// parsing structure file:", or "Type error in structure file" for a value of the wrong type, with
-// the key and its path) on standard error and in the screen's notice, and the built-in
-// description is used instead, where a reader's error left uncaught would end the program; so is an entry of that name that is no
+// parsing structure file:" with the key and its path, or "Type error in structure file" followed
+// by the JSON library's message, which names the value's place) on standard error and in the
+// screen's notice, and the built-in description is used instead, where a reader's error left
+// uncaught would end the program. A text that does not parse is still read as far as it parsed,
+// so that the reader's faults in it are said too, and is never installed. So is an entry of that name that is no
 // file to read (a folder, a pipe, a device, a link to nothing). Then it asks for the start page (the page
 // stored in PARAM_DISPLAY_DI_0, or the account page when that one cannot be shown); when none can
 // be shown the home page, which the build put in view, stays. GUI thread only.

@@ -39,26 +39,6 @@ std::string child(const std::string& path, size_t index)
     return (path == "/" ? std::string() : path) + "/" + std::to_string(index);
 }
 
-std::string typeFault(const std::string& path, const char* expected, const json& value)
-{
-    return "Type error in structure file\n" + path + ": type must be " + expected + ", but is " +
-           std::string(value.type_name());
-}
-
-// A key looked up in a value that is no object, and an entry taken by position from a value that
-// is no array: the JSON library's own words for them.
-std::string keyLookupFault(const std::string& path, const json& value)
-{
-    return "Type error in structure file\n" + path + ": cannot use operator[] with a string argument with " +
-           std::string(value.type_name());
-}
-
-std::string indexFault(const std::string& path, const json& value)
-{
-    return "Type error in structure file\n" + path + ": cannot use operator[] with a numeric argument with " +
-           std::string(value.type_name());
-}
-
 } // namespace
 
 ScreenReader::ScreenReader(ItemHost* model, Screen* screen) : model_(model), screen_(screen) {}
@@ -67,8 +47,10 @@ ScreenReader::ScreenReader(ItemHost* model, Screen* screen) : model_(model), scr
 
 const json& ScreenReader::required(const json& object, const char* key, const std::string& path) const
 {
+    // A value that is no object fails as the JSON library fails a key looked up in it (its type
+    // error, with the library's own text).
     if (!object.is_object())
-        throw ScreenFormatError(keyLookupFault(path, object) + " (looking for key \"" + key + "\")");
+        (void)object[key];
     const auto it = object.find(key);
     if (it == object.end())
         throw ScreenFormatError("Error parsing structure file:\n" + path + ": key \"" + key + "\" is missing");
@@ -88,32 +70,37 @@ int32_t ScreenReader::identifier(const json& value, const std::string& path) con
     if (value.is_number_integer() || value.is_number_unsigned())
         return static_cast<int32_t>(static_cast<uint32_t>(value.get<int64_t>() & 0xFFFFFFFF));
     if (value.is_number_float()) {
+        // A fraction too large for an identifier would make its conversion undefined: it is
+        // refused with its place instead.
         const double d = value.get<double>();
         if (!std::isfinite(d) || d < std::numeric_limits<int32_t>::min() || d > std::numeric_limits<int32_t>::max())
             throw ScreenFormatError("Error parsing structure file:\n" + path + ": identifier out of range");
         return static_cast<int32_t>(d);
     }
-    throw ScreenFormatError(typeFault(path, "number", value));
+    // Anything else is read as the JSON library reads a number: a boolean counts as 0 or 1, any
+    // other value raises the library's type error.
+    return value.get<int32_t>();
 }
 
 bool ScreenReader::flag(const json& value, const std::string& path) const
 {
-    if (!value.is_boolean())
-        throw ScreenFormatError(typeFault(path, "boolean", value));
+    (void)path;
     return value.get<bool>();
 }
 
 std::string ScreenReader::text(const json& value, const std::string& path) const
 {
-    if (!value.is_string())
-        throw ScreenFormatError(typeFault(path, "string", value));
+    (void)path;
     return value.get<std::string>();
 }
 
 const json& ScreenReader::arrayOf(const json& value, const std::string& path) const
 {
+    (void)path;
+    // A value that is no array fails as the JSON library fails an entry taken from it by
+    // position (its type error, with the library's own text).
     if (!value.is_array())
-        throw ScreenFormatError(indexFault(path, value));
+        (void)value[size_t {0}];
     return value;
 }
 
@@ -322,8 +309,9 @@ void ScreenReader::stopWhenAsked() const
 
 void ScreenReader::readDocument(const json& document)
 {
+    // A document that is no object fails at its first key, with the JSON library's type error.
     if (!document.is_object())
-        throw ScreenFormatError(keyLookupFault("/", document) + " (looking for key \"notificationWidgets\")");
+        (void)document["notificationWidgets"];
     (void)optional(document, "notificationWidgets");
     if (const json* meter = optional(document, "meterPage")) {
         const std::string at = "/meterPage";

@@ -24,8 +24,10 @@ class ItemTitleBar;
 class Widget;
 class ItemRow;
 
-// A fault of the screen description: a required key missing, a value of the wrong type, an
-// array too short, nesting too deep. The text names the key and where it stands in the file.
+// A fault of the screen description that the JSON library does not raise itself: a required key
+// missing, an array too short, a fractional identifier out of range, nesting too deep. The text
+// names the key and where it stands in the file. A value of the wrong type raises the library's
+// own type error instead (nlohmann::json::type_error).
 class ScreenFormatError : public std::runtime_error {
 public:
     explicit ScreenFormatError(const std::string& what) : std::runtime_error(what) {}
@@ -44,11 +46,14 @@ public:
 // item's widget made by the screen's factory. Every entry is built the moment it is read, so
 // the document's order is the order of the children.
 //
-// The reader checks every key before it uses it: a required key that is missing, a value of
-// the wrong JSON type or an array shorter than the entry needs stops the reading with a
-// ScreenFormatError naming the key and its path ("/pages/2/pageContents/0"); what was built
-// stays in the screen, which the caller then discards. Identifiers without an item are no
-// fault: their entry is skipped. The reader runs on the GUI thread, once per screen.
+// A value of the wrong JSON type raises the JSON library's type error at the read that meets it
+// (a key looked up in what is no object, an entry taken by position from what is no array, a
+// number, text or flag of another type), with the library's message; the reader catches
+// nothing. A required key that is missing or an array shorter than the entry needs stops the
+// reading with a ScreenFormatError naming the key and its path ("/pages/2/pageContents/0"),
+// where the library would read past the value. What was built stays in the screen, which the
+// caller then discards. Identifiers without an item are no fault: their entry is skipped. The
+// reader runs on the GUI thread, once per screen.
 class ScreenReader {
 public:
     // The most deeply nested entries the reader follows (pages in pages, groups in groups).

@@ -6,16 +6,15 @@ void SwitchPanel::addChild(Widget* child)
 {
     if (child == nullptr)
         return;
-    const bool first = current_ == nullptr && keepOne_;
-    if (first) {
-        current_ = child;
-        child->unforceHide();
-    } else {
-        child->forceHide();
-    }
+    // The child joins first, so the panel hears of it shown as it was given; then it is hidden
+    // unless it is the first child of a panel that keeps one.
     Widget::addChild(child);
-    if (first)
-        setMainChild(child);
+    if (main_ != nullptr || !keepOne_) {
+        child->forceHide();
+        return;
+    }
+    child->unforceHide();
+    setMainChild(child);
 }
 
 int32_t SwitchPanel::addPage(Widget* page)
@@ -28,23 +27,26 @@ int32_t SwitchPanel::addPage(Widget* page)
 
 void SwitchPanel::setCurrent(Widget* child)
 {
-    if (child == current_)
+    if (child == main_)
         return;
     if (child == nullptr && keepOne_)
         return;
-    Widget* previous = current_;
+    Widget* previous = main_;
     // The child that goes is no longer current when it hears it is dismissed: a popup that
     // closes itself on that message (a standalone popup's Escape) then leaves the switch alone.
-    current_ = nullptr;
+    main_ = nullptr;
     if (previous != nullptr) {
         previous->sendMessage(EVENT_ESCAPE, nullptr);
         previous->forceHide();
     }
-    current_ = child;
     if (child != nullptr)
         child->unforceHide();
-    // The panel takes the size of the page it shows.
-    setMainChild(child);
+    // The panel takes the size of the page it shows; with none its size and visibility follow
+    // its children again.
+    if (child != nullptr)
+        setMainChild(child);
+    else if (previous != nullptr)
+        mainChildChanged();
     auto it = std::find(pages_.begin(), pages_.end(), child);
     if (it != pages_.end())
         currentIndex_ = static_cast<int32_t>(it - pages_.begin());
@@ -91,13 +93,11 @@ void SwitchPanel::arrangeChildren()
 void SwitchPanel::childLeft(Widget* child)
 {
     PanelWidget::childLeft(child);
-    if (child == current_)
-        current_ = nullptr;
     auto it = std::find(pages_.begin(), pages_.end(), child);
     if (it != pages_.end()) {
         const auto index = static_cast<int32_t>(it - pages_.begin());
         pages_.erase(it);
-        if (currentIndex_ == index && current_ == nullptr)
+        if (currentIndex_ == index && main_ == nullptr)
             currentIndex_ = -1;
         else if (currentIndex_ > index)
             --currentIndex_;

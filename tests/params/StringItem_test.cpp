@@ -159,13 +159,15 @@ TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
     auto item = make(64, "");
     item->setMasked(true);
     EXPECT_TRUE(item->hidesSecondText());
-    // One asterisk per character of the current text, and an empty second text.
+    // Ten asterisks for any stored text, whatever its length, none for an empty one, and an
+    // empty second text.
+    const std::vector<uint16_t> ten {10, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0};
     const struct {
         const char* text;
         std::vector<uint16_t> words;
     } cases[] = {
-        {"abcde", {5, 0x2A2A, 0x2A2A, 0x2A00, 0}},
-        {"a secret", {8, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0}},
+        {"abc", ten},
+        {"abcdefghijklmnopqrstuvwxyz", ten},
         {"", {0, 0}},
     };
     for (const auto& c : cases) {
@@ -174,13 +176,12 @@ TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
     }
 }
 
-TEST_F(StringItemTest, TheAsterisksFollowTheCurrentTextWhereverItCameFrom)
+TEST_F(StringItemTest, TheAsterisksAreTenForAStoredTextAndFollowTheTypingOfAnOpenEdit)
 {
-    // The default text counts from construction; every store, typed into an open edit or not,
-    // sets the length of the text it stored (at most the maximum).
+    // The default text shows none: the count starts at 0 and only a store or typing sets it.
     auto item = make(8, "secret");
     item->setMasked(true);
-    EXPECT_STREQ(item->labelValuePart(0), "******") << "the default text";
+    EXPECT_STREQ(item->labelValuePart(0), "") << "the default text";
     TextEditState edit;
     edit.position = 2;
     item->setEditState(&edit);
@@ -191,8 +192,9 @@ TEST_F(StringItemTest, TheAsterisksFollowTheCurrentTextWhereverItCameFrom)
     } cases[] = {
         {"abc", 0, "***"},
         {"abcdefghijk", 0, "********"},
-        {"abcdefghijk", 0, "********"}, // the same text again: nothing stored, the length kept
-        {"xy", 1, "**"},                // not from the edit: the same rule
+        {"abcdefghijk", 0, "********"}, // the same text again: nothing stored, the typed length all the same
+        {"xy", 1, "**********"},        // not typed (a command): the stored text's ten
+        {"", 0, ""},
     };
     for (const auto& c : cases) {
         item->setFromText(c.typed, c.flag);
@@ -205,15 +207,16 @@ TEST_F(StringItemTest, TheAsterisksFollowTheCurrentTextWhereverItCameFrom)
     EXPECT_EQ(words[4], 2) << "the caret of the open edit";
     EXPECT_EQ(words[5], 0);
 
-    // Without an open edit, or with one where no typing is under way, the same.
+    // Without an open edit, or with one where no typing is under way, a typed text is a stored
+    // text like any other.
     item->setEditState(nullptr);
     item->setFromText("abc", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "***");
+    EXPECT_STREQ(item->labelValuePart(0), "**********");
     EXPECT_EQ(item->editPosition(), -1);
     edit.position = -1;
     item->setEditState(&edit);
     item->setFromText("abcd", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "****") << "an edit without typing under way";
+    EXPECT_STREQ(item->labelValuePart(0), "**********") << "an edit without typing under way";
 }
 
 // The text side's last two words carry the caret of an open edit, low word first, and -1
@@ -239,9 +242,9 @@ TEST_F(StringItemTest, TheTextSideExportCarriesTheCaretOfAnOpenEdit)
     }
 }
 
-// Every store sets the text length and every store asked for empties the items the item
-// clears, also when the text is the one it holds already.
-TEST_F(StringItemTest, EveryStoreSetsTheTextLengthAndEmptiesTheClearedItems)
+// Every setValue sets the mask count and empties the items the item clears, also when the text
+// is the one it holds already.
+TEST_F(StringItemTest, EverySetValueSetsTheMaskCountAndEmptiesTheClearedItems)
 {
     auto item = make(16, "");
     auto first = make(16, "one");
@@ -250,36 +253,41 @@ TEST_F(StringItemTest, EveryStoreSetsTheTextLengthAndEmptiesTheClearedItems)
     item->addClearedItem(*second);
     item->addClearedItem(*first);
     item->addClearedItem(*item);
-    EXPECT_EQ(item->textLength(), 0);
+    EXPECT_EQ(item->maskLength(), 0);
     const struct {
         const char* text;
         bool stored;
-        int32_t textLength;
-    } cases[] = {{"a text", true, 6}, {"a text", false, 6}, {"", true, 0}, {"", false, 0}, {"x", true, 1}};
+        int32_t maskLength;
+    } cases[] = {{"a text", true, 10}, {"a text", false, 10}, {"", true, 0}, {"", false, 0}, {"x", true, 10}};
     for (const auto& c : cases) {
         first->setValue("again");
         second->setValue("again");
         EXPECT_EQ(item->setValue(c.text), c.stored) << c.text;
-        EXPECT_EQ(item->textLength(), c.textLength) << c.text;
+        EXPECT_EQ(item->maskLength(), c.maskLength) << c.text;
         EXPECT_EQ(first->text(), "") << c.text;
         EXPECT_EQ(second->text(), "") << c.text;
         EXPECT_EQ(item->text(), c.text);
     }
-    EXPECT_EQ(first->textLength(), 0) << "emptied through its own store";
+    EXPECT_EQ(first->maskLength(), 0) << "emptied through its own store";
 
-    // Typed or not, the length is that of the text stored (at most the maximum length).
+    // Typed into an open edit, the count is the typed length (at most the maximum length);
+    // setting the text it holds sets ten again.
     TextEditState edit;
     edit.position = 1;
     item->setEditState(&edit);
     const struct {
         const char* typed;
         int32_t flag;
-        int32_t textLength;
-    } typing[] = {{"abc", 0, 3}, {"abcdefghijklmnopqrst", 0, 16}, {"abcdefghijklmnopqrst", 0, 16}, {"xy", 1, 2}};
+        int32_t maskLength;
+    } typing[] = {{"abc", 0, 3}, {"abcdefghijklmnopqrst", 0, 16}, {"abcdefghijklmnopqrst", 0, 16}, {"xy", 1, 10}};
     for (const auto& c : typing) {
         item->setFromText(c.typed, c.flag);
-        EXPECT_EQ(item->textLength(), c.textLength) << c.typed << " " << c.flag;
+        EXPECT_EQ(item->maskLength(), c.maskLength) << c.typed << " " << c.flag;
     }
+    item->setFromText("abc", 0);
+    ASSERT_EQ(item->maskLength(), 3);
+    EXPECT_FALSE(item->setValue("abc"));
+    EXPECT_EQ(item->maskLength(), 10) << "an unchanged text sets the count again";
 }
 
 // Two items that clear each other end with the stored one holding its text.

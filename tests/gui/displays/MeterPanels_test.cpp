@@ -12,6 +12,7 @@
 #include "gui/displays/ResampleDisplay.h"
 #include "gui/displays/ResamplerReadout.h"
 #include "gui/host/ColourTheme.h"
+#include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/DualMeterItem.h"
@@ -256,4 +257,47 @@ TEST_F(MeterPanelsTest, TheOneValueBarHandsItsRegionsSizeUnitToItsLayer)
     EXPECT_EQ(bar.layer().sizeUnit(), 3);
     region.setLayoutParam(9);
     EXPECT_EQ(bar.layer().sizeUnit(), 9);
+}
+
+namespace {
+
+// Whether the panel leaves a right press while the pointer is elsewhere and takes it once it
+// holds the pointer.
+template <class Panel>
+bool takesACapturedRightPress(Panel& panel)
+{
+    HostWindow window(nullptr);
+    if (!panel.subscribes(EVENT_RIGHT_PRESS) || panel.onRightPress(&window))
+        return false;
+    if (!window.input().requestCapture(&panel))
+        return false;
+    const bool taken = panel.onRightPress(&window);
+    window.input().requestCapture(nullptr);
+    return taken;
+}
+
+} // namespace
+
+// Every meter panel takes a right press it can capture, the compact ones and those without a
+// text line too, and leaves one it cannot; its bar is a level bar (index 2) of its bar mode.
+TEST_F(MeterPanelsTest, AMeterPanelTakesARightPressItCanCapture)
+{
+    MeterReadout readout(&host, data.get(), 10665, 2, 100, 0, 25, 5, nullptr, 0, 0, 34, &status, 7, true,
+                         ItemLabels("CPU usage|%.1f %%"));
+    DualMeterItem levels(&host, data.get(), 10319, 1, 30, -30, 6, 1, nullptr, nullptr, 0, 1, 4, "OUT", 4);
+    const struct {
+        uint8_t barMode;
+        bool compact;
+    } cases[] = {{0, false}, {0, true}, {1, false}};
+    for (const auto& c : cases) {
+        DisplayOneMeter one(context, &readout, c.barMode, c.compact);
+        DisplayTwoMeter two(context, &levels, c.barMode, c.compact, false);
+        EXPECT_EQ(one.display().index(), 2);
+        EXPECT_EQ(one.display().barMode(), c.barMode);
+        EXPECT_EQ(two.display().index(), 2);
+        EXPECT_EQ(two.display().barMode(), c.barMode);
+        EXPECT_EQ(one.display().renderer(), &one.display().layer());
+        EXPECT_TRUE(takesACapturedRightPress(one)) << int(c.barMode) << " " << c.compact;
+        EXPECT_TRUE(takesACapturedRightPress(two)) << int(c.barMode) << " " << c.compact;
+    }
 }

@@ -12,7 +12,7 @@
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/AsioBufferInfoItem.h"
 #include "params/BandpassItem.h"
-#include "params/RdsTexts.h"
+#include "params/RdsItem.h"
 #include "params/WidgetKind.h"
 #include "settings/LanguageFile.h"
 #include "settings/PresetListItem.h"
@@ -23,9 +23,10 @@
 
 namespace {
 
-class FakeRds : public SettingsItem, public RdsTexts {
+// An RDS item that carries texts, as an encoding edition's would.
+class FakeRds : public RdsItem {
 public:
-    FakeRds(ItemHost* host, ItemData* data) : SettingsItem(host, data, 10260, TYPE_RDS, ItemLabels("|")) {}
+    FakeRds(ItemHost* host, ItemData* data) : RdsItem(host, data, 10260, 0, ItemLabels("|")) {}
     int32_t modeValue = 0;
     const char* header = nullptr;
     const char* body = nullptr;
@@ -122,6 +123,28 @@ TEST_F(StatusReadoutTest, RdsTextsOnlyInModeTwoWithPlaceholders)
     EXPECT_EQ(rds.bodyLabel().text(), "[no text]");
     EXPECT_FALSE(rds.bodyLabel().hasState(2)) << "an empty body is there";
     EXPECT_EQ(rds.footerLabel().text(), "Now: News");
+}
+
+// This edition's RDS item has no texts: in mode 2 the read-out shows its placeholders, the body's
+// as missing; in any other mode it keeps what it showed.
+TEST_F(StatusReadoutTest, AnRdsItemWithoutTextsShowsThePlaceholders)
+{
+    for (const int32_t mode : {0, 2}) {
+        RdsItem item(&host, data.get(), 10260, mode, ItemLabels("|"));
+        EXPECT_EQ(item.headerText(), nullptr);
+        EXPECT_EQ(item.footerText(), nullptr);
+        EXPECT_EQ(item.bodyText(), nullptr);
+        EXPECT_EQ(item.displayMode(), mode);
+        EXPECT_EQ(item.widgetKind(), TYPE_RDS);
+        RdsDisplay rds(context, &item, 0);
+        rds.update();
+        EXPECT_EQ(rds.headerLabel().text(), " ") << mode;
+        EXPECT_EQ(rds.bodyLabel().text(), mode == 2 ? "[no text]" : " ") << mode;
+        if (mode == 2) {
+            EXPECT_TRUE(rds.bodyLabel().hasState(2)) << "the missing body looks inactive";
+        }
+        EXPECT_EQ(rds.footerLabel().text(), " ") << mode;
+    }
 }
 
 // The words the latency and RDS read-outs put around their figures are in the language in use;

@@ -217,16 +217,20 @@ TEST_F(PageHistory, EachPageSwitchShowsOrHidesTheNavigationColumnAsThePageAsks)
     EXPECT_TRUE(column->effectivelyHidden());
 }
 
-TEST_F(PageHistory, SwitchingToTheCurrentPageIsRefusedAndSwitchingToNoneLeavesNoPageShown)
+TEST_F(PageHistory, SwitchingToTheCurrentPageIsRefusedAndSwitchingToNoneKeepsThePageShown)
 {
+    // The registry's panel keeps one page: asked for none it goes on showing the page it has, and
+    // the showing step answers that no page is current only when none is.
     ASSERT_TRUE(registry_->showPage(pages_[0], true));
     EXPECT_FALSE(registry_->switchTo(pages_[0]));
     EXPECT_TRUE(registry_->isCurrentPage(pages_[0]));
     EXPECT_TRUE(registry_->switchTo(nullptr));
-    EXPECT_EQ(registry_->currentPage(), nullptr);
-    EXPECT_TRUE(pages_[0]->forcedHidden());
-    EXPECT_FALSE(registry_->switchTo(nullptr)) << "no page is current already";
+    EXPECT_EQ(registry_->currentPage(), pages_[0]);
+    EXPECT_FALSE(pages_[0]->forcedHidden());
+    EXPECT_FALSE(registry_->showPage(nullptr, true)) << "a page is still current";
+    EXPECT_EQ(registry_->currentPage(), pages_[0]);
     EXPECT_TRUE(registry_->switchTo(pages_[1]));
     EXPECT_TRUE(registry_->isCurrentPage(pages_[1]));
     EXPECT_FALSE(pages_[1]->forcedHidden());
+    EXPECT_TRUE(pages_[0]->forcedHidden());
 }

@@ -4,11 +4,14 @@
 // room left beyond it and is kept inside the panel by its scroll offset.
 
 #include "gui/host/RegionSet.h"
+#include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/SwitchPanel.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,33 @@ class ShownPanel : public PanelWidget {
 public:
     ShownPanel() { effectivelyHidden_ = false; }
     bool isEffectivelyHidden() const override { return hidden_; }
+};
+
+// A leaf that counts the dismiss messages it gets.
+class Dismissable : public Block {
+public:
+    Dismissable() : Block(Size {10, 10}, Size {10, 10}) { subscribeMessage(EVENT_ESCAPE, &onEscape_); }
+    ~Dismissable() override { subscribeMessage(EVENT_ESCAPE, nullptr); }
+    int dismissed = 0;
+
+private:
+    CallbackDelegate onEscape_ {[this](HostWindow*) {
+        ++dismissed;
+        return true;
+    }};
+};
+
+// A switch panel that notes, each time it hears its children changed, whether the last was hidden.
+class WatchedSwitch : public SwitchPanel {
+public:
+    using SwitchPanel::SwitchPanel;
+    void childrenChanged() override
+    {
+        if (!children().empty())
+            hiddenOnArrival.push_back(children().back()->forcedHidden());
+        SwitchPanel::childrenChanged();
+    }
+    std::vector<bool> hiddenOnArrival;
 };
 
 Size leastOf(const Widget& w)
@@ -304,4 +334,80 @@ TEST(PanelWidget, APageThatLeavesIsNoLongerListedAndTheOthersKeepTheirTurn)
     EXPECT_EQ(pages.current(), &last);
     root.removeAllChildren();
     pages.removeAllChildren();
+}
+
+TEST(PanelWidget, ASwitchPanelHearsOfEachNewChildBeforeItHidesIt)
+{
+    for (const SwitchPanel::Keep keep : {SwitchPanel::Keep::One, SwitchPanel::Keep::None}) {
+        ShownPanel root;
+        WatchedSwitch pages(SwitchPanel::Form::Plain, keep);
+        root.addChild(&pages);
+        Block a(Size {40, 20}, Size {40, 20});
+        Block b(Size {30, 10}, Size {30, 10});
+        for (Block* child : {&a, &b}) {
+            pages.hiddenOnArrival.clear();
+            pages.addChild(child);
+            // The first word the panel hears is the arrival; hiding may tell it again.
+            ASSERT_FALSE(pages.hiddenOnArrival.empty());
+            EXPECT_FALSE(pages.hiddenOnArrival.front()) << (keep == SwitchPanel::Keep::One ? "keep one" : "keep none");
+        }
+        EXPECT_TRUE(b.forcedHidden());
+        root.removeAllChildren();
+        pages.removeAllChildren();
+    }
+}
+
+TEST(PanelWidget, TheShownChildOfASwitchPanelIsItsMainChild)
+{
+    // One record of the shown child: whatever makes a child the main child makes it current.
+    ShownPanel root;
+    SwitchPanel pages;
+    root.addChild(&pages);
+    Block a(Size {40, 20}, Size {40, 20});
+    Block b(Size {30, 10}, Size {30, 10});
+    Block c(Size {20, 10}, Size {20, 10});
+    pages.addChild(&a);
+    pages.addChild(&b);
+    pages.setMainChild(&b);
+    EXPECT_EQ(pages.current(), &b);
+    pages.PanelWidget::addChild(&c, true);
+    EXPECT_EQ(pages.current(), &c);
+    root.removeAllChildren();
+    pages.removeAllChildren();
+}
+
+TEST(PanelWidget, OnlyTheChildThatGoesHearsItIsDismissed)
+{
+    const struct {
+        const char* name;
+        SwitchPanel::Keep keep;
+        int to;             // 0 the first child, 1 the second, -1 null
+        int firstDismissed; // messages the first child gets
+        bool firstHidden;
+        bool secondHidden;
+    } cases[] = {
+        {"to another child", SwitchPanel::Keep::One, 1, 1, true, false},
+        {"to the current child", SwitchPanel::Keep::One, 0, 0, false, true},
+        {"to none, keeping one", SwitchPanel::Keep::One, -1, 0, false, true},
+        {"to none", SwitchPanel::Keep::None, -1, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        ShownPanel root;
+        SwitchPanel pages(SwitchPanel::Form::Plain, c.keep);
+        root.addChild(&pages);
+        Dismissable first;
+        Dismissable second;
+        pages.addChild(&first);
+        pages.addChild(&second);
+        pages.setCurrent(&first);
+        ASSERT_EQ(pages.current(), &first) << c.name;
+        pages.setCurrent(c.to == 0 ? &first : c.to == 1 ? static_cast<Widget*>(&second) : nullptr);
+        EXPECT_EQ(first.dismissed, c.firstDismissed) << c.name;
+        EXPECT_EQ(second.dismissed, 0) << c.name;
+        EXPECT_EQ(first.forcedHidden(), c.firstHidden) << c.name;
+        EXPECT_EQ(second.forcedHidden(), c.secondHidden) << c.name;
+        EXPECT_EQ(pages.mainChild(), pages.current()) << c.name;
+        root.removeAllChildren();
+        pages.removeAllChildren();
+    }
 }

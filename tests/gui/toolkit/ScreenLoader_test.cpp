@@ -147,28 +147,32 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
     };
     const Case cases[] = {
         {R"({"pages": [{"page": 13218, "url": "/x"}]})", "/pages/0: key \"pageContents\" is missing"},
-        {R"({"pages": [{"page": "13218", "url": "/x", "pageContents": []}]})", "/pages/0/page: type must be number"},
-        {R"({"pages": [{"page": 13218, "url": 7, "pageContents": []}]})", "/pages/0/url: type must be string"},
+        // A value of the wrong type: the JSON library's own type error, with the value's place.
+        {R"({"pages": [{"page": "13218", "url": "/x", "pageContents": []}]})",
+         "[json.exception.type_error.302] (/pages/0/page) type must be number, but is string"},
+        {R"({"pages": [{"page": 13218, "url": 7, "pageContents": []}]})",
+         "[json.exception.type_error.302] (/pages/0/url) type must be string, but is number"},
         {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
             {"menu": 13045, "menuWidgets": [{"group": "checkbox", "widgets": [{"widget": 8090}]}]}]}]}]})",
          "a \"checkbox\" group needs two widgets, it has 1"},
         {R"({"nopages": []})", "/: key \"pages\" is missing"},
-        // The library's words for a key looked up in no object and a position read in no array.
-        {R"([{"pages": []}])", "/: cannot use operator[] with a string argument with array"},
+        // The library's own type errors for a key looked up in no object and a position read in
+        // no array (the whole document has no place to name).
+        {R"([{"pages": []}])", "Type error in structure file\n[json.exception.type_error.305] cannot use operator[] with a string argument with array"},
         {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
             {"listGroup": 8140, "listGroupWidgets": [{"widgets": {"a": {"widget": 8090}}}]}]}]}]})",
-         "/widgets: cannot use operator[] with a numeric argument with object"},
+         "/listGroupWidgets/0/widgets) cannot use operator[] with a numeric argument with object"},
         {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
             {"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091}}}]}]}]}]})",
-         "/widgets: cannot use operator[] with a numeric argument with object"},
+         "/menuWidgets/0/widgets) cannot use operator[] with a numeric argument with object"},
         {R"({"pages": [)", "Error parsing structure file:"},
         // A menu entry that is no object: its "menu" is looked up in a number or a text.
         {R"({"pages": [{"page": 13218, "url": "/x", "meterBar": {"meterBarMenus": [7]}, "pageContents": []}]})",
-         "/pages/0/meterBar/meterBarMenus/0: cannot use operator[] with a string argument with number"},
+         "(/pages/0/meterBar/meterBarMenus/0) cannot use operator[] with a string argument with number"},
         {R"({"pages": [{"page": 13218, "url": "/x", "meterBar": {"meterBarMenus": {"menu": 13045}}, "pageContents": []}]})",
-         "/pages/0/meterBar/meterBarMenus/menu: cannot use operator[] with a string argument with number"},
+         "(/pages/0/meterBar/meterBarMenus/menu) cannot use operator[] with a string argument with number"},
         {R"({"pages": [{"page": 13218, "url": "/x", "meterBar": {"meterBarMenus": ["x"]}, "pageContents": []}]})",
-         "/pages/0/meterBar/meterBarMenus/0: cannot use operator[] with a string argument with string"},
+         "(/pages/0/meterBar/meterBarMenus/0) cannot use operator[] with a string argument with string"},
     };
     for (const Case& c : cases) {
         const std::string user = folder("broken");
@@ -189,6 +193,73 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
         EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << "the built-in description is used";
         EXPECT_EQ(screen->pageRegistry().pageByUrl("/x"), nullptr) << "nothing of the broken file stays";
     }
+}
+
+// A file cut short is still read as far as it parsed: the reader's own fault in what was parsed
+// is said after the parse error, and nothing of the file is installed, even where what was
+// parsed builds a screen.
+TEST_F(ScreenLoading, AFileCutShortIsReadAsFarAsItParsedAndNeverInstalled)
+{
+    const struct {
+        const char* text;
+        const char* readerFault;  // null: what was parsed reads without a fault
+    } cases[] = {
+        // The library names the place of a value only in an object or array it completed.
+        {R"({"pages": [{"page": "13218", "url": "/x", )",
+         "Type error in structure file\n[json.exception.type_error.302] type must be number, but is string"},
+        {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": []}, )", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string user = folder("cut");
+        std::ofstream(user + "/layout.json", std::ios::trunc) << c.text;
+        std::string problem, source;
+        std::unique_ptr<Screen> screen = loadFrom({user}, problem, source);
+        ASSERT_NE(screen, nullptr) << c.text;
+        const size_t parse = problem.find("Error parsing structure file:\n[json.exception.parse_error.101]");
+        EXPECT_NE(parse, std::string::npos) << problem;
+        if (c.readerFault != nullptr) {
+            const size_t reader = problem.find(c.readerFault);
+            ASSERT_NE(reader, std::string::npos) << problem;
+            EXPECT_GT(reader, parse) << "the parse error is said first\n" << problem;
+        } else {
+            EXPECT_EQ(problem.find("Type error"), std::string::npos) << problem;
+        }
+        EXPECT_EQ(source, "") << c.text;
+        EXPECT_EQ(screen->pageRegistry().pageByUrl("/x"), nullptr) << "nothing of the cut file is installed";
+        EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << "the built-in description is used";
+    }
+}
+
+// A page whose identifier has no item is skipped with its whole subtree, its nested pages
+// included; the pages after it are built. A section element with both "menu" and "listGroup" is
+// read as a menu only.
+TEST_F(ScreenLoading, APageWithoutItemIsSkippedWholeAndAMenuListGroupIsAMenu)
+{
+    const std::string user = folder("skipped");
+    std::ofstream(user + "/layout.json")
+        << R"({"pages": [{"page": -5, "url": "/gone", "pageContents": [{"page": 13218, "url": "/nested",
+                "pageContents": []}]},
+            {"page": 13218, "url": "/kept", "pageContents": [{"section": 14104, "sectionContents": [
+                {"menu": 13045, "menuWidgets": [{"widget": 8090}], "listGroup": 8140,
+                 "listGroupWidgets": [{"widgets": [{"widget": 8091}]}]},
+                {"listGroup": 8140, "listGroupWidgets": [{"widgets": [{"widget": 8092}]}]}]}]}]})";
+    std::string problem, source;
+    std::unique_ptr<Screen> screen = loadFrom({user}, problem, source);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(source, user + "/layout.json");
+    for (const char* url : {"/gone", "/nested", "/gone/nested"})
+        EXPECT_EQ(screen->pageRegistry().pageByUrl(url), nullptr) << url;
+    EXPECT_NE(screen->pageRegistry().pageByUrl("/kept"), nullptr);
+    auto built = [&screen](int32_t id) {
+        for (const auto& [item, widget] : screen->itemWidgets())
+            if (item != nullptr && item->id() == id)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(built(8090)) << "the menu's widget";
+    EXPECT_FALSE(built(8091)) << "the list group's widget is not read";
+    EXPECT_TRUE(built(8092)) << "a list group alone is read";
 }
 
 // Values that hold nothing to read by position are no fault: a "scaled" group of any number of

@@ -164,5 +164,33 @@ TEST_F(ScreenReaderTest, ANullDescriptionStillGetsTheNoticesAndThePopups)
 
     auto other = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
     EXPECT_THROW(ScreenReader(model_.get(), other.get()).read(nlohmann::json::array(), ScreenOptions {}),
-                 ScreenFormatError);
+                 nlohmann::json::type_error);
+}
+
+// A value of the wrong type leaves the reader as the JSON library's own type error, raised at the
+// read that meets it, with the library's message and the value's place.
+TEST_F(ScreenReaderTest, AValueOfTheWrongTypeRaisesTheLibrarysTypeError)
+{
+    const struct {
+        const char* document;
+        const char* what;
+    } cases[] = {
+        {R"({"pages": [{"page": "x", "url": "/x", "pageContents": []}]})",
+         "[json.exception.type_error.302] (/pages/0/page) type must be number, but is string"},
+        {R"({"pages": [{"page": 13218, "url": ["/x"], "pageContents": []}]})",
+         "[json.exception.type_error.302] (/pages/0/url) type must be string, but is array"},
+        {R"({"pages": {"page": 13218}})", "[json.exception.type_error.305] (/pages/page) cannot use operator[] with a string argument with number"},
+        {R"("pages")", "[json.exception.type_error.305] cannot use operator[] with a string argument with string"},
+    };
+    for (const auto& c : cases) {
+        auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
+        try {
+            ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(c.document), ScreenOptions {});
+            ADD_FAILURE() << "no error for " << c.document;
+        } catch (const nlohmann::json::type_error& e) {
+            EXPECT_STREQ(e.what(), c.what) << c.document;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.document << ": " << e.what();
+        }
+    }
 }
