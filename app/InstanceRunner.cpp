@@ -140,6 +140,11 @@ bool InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
     outputSilence_ = 0;
     attachedProcessor_.store(processor, std::memory_order_release);
     runnerStopping_.store(false, std::memory_order_release);
+    // With the GUI the frame ticker runs from here, before the window opens; it posts to the
+    // windows on its list, which the window joins as it opens (GuiHost::start). A ticker that
+    // cannot be made leaves the start going on.
+    if (withGui)
+        startFrameTicker();
     return true;
 }
 

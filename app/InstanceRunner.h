@@ -105,7 +105,8 @@ public:
     // a block with the settings the file has yet to give.
     // Every start, attached instance or not, first fixes the floating-point mode of the calling
     // thread (setFloatingPointMode); before it, a start with withGui set puts the runner in GUI
-    // mode (guiMode), which the stop reads. start is the instance's start record as the engine's
+    // mode (guiMode), which the stop reads. A start with withGui that attaches the processor
+    // starts the frame ticker last (startFrameTicker); one without starts no ticker. start is the instance's start record as the engine's
     // attach hands it on (null: none). The runner would hand it to the instance's creation; here
     // the instance exists before the attach (ConsoleInstance::start made it from the same
     // record), so the record only travels with the start and nothing of it is kept.

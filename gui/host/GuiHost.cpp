@@ -84,6 +84,8 @@ bool GuiHost::start(std::string& reason)
     // so the first frame message comes once the window is there. Without a ticker thread the
     // host's own pace has the window's first frame due at once.
     ticker_ = std::make_unique<FrameTicker>();
+    // A ticker thread that could not be made would leave the window without a single frame: the
+    // host then paces the frames on its own thread, as it does without a ticker.
     if (setup_.startFrameTicker)
         tickerThread_ = setup_.startFrameTicker(*window_);
     if (setup_.frameTickerStarted)
