@@ -251,15 +251,6 @@ bool InstanceRunner::unregisterFrameWindow(HostWindow* window)
     return true;
 }
 
-size_t InstanceRunner::frameWindowCount()
-{
-    if (!frameWindowsMutex_.tryLockFor(kMutexWaitMs))
-        return 0;
-    const size_t n = frameWindows_.size();
-    frameWindowsMutex_.unlock();
-    return n;
-}
-
 void InstanceRunner::run()
 {
     // The ticker places itself through its own thread id: on Linux a thread reaches itself

@@ -276,7 +276,6 @@ public:
     void destroyTickerPart();
     // The frame messages the ticker posted since the runner was built.
     int64_t frameMessagesPosted() const { return frameMessagesPosted_.load(std::memory_order_acquire); }
-    size_t frameWindowCount();
     // The first entry of the next block to take, and one past the last entry written.
     int32_t ringReadIndex() const { return ringReadIndex_.load(std::memory_order_acquire); }
     int32_t ringWriteIndex() const { return ringWriteIndex_.load(std::memory_order_acquire); }

@@ -144,11 +144,13 @@ TEST(RunnerTicker, AStartWithTheGuiStartsTheFrameTickerAndOneWithoutNone)
     }
 }
 
-// The ticker is the runner's named thread at the lowest priority; the runner's teardown stops it
-// and frees its list.
+// The ticker is the runner's named thread at the lowest priority. A window is on its list once;
+// the runner's teardown part stops the ticker and empties the list.
 TEST_F(TickerVideo, TheFrameTickerIsTheRunnersNamedThreadAtTheLowestPriority)
 {
     MainWindow window(nullptr);
+    std::string reason;
+    ASSERT_TRUE(window.open("Frame ticker thread test", reason)) << reason;
     auto runner = std::make_unique<InstanceRunner>();
     EXPECT_EQ(runner->threadName(), "GUI FrameTicker (vuThread)");
     ASSERT_TRUE(runner->startFrameTicker());
@@ -158,13 +160,31 @@ TEST_F(TickerVideo, TheFrameTickerIsTheRunnersNamedThreadAtTheLowestPriority)
     errno = 0;
     EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(runner->handle().tid)), 10);
     EXPECT_TRUE(runner->startFrameTicker()) << "a second start keeps the running ticker";
+    runner->stopFrameTicker();
+
+    // Put on twice, taken off once: no longer on the list.
     ASSERT_TRUE(runner->registerFrameWindow(&window));
     ASSERT_TRUE(runner->registerFrameWindow(&window));
-    EXPECT_EQ(runner->frameWindowCount(), 1u) << "a window is on the list once";
+    ASSERT_TRUE(runner->unregisterFrameWindow(&window));
+    ASSERT_TRUE(runner->startFrameTicker());
+    std::this_thread::sleep_for(100ms);
+    runner->stopFrameTicker();
+    EXPECT_EQ(runner->frameMessagesPosted(), 0) << "a window is on the list once";
+
+    ASSERT_TRUE(runner->registerFrameWindow(&window));
+    ASSERT_TRUE(runner->startFrameTicker());
+    EXPECT_TRUE(frameMessageWithin(5s, window));
     runner->destroyTickerPart();
     EXPECT_FALSE(runner->hasHandle());
-    EXPECT_EQ(runner->frameWindowCount(), 0u);
+    const int64_t posted = runner->frameMessagesPosted();
+    drainEvents();
+    window.frameMessageTaken();
+    ASSERT_TRUE(runner->startFrameTicker());
+    std::this_thread::sleep_for(100ms);
+    runner->stopFrameTicker();
+    EXPECT_EQ(runner->frameMessagesPosted(), posted) << "the list was emptied";
     runner.reset();
+    window.close();
 }
 
 // With the ticker thread the host builds its frames on the frame messages: none without one,
@@ -236,5 +256,4 @@ TEST_F(TickerVideo, TheRunnersTickerDrivesTheHostsFrames)
     EXPECT_GE(frames, 2);
     host.stop();
     EXPECT_FALSE(runner.hasHandle());
-    EXPECT_EQ(runner.frameWindowCount(), 0u);
 }
