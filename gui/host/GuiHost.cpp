@@ -205,8 +205,11 @@ bool GuiHost::pumpEvents()
     if (otherEvents && ticker_)
         ticker_->resume();
     // A frame is built when the pace says so, and at once when one was asked for. With the ticker
-    // thread the pace is its messages: every tick gives a frame, but a resting window's only once
-    // its rest is over.
+    // thread the pace is its messages: every tick gives a frame, except that a resting window
+    // (half a second that showed nothing new, no event, no audio processed) takes one only each
+    // rest interval. An idle window that built every frame would spend the frame rate's worth of
+    // frames on a picture that does not change; anything that may change it ends the rest at
+    // once (an event, a change another thread queues, processed audio).
     if (ticker_ && tickerThread_) {
         if (tick && (!ticker_->resting() || ticker_->takeDue(now)))
             frameDue = true;
