@@ -278,8 +278,12 @@ void InstanceRunner::run()
 void InstanceRunner::destroyTickerPart()
 {
     // The thread goes before its list: a list freed first would be read by a ticker still in its
-    // cycle. A stop signals the wake event, so the teardown does not wait out the interval.
-    stopFrameTicker();
+    // cycle. No event is signalled: a ticker still running (the quit path stops it first) ends
+    // with its current cycle.
+    if (hasHandle()) {
+        requestStop();
+        join();
+    }
     if (frameWindowsMutex_.tryLockFor(kMutexWaitMs)) {
         std::vector<HostWindow*>().swap(frameWindows_);
         frameWindowsMutex_.unlock();

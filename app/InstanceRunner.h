@@ -271,8 +271,9 @@ public:
     // window on the list that has its OS window and is not inside a frame
     // (HostWindow::postFrameMessage), then waits frameInterval() ms on its wake event.
     void run() override;
-    // The ticker's part of the runner's teardown: stops and joins the ticker, then frees the list
-    // of windows (the windows themselves are not touched).
+    // The ticker's part of the runner's teardown: raises the ticker's stop flag and joins it
+    // (without signalling its event: a ticker still running ends with its current cycle), then
+    // frees the list of windows (the windows themselves are not touched).
     void destroyTickerPart();
     // The frame messages the ticker posted since the runner was built.
     int64_t frameMessagesPosted() const { return frameMessagesPosted_.load(std::memory_order_acquire); }

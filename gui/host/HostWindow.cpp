@@ -499,7 +499,10 @@ bool HostWindow::postFrameMessage()
         return false;
     if (frameMessagePending_.exchange(true, std::memory_order_acq_rel))
         return false;
-    if (os_wakeGui(WAKE_FRAME, kFrameTick))
+    // One queued event is both the paint request and the frame message here: the window
+    // system's queue is SDL's, which has no internal paint to ask for apart from a message. The
+    // window is always a top-level one, so there is no parent window to repaint with it.
+    if (os_check(os_wakeGui(WAKE_FRAME, kFrameTick), "Trigger window redraw"))
         return true;
     // A queue that refused the message (it is full, or the video system is gone) leaves
     // nothing pending: the next tick tries again.
