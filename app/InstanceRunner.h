@@ -106,8 +106,8 @@ public:
     // Every start, attached instance or not, first fixes the floating-point mode of the calling
     // thread (setFloatingPointMode); before it, a start with withGui set puts the runner in GUI
     // mode (guiMode), which the stop reads. A start with withGui that attaches the processor
-    // starts the frame ticker last (startFrameTicker); one without starts no ticker. start is the instance's start record as the engine's
-    // attach hands it on (null: none). The runner would hand it to the instance's creation; here
+    // starts the frame ticker last (startFrameTicker); one without starts no ticker. start is
+    // the instance's start record as the engine's attach hands it on (null: none). The runner would hand it to the instance's creation; here
     // the instance exists before the attach (ConsoleInstance::start made it from the same
     // record), so the record only travels with the start and nothing of it is kept.
     bool start(InstanceProcessor* processor, bool withGui = false, const InstanceStartInfo* start = nullptr);
