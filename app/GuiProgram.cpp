@@ -341,6 +341,18 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         if (model->isStarted())
             model->saveSettings();
     };
+    // The frames come from the runner's frame ticker thread: it starts with the window on its
+    // list before the window opens, and stops, the window taken off the list, before the window
+    // closes (the runner's stop has stopped it already on the quit path).
+    setup.startFrameTicker = [this](HostWindow& window) {
+        InstanceRunner& runner = instance_.runner();
+        return runner.registerFrameWindow(&window) && runner.startFrameTicker();
+    };
+    setup.stopFrameTicker = [this](HostWindow& window) {
+        InstanceRunner& runner = instance_.runner();
+        runner.stopFrameTicker();
+        runner.unregisterFrameWindow(&window);
+    };
     // The display record notes that the GUI is attached once the frame ticker runs.
     setup.frameTickerStarted = [this] {
         if (InstanceProcessor* processor = instance_.processor())
@@ -588,10 +600,11 @@ int GuiProgram::run()
         if (crashTest)
             crashTest->stop();
         // The quit path's order: the processing first (the runner's stopping flag raised, so the
-        // tray picture and the window's state are left alone from here; the processing thread and
-        // the scheduler thread ended and the runner stopped; in GUI mode the instance stays
-        // enabled), then the window and the settings. The frame ticker is no thread here (it
-        // paces this thread's own frames), so nothing frames in between. The save comes after the
+        // tray picture and the window's state are left alone from here; the processing thread,
+        // the scheduler thread and the frame ticker ended and the runner stopped; in GUI mode the
+        // instance stays enabled), then the window and the settings. With the ticker stopped no
+        // frame message comes in between, and a redraw request still queued finds the screen
+        // gone. The save comes after the
         // window has closed, where the runner saves before it: the window stores its placement
         // into the settings as it closes, and a save before would lose the last move. The
         // screen's widgets go before the window (the loaded screen is dropped, as the runner

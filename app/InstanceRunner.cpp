@@ -12,10 +12,12 @@
 #include "engine/instance/IoHub.h"
 #include "engine/instance/TargetSlots.h"
 #include "gui/host/FrameTicker.h"
+#include "gui/host/HostWindow.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "params/ValueItem.h"
 #include "platform/RealFft.h"
+#include "platform/ThreadControl.h"
 #include "settings/SettingsTree.h"
 
 #include <algorithm>
@@ -40,7 +42,8 @@ struct InstanceRunner::Ring {
 };
 
 InstanceRunner::InstanceRunner()
-    : ring_(std::make_unique<Ring>()),
+    : WorkerThread(kFrameTickerName),
+      ring_(std::make_unique<Ring>()),
       blockBuffer_(std::make_unique<float[]>(kBlockBufferFloats)),
       blockBuffer2_(std::make_unique<float[]>(kBlockBufferFloats)),
       integerStage_(std::make_unique<float[]>(kBlockBufferFloats))
@@ -49,16 +52,14 @@ InstanceRunner::InstanceRunner()
 
 InstanceRunner::~InstanceRunner()
 {
-    // The window, its frame pacing and the model are not the runner's: the GUI program closes
-    // and destroys the window at its stop, and the instance destroys the model after it, both
-    // before the runner goes at exit. The frames are paced on the GUI thread itself, so there is
-    // no frame-ticker thread here to stop. What a ticker part of the runner would release at
-    // the end of this teardown goes at the quit instead: the host, which serves one window
-    // rather than a list, lets go of its frame pacing and its window (GuiHost::stop), then the
-    // instance destroys the model (ConsoleInstance::close).
+    // The window and the model are not the runner's: the GUI program closes and destroys the
+    // window at its stop (the ticker stopped and the window taken off its list first), and the
+    // instance destroys the model after it, both before the runner goes at exit. What is left
+    // of the ticker goes last (destroyTickerPart).
     if (processingThreadHandle_.isStarted() || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
         stop();
     stopSchedulerThread();
+    destroyTickerPart();
 }
 
 InstanceRunner& InstanceRunner::process()
@@ -139,6 +140,11 @@ bool InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
     outputSilence_ = 0;
     attachedProcessor_.store(processor, std::memory_order_release);
     runnerStopping_.store(false, std::memory_order_release);
+    // With the GUI the frame ticker runs from here, before the window opens; it posts to the
+    // windows on its list, which the window joins as it opens (GuiHost::start). A ticker that
+    // cannot be made leaves the start going on.
+    if (withGui)
+        startFrameTicker();
     return true;
 }
 
@@ -188,6 +194,8 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
         processingThreadHandle_.join();
     }
     stopSchedulerThread();
+    // No frame is asked for while the program goes down; the window closes after this.
+    stopFrameTicker();
     // The runner's stopped flag is set above; without the GUI the instance is no longer enabled.
     if (InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire); p != nullptr && !guiMode())
         p->instanceEnabled.store(false, std::memory_order_release);
@@ -201,6 +209,85 @@ int InstanceRunner::frameInterval() const
 {
     const InstanceProcessor* p = attachedProcessor();
     return p != nullptr ? FrameTicker::intervalMs(p->framesPerSecond()) : FrameTicker::kNoInstanceIntervalMs;
+}
+
+// --- frame ticker -------------------------------------------------------------------------
+
+bool InstanceRunner::startFrameTicker()
+{
+    if (hasHandle())
+        return true;
+    tickerPlacement_ = CpuPlacementState {};
+    // A signal left by an earlier stop must not cut the first wait short.
+    frameTickerEvent_.reset();
+    return WorkerThread::start(THREAD_PRIORITY_LOWEST);
+}
+
+void InstanceRunner::stopFrameTicker()
+{
+    if (!hasHandle())
+        return;
+    requestStop();
+    frameTickerEvent_.set();
+    join();
+}
+
+bool InstanceRunner::registerFrameWindow(HostWindow* window)
+{
+    if (window == nullptr || !frameWindowsMutex_.tryLockFor(kMutexWaitMs))
+        return false;
+    if (std::find(frameWindows_.begin(), frameWindows_.end(), window) == frameWindows_.end())
+        frameWindows_.push_back(window);
+    frameWindowsMutex_.unlock();
+    return true;
+}
+
+bool InstanceRunner::unregisterFrameWindow(HostWindow* window)
+{
+    if (!frameWindowsMutex_.tryLockFor(kMutexWaitMs))
+        return false;
+    frameWindows_.erase(std::remove(frameWindows_.begin(), frameWindows_.end(), window), frameWindows_.end());
+    frameWindowsMutex_.unlock();
+    return true;
+}
+
+void InstanceRunner::run()
+{
+    // The ticker places itself through its own thread id: on Linux a thread reaches itself
+    // without the handle its creator stores, so it need not wait for that handle first.
+    const ThreadHandle self = ThreadHandle::current();
+    while (!stopRequested()) {
+        // The GUI threads' placement, as the attached instance's setting gives it (none attached:
+        // the ticker stays where it is).
+        CpuPlacement placement;
+        if (const InstanceProcessor* p = attachedProcessor(); p != nullptr && p->placement(TargetSlots::kGuiEntry, placement))
+            applyThreadCpuPlacement(&self, placement, tickerPlacement_);
+        // The list is held while the messages go out, so that a window taken off it is never
+        // posted to afterwards. A list kept busy skips this frame's messages.
+        if (frameWindowsMutex_.tryLockFor(kMutexWaitMs)) {
+            for (HostWindow* window : frameWindows_)
+                if (window->postFrameMessage())
+                    frameMessagesPosted_.fetch_add(1, std::memory_order_acq_rel);
+            frameWindowsMutex_.unlock();
+        }
+        // A stop signals the event: the wait ends at once.
+        frameTickerEvent_.wait(frameInterval());
+    }
+}
+
+void InstanceRunner::destroyTickerPart()
+{
+    // The thread goes before its list: a list freed first would be read by a ticker still in its
+    // cycle. No event is signalled: a ticker still running (the quit path stops it first) ends
+    // with its current cycle.
+    if (hasHandle()) {
+        requestStop();
+        join();
+    }
+    if (frameWindowsMutex_.tryLockFor(kMutexWaitMs)) {
+        std::vector<HostWindow*>().swap(frameWindows_);
+        frameWindowsMutex_.unlock();
+    }
 }
 
 // --- block ring ---------------------------------------------------------------------------

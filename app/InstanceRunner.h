@@ -3,11 +3,13 @@
 // The process-wide runner, processing side: the block ring that carries input blocks from the
 // sound-card engine to the processing, the runner's six events and processing mutex, the
 // processing thread that takes one block per pass and runs the per-block step on it, and the
-// scheduler thread, and the start-up settings of the instance's model, which its first start
-// loads. The GUI side of the runner (its window and frame ticker, the instance creation of its
-// start) is built elsewhere: it has the processing thread started before it creates the instance
-// (startProcessingThread), hands the runner the model (setModel) and then calls start() with the
-// processor it made.
+// scheduler thread, the start-up settings of the instance's model, which its first start
+// loads, and the frame ticker: the runner's own thread ("GUI FrameTicker (vuThread)"), which
+// posts the frame message to every window on its list once per frame interval. The GUI side of
+// the runner (its window, the instance creation of its start) is built elsewhere: it has the
+// processing thread started before it creates the instance (startProcessingThread), hands the
+// runner the model (setModel), calls start() with the processor it made, and with the GUI
+// starts the frame ticker with its window on the list (GuiHost::start).
 //
 // Threads: the producer (the engine's hand-over thread) writes blocks with writeBlock and may
 // flush the ring with flushBlockRing; the processing thread is the only reader; start() and
@@ -21,6 +23,7 @@
 #include "platform/CSimpleThread.h"
 #include "platform/Event.h"
 #include "platform/ThreadPlacement.h"
+#include "platform/WorkerThread.h"
 
 #include <array>
 #include <atomic>
@@ -28,15 +31,21 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DriftResampler;
+class HostWindow;
 class InstanceProcessor;
 class Model;
 class SettingsTree;
 struct InstanceStartInfo;
 
-class InstanceRunner {
+// The runner is the frame ticker's WorkerThread: its thread is the ticker (run()), at the lowest
+// priority, joined without limit.
+class InstanceRunner : public WorkerThread {
 public:
+    // The frame ticker thread's name.
+    static constexpr const char* kFrameTickerName = "GUI FrameTicker (vuThread)";
     // Ring entries (samples); positions run modulo this.
     static constexpr int32_t kRingEntries = 0x40000;
     static constexpr int32_t kRingMask = kRingEntries - 1;
@@ -96,8 +105,9 @@ public:
     // a block with the settings the file has yet to give.
     // Every start, attached instance or not, first fixes the floating-point mode of the calling
     // thread (setFloatingPointMode); before it, a start with withGui set puts the runner in GUI
-    // mode (guiMode), which the stop reads. start is the instance's start record as the engine's
-    // attach hands it on (null: none). The runner would hand it to the instance's creation; here
+    // mode (guiMode), which the stop reads. A start with withGui that attaches the processor
+    // starts the frame ticker last (startFrameTicker); one without starts no ticker. start is
+    // the instance's start record as the engine's attach hands it on (null: none). The runner would hand it to the instance's creation; here
     // the instance exists before the attach (ConsoleInstance::start made it from the same
     // record), so the record only travels with the start and nothing of it is kept.
     bool start(InstanceProcessor* processor, bool withGui = false, const InstanceStartInfo* start = nullptr);
@@ -240,6 +250,33 @@ public:
     // capture does not count yet); FrameTicker::kNoInstanceIntervalMs without an attached
     // instance.
     int frameInterval() const;
+
+    // --- frame ticker (the GUI thread starts and stops it; the ticker thread reads the list) ---
+
+    // Starts the frame ticker thread: its CPU placement record is reset (the next placement is
+    // applied afresh), its stop flag cleared, and it is made at the lowest priority (a refused
+    // priority is printed, and the ticker runs anyway). True when it runs (also when it ran
+    // already); false when no thread could be made (the window then gets no frame messages).
+    bool startFrameTicker();
+    // Stops the frame ticker: raises its stop flag, signals its wake event (a wait between frames
+    // ends at once) and joins it. Harmless when it does not run.
+    void stopFrameTicker();
+    // Puts a window on the list of windows that receive the frame message, or takes it off; a
+    // window taken off gets no message once this returns. The window is not owned. False when
+    // the list stayed busy for kMutexWaitMs (nothing changed then).
+    bool registerFrameWindow(HostWindow* window);
+    bool unregisterFrameWindow(HostWindow* window);
+    // The frame ticker thread's body: until its stop flag is set, it places itself as the GUI
+    // threads are placed (the attached instance's setting), posts the frame message to every
+    // window on the list that has its OS window and is not inside a frame
+    // (HostWindow::postFrameMessage), then waits frameInterval() ms on its wake event.
+    void run() override;
+    // The ticker's part of the runner's teardown: raises the ticker's stop flag and joins it
+    // (without signalling its event: a ticker still running ends with its current cycle), then
+    // frees the list of windows (the windows themselves are not touched).
+    void destroyTickerPart();
+    // The frame messages the ticker posted since the runner was built.
+    int64_t frameMessagesPosted() const { return frameMessagesPosted_.load(std::memory_order_acquire); }
     // The first entry of the next block to take, and one past the last entry written.
     int32_t ringReadIndex() const { return ringReadIndex_.load(std::memory_order_acquire); }
     int32_t ringWriteIndex() const { return ringWriteIndex_.load(std::memory_order_acquire); }
@@ -339,4 +376,12 @@ private:
 
     std::unique_ptr<SchedulerThread> scheduler_;
     CpuPlacementState schedulerPlacementState_{0xFFFFFFFF, -1, false};
+
+    // The frame ticker's wake event (auto-reset, made with the runner), its list of windows with
+    // the list's lock, the placement last applied to the ticker thread, and its count of posts.
+    Event frameTickerEvent_;
+    CSimpleMutex frameWindowsMutex_;
+    std::vector<HostWindow*> frameWindows_;
+    CpuPlacementState tickerPlacement_{};
+    std::atomic<int64_t> frameMessagesPosted_{0};
 };

@@ -6,6 +6,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <X11/Xresource.h>
 
 #include <algorithm>
@@ -19,6 +21,16 @@ std::atomic<uint32_t> wakeEventType {0};
 // The X display connection of the open window (null: none, or another window system). The GUI
 // thread sleeps on it in os_waitEvent.
 Display* waitDisplay = nullptr;
+// Rings the GUI thread's sleep on the X connection whenever another thread queues a wake-up
+// (os_wakeGui): that queue is SDL's own, which the socket knows nothing of, and the frame
+// ticker's message must end the sleep at once. Made once, never closed (-1: none could be made;
+// the sleep then ends at its time-out as before).
+int wakeBell()
+{
+    static const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+
 // Set once the connection to the X display broke (its server ended, the session closed).
 std::atomic<bool> displayGone {false};
 // Set when the library faulted while it read events after the connection broke: it goes on
@@ -622,7 +634,7 @@ bool os_waitEvent(int timeoutMs)
     }
     // On X the thread sleeps on the display connection itself: one look at what arrived, then
     // the socket, rather than the several passes over the connection of SDL's own wait. A wake-up
-    // that another thread queues is taken at the next frame at the latest.
+    // that another thread queues rings the wake bell beside the socket.
     int queuedEvents = 0;
     if (!os_runLeavingAfterFault([](void* n) { *static_cast<int*>(n) = XEventsQueued(waitDisplay, QueuedAfterFlush); },
                                  &queuedEvents, displayStillThere)) {
@@ -633,8 +645,14 @@ bool os_waitEvent(int timeoutMs)
         return true;
     if (displayGone.load())
         return false;
-    pollfd connection {ConnectionNumber(waitDisplay), POLLIN, 0};
-    return ::poll(&connection, 1, timeoutMs) > 0;
+    pollfd fds[2] = {{ConnectionNumber(waitDisplay), POLLIN, 0}, {wakeBell(), POLLIN, 0}};
+    const int ready = ::poll(fds, wakeBell() >= 0 ? 2 : 1, timeoutMs);
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+        // The bell is only a wake-up: what it rang for is in SDL's queue already.
+        uint64_t rings = 0;
+        (void)!::read(wakeBell(), &rings, sizeof rings);
+    }
+    return ready > 0;
 }
 
 bool os_wakeGui(int32_t code, int32_t value)
@@ -647,7 +665,14 @@ bool os_wakeGui(int32_t code, int32_t value)
     e.type = type;
     e.user.code = code;
     e.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(value));
-    return SDL_PushEvent(&e) == 1;
+    if (SDL_PushEvent(&e) != 1)
+        return false;
+    // After the event is queued, so that the woken thread finds it.
+    if (wakeBell() >= 0) {
+        const uint64_t ring = 1;
+        (void)!::write(wakeBell(), &ring, sizeof ring);
+    }
+    return true;
 }
 
 std::string os_clipboardText()

@@ -145,8 +145,8 @@ private:
 bool os_nextEvent(OsEvent& event, int timeoutMs);
 // Sleeps until a window-system event arrives, at most timeoutMs; the event stays for
 // os_nextEvent, which must then read the connection (timeout 0). A caught signal ends the sleep
-// early. On X a wake-up queued by another thread (os_wakeGui) does not end it. True when an
-// event is there.
+// early, and so does a wake-up that another thread queues (os_wakeGui). True when an event is
+// there.
 bool os_waitEvent(int timeoutMs);
 // Wakes the GUI thread with an OsEvent::Wake of the code and value; safe from any thread.
 // False when the event queue refused it.

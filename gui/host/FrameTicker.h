@@ -2,11 +2,13 @@
 
 #include <chrono>
 
-// The pace of the window's frames: one frame per frame interval, the interval following the
-// instance's committed screen update rate (the Framerate setting once committed). The GUI thread
-// sleeps in its event wait until the next frame is due, or until an event comes, and builds the
-// frame once it is due, so no thread has to wake it for every frame. A frame that comes late
-// starts the next interval from its own time: a slow frame never queues frames up behind it.
+// The interval rule of the frames (intervalMs), which the runner's frame ticker thread waits
+// between its frame messages, and the GUI thread's own record of the pace and the rest. With the
+// ticker thread running, the GUI thread takes its frames from the ticker's messages and uses
+// this record for the rest only. A host without the ticker thread (one driven step by step)
+// paces its frames by this record: one frame per frame interval, the GUI thread sleeping in its
+// event wait until the next frame is due or an event comes. A frame that comes late starts the
+// next interval from its own time: a slow frame never queues frames up behind it.
 //
 // A window whose frames have shown nothing new for a while rests: its next frame is due only a
 // rest interval later, so an idle window wakes a few times a second rather than at the frame

@@ -80,8 +80,14 @@ bool GuiHost::start(std::string& reason)
     // Without the icon's storage (the allocation message is written) the window goes on without
     // a tray icon: a minimise to the tray minimises it instead.
     window_->createTrayIcon([](int32_t request) { os_wakeGui(WAKE_TRAY, request); });
-    // The frame ticker runs before the window opens: the window's first frame is due at once.
+    // The frame ticker runs before the window opens (it skips a window without its OS window),
+    // so the first frame message comes once the window is there. Without a ticker thread the
+    // host's own pace has the window's first frame due at once.
     ticker_ = std::make_unique<FrameTicker>();
+    // A ticker thread that could not be made would leave the window without a single frame: the
+    // host then paces the frames on its own thread, as it does without a ticker.
+    if (setup_.startFrameTicker)
+        tickerThread_ = setup_.startFrameTicker(*window_);
     if (setup_.frameTickerStarted)
         setup_.frameTickerStarted();
     if (!window_->open(setup_.title, reason)) {
@@ -101,10 +107,12 @@ void GuiHost::reportWindowState(bool shown)
 
 void GuiHost::stop()
 {
-    // The frame ticker only paces the frames this thread builds: it is no thread, so there is
-    // nothing to stop or wait for, and it serves the one window the host has rather than a list
-    // of windows. The instance's model is not the host's: it outlives the window and goes with
-    // the instance once the host has stopped.
+    // The frame ticker stops, and the window leaves its list, before the window closes: no frame
+    // message is posted to a window that is going. The instance's model is not the host's: it
+    // outlives the window and goes with the instance once the host has stopped.
+    if (window_ && setup_.stopFrameTicker)
+        setup_.stopFrameTicker(*window_);
+    tickerThread_ = false;
     ticker_.reset();
     // The window goes away with its icon: nobody is left to look at refreshed read-outs. The
     // instance hears it before the icon is freed, and once more when the window is closed.
@@ -162,6 +170,10 @@ bool GuiHost::pumpEvents()
     run_stage(channel, kEventHandlerStage, StageMark::Error, [this] { applyGuiThreadPlacement(); });
     bool any = false;
     bool frameDue = false;
+    // The frame ticker's message asks only for the next frame; anything else (a redraw request
+    // among them) may show something new.
+    bool tick = false;
+    bool otherEvents = false;
     OsEvent e;
     // Right after an event wait that ended without an event, only what other threads queued is
     // taken: the display connection was just looked at.
@@ -173,8 +185,14 @@ bool GuiHost::pumpEvents()
     while (os_nextEvent(e, readMode)) {
         any = true;
         run_stage(channel, kMessageProcessorStage, StageMark::Error, [&] {
+            if (e.type == OsEvent::Type::Wake && e.code == WAKE_FRAME && e.value == kFrameTick) {
+                window_->frameMessageTaken();
+                tick = true; // several ticks queued while busy make one frame
+                return;
+            }
+            otherEvents = true;
             if (e.type == OsEvent::Type::Wake && e.code == WAKE_FRAME) {
-                frameDue = true; // several ticks queued while busy make one frame
+                frameDue = true; // a redraw request: a frame at once
                 return;
             }
             // A tray request is one of the window's events (its user message or command), handled
@@ -184,14 +202,24 @@ bool GuiHost::pumpEvents()
     }
     const auto now = FrameTicker::Clock::now();
     // Whatever came may show something new: a resting window takes up the frame rate again.
-    if (any && ticker_)
+    if (otherEvents && ticker_)
         ticker_->resume();
-    // A frame is built when the pace says so, and at once when one was asked for.
-    if (ticker_ && ticker_->takeDue(now))
+    // A frame is built when the pace says so, and at once when one was asked for. With the ticker
+    // thread the pace is its messages: every tick gives a frame, except that a resting window
+    // (half a second that showed nothing new, no event, no audio processed) takes one only each
+    // rest interval. An idle window that built every frame would spend the frame rate's worth of
+    // frames on a picture that does not change; anything that may change it ends the rest at
+    // once (an event, a change another thread queues, processed audio).
+    if (ticker_ && tickerThread_) {
+        if (tick && (!ticker_->resting() || ticker_->takeDue(now)))
+            frameDue = true;
+    } else if (ticker_ && ticker_->takeDue(now)) {
         frameDue = true;
+    }
     if (frameDue) {
-        run_stage(channel, kEventHandlerStage, StageMark::Error, [this, now, any] { buildFrame(now, any); });
-    } else if (any) {
+        run_stage(channel, kEventHandlerStage, StageMark::Error,
+                  [this, now, otherEvents] { buildFrame(now, otherEvents); });
+    } else if (otherEvents) {
         lastActivity_ = now;
     }
     return any;
@@ -218,12 +246,12 @@ void GuiHost::applyGuiThreadPlacement()
     // Only a change reaches the system (the state remembers what the thread has).
     const ThreadHandle self = ThreadHandle::current();
     applyThreadCpuPlacement(&self, placement, guiPlacementState_);
-    // The thread keeps its priority. It would take the frame ticker's (lowest) only while a ticker
-    // thread runs, and the frames are paced on this thread, so none does. Lowering it would also
-    // reach further here than the window: a thread passes its nice value on to every thread it
-    // starts, and this one, the program's main thread, starts threads while the window is open
-    // (the instance's, the crash test's), which could then not get back to normal or above
-    // without the right to raise priorities.
+    // The thread keeps its priority, where the window's thread would take the frame ticker's
+    // (lowest) while the ticker runs. Lowering it would reach further here than the window: a
+    // thread passes its nice value on to every thread it starts, and this one, the program's
+    // main thread, starts threads while the window is open (the instance's, the crash test's,
+    // the modal thread's), which could then not get back to normal or above without the right to
+    // raise priorities.
 }
 
 void GuiHost::considerRest(FrameTicker::Clock::time_point now, bool active)
@@ -242,7 +270,8 @@ void GuiHost::waitForEvents(int timeoutMs)
 {
     if (!window_)
         return;
-    if (ticker_)
+    // The ticker thread's message wakes the sleep; without it the host's own pace ends it.
+    if (ticker_ && !tickerThread_)
         timeoutMs = std::min(timeoutMs, ticker_->msUntilDue(FrameTicker::Clock::now()));
     // After a sleep that ended without an event the queue needs no further look.
     nothingArrived_ = !os_waitEvent(timeoutMs);

@@ -110,6 +110,15 @@ struct GuiHostSetup {
     // The frame ticker has started (the window is open): the instance notes that its GUI is
     // attached. May be empty.
     std::function<void()> frameTickerStarted;
+    // The runner's frame ticker thread, which posts the frame message (WAKE_FRAME, kFrameTick)
+    // to the window once per frame interval: startFrameTicker starts it with the window on its
+    // list (before the window opens; false when it could not start), stopFrameTicker stops it
+    // and takes the window off the list (before the window closes). Set by the GUI program (the
+    // runner's ticker). Both empty: no ticker thread, and the host paces the frames on its own
+    // thread by its FrameTicker instead (a host driven step by step, as the window tests drive
+    // it).
+    std::function<bool(HostWindow& window)> startFrameTicker;
+    std::function<void(HostWindow& window)> stopFrameTicker;
     // Called right before and right after every frame the window builds, on the GUI thread: the
     // instance times the GUI's frames with them (its GUI load read-out). Both may be empty.
     std::function<void()> frameStarts;
@@ -117,11 +126,11 @@ struct GuiHostSetup {
 };
 
 // The GUI side of the runner: the main window with its status view (until a screen is plugged
-// in), the frame ticker that paces frames, the tray icon, and the steps the main loop runs on the
-// GUI thread. start() and stop() are the entry points of the runner's start and stop;
-// pumpEvents(), waitForEvents(), applyGuiRequests(), showMessage() and quitRequested() are the
-// main loop's hooks. All on the GUI thread (the main thread), except that the timer thread and
-// the tray thread only wake it.
+// in), the start and stop of the frame ticker that paces frames, the tray icon, and the steps the
+// main loop runs on the GUI thread. start() and stop() are the entry points of the runner's start
+// and stop; pumpEvents(), waitForEvents(), applyGuiRequests(), showMessage() and quitRequested()
+// are the main loop's hooks. All on the GUI thread (the main thread), except that the frame
+// ticker, the timer thread and the tray thread only wake it.
 class GuiHost {
 public:
     // A window that has shown nothing new for kQuietBeforeRestMs rests; its frames then come
@@ -141,18 +150,22 @@ public:
     // Stops the ticker, the tray and the window (its placement saved); harmless twice.
     void stop();
     bool running() const { return window_ != nullptr; }
+    // The frames come from the frame ticker thread's messages (startFrameTicker started it).
+    bool tickerThreadRuns() const { return tickerThread_; }
     // The frame ticker's wait between frames now (ms); the no-instance pace while no window is
     // open.
     int frameInterval() const { return ticker_ ? ticker_->interval() : FrameTicker::kNoInstanceIntervalMs; }
 
-    // Handles every queued window-system event and builds a frame when one is due (by the frame
-    // ticker's pace, or asked for by a redraw request); true when there was anything to do.
+    // Handles every queued window-system event and builds a frame when one is due (on the frame
+    // ticker's frame message, or at the host's own pace without a ticker thread, or asked for by
+    // a redraw request); true when there was anything to do. Several frame messages waiting
+    // make one frame: each asks for the next frame, and one frame draws all that changed.
     bool pumpEvents();
-    // The main loop's idle step: sleeps until a window-system event arrives or the next frame is
-    // due, at most timeoutMs, so that an idle window costs one wake-up per frame and no polling
-    // (a resting window one per rest interval).
-    // Wake-ups of other threads (the timer, the tray, a second copy of the program) are taken at
-    // the next frame at the latest.
+    // The main loop's idle step: sleeps until a window-system event or a wake-up of another
+    // thread arrives (the frame ticker's frame message, the timer, the tray, a second copy of the
+    // program), at most timeoutMs. Without a ticker thread it also ends when the host's own pace
+    // has the next frame due, so that an idle window costs one wake-up per frame (a resting
+    // window one per rest interval).
     void waitForEvents(int timeoutMs);
     // The main loop's GUI pass: carries the GUI's shown state into the instance's visibility
     // setting, a changed title text of the processing state into the instance name and the
@@ -196,7 +209,10 @@ private:
     GuiSettings settings_;
     std::unique_ptr<HostWindow> window_;
     std::unique_ptr<HostStatusView> statusView_;
+    // The frames' pace and rest: the host's own clock without a ticker thread; with one, only the
+    // rest (a resting window lets the ticker's messages pass until its rest is over).
     std::unique_ptr<FrameTicker> ticker_;
+    bool tickerThread_ = false;
     std::atomic<bool> quit_ {false};
     bool videoStarted_ = false;
     bool lastAppliedShown_ = false;

@@ -254,6 +254,7 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     }
     ownerThread_ = std::this_thread::get_id();
     windowOpen_ = true;
+    osWindowForTicker_.store(true, std::memory_order_release);
     onWindowCreated();
 
     updateDpi();
@@ -351,6 +352,9 @@ void HostWindow::close()
         std::fflush(stderr);
         os_.abandon();
     }
+    // The frame ticker posts no more frame messages to a window that is closing.
+    osWindowForTicker_.store(false, std::memory_order_release);
+    frameMessagePending_.store(false, std::memory_order_release);
     // The copy in flight ends before the window and its back buffer may go.
     stopDrawThread();
     if (placementDirty_)
@@ -487,6 +491,23 @@ int HostWindow::paintMessage()
         titlePending_ = false;
     }
     return onPaint();
+}
+
+bool HostWindow::postFrameMessage()
+{
+    if (!osWindowForTicker_.load(std::memory_order_acquire) || frameInProgress_.load(std::memory_order_acquire))
+        return false;
+    if (frameMessagePending_.exchange(true, std::memory_order_acq_rel))
+        return false;
+    // One queued event is both the paint request and the frame message here: the window
+    // system's queue is SDL's, which has no internal paint to ask for apart from a message. The
+    // window is always a top-level one, so there is no parent window to repaint with it.
+    if (os_check(os_wakeGui(WAKE_FRAME, kFrameTick), "Trigger window redraw"))
+        return true;
+    // A queue that refused the message (it is full, or the video system is gone) leaves
+    // nothing pending: the next tick tries again.
+    frameMessagePending_.store(false, std::memory_order_release);
+    return false;
 }
 
 void HostWindow::triggerRedraw()
@@ -931,10 +952,10 @@ int HostWindow::runFrame()
     framePainted_ = false;
     // Raised while the stages run, lowered on every way out of them.
     struct FrameMark {
-        bool& flag;
-        explicit FrameMark(bool& f) : flag(f) { flag = true; }
-        ~FrameMark() { flag = false; }
-        void end() { flag = false; }
+        std::atomic<bool>& flag;
+        explicit FrameMark(std::atomic<bool>& f) : flag(f) { flag.store(true, std::memory_order_release); }
+        ~FrameMark() { flag.store(false, std::memory_order_release); }
+        void end() { flag.store(false, std::memory_order_release); }
     } frameMark(frameInProgress_);
     // The frame begins with the window's size. Its items say what the client area is (in 96-dpi
     // units, whatever wrote them since), and a window smaller than its content needs (the content

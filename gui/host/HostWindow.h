@@ -26,11 +26,16 @@ class TrayIcon;
 
 // Codes of the GUI thread's wake-up events.
 enum GuiWakeCode : int32_t {
-    WAKE_FRAME = 15,    // build a frame now (a redraw request; the frame ticker paces the others)
+    WAKE_FRAME = 15,    // the frame message: build a frame now (value: kFrameTick from the frame
+                        // ticker, 0 for a redraw request)
     WAKE_TIMER = 0x401, // a window timer ran out (value: slot)
     WAKE_TRAY = 0x402,  // the tray asked for something (value: TrayRequest)
     WAKE_RAISE = 0x403, // a second copy of the program was started: show the window
 };
+
+// The value of the frame ticker's frame message (WAKE_FRAME). A redraw request carries 0: it
+// says something changed, where a tick only says that the next frame is due.
+constexpr int32_t kFrameTick = 1;
 
 // What the window asks of the program around it. Every hook may stay empty. The window's own
 // operations are its virtual members (a plain window's do nothing, the main window's are in
@@ -299,6 +304,17 @@ public:
     // The paint message: a title set since the last paint goes to the OS window first, then the
     // window paints (onPaint). Returns what onPaint returns.
     int paintMessage();
+    // The frame ticker's post (its thread, any thread): the frame message (WAKE_FRAME with
+    // kFrameTick) to this window, unless it has no OS window, its frame is being built, or the
+    // message it was last posted has not been taken yet. True when a message was posted.
+    // The ticker's message is a queued event where a paint request would be a flag that the
+    // system folds into one paint: one message waiting at a time keeps a window whose frames
+    // take longer than the interval from a queue of ticks behind it, and the frame it builds
+    // draws whatever changed in between.
+    bool postFrameMessage();
+    // The window's thread took the frame message (the next tick may post again).
+    void frameMessageTaken() { frameMessagePending_.store(false, std::memory_order_release); }
+    bool frameInProgress() const { return frameInProgress_.load(std::memory_order_acquire); }
     // Ctrl+V: lets the widget that takes EVENT_PASTE_TEXT read the clipboard once.
     bool dispatchPasteText();
     bool clipboardReadAllowed() const { return clipboardReadAllowed_; }
@@ -506,8 +522,14 @@ private:
     // last focus change found them; the input resync reads them.
     bool active_ = false;
     bool minimised_ = false;
-    // The frame's stages run (runFrame).
-    bool frameInProgress_ = false;
+    // The frame's stages run (runFrame). Written by the window's thread, read by the frame
+    // ticker's.
+    std::atomic<bool> frameInProgress_ {false};
+    // The window has its OS window, as the frame ticker's thread sees it (set after the OS
+    // window is made, cleared before it goes).
+    std::atomic<bool> osWindowForTicker_ {false};
+    // A frame message of the ticker waits in the queue (set by the ticker, cleared when taken).
+    std::atomic<bool> frameMessagePending_ {false};
     // The next copy takes every row at full width (set by the window's thread, cleared by the
     // copy).
     std::atomic<bool> fullCopyRequested_ {true};
