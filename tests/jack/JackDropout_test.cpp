@@ -296,13 +296,26 @@ TEST(JackDropout, AStallOfTheProgramIsToldWithThePeriodsItLostAtItsBeginningAndI
         EXPECT_LE(total, started + 1 + kLoadPeriods + after.xruns + after.skipped)
             << said << "after the stall the server told " << after.xruns << " xruns and the test's client missed "
             << after.skipped << " periods";
-        // One loss: the episode lasted as long as the audio it lost.
+        // One loss: the episode lasted as long as the audio it lost. The audio an xrun lost is the
+        // delay the server measured on the clock, so on a loaded machine it can be a millisecond or
+        // two more than the periods hold; the line's form is exact, its two figures near the periods'.
         if (total == first) {
             const double audio = double(total) * kPeriodSeconds;
             const std::string end = said.substr(ended, said.find('\n', ended) - ended);
-            EXPECT_EQ(end, "Audio dropouts ended: " + std::to_string(total) + " JACK periods (" + shown(audio, false)
-                               + " of audio) lost in " + shown(audio, true))
-                << said;
+            const std::string head = "Audio dropouts ended: " + std::to_string(total) + " JACK periods (";
+            ASSERT_EQ(end.substr(0, head.size()), head) << said;
+            const std::size_t lostIn = end.find(" of audio) lost in ");
+            ASSERT_NE(lostIn, std::string::npos) << said;
+            const std::string told = end.substr(head.size(), lostIn - head.size());
+            const double toldSeconds =
+                std::strtod(told.c_str(), nullptr) / (told.ends_with(" ms") ? 1000.0 : 1.0);
+            EXPECT_NEAR(toldSeconds, audio, std::max(0.005, audio * 0.02)) << said;
+            const std::string lasted = end.substr(lostIn + std::string(" of audio) lost in ").size());
+            if (lasted != shown(audio, true)) {
+                // Only a length at the edge of a shown step may come out as its neighbour.
+                const double lastedSeconds = lasted == "under 1 s" ? 0.999 : std::strtod(lasted.c_str(), nullptr);
+                EXPECT_NEAR(lastedSeconds, audio, 0.1) << said;
+            }
         }
     }
     client.close();
