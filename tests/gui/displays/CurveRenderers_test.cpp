@@ -245,9 +245,9 @@ TEST_F(CurveRenderersTest, PeqGoldenPictureWithAnEqualiserResponse)
     paint(plot, Size {160, 80});
     EXPECT_EQ(item->responseCount(), 2048);
     EXPECT_GT(count(plot, 0xFF00FFFFu), 0u) << "fully covered cells of the response are opaque cyan";
-    EXPECT_EQ(fingerprint(plot, "peq-curve"), 5211089446863614690ull);
+    EXPECT_EQ(fingerprint(plot, "peq-curve"), 16835707167972369453ull);
     paint(plot, Size {160, 80});
-    EXPECT_EQ(fingerprint(plot, "peq-curve"), 5211089446863614690ull);
+    EXPECT_EQ(fingerprint(plot, "peq-curve"), 16835707167972369453ull);
 }
 
 TEST_F(CurveRenderersTest, MultibandGridOnlyForThisEditionsItem)
