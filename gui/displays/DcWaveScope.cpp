@@ -2,25 +2,24 @@
 
 #include "gui/host/LayoutRegion.h"
 #include "gui/toolkit/Screen.h"
+#include "params/DcWaveItem.h"
 #include "params/ItemKinds.h"
-#include "params/WidgetKind.h"
 
-DcWaveScope::DcWaveScope(const GuiContext& context, SettingsItem* item) : PlotView(context, TYPE_DCWAVE, item)
+DcWaveScope::DcWaveScope(const GuiContext& context, DcWaveItem* item)
+    : DisplayWidget(context, &renderer_), renderer_(context.theme, item), binding_(item, this, nullptr, &isDcWaveItem)
 {
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isDcWaveItem);
     attachToRegion(context.region(RegionId::scope));
-    regionWidthChanged();
+    // Joining a region does not tell the widget the region's size unit: without this a display
+    // made after the unit was set would stay unsized until the unit changed again.
+    regionUnitChanged();
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
-DcWaveScope::~DcWaveScope()
-{
-    binding_.reset();
-}
+DcWaveScope::~DcWaveScope() = default;
 
-void DcWaveScope::regionWidthChanged()
+void DcWaveScope::regionUnitChanged()
 {
     if (region() == nullptr)
         return;

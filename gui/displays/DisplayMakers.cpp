@@ -16,8 +16,11 @@
 #include "gui/displays/SpectrumDisplay.h"
 #include "gui/displays/WaveScope.h"
 #include "gui/toolkit/WidgetMakers.h"
+#include "params/DcWaveItem.h"
 #include "params/ItemKinds.h"
 #include "params/MeterReadout.h"
+#include "params/MpxItem.h"
+#include "params/ScopeItem.h"
 #include "params/WidgetKind.h"
 
 namespace {
@@ -66,15 +69,20 @@ void registerDisplays(WidgetMakers& makers)
     });
     makers.set(TYPE_WAVE, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
                              WidgetOptions&) -> std::unique_ptr<Widget> {
-        return std::make_unique<WaveScope>(context, item);
+        // The scope displays' renderers read their item's sample window from construction on:
+        // an item of the kind that keeps none has nothing to show and gets no widget.
+        auto* scope = dynamic_cast<ScopeItem*>(item);
+        return scope != nullptr ? std::make_unique<WaveScope>(context, scope) : nullptr;
     });
     makers.set(TYPE_DCWAVE, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
                                WidgetOptions&) -> std::unique_ptr<Widget> {
-        return std::make_unique<DcWaveScope>(context, item);
+        auto* dcWave = dynamic_cast<DcWaveItem*>(item);
+        return dcWave != nullptr ? std::make_unique<DcWaveScope>(context, dcWave) : nullptr;
     });
     makers.set(TYPE_MPX, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
                             WidgetOptions&) -> std::unique_ptr<Widget> {
-        return std::make_unique<MpxScope>(context, item);
+        auto* mpx = dynamic_cast<MpxItem*>(item);
+        return mpx != nullptr ? std::make_unique<MpxScope>(context, mpx) : nullptr;
     });
     makers.set(TYPE_GONIO, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
                               WidgetOptions&) -> std::unique_ptr<Widget> {

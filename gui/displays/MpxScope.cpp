@@ -2,17 +2,14 @@
 
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
-#include "params/WidgetKind.h"
+#include "params/MpxItem.h"
 
-MpxScope::MpxScope(const GuiContext& context, SettingsItem* item) : PlotView(context, TYPE_MPX, item)
+MpxScope::MpxScope(const GuiContext& context, MpxItem* item)
+    : DisplayWidget(context, &renderer_), renderer_(context.theme, item), binding_(item, this, nullptr, &isMpxItem)
 {
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isMpxItem);
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
-MpxScope::~MpxScope()
-{
-    binding_.reset();
-}
+MpxScope::~MpxScope() = default;

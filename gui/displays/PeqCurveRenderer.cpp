@@ -78,8 +78,7 @@ void PeqCurveRenderer::drawSetCurve(const PeqCurveItem& item)
     const int32_t n = item.setCount();
     if (n < 1)
         return;
-    spans_.reset(width(), height());
-    openCoverage();
+    clearCoverage();
     const float w = static_cast<float>(width());
     const float h = static_cast<float>(height());
     const float step = n > 1 ? 1.0f / static_cast<float>(n - 1) : 0.0f;
@@ -93,27 +92,26 @@ void PeqCurveRenderer::drawSetCurve(const PeqCurveItem& item)
     float x0 = 0.0f;
     float y0 = valueToY(h, item.pointValue(0), item);
     if (n == 1) {
-        CurveAxis::addSegment(coverageView(), x0, y0, w - 1.0f, y0, halfLineWidth(), &spans_);
+        CurveAxis::addSegment(coverageView(), x0, y0, w - 1.0f, y0, halfLineWidth());
     } else {
         for (int32_t k = 1; k < n; ++k) {
             const float x1 = pointX(k);
             const float y1 = valueToY(h, item.pointValue(k), item);
-            CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth(), &spans_);
+            CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth());
             x0 = x1;
             y0 = y1;
         }
     }
-    paintCoverageSpans(kSetColour, 1.0f, spans_);
+    paintCoverage(kSetColour, 1.0f);
 }
 
 void PeqCurveRenderer::drawEffectiveCurve(PeqCurveItem& item)
 {
-    spans_.reset(width(), height());
-    openCoverage();
+    clearCoverage();
     const float rate = item.sampleRate();
     const int32_t n = item.updateCurve();
     if (n < 1) {
-        paintCoverageSpans(kEffectiveColour, 1.0f, spans_);
+        paintCoverage(kEffectiveColour, 1.0f);
         return;
     }
     const float* response = item.response();
@@ -122,7 +120,7 @@ void PeqCurveRenderer::drawEffectiveCurve(PeqCurveItem& item)
     float x0 = 0.0f;
     float y0 = valueToY(h, response[0], item);
     if (n == 1) {
-        CurveAxis::addSegment(coverageView(), x0, y0, w - 1.0f, y0, halfLineWidth(), &spans_);
+        CurveAxis::addSegment(coverageView(), x0, y0, w - 1.0f, y0, halfLineWidth());
     } else {
         const float df = rate * 0.5f / static_cast<float>(n - 1);
         for (int32_t k = 1; k < n; ++k) {
@@ -132,10 +130,10 @@ void PeqCurveRenderer::drawEffectiveCurve(PeqCurveItem& item)
                 x1 = CurveAxis::clampToCanvas(CurveAxis::fraction(f) * w, w - 1.0f);
             }
             const float y1 = valueToY(h, response[k], item);
-            CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth(), &spans_);
+            CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth());
             x0 = x1;
             y0 = y1;
         }
     }
-    paintCoverageSpans(kEffectiveColour, 1.0f, spans_);
+    paintCoverage(kEffectiveColour, 1.0f);
 }

@@ -9,7 +9,9 @@ class PeqCurveItem;
 // effective response as a cyan curve on top, both anti-aliased. Each render redraws everything
 // from the item and lets the item refresh its response first (which it does only when the
 // equaliser changed). An item that is not a PeqCurveItem, or has no values or no response, draws
-// the grid alone. GUI thread only.
+// the grid alone. Each curve is coloured over the whole coverage buffer, which then holds the
+// curve's layer of premultiplied pixels, laid over the canvas at once; the buffer keeps the last
+// layer until the next curve clears it. GUI thread only.
 class PeqCurveRenderer : public PaletteLayer {
 public:
     // Colour of the set values (its alpha byte is not used).
@@ -28,8 +30,6 @@ protected:
     void render() override;
 
 private:
-    // Where the curve being drawn lies, so that only those cells are coloured.
-    ColumnSpans spans_;
     void drawLevelLines(const PeqCurveItem& item);
     void drawSetCurve(const PeqCurveItem& item);
     void drawEffectiveCurve(PeqCurveItem& item);

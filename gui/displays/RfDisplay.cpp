@@ -5,27 +5,23 @@
 #include "params/RfItem.h"
 
 RfDisplay::RfDisplay(const GuiContext& context, SettingsItem* item)
-    : DisplayWidget(context, &renderer_), renderer_(context.theme, item)
+    : DisplayWidget(context, &renderer_), rightPressHandler_(this, &RfDisplay::onRightPress),
+      renderer_(context.theme, item), binding_(item, this, nullptr, &isRfItem)
 {
-    rightPressHandler_.bind(this, &RfDisplay::onRightPress);
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isRfItem);
     attachToRegion(context.region(RegionId::meterPairWide));
     subscribeMessage(EVENT_RIGHT_PRESS, &rightPressHandler_);
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
-RfDisplay::~RfDisplay()
-{
-    binding_.reset();
-}
+RfDisplay::~RfDisplay() = default;
 
 bool RfDisplay::onRightPress(HostWindow* window)
 {
     if (!tryCapturePointer(window))
         return false;
-    if (auto* rf = dynamic_cast<RfItem*>(renderer()->item()))
+    if (auto* rf = dynamic_cast<RfItem*>(binding_.item()))
         rf->clickHook();
     return true;
 }

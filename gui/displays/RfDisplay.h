@@ -5,11 +5,11 @@
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/KindItemBinding.h"
 
-#include <memory>
-
 // The RF spectrum-mask display (TYPE_RF): a display widget in the wide meter region that holds
 // its renderer; a right press runs the item's click hook (which does nothing in this edition)
-// and is taken.
+// and is taken. The renderer and the binding are held inside the widget: the base keeps the
+// renderer's address, the members are built after it and go in the reverse order, the binding
+// first and the renderer before the base that draws it.
 class RfDisplay : public DisplayWidget {
 public:
     RfDisplay(const GuiContext& context, SettingsItem* item);
@@ -20,9 +20,7 @@ public:
     bool onRightPress(HostWindow* window);
 
 private:
-    // Built after the base, which keeps its address as the widget's renderer, and destroyed
-    // before it.
-    RfRenderer renderer_;
     MemberDelegate<RfDisplay> rightPressHandler_;
-    std::unique_ptr<KindItemBinding> binding_;
+    RfRenderer renderer_;
+    KindItemBinding binding_;
 };

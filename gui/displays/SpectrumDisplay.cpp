@@ -5,30 +5,30 @@
 #include "params/ItemKinds.h"
 
 SpectrumDisplay::SpectrumDisplay(const GuiContext& context, SettingsItem* item)
-    : renderer_(context.theme, item), spectrumView_(context, &renderer_)
+    : spectrumView_(context, &renderer_), renderer_(context.theme, item), binding_(item, this, nullptr, &isSpectrumItem)
 {
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isSpectrumItem);
     attachToRegion(context.region(RegionId::scope));
     addChild(&spectrumView_, true);
-    regionWidthChanged();
+    // Joining a region does not tell the widget the region's size unit: without this a display
+    // made after the unit was set would stay unsized until the unit changed again.
+    regionUnitChanged();
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 SpectrumDisplay::~SpectrumDisplay()
 {
-    binding_.reset();
     removeChild(&spectrumView_);
 }
 
 void SpectrumDisplay::childrenChanged()
 {
     spectrumView_.childrenChanged();
-    setState(2, 0, !spectrumView_.renderer()->visible());
+    setState(2, 0, !renderer_.visible());
 }
 
-void SpectrumDisplay::regionWidthChanged()
+void SpectrumDisplay::regionUnitChanged()
 {
     if (region() == nullptr)
         return;

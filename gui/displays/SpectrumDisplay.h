@@ -5,11 +5,11 @@
 #include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PanelWidget.h"
 
-#include <memory>
-
 // The spectrum display (TYPE_SPECTRUM): a panel around one spectrum plot, fixed at twice the
 // scope region's size unit wide and one high; the panel takes the inactive look with its plot.
-// It holds the plot's renderer, which its inner display widget draws.
+// It holds the plot's renderer, which its inner display widget draws: the view is built first and
+// keeps the renderer's address, the renderer next, so the renderer goes before the view that draws
+// it, and the binding, built last, goes first.
 class SpectrumDisplay : public PanelWidget {
 public:
     SpectrumDisplay(const GuiContext& context, SettingsItem* item);
@@ -20,11 +20,10 @@ public:
 
     void update() override { spectrumView_.update(); }
     void childrenChanged() override;
-    void regionWidthChanged() override;
+    void regionUnitChanged() override;
 
 private:
-    // Before the inner widget, which draws it: the widget goes first.
-    SpectrumRenderer renderer_;
     DisplayWidget spectrumView_;
-    std::unique_ptr<KindItemBinding> binding_;
+    SpectrumRenderer renderer_;
+    KindItemBinding binding_;
 };

@@ -9,12 +9,11 @@
 
 #include <cmath>
 
-WaveScope::WaveScope(const GuiContext& context, SettingsItem* item)
-    : caption_(context, 0, std::string(), LABEL_PLAIN, true, -1, 23), scopeView_(context, TYPE_WAVE, item)
+WaveScope::WaveScope(const GuiContext& context, ScopeItem* item)
+    : caption_(context, 0, std::string(), LABEL_PLAIN, true, -1, 23), scopeView_(context, &scopeLayer_),
+      scopeLayer_(context.theme, item), wheelHandler_(this, &WaveScope::onWheel),
+      moveHandler_(this, &WaveScope::onMove), binding_(item, this, nullptr, &isScopeItem)
 {
-    wheelHandler_.bind(this, &WaveScope::onWheel);
-    moveHandler_.bind(this, &WaveScope::onMove);
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isScopeItem);
     attachToRegion(context.region(RegionId::scope));
     addChild(&scopeView_, true);
     caption_.attachToRegion(context.region(RegionId::scopeInset));
@@ -24,22 +23,23 @@ WaveScope::WaveScope(const GuiContext& context, SettingsItem* item)
     subscribeMessage(EVENT_SCROLL, &wheelHandler_);
     subscribeMessage(EVENT_POINTER_MOVE, &moveHandler_);
     setCursor(CURSOR_CROSS);
-    regionWidthChanged();
+    // Joining a region does not tell the widget the region's size unit: without this a scope made
+    // after the unit was set would stay unsized until the unit changed again.
+    regionUnitChanged();
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 WaveScope::~WaveScope()
 {
-    binding_.reset();
     removeChild(&caption_);
     removeChild(&scopeView_);
 }
 
 void WaveScope::update()
 {
-    SettingsItem* item = binding_->item();
+    SettingsItem* item = binding_.item();
     const char* value = item != nullptr ? item->valuePart(0, 0) : nullptr;
     caption_.setText(value != nullptr ? std::string(value) : std::string());
     scopeView_.update();
@@ -48,17 +48,17 @@ void WaveScope::update()
 void WaveScope::childrenChanged()
 {
     scopeView_.childrenChanged();
-    const bool active = scopeView_.renderer()->visible();
+    const bool active = scopeLayer_.visible();
     // Through the widget's own setState, so the caption takes the inactive look with it.
     setState(2, 0, !active);
-    auto* scope = dynamic_cast<ScopeItem*>(binding_->item());
-    const SettingsItem* item = binding_->item();
+    auto* scope = dynamic_cast<ScopeItem*>(binding_.item());
+    const SettingsItem* item = binding_.item();
     const bool bypassed = item != nullptr && item->disabledByBypass() && item->bypassActive();
     const bool off = !active || (scope != nullptr && scope->isEffectivelyOff()) || bypassed;
     caption_.setForcedShown(!off);
 }
 
-void WaveScope::regionWidthChanged()
+void WaveScope::regionUnitChanged()
 {
     if (region() == nullptr)
         return;
@@ -82,7 +82,7 @@ bool WaveScope::onWheel(HostWindow* window)
         return false;
     if (wheel.scrollOwnerY != nullptr && wheel.scrollOwnerY != this)
         return false;
-    if (auto* scope = dynamic_cast<ScopeItem*>(binding_->item()))
+    if (auto* scope = dynamic_cast<ScopeItem*>(binding_.item()))
         scope->zoomValue(std::exp(0.1f * amount));
     wheel.scrollOwnerY = this;
     wheel.scrollAmount[1] = 0.0f;

@@ -1087,6 +1087,7 @@ void Widget::detachFromRegion()
     const bool border = regionHasBorder();
     region_->removeWidget(this);
     region_ = nullptr;
+    regionUnitChanged();
     announceRegionChange();
     if (onContentChanged()) {
         updateRects(paintedRect());

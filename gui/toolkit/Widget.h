@@ -292,9 +292,15 @@ public:
     // Re-measures after a change of the widget's own size hints; false when nothing changed or
     // there is no parent.
     bool sizeChanged();
-    // RegionMember: spacing and layout parameter (column width) changes.
+    // RegionMember: spacing and layout parameter changes. The region's one layout parameter is
+    // both the column width of the control kinds and the size unit of the display kinds: each
+    // widget hears the change under the name of the meaning it takes.
     bool requestLayout() override { return spacingChanged(); }
-    void layoutParamChanged() override { regionWidthChanged(); }
+    void layoutParamChanged() override
+    {
+        regionWidthChanged();
+        regionUnitChanged();
+    }
     void propagateLayoutChange() override { propagateLayoutChange(this); }
     // Re-measures W, its parent and so on while something changed; marks the rest.
     static void propagateLayoutChange(Widget* w);
@@ -423,6 +429,10 @@ public:
     // at every change of region, right after onRegionChanged (a box re-lays out its children).
     virtual bool spacingChanged() { return false; }
     virtual void regionWidthChanged() {}
+    // The region's size unit (its layout parameter, a length in pixels to the displays) changed,
+    // or the widget just left its region (it then has none): a display sized by the unit takes
+    // it up. Nothing in the base.
+    virtual void regionUnitChanged() {}
     // A font face the widget registered with (FontFace::addUser) changed its size, or the widget
     // just registered: a widget that shows text or icons re-measures; the base has nothing to.
     void fontChanged() override {}

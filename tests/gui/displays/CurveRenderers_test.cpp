@@ -12,6 +12,7 @@
 #include "params/PeqCurveItem.h"
 #include "tests/gui/displays/RendererFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -245,9 +246,15 @@ TEST_F(CurveRenderersTest, PeqGoldenPictureWithAnEqualiserResponse)
     paint(plot, Size {160, 80});
     EXPECT_EQ(item->responseCount(), 2048);
     EXPECT_GT(count(plot, 0xFF00FFFFu), 0u) << "fully covered cells of the response are opaque cyan";
-    EXPECT_EQ(fingerprint(plot, "peq-curve"), 5211089446863614690ull);
+    // The coverage buffer is left holding the last curve's layer: the response's cells coloured
+    // in place, the fully covered ones opaque cyan like the canvas pixels they were laid over.
+    const auto* layer = reinterpret_cast<const uint32_t*>(plot.coverage());
+    ASSERT_NE(layer, nullptr);
+    const uint32_t* pixels = plot.canvas();
+    EXPECT_EQ(std::count(layer, layer + 160 * 80, 0xFF00FFFFu), std::count(pixels, pixels + 160 * 80, 0xFF00FFFFu));
+    EXPECT_EQ(fingerprint(plot, "peq-curve"), 16835707167972369453ull);
     paint(plot, Size {160, 80});
-    EXPECT_EQ(fingerprint(plot, "peq-curve"), 5211089446863614690ull);
+    EXPECT_EQ(fingerprint(plot, "peq-curve"), 16835707167972369453ull);
 }
 
 TEST_F(CurveRenderersTest, MultibandGridOnlyForThisEditionsItem)

@@ -1,12 +1,14 @@
-// The plot display widgets: the renderer each kind gets, the waveform scope's wheel zoom and
-// caption, the sizes the scope region's unit gives, the square goniometer and the RF display's
-// right press.
+// The plot display widgets: the renderers they hold, the kinds the display makers place them
+// for, the waveform scope's wheel zoom and caption, the sizes the scope region's unit gives, the
+// square goniometer and the RF display's right press.
 
-#include "gui/displays/BackgroundPlotRenderer.h"
+#include "gui/displays/DcWaveRenderer.h"
 #include "gui/displays/DcWaveScope.h"
+#include "gui/displays/DisplayMakers.h"
 #include "gui/displays/GoniometerRenderer.h"
 #include "gui/displays/Goniometer.h"
-#include "gui/displays/PlotRendererMakers.h"
+#include "gui/displays/MpxRenderer.h"
+#include "gui/displays/MpxScope.h"
 #include "gui/displays/RfDisplay.h"
 #include "gui/displays/RfRenderer.h"
 #include "gui/displays/SpectrumDisplay.h"
@@ -17,8 +19,12 @@
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/ScrollState.h"
+#include "gui/toolkit/WidgetMakers.h"
+#include "gui/toolkit/WidgetOptions.h"
+#include "params/DcWaveItem.h"
 #include "params/LabelPair.h"
 #include "gui/displays/ScopeLayer.h"
+#include "params/MpxItem.h"
 #include "params/ScopeItem.h"
 #include "params/SettingsKey.h"
 #include "params/WidgetKind.h"
@@ -31,14 +37,6 @@
 
 namespace {
 
-class MarkedPlot : public PlotRenderer {
-public:
-    using PlotRenderer::PlotRenderer;
-
-protected:
-    void render() override {}
-};
-
 class PlotDisplaysTest : public ::testing::Test {
 protected:
     FakeItemHost host;
@@ -49,71 +47,103 @@ protected:
     ScopeItem scope {&host, data.get(), 2612, TYPE_WAVE, 0.5f, nullptr, nullptr, nullptr, SettingsKey(""), LabelPair(""),
                      LabelPair("")};
 
-    // Each test starts from no registered plot: another suite of this program may have
-    // registered the display makers' own.
-    void SetUp() override { PlotRendererMakers::process().clear(); }
-    void TearDown() override
-    {
-        PlotRendererMakers::process().clear();
-        ScrollState::process().reset();
-    }
+    void TearDown() override { ScrollState::process().reset(); }
 };
+
+bool inside(const void* part, const void* whole, size_t size)
+{
+    const auto p = reinterpret_cast<uintptr_t>(part);
+    const auto w = reinterpret_cast<uintptr_t>(whole);
+    return p >= w && p < w + size;
+}
 
 } // namespace
 
-TEST_F(PlotDisplaysTest, EachKindTakesTheRegisteredRendererElseAnEmptyPlot)
+// Every plot display holds its renderer inside the widget, drawn by the widget itself or by the
+// view the panel holds, and over the display's own item.
+TEST_F(PlotDisplaysTest, EachDisplayHoldsItsRendererInsideTheWidget)
 {
-    WaveScope before(context, &scope);
-    EXPECT_NE(dynamic_cast<ScopeLayer*>(&before.scopeView().plot()), nullptr) << "the scope's own layer by default";
-    SettingsItem rf(&host, data.get(), 100, TYPE_RF, ItemLabels("|"));
-    EXPECT_NE(dynamic_cast<BackgroundPlotRenderer*>(PlotRendererMakers::process().make(TYPE_RF, context, &rf).get()),
-              nullptr);
-    PlotRendererMakers::process().set(TYPE_WAVE, [](const GuiContext& c, SettingsItem* item) {
-        return std::make_unique<MarkedPlot>(c.theme, item);
-    });
-    WaveScope after(context, &scope);
-    EXPECT_NE(dynamic_cast<MarkedPlot*>(&after.scopeView().plot()), nullptr);
-    EXPECT_EQ(after.scopeView().plot().item(), &scope);
-}
+    WaveScope wave(context, &scope);
+    EXPECT_EQ(wave.scopeView().renderer(), &wave.scopeLayer()) << "the view draws the scope's own layer";
+    EXPECT_TRUE(inside(&wave.scopeLayer(), &wave, sizeof wave));
+    EXPECT_EQ(wave.scopeLayer().item(), &scope);
 
-// The RF, spectrum and goniometer displays hold their own renderers, inside the widget: nothing
-// registered gives them (the fixture leaves the table empty).
-TEST_F(PlotDisplaysTest, TheRfSpectrumAndGoniometerDisplaysHoldTheirRenderers)
-{
+    DcWaveItem dcItem(&host, data.get(), 101, true, false);
+    MpxItem mpxItem(&host, data.get(), 102, 8192, 96000, true);
     SettingsItem rfItem(&host, data.get(), 105, TYPE_RF, ItemLabels("|"));
     SettingsItem spectrumItem(&host, data.get(), 106, TYPE_SPECTRUM, ItemLabels("|"));
     SettingsItem gonioItem(&host, data.get(), 107, TYPE_GONIO, ItemLabels("|"));
+    DcWaveScope dc(context, &dcItem);
+    MpxScope mpx(context, &mpxItem);
     RfDisplay rf(context, &rfItem);
     SpectrumDisplay spectrum(context, &spectrumItem);
     Goniometer gonio(context, &gonioItem);
-    const auto inside = [](const void* part, const void* whole, size_t size) {
-        const auto p = reinterpret_cast<uintptr_t>(part);
-        const auto w = reinterpret_cast<uintptr_t>(whole);
-        return p >= w && p < w + size;
+    const struct {
+        WidgetRenderer* plot;
+        const void* widget;
+        size_t size;
+        const SettingsItem* item;
+        bool kindRight;
+    } cases[] = {
+        {dc.renderer(), &dc, sizeof dc, &dcItem, dynamic_cast<DcWaveRenderer*>(dc.renderer()) != nullptr},
+        {mpx.renderer(), &mpx, sizeof mpx, &mpxItem, dynamic_cast<MpxRenderer*>(mpx.renderer()) != nullptr},
+        {rf.renderer(), &rf, sizeof rf, &rfItem, dynamic_cast<RfRenderer*>(rf.renderer()) != nullptr},
+        {spectrum.spectrumView().renderer(), &spectrum, sizeof spectrum, &spectrumItem,
+         dynamic_cast<SpectrumRenderer*>(spectrum.spectrumView().renderer()) != nullptr},
+        {gonio.renderer(), &gonio, sizeof gonio, &gonioItem,
+         dynamic_cast<GoniometerRenderer*>(gonio.renderer()) != nullptr},
     };
-    WidgetRenderer* rfPlot = rf.renderer();
-    EXPECT_NE(dynamic_cast<RfRenderer*>(rfPlot), nullptr);
-    EXPECT_TRUE(inside(rfPlot, &rf, sizeof rf));
-    WidgetRenderer* spectrumPlot = spectrum.spectrumView().renderer();
-    EXPECT_NE(dynamic_cast<SpectrumRenderer*>(spectrumPlot), nullptr);
-    EXPECT_TRUE(inside(spectrumPlot, &spectrum, sizeof spectrum));
-    WidgetRenderer* gonioPlot = gonio.renderer();
-    EXPECT_NE(dynamic_cast<GoniometerRenderer*>(gonioPlot), nullptr);
-    EXPECT_TRUE(inside(gonioPlot, &gonio, sizeof gonio));
-    for (WidgetRenderer* plot : {rfPlot, spectrumPlot, gonioPlot})
-        EXPECT_NE(plot->item(), nullptr);
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.kindRight) << c.item->id();
+        EXPECT_TRUE(inside(c.plot, c.widget, c.size)) << c.item->id();
+        EXPECT_EQ(c.plot->item(), c.item) << c.item->id();
+    }
+    // A goniometer item without pairs still gets the goniometer, which stays empty.
+    EXPECT_FALSE(gonio.plot().invalidate());
 }
 
-TEST_F(PlotDisplaysTest, TheEmptyPlotPaintsOnceAfterEachSizeChange)
+// The views come before the renderers they draw, so the renderers go first when a panel goes.
+TEST_F(PlotDisplaysTest, ThePanelsHoldTheirViewsBeforeTheRenderersTheyDraw)
 {
-    SettingsItem item(&host, data.get(), 100, TYPE_RF, ItemLabels("|"));
-    BackgroundPlotRenderer plot(&theme, &item);
-    EXPECT_FALSE(plot.invalidate()) << "no canvas yet";
-    plot.resize(Size {40, 10});
-    EXPECT_TRUE(plot.invalidate());
-    EXPECT_FALSE(plot.invalidate());
-    plot.resize(Size {50, 10});
-    EXPECT_TRUE(plot.invalidate());
+    WaveScope wave(context, &scope);
+    SettingsItem spectrumItem(&host, data.get(), 106, TYPE_SPECTRUM, ItemLabels("|"));
+    SpectrumDisplay spectrum(context, &spectrumItem);
+    const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    EXPECT_LT(at(&wave.caption()), at(&wave.scopeView()));
+    EXPECT_LT(at(&wave.scopeView()), at(&wave.scopeLayer()));
+    EXPECT_LT(at(&spectrum.spectrumView()), at(&spectrum.plot()));
+}
+
+// The display makers place a scope display for an item that keeps the kind's sample window and
+// none for an item of the kind that keeps none (its renderer would have nothing to read).
+TEST_F(PlotDisplaysTest, TheMakersPlaceScopeDisplaysOnlyForItemsWithTheirData)
+{
+    WidgetMakers makers;
+    registerDisplays(makers);
+    DcWaveItem dcItem(&host, data.get(), 101, true, false);
+    MpxItem mpxItem(&host, data.get(), 102, 8192, 96000, true);
+    SettingsItem plainWave(&host, data.get(), 103, TYPE_WAVE, ItemLabels("|"));
+    SettingsItem plainDcWave(&host, data.get(), 104, TYPE_DCWAVE, ItemLabels("|"));
+    SettingsItem plainMpx(&host, data.get(), 105, TYPE_MPX, ItemLabels("|"));
+    const struct {
+        SettingsItem* item;
+        bool made;
+    } cases[] = {{&scope, true},       {&dcItem, true},      {&mpxItem, true},
+                 {&plainWave, false},  {&plainDcWave, false}, {&plainMpx, false}};
+    for (const auto& c : cases) {
+        const WidgetMaker* maker = makers.find(c.item->widgetKind());
+        ASSERT_NE(maker, nullptr) << c.item->widgetKind();
+        WidgetPlacement placement;
+        WidgetOptions options;
+        std::unique_ptr<Widget> made = (*maker)(context, c.item, placement, options);
+        EXPECT_EQ(made != nullptr, c.made) << c.item->id();
+    }
+    WidgetPlacement placement;
+    WidgetOptions options;
+    EXPECT_NE(dynamic_cast<WaveScope*>((*makers.find(TYPE_WAVE))(context, &scope, placement, options).get()), nullptr);
+    EXPECT_NE(dynamic_cast<DcWaveScope*>((*makers.find(TYPE_DCWAVE))(context, &dcItem, placement, options).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<MpxScope*>((*makers.find(TYPE_MPX))(context, &mpxItem, placement, options).get()), nullptr);
 }
 
 TEST_F(PlotDisplaysTest, TheWheelZoomsTheScopeByTheExponentialOfItsAmount)
@@ -182,7 +212,7 @@ TEST_F(PlotDisplaysTest, TheCaptionShowsTheWindowAndHidesWhileTheScopeIsOff)
 
 TEST_F(PlotDisplaysTest, ScopeSizedDisplaysTakeTwiceTheRegionUnitByOne)
 {
-    SettingsItem dcItem(&host, data.get(), 101, TYPE_DCWAVE, ItemLabels("|"));
+    DcWaveItem dcItem(&host, data.get(), 101, true, false);
     SettingsItem spectrumItem(&host, data.get(), 102, TYPE_SPECTRUM, ItemLabels("|"));
     WaveScope wave(context, &scope);
     DcWaveScope dc(context, &dcItem);
@@ -195,6 +225,13 @@ TEST_F(PlotDisplaysTest, ScopeSizedDisplaysTakeTwiceTheRegionUnitByOne)
     regions.region(RegionId::scope).setLayoutParam(50);
     EXPECT_EQ(dc.fixedSize(), (Size {80, 40}));
     EXPECT_EQ(wave.fixedSize(), (Size {100, 50}));
+    // Made while the unit is set, each takes its size at once.
+    WaveScope laterWave(context, &scope);
+    DcWaveScope laterDc(context, &dcItem);
+    SpectrumDisplay laterSpectrum(context, &spectrumItem);
+    for (Widget* w : {static_cast<Widget*>(&laterWave), static_cast<Widget*>(&laterDc),
+                      static_cast<Widget*>(&laterSpectrum)})
+        EXPECT_EQ(w->fixedSize(), (Size {100, 50}));
 }
 
 TEST_F(PlotDisplaysTest, TheGoniometerKeepsItselfSquare)

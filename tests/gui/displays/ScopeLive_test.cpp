@@ -178,7 +178,7 @@ TEST_F(LiveScope, TheInputScopeDrawsTheTonesEnvelopeAtItsLevel)
     buildScreen("/processing");
     WaveScope* scope = scopeOf(PARAM_INPUT_WAVE);
     ASSERT_NE(scope, nullptr) << "the processing page shows the input scope";
-    auto* layer = dynamic_cast<ScopeLayer*>(&scope->scopeView().plot());
+    ScopeLayer* layer = &scope->scopeLayer();
     ASSERT_NE(layer, nullptr);
     ScopeItem& item = layer->scope();
     ASSERT_NE(item.captureRing(), nullptr) << "the scope reads the running processor's ring";
@@ -231,7 +231,7 @@ TEST_F(LiveScope, HalfHeightScopesKeepAnEighthOfTheHeightFreeAboveAndBelowTheTra
     buildScreen("/processing");
     WaveScope* scope = scopeOf(PARAM_INPUT_WAVE);
     ASSERT_NE(scope, nullptr);
-    auto* layer = dynamic_cast<ScopeLayer*>(&scope->scopeView().plot());
+    ScopeLayer* layer = &scope->scopeLayer();
     ASSERT_NE(layer, nullptr);
     frame();
     ASSERT_TRUE(instance->model()->detailedDisplays()) << "the setting reaches the displays";

@@ -3,12 +3,15 @@
 
 #include "gui/host/FontFace.h"
 #include "gui/host/FontFile.h"
+#include "gui/host/LayoutRegion.h"
+#include "gui/host/RegionSet.h"
 #include "gui/toolkit/Widget.h"
 #include "params/ItemBinding.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -148,4 +151,26 @@ TEST(WidgetTree, AWidgetAndItsBindingForgetEachOtherWhicheverGoesFirst)
     ItemBinding kept(nullptr, widget.get());
     widget.reset();
     EXPECT_EQ(kept.widget(), nullptr);
+}
+
+// The region's layout parameter reaches its widgets both as a column width and as a size unit;
+// a widget that leaves its region hears of the unit once more, with no region left.
+TEST(WidgetTree, AWidgetHearsOfItsRegionsSizeUnitAndOfLeavingTheRegion)
+{
+    struct Listener : Widget {
+        int widths = 0;
+        std::vector<const LayoutRegion*> units;
+        void regionWidthChanged() override { ++widths; }
+        void regionUnitChanged() override { units.push_back(region()); }
+    };
+    RegionSet regions;
+    LayoutRegion& scope = regions.region(RegionId::scope);
+    Listener w;
+    w.attachToRegion(&scope);
+    w.units.clear();
+    scope.setLayoutParam(40);
+    EXPECT_EQ(w.widths, 1);
+    EXPECT_EQ(w.units, (std::vector<const LayoutRegion*> {&scope}));
+    w.detachFromRegion();
+    EXPECT_EQ(w.units, (std::vector<const LayoutRegion*> {&scope, nullptr}));
 }

@@ -1,9 +1,0 @@
-#include "gui/displays/BackgroundPlotRenderer.h"
-
-bool BackgroundPlotRenderer::invalidate()
-{
-    const bool hasArea = PlotRenderer::invalidate();
-    const bool fresh = resized();
-    clearResized();
-    return hasArea && fresh;
-}
