@@ -171,6 +171,10 @@ void CaptureRing::requestLength(int32_t need)
     }
 }
 
+// The read-position update runs on the collect thread, an audio thread, so it never grows the
+// ring here: growing allocates the larger array and copies the ring, and no allocation may run on
+// an audio thread. The growth a request asks for is done by releaseIfIdle (grow), on the display
+// side, before its next read; until then the published position stays within the current length.
 void CaptureRing::publishReadPosition(int32_t ringPosition, int32_t stageFill)
 {
     if (ringPosition < 0 || ringPosition >= kRingPositions)
@@ -214,6 +218,8 @@ void CaptureRing::releaseRetired()
     mutex_.unlock();
 }
 
+// Runs on the display side (releaseIfIdle), not in the collect thread's read-position update:
+// the allocation below must stay off the audio threads (see publishReadPosition).
 void CaptureRing::grow()
 {
     const int32_t requested = requestedLength.load(std::memory_order_relaxed);

@@ -18,6 +18,9 @@ public:
     // Byte offsets of the two work areas inside a context's scratch area.
     static constexpr uint32_t kWorkAreaAOffset = 528384;
     static constexpr uint32_t kWorkAreaBOffset = 790592;
+    // Stereo float pairs of the frame buffer at the start of a context's scratch area, before the
+    // first work area.
+    static constexpr int32_t kFrameScratchPairs = static_cast<int32_t>(kWorkAreaAOffset / (2 * sizeof(float)));
 
     // Set to 1 by every construction of a block of the family: a process-wide mark kept for
     // whoever asks whether any was built (no part of this program asks).
@@ -88,6 +91,9 @@ public:
     uint8_t* workAreaB = nullptr;
     // The bound context's scratch area.
     uint8_t* scratchArea = nullptr;
+    // The bound context's frame buffer (kFrameScratchPairs stereo pairs at the start of its
+    // scratch area), shared by every block bound to the context; null while unbound.
+    float* frameScratch() const { return reinterpret_cast<float*>(scratchArea); }
     // 2^frameOrder.
     int32_t frameLength = 8192;
     // halfLength >> hopShift.

@@ -251,9 +251,10 @@ void FftLowpass::processFrames(const FftContext& context, float* channels, int32
 
 bool FftLowpass::ownStepFits(int32_t shift) const
 {
-    if (inputHalf == nullptr || workAreaA == nullptr || workAreaB == nullptr)
+    if (inputHalf == nullptr || frameScratch() == nullptr || workAreaA == nullptr || workAreaB == nullptr)
         return false;
-    if (frameLength > capacityPairs_ || frameLength < 2 || hopLength < 0 || hopLength > frameLength / 2)
+    if (frameLength > capacityPairs_ || frameLength > kFrameScratchPairs || frameLength < 2 || hopLength < 0
+        || hopLength > frameLength / 2)
         return false;
     if (shift < 0 || frameOrder - shift < RealFft::kMinOrder || frameOrder - shift > RealFft::kMaxOrder)
         return false;
@@ -274,7 +275,9 @@ bool FftLowpass::analyzeFrame(float* store, float* bins, int32_t shift)
     const int32_t overlap = hopLength;
     const int32_t f = int32_t{1} << shift;
     const float* hop = historySource;
-    float* frame = auxBufferA;
+    // The frame lives in the bound context's frame buffer, not in the block: it does not outlive
+    // the step, and the blocks bound to one context run one after the other on its chain slot.
+    float* frame = frameScratch();
     const float* w = fadeWindow;
 
     // Frame means, summed in time order around the overlap.
@@ -334,7 +337,7 @@ bool FftLowpass::synthesizeFrame(const float* bins, float* store, int32_t shift)
     const int32_t n = frameLength;
     const int32_t overlap = hopLength;
     const int32_t f = int32_t{1} << shift;
-    float* frame = auxBufferA;
+    float* frame = frameScratch();
     const float* w = fadeWindow;
 
     if (!StereoFft(*this).inverse(bins, frameOrder - shift, frame))

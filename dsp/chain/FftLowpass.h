@@ -72,7 +72,8 @@ public:
     // One hop of the own step: analyzeFrame(inputHalf, spectrum, forwardShift), the shaping of the
     // stereo spectrum by settings (high-pass edge roll-off when highpassOn, the low-pass; bins up to
     // halfLength - 1), synthesizeFrame(spectrum, output, inverseShift). Needs the full buffer set, a
-    // bound context with work areas (attachContext), frameLength at most 2^order of construction,
+    // bound context with its frame buffer and work areas (attachContext; the frame is built in the
+    // context's frame buffer), frameLength at most 2^order of construction and the frame buffer's pairs,
     // hopLength at most half of it and the process-wide real FFT; otherwise it does nothing and
     // returns false. Audio path: allocates nothing, no lock.
     bool processOwnFrame();

@@ -512,7 +512,9 @@ float* DftBlock::transformOutput(const OutputConversion& job)
             return;
         }
         if (job.bandShape) {
-            // After an emphasis filter the shaper works on its output, so neither is lost.
+            // Mend of a lost pre-emphasis: fed the work frame, the shaper would overwrite what the
+            // emphasis filters wrote and the output would go on air without its pre-emphasis;
+            // after an emphasis filter it shapes the filter's output, so neither is lost.
             const float* shaperSource = emphasisRan ? filteredFrame(ch) : source(ch);
             job.bandShaper->process(plan.oo, job.output->sampleRate, shaperSource, filteredFrame(ch));
         }

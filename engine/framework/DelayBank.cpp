@@ -104,6 +104,8 @@ void DelayBank::recordBlockPositions(int32_t sequence)
     }
 }
 
+// No buffer grows here: this runs on the collect thread, and a growth allocates. A buffer grows
+// on the display side instead (releaseIdleBuffers), see CaptureRing::publishReadPosition.
 void DelayBank::updateReadPositions(int32_t slot)
 {
     for (int m : kAlignOrder) {

@@ -1084,42 +1084,46 @@ void Framework::collectStepWide(bool threaded)
 
 inline void Framework::collectStepBody(bool threaded, CollectBuild build)
 {
+    // The step marks its own end only where it stops between passes (on entry and at the end of a
+    // pass); a stop seen after the placement or after a wait for a later slot just returns. The
+    // stop sequence marks the end itself, so nothing waiting for the stop depends on the mark.
     if (stop_.load(std::memory_order_acquire)) {
         if (threaded)
             collectStopped_.store(true, std::memory_order_release);
         return;
     }
-    if (threaded && !waitUnlessStopped(slotOutputReady_[0])) {
-        collectStopped_.store(true, std::memory_order_release);
-        return;
-    }
+    if (threaded)
+        (void)waitUnlessStopped(slotOutputReady_[0]);
     for (;;) {
-        applyThreadCpuPlacement(&currentThread(), outputTargetValues(), placementState_[1]);
-        if (stop_.load(std::memory_order_acquire))
-            break;
-        collectSlotsInUse_ = chainSlotsInUse_.load(std::memory_order_acquire);
-        const int n = std::max(1, collectSlotsInUse_);
-        bool stopped = false;
-        for (int i = 0; i < n && !stopped; ++i) {
-            if (i > 0 && !waitUnlessStopped(slotOutputReady_[i])) {
-                stopped = true;
-                break;
-            }
-            if (threaded)
-                collectThreadBusy_.store(true, std::memory_order_release);
-            collectSlot(i, threaded, build);
-            if (threaded) {
-                collectThreadBusy_.store(false, std::memory_order_release);
-                collectThreadIdle_.set();
+        // Before the framework has its chain context no pass runs (no block is launched without
+        // one either): the step goes on to the end-of-pass check.
+        if (links_.context != nullptr) {
+            applyThreadCpuPlacement(&currentThread(), outputTargetValues(), placementState_[1]);
+            if (stop_.load(std::memory_order_acquire))
+                return;
+            collectSlotsInUse_ = chainSlotsInUse_.load(std::memory_order_acquire);
+            const int n = std::max(1, collectSlotsInUse_);
+            for (int i = 0; i < n; ++i) {
+                if (i > 0 && !waitUnlessStopped(slotOutputReady_[i]))
+                    return;
+                if (threaded)
+                    collectThreadBusy_.store(true, std::memory_order_release);
+                collectSlot(i, threaded, build);
+                if (threaded) {
+                    collectThreadBusy_.store(false, std::memory_order_release);
+                    collectThreadIdle_.set();
+                }
             }
         }
-        if (stopped || !threaded || stop_.load(std::memory_order_acquire))
-            break;
-        if (!waitUnlessStopped(slotOutputReady_[0]))
-            break;
+        if (stop_.load(std::memory_order_acquire)) {
+            if (threaded)
+                collectStopped_.store(true, std::memory_order_release);
+            return;
+        }
+        if (!threaded)
+            return;
+        (void)waitUnlessStopped(slotOutputReady_[0]);
     }
-    if (threaded)
-        collectStopped_.store(true, std::memory_order_release);
 }
 
 void Framework::waitForCollectThreadIdle()

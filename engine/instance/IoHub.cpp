@@ -262,10 +262,8 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     // frames: the hub's own steps then work on the committed frames alone, and the engine gets
     // the total as it came, so it writes no tail.
     const int32_t endFrames = std::max(commitFrames, blockFrames);
-    if (kind == 0) {
+    if (kind == 0)
         delayFmChannel(channels, block, commitFrames);
-        writeOffset = placeFmOutput(writeOffset);
-    }
 
     // The pair of gains: the output's volume, and for the second channel its second volume while
     // the output's separate-gain switch is set, else the volume again.
@@ -293,16 +291,27 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     // The fade is applied under the engine's mutex, under which the engine also restarts it when
     // an output's ring is set up anew: the first frame a new ring gets is the fade's first.
     rampFadeIn(kind, channels, block, commitFrames, endFrames);
+    int32_t count = commitFrames;
+    int32_t total = blockFrames;
     if (rateShift > 0) {
-        const int32_t kept = endFrames >> rateShift;
+        // The FM output's placement belongs to its thinned deliveries: it moves the write offset
+        // before the offset is divided with the counts.
+        if (kind == 0)
+            writeOffset = placeFmOutput(writeOffset);
+        const int32_t step = int32_t{1} << rateShift;
+        const int32_t kept = endFrames / step;
         for (int c = 0; c < channels; ++c) {
             float* plane = block + c * kPlaneFrames;
             for (int32_t k = 0; k < kept; ++k)
-                plane[k] = plane[k << rateShift];
+                plane[k] = plane[k * step];
         }
+        // Divisions that truncate toward zero: a negative offset moves back by its own quotient.
+        count /= step;
+        total /= step;
+        writeOffset /= step;
     }
-    engine->deliverToTargets(engine->instanceNumber(), kEngineSlotOfKind[kind], channels, block,
-                              commitFrames >> rateShift, blockFrames >> rateShift, gains, writeOffset >> rateShift, 0);
+    engine->deliverToTargets(engine->instanceNumber(), kEngineSlotOfKind[kind], channels, block, count, total, gains,
+                             writeOffset, 0);
     engine->unlockEngine();
 }
 

@@ -630,6 +630,24 @@ TEST_F(LowpassOwnStepTest, HalvedAnalysisAndSynthesisHoldEachPairTwice)
     }
 }
 
+// The frame is built in the bound context's frame buffer (the start of its scratch area): the kept
+// tail is copied out of it, and the block's own frame-sized buffer stays untouched.
+TEST_F(LowpassOwnStepTest, TheFrameIsBuiltInTheBoundContextsFrameBuffer)
+{
+    block.settings->cutoffHz = 1.0e6f;
+    std::vector<float> pairs(2048);
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = 0.5f + std::sin(static_cast<float>(i) * 0.01f);
+    hop(pairs);
+    const auto* frame = reinterpret_cast<const float*>(slot.context().scratchArea);
+    ASSERT_NE(block.output[2 * 512], 0.0f);
+    for (int k = 0; k < 1024; ++k) {
+        ASSERT_EQ(frame[2 * (1024 + k)], block.output[2 * k]) << k;
+        ASSERT_EQ(frame[2 * (1024 + k) + 1], block.output[2 * k + 1]) << k;
+    }
+    EXPECT_EQ(std::count(block.auxBufferA, block.auxBufferA + 2 * 2048, 0.0f), 2 * 2048);
+}
+
 TEST(FftLowpassOwnStep, RefusesWithoutBuffersOrContext)
 {
     FftLowpass chainBlock(0, 0, 0);

@@ -325,6 +325,8 @@ TEST_F(DftBlockEmphasis, OnlyTheSecondFilter_ReadsTheWorkFrames)
         ASSERT_EQ(work[static_cast<size_t>(i)], chainFrames[static_cast<size_t>(i)] * chain.synthesis()[i]);
 }
 
+// With both the band shape and an emphasis filter on, the shaper works on the filtered frame: fed
+// the work frame, it would overwrite the emphasis and the output would lose its pre-emphasis.
 TEST_F(DftBlockEmphasis, BandShaperAfterEmphasis_KeepsTheEmphasis)
 {
     first.timeConstant = 50.0f;

@@ -218,25 +218,29 @@ TEST(IoHubDelivery, TheFadeTakesBothPlanesWhateverTheChannelCount)
 }
 
 // The FM output's write offset moves on by the hub's placement, its offset times its scale
-// truncated toward zero, before the shift divides it; the other outputs keep the caller's.
-TEST(IoHubDelivery, TheFmOutputsPlacementMovesItsWriteOffset)
+// truncated toward zero, in its thinned deliveries only and before the shift divides it (a
+// division toward zero, a negative offset's too); the other outputs keep the caller's.
+TEST(IoHubDelivery, TheFmOutputsPlacementMovesItsThinnedWriteOffset)
 {
     struct Case {
         int kind;
         float offset, scale;
-        int32_t shift, writeOffset;
+        int32_t shift, writeOffset, placed;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Case c : {Case{0, 100.0f, 0.5f, 0, 450}, Case{0, -2.5f, 1.0f, 0, 398}, Case{0, 7.9f, 1.0f, 0, 407},
-                         Case{0, 100.0f, 1.0f, 1, 250}, Case{4, 100.0f, 1.0f, 0, 400}, Case{0, nan, 1.0f, 0, 400},
-                         Case{0, 3.0e9f, 1.0f, 0, 400}}) {
+    for (const Case c : {Case{0, 100.0f, 0.5f, 1, 400, 225}, Case{0, -2.5f, 1.0f, 1, 400, 199},
+                         Case{0, 7.9f, 1.0f, 2, 400, 101}, Case{0, 100.0f, 1.0f, 0, 400, 400},
+                         Case{4, 100.0f, 1.0f, 1, 400, 200}, Case{0, nan, 1.0f, 1, 400, 200},
+                         Case{0, 3.0e9f, 1.0f, 1, 400, 200}, Case{0, 0.0f, 1.0f, 1, -3, -1},
+                         Case{0, -7.0f, 1.0f, 2, 0, -1}, Case{3, 0.0f, 1.0f, 2, -5, -1}}) {
         HubRig rig;
         rig.hub.fmOutputOffset = c.offset;
         rig.hub.fmOutputOffsetScale = c.scale;
         auto b = rig.block(1.0f, 64);
-        rig.hub.deliverBlock(c.kind, 2, b.data(), 64, 64, 400, 0, c.shift);
+        rig.hub.deliverBlock(c.kind, 2, b.data(), 64, 64, c.writeOffset, 0, c.shift);
         ASSERT_EQ(rig.engine.calls.size(), 1u);
-        EXPECT_EQ(rig.engine.calls[0].writeOffset, c.writeOffset) << c.kind << " " << c.offset << " x " << c.scale;
+        EXPECT_EQ(rig.engine.calls[0].writeOffset, c.placed)
+            << c.kind << " " << c.offset << " x " << c.scale << " at " << c.writeOffset << " >> " << c.shift;
     }
 }
 
