@@ -557,10 +557,11 @@ void AudioRoad::prepareBlock(float rate)
 
 void AudioRoad::requestReconfigure()
 {
-    // The processor's restart request: the pre-roll's first block turns it into the runner's
-    // restart flag, which has that block's set-up build the plan afresh.
+    // The stream's restart: the pre-roll's first block turns the processor's request into the
+    // runner's restart flag, which has that block's set-up build the plan afresh, and each
+    // framework's gathering starts again at its ring's first position.
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire))
-        p->restartRequested.store(true, std::memory_order_release);
+        p->requestStreamRestart();
 }
 
 void AudioRoad::addFramesInFlight(bool frameworkA, int frames)

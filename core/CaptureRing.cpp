@@ -136,8 +136,16 @@ void CaptureRing::updateOrigin(int slot, int32_t origin)
 
 bool CaptureRing::copyWindow(int slot, float* values, int32_t n, int32_t first, int32_t end, int32_t margin)
 {
-    bool intact = true;
     CaptureStorage* s = hold(slot);
+    const bool intact = copyHeldWindow(slot, s, values, n, first, end, margin);
+    release(slot, s);
+    return intact;
+}
+
+bool CaptureRing::copyHeldWindow(int slot, CaptureStorage* s, float* values, int32_t n, int32_t first, int32_t end,
+                                 int32_t margin)
+{
+    bool intact = true;
     {
         AccessMark mark(*this);
         const int32_t length = std::min(ringLength.load(std::memory_order_relaxed), s != nullptr ? s->capacity : 0);
@@ -158,7 +166,6 @@ bool CaptureRing::copyWindow(int slot, float* values, int32_t n, int32_t first, 
             intact = n <= length && ahead >= static_cast<int64_t>(n) + margin;
         }
     }
-    release(slot, s);
     if (!intact)
         markLost(slot);
     return intact;

@@ -87,6 +87,10 @@ public:
     // the ring into the window while it was copied (the reader fell a ring behind). The slot is
     // then marked lost, so that its next window is drawn whole from the newest block.
     bool copyWindow(int slot, float* values, int32_t n, int32_t first, int32_t end, int32_t margin);
+    // copyWindow from a storage the caller holds for the slot (hold before, release after), for a
+    // reader that takes the slot's position only once the storage is held.
+    bool copyHeldWindow(int slot, CaptureStorage* held, float* values, int32_t n, int32_t first, int32_t end,
+                        int32_t margin);
     // Raises requestedLength to need (never lowers it). Any thread.
     void requestLength(int32_t need);
 

@@ -586,15 +586,19 @@ void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secon
     if (s < 0 || s >= kDisplaySlots || count <= 0)
         return;
     CaptureRing& ring = *capture_;
+    // The reader's order on each ring: hold the storage (claimed, then counted for the slot),
+    // then take the slot's newest position, copy under the access mark, and let the storage go.
+    CaptureStorage* held = ring.hold(s);
     const int32_t view = ring.viewPosition[s].load(std::memory_order_relaxed);
     if (view != seenPosition_[s])
         seenPosition_[s] = view;
     const float t = timeOffset_[s];
     const float rate = ring.ringRate();
     const int32_t k = ring.oversampling.load(std::memory_order_relaxed);
-    ring.copyWindow(s, values, count, std::max(0, startIndex - 1),
-                    static_cast<int32_t>(view - static_cast<int64_t>(ValueMath::truncInt32(rate * t + 0.5f))),
-                    t == 0.0f ? 256 * k : 0);
+    ring.copyHeldWindow(s, held, values, count, std::max(0, startIndex - 1),
+                        static_cast<int32_t>(view - static_cast<int64_t>(ValueMath::truncInt32(rate * t + 0.5f))),
+                        t == 0.0f ? 256 * k : 0);
+    ring.release(s, held);
 
     if (secondValues == nullptr || secondRing_ == nullptr)
         return;
@@ -612,10 +616,12 @@ void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secon
     // The low five bits of the code, as the renderer takes them.
     const int32_t h = decimationCode != nullptr ? (*decimationCode & 31) : 0;
     const int32_t k2 = second.oversampling.load(std::memory_order_relaxed);
+    CaptureStorage* secondHeld = second.hold(s);
     const int32_t view2 = second.viewPosition[s].load(std::memory_order_relaxed);
-    second.copyWindow(s, secondValues, count >> h, std::max(0, (startIndex >> h) - 1),
-                      static_cast<int32_t>(view2 - static_cast<int64_t>(ValueMath::truncInt32(rate2 * t + 0.5f))),
-                      t == 0.0f ? (256 * k2) >> h : 0);
+    second.copyHeldWindow(s, secondHeld, secondValues, count >> h, std::max(0, (startIndex >> h) - 1),
+                          static_cast<int32_t>(view2 - static_cast<int64_t>(ValueMath::truncInt32(rate2 * t + 0.5f))),
+                          t == 0.0f ? (256 * k2) >> h : 0);
+    second.release(s, secondHeld);
     // A window that does not end on a whole second-trace entry leaves its last samples to entry
     // count >> h, which the copy does not reach: it is cleared, so that those samples count as
     // not gated instead of taking whatever the buffer held.

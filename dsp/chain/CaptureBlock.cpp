@@ -117,21 +117,22 @@ int32_t CaptureBlock::write(int32_t frames, int32_t overlap, const float* weight
         CaptureStorage* s = storage.load(std::memory_order_acquire);
         const int32_t length = s != nullptr ? std::min(ringLength.load(std::memory_order_relaxed), s->capacity) : 0;
         if (mark.usable() && length > 0 && (weights != nullptr || v <= 0)) {
-            float* ring = s->samples;
+            // The storage is taken afresh at the start of every run up to the ring's end, not for
+            // every sample: a growth or a release replaces or frees the storage only while the
+            // ring is frozen and no access is marked (busy, a count, at 0), and this write keeps
+            // its mark from before its first load to after its last store, so every load inside
+            // it gives the same storage. A load per sample would buy nothing and keep the runs
+            // from being plain copies.
+            auto entries = [this] { return storage.load(std::memory_order_acquire)->samples; };
             int32_t position = std::clamp(writePosition.load(std::memory_order_relaxed), 0, length - 1);
             int32_t wraps = 0;
-            auto advance = [&] {
-                if (++position == length) {
-                    position = 0;
-                    ++wraps;
-                }
-            };
             int32_t c = 0;
             if (fade > 0) {
                 const float step = 1.0f / static_cast<float>(fade);
-                // One run per stretch up to the ring's end. The weight (c + 0.5) / fade is worked
-                // out at the start of each run and then rises by 1 / fade per frame.
+                // The weight (c + 0.5) / fade is worked out at the start of each run and then
+                // rises by 1 / fade per frame.
                 while (c < fade) {
+                    float* ring = entries();
                     float x = (static_cast<float>(c) + 0.5f) * step;
                     do {
                         ring[position] = ring[position] * (1.0f - x) + weights[c] * x * samples[c];
@@ -145,14 +146,26 @@ int32_t CaptureBlock::write(int32_t frames, int32_t overlap, const float* weight
                     }
                 }
             }
-            for (c = std::max(fade, 0); c < hop; ++c) {
-                ring[position] = samples[c];
-                advance();
+            for (c = std::max(fade, 0); c < hop;) {
+                float* ring = entries();
+                const int32_t run = std::min(hop - c, length - position);
+                std::copy_n(samples + c, run, ring + position);
+                c += run;
+                position += run;
+                if (position == length) {
+                    position = 0;
+                    ++wraps;
+                }
             }
             int32_t ahead = position;
-            for (c = std::max(hop, 0); c < n; ++c) {
-                ring[ahead] = weights[c] * samples[c];
-                if (++ahead == length)
+            for (c = std::max(hop, 0); c < n;) {
+                float* ring = entries();
+                const int32_t run = std::min(n - c, length - ahead);
+                for (int32_t k = 0; k < run; ++k)
+                    ring[ahead + k] = weights[c + k] * samples[c + k];
+                c += run;
+                ahead += run;
+                if (ahead == length)
                     ahead = 0;
             }
             writePosition.store(position, std::memory_order_relaxed);

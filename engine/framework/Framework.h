@@ -167,6 +167,14 @@ public:
 
     // --- engine side (sound-card engine threads) ---
 
+    // The device side's restart of the stream: the block entry's next frame goes in at ring
+    // position 0 and counts as the first frame toward the next block, so the first launch after
+    // it comes one hop later. The rings' contents, the block start, the slot that takes the next
+    // block and the output read positions stay as they are. Any thread; one atomic store, which
+    // the block entry takes with one exchange. Set by the engine's attach as it restarts the
+    // stream (InstanceProcessor::requestStreamRestart).
+    void requestPositionReset() { positionResetRequested_.store(true, std::memory_order_release); }
+
     // Frames in flight between the sound-card side and the outputs.
     int32_t queuedFrames() const { return pipelineFrames_.load(std::memory_order_acquire); }
     void addQueuedFrames(int32_t frames) { pipelineFrames_.fetch_add(frames, std::memory_order_acq_rel); }
@@ -254,6 +262,8 @@ public:
     int slotsInUse() const { return slotsInUse_; }
     int32_t nextSequence() const { return nextSequence_; }
     int32_t ringWrite() const { return ringWrite_; }
+    // Input-ring frame of the next block's first frame.
+    int32_t blockStart() const { return blockStart_; }
     int32_t fillCount() const { return fillCount_.load(std::memory_order_relaxed); }
     int64_t launches() const { return launches_.load(std::memory_order_relaxed); }
     bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
@@ -448,8 +458,6 @@ protected:
     // B's teardown; framework A's frees them slot by slot in releaseSlotsInOrder).
     void releasePathSources();
 
-    // Input-ring frame of the next block's first frame.
-    int32_t blockStart() const { return blockStart_; }
     void setBlockStart(int32_t frame) { blockStart_ = frame; }
     float* inputRing1() { return inputRing1_.get(); }
     float* inputRing2() { return inputRing2_.get(); }
@@ -836,7 +844,8 @@ private:
     Event setupWake_;
     std::atomic<bool> setupStop_{false};
     CSimpleThread setupThread_;
-    // A position reset of the block entry, and the stop sequence's start.
+    // The device side's position reset of the block entry (requestPositionReset), and the stop
+    // sequence's start.
     std::atomic<bool> positionResetRequested_{false};
     std::atomic<bool> stopping_{false};
     bool stopDone_ = false;
@@ -857,11 +866,10 @@ private:
     std::atomic<int32_t> pipelineFrames_{0};
     CSimpleMutex collectMutex_;
     Event collectWake_;
-    // A position reset of the block entry and the gathered frames at its request. Nothing in the
-    // program asks for one now: after a flush of the runner's ring the engine side settles the
-    // gathered frames in the balance instead (settleGatheredFrames) and lets the gathering go on,
-    // since those frames are still processed; the block entry still honours a request.
-    std::atomic<int32_t> resetFill_{0};
+    // A flush of the runner's ring restarts no gathering: the engine side settles the gathered
+    // frames in the balance instead (settleGatheredFrames) and lets the gathering go on, since
+    // those frames are still processed. Only a restart of the stream resets the position
+    // (requestPositionReset).
     // The gathered frames the last resynchronisation took off the balance, and whether there was one.
     int32_t resyncFill_ = 0;
     bool resyncSeen_ = false;

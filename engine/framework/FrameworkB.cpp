@@ -95,7 +95,7 @@ void FrameworkB::recordDelayPositions(int32_t sequence)
 
 bool FrameworkB::launchAndAwait()
 {
-    if (launchBlock())
+    if (launchChains())
         return awaitNextSlot();
     return !stopRequested();
 }

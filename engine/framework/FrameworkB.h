@@ -64,8 +64,19 @@ public:
         handBack(frame, channels);
         return false;
     }
-    // One launch; false when nothing was launched (stopping, or a block that does not fit).
-    bool launchChains() { return launchBlock(); }
+    // One launch; false when nothing was launched (stopping, or a block that does not fit). A
+    // launched block moves the block start on by its hop, to where the next block would begin
+    // had no frame been missed; the block entry sets it again from the write position before
+    // every launch.
+    bool launchChains()
+    {
+        const int32_t hop = activeConfig().inputHop();
+        if (!launchBlock())
+            return false;
+        const int32_t next = blockStart() + hop;
+        setBlockStart(next >= ringFrames() ? next - ringFrames() : next);
+        return true;
+    }
 
     // --- per block, from the block preparation ---
 

@@ -396,6 +396,14 @@ std::string InstanceProcessor::dataFolderPath(const std::string& userFolder, con
     return text;
 }
 
+void InstanceProcessor::requestStreamRestart()
+{
+    restartRequested.store(true, std::memory_order_release);
+    frameworkB_->requestPositionReset();
+    if (frameworkA_)
+        frameworkA_->requestPositionReset();
+}
+
 void InstanceProcessor::createFrameworkA()
 {
     if (frameworkA_)

@@ -467,6 +467,11 @@ public:
     FrameworkB& frameworkB() { return *frameworkB_; }
     // Framework A, its chain context and geometry: null unless createFrameworkA ran.
     FrameworkA* frameworkA() { return frameworkA_.get(); }
+    // The device side's restart of the stream (the engine's attach, through its reconfigure
+    // request): sets restartRequested, and has each framework's block entry start its gathering
+    // again at ring position 0 with its next frame (Framework::requestPositionReset). Any
+    // thread; atomic stores only.
+    void requestStreamRestart();
     ChainContext& chainContextB() { return *chainContextB_; }
     ChainContext* chainContextA() { return chainContextA_.get(); }
     InstanceProcessingSetupB& setupB() { return *setupB_; }

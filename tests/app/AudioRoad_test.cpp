@@ -812,6 +812,37 @@ TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
     engine.shutdown();
 }
 
+// The engine's attach restarts the stream through the road's reconfigure request: besides the
+// processing path's restart, framework B's gathering starts again, the next block's frames going
+// in from ring position 0 and counted afresh toward the next launch.
+TEST_F(AudioRoadOverCard, TheAttachsRestartStartsFrameworkBsGatheringAtItsRingsStart)
+{
+    processor.settings.inputSampleRate = 48000;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        FrameworkB& framework = processor.frameworkB();
+        // No device: only the blocks handed over here move the gathering.
+        std::vector<float> block(2 * 64, 0.0f);
+        const int32_t ring = framework.ringFrames();
+        const int32_t before = framework.ringWrite();
+        road.processBlock(block.data(), 64, 48000);
+        const int32_t perBlock = (framework.ringWrite() - before + ring) % ring;
+        ASSERT_GT(perBlock, 0);
+        ASSERT_LT(2 * perBlock, framework.activeConfig().inputHop()) << "blocks that launch nothing";
+        road.processBlock(block.data(), 64, 48000);
+        ASSERT_EQ(framework.ringWrite(), (before + 2 * perBlock) % ring);
+        road.requestReconfigure();
+        road.processBlock(block.data(), 64, 48000);
+        EXPECT_EQ(framework.ringWrite(), perBlock);
+        EXPECT_EQ(framework.fillCount(), perBlock);
+        road.stop();
+    }
+    engine.shutdown();
+}
+
 // The output-ring synchronisation holds a framework's hand-over lock from its take to its
 // give-back, so no collect pass changes the frames in flight while the ring is re-seated from
 // them; a give-back after a take that found the lock busy leaves the lock to its holder.

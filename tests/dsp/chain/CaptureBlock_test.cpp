@@ -161,6 +161,34 @@ TEST(CaptureBlock, FramesWrapAtTheRingsEndAndCountTheWraps)
     EXPECT_EQ(ring.wrapCount.load(), 1);
 }
 
+// The frame's plain copy and its weighted tail each break at the ring's end and go on at entry
+// 0: the copy counts its wrap and moves the write position, the tail (ahead of it) does neither.
+TEST(CaptureBlock, TheCopyAndTheTailGoOnAtEntryZeroPastTheRingsEnd)
+{
+    struct Case {
+        const char* what;
+        int startBeforeEnd;  // the write position, this many entries before the ring's end
+        int overlap;
+        int endAfterStart;  // the returned write position, this many entries after the start
+        int wraps;
+    };
+    for (const Case c : {Case{"the copy wraps", 3, 0, 8, 1}, Case{"the tail wraps", 7, 2, 6, 0},
+                         Case{"both end at the ring's end", 6, 2, 6, 1}}) {
+        SCOPED_TRACE(c.what);
+        CaptureBlock ring(FftContext{}, 0, 1, false);
+        const int length = ring.ringLength.load();
+        const int start = length - c.startBeforeEnd;
+        ring.writePosition.store(start);
+        const std::vector<float> ones(8, 1.0f);
+        const std::vector<float> frame = ramp(8, 1.0f);
+        EXPECT_EQ(ring.write(8, c.overlap, ones.data(), frame.data(), 2), (start + c.endAfterStart) % length);
+        EXPECT_EQ(ring.wrapCount.load(), c.wraps);
+        // Past the fade every frame sample lands at its own offset from the start, wrapped.
+        for (int k = std::min(c.overlap, 8 - c.overlap); k < 8; ++k)
+            EXPECT_EQ(entry(ring, (start + k) % length), frame[static_cast<size_t>(k)]) << "sample " << k;
+    }
+}
+
 TEST(CaptureBlock, FrozenRingOnlyRecordsTheBlockEnd)
 {
     CaptureBlock ring(FftContext{}, 0, 1, false);

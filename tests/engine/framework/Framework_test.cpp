@@ -373,6 +373,47 @@ TEST(FrameworkB, OneChannelLeavesTheSecondChannelAlone)
     EXPECT_EQ(ring[2 * 300], 300.0f - 127.0f);
 }
 
+// The device side's restart of the stream: the next frame goes in at ring position 0 and the
+// count of frames toward the next block starts afresh, so the first launch after it comes once a
+// hop of frames (block minus overlap) has been queued, its block the block length behind the
+// write position, wrapped to the ring's end. What the ring held beyond the new frames stays, and
+// each launch moves the block start on by its hop. Inline and with one chain thread, and before
+// and after a first launch.
+TEST(FrameworkB, AStreamRestartLaunchesOneHopAfterItsFirstFrame)
+{
+    struct Case {
+        int threads;
+        int32_t queuedBefore;  // frames of a ramp from 0 queued before the restart
+    };
+    constexpr int32_t kRing = 175616;
+    for (const Case c : {Case{1, 100}, Case{1, 300}, Case{0, 300}}) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.queuedBefore << " frames before");
+        FrameworkRig rig;
+        rig.framework->setThreadsInUse(c.threads);
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+        ASSERT_TRUE(rig.feedRamp(0, c.queuedBefore));
+        const int64_t launched = rig.framework->launches();
+        rig.framework->requestPositionReset();
+        ASSERT_TRUE(rig.feedRamp(1000, 127));
+        EXPECT_EQ(rig.framework->launches(), launched) << "a hop less one frame launches nothing";
+        EXPECT_EQ(rig.framework->ringWrite(), 127);
+        EXPECT_EQ(rig.framework->fillCount(), 127);
+        EXPECT_EQ(rig.framework->inputRing()[0], 1000.0f) << "the first frame went in at position 0";
+        if (c.queuedBefore > 150) {
+            EXPECT_EQ(rig.framework->inputRing()[2 * 150], 150.0f) << "the ring's contents stay";
+        }
+        const int slot = rig.framework->nextSlot();
+        ASSERT_TRUE(rig.feedRamp(1127, 1));
+        EXPECT_EQ(rig.framework->launches(), launched + 1) << "the hop's last frame launches";
+        EXPECT_EQ(rig.framework->slotBlockStart(slot), kRing - 256 + 128) << "256 frames behind position 128";
+        EXPECT_EQ(rig.framework->ringWrite(), 128);
+        EXPECT_EQ(rig.framework->fillCount(), 0);
+        EXPECT_EQ(rig.framework->blockStart(), 0) << "the launch moved the block start on by one hop";
+        ASSERT_TRUE(rig.feedRamp(1128, 128));
+        EXPECT_EQ(rig.framework->launches(), launched + 2) << "then one launch per hop, as before";
+    }
+}
+
 // One ring frame's case: the chain's value for a stored frame and for the overlap frame at the
 // same offset, and what the ring then holds there.
 struct RingValueCase {
