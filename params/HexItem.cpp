@@ -5,9 +5,11 @@
 #include "params/ValueMath.h"
 #include "params/WidgetKind.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -63,6 +65,10 @@ bool HexItem::setFromText(const char* text, int32_t flag)
     const char* p = text;
     while (*p != '\0' && hexDigit(*p) < 0)
         ++p;
+    // A text with no hexadecimal digit at all is refused, not read as 0: as on every numeric
+    // setting, a typed word or a slip of the keyboard ("g", "-") must not set a colour or code
+    // to 0 as if the operator had typed it (a wrong value taken as an answer); the field says
+    // why through textRefusal.
     if (*p == '\0')
         return false;
     return activateChoice(static_cast<long long>(readDigits(p)));
@@ -92,6 +98,18 @@ const char* HexItem::valueText(int slot)
     else
         std::snprintf(buf, ItemData::kSlotSize, "%llX", static_cast<unsigned long long>(current()));
     return buf;
+}
+
+const char* HexItem::shortValueText() const
+{
+    // A buffer of its own per thread, for the reason the decimal form gives.
+    thread_local char shared[8];
+    char whole[24];
+    std::snprintf(whole, sizeof whole, "%llx", static_cast<unsigned long long>(current()));
+    const std::size_t kept = std::min(std::strlen(whole), sizeof shared - 1);
+    std::memcpy(shared, whole, kept);
+    shared[kept] = '\0';
+    return shared;
 }
 
 std::string HexItem::editText()

@@ -261,6 +261,23 @@ std::string Int64Item::settingsText(int index) const
     return std::to_string(current());
 }
 
+const char* Int64Item::shortValueText() const
+{
+    // One buffer per thread rather than one for the process: the window's thread and the
+    // console's read item texts at the same time, and a single shared buffer would be written
+    // by one while the other reads it (a data race, a torn text). Within a thread the text
+    // stays the class's shared one: the next call overwrites it.
+    thread_local char shared[8];
+    char whole[24];
+    std::snprintf(whole, sizeof whole, "%lld",
+                  static_cast<long long>(static_cast<unsigned long long>(current()) +
+                                         static_cast<unsigned long long>(displayOffset_)));
+    const std::size_t kept = std::min(std::strlen(whole), sizeof shared - 1);
+    std::memcpy(shared, whole, kept);
+    shared[kept] = '\0';
+    return shared;
+}
+
 std::string Int64Item::editText()
 {
     // Every digit, however many: an edit begun from a text cut to seven characters would put

@@ -88,6 +88,9 @@ public:
     // The value for settings files: "%lld".
     std::string settingsText(int index) const override;
     // The edit text: the whole of value + displayOffset as "%lld".
+    // value + displayOffset as "%lld", cut to its first seven characters, in the buffer that
+    // every 64-bit item of the calling thread shares.
+    const char* shortValueText() const override;
     std::string editText() override;
     // Current value / barScale (the scale read as unsigned; the value too for an unsigned item).
     float barPosition() const override;

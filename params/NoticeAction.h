@@ -16,6 +16,10 @@ public:
     // Chosen by the user: remembers itself (applyValue set and the notice enabled), closes the
     // notice, then runs its model operation under the action mutex. A disabled notice keeps the
     // setting it holds: the answer counts for this once and the notice asks again next time.
+    // This is the notice's own answer rule, kept over the shorter wording of the answer record
+    // that names no such test: a remembered answer is written into the notice's linked setting
+    // by the link pass, and a disabled notice's row is greyed and takes no input, so remembering
+    // would change behind the operator's back a setting the page does not let them change.
     void run(int32_t argument) override;
 
     // The notice, whether choosing remembers the answer, and the answer's value.

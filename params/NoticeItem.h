@@ -117,6 +117,8 @@ protected:
     std::string builtTitle_;
     std::string builtMessage_;
     bool pendingFlag_ = false;
+    // The remembered answer: the answer's action itself, run through its run() (an action is
+    // no widget Delegate here, see PlainModelAction).
     NoticeAction* pendingAction_ = nullptr;
     std::vector<OptionEntry> options_;
     int32_t width_;

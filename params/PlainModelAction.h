@@ -11,6 +11,13 @@ class ItemHost;
 // icon button's action, which shows no caption, holds one. The form with a text (a caption or a
 // name) is ModelAction. Whoever only runs an action (a button, the model's action queue) keeps it
 // by this form, whichever form it is.
+//
+// It is not itself a widget Delegate, though a button runs it as one: the items live in params/,
+// below the window toolkit, and must not include it (the console and the tests build the settings
+// tree with no window at all). So an item button holds the action beside its click Delegate and
+// runs the action after the click (gui/toolkit/ItemButton), and a notice keeps its remembered
+// answer as the NoticeAction itself; either runs the action through run() exactly as a delegate
+// bound to it would.
 class PlainModelAction {
 public:
     // The operation the action runs; it receives the run argument (a display slot, an answer value).

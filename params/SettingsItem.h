@@ -358,6 +358,11 @@ public:
     // file (an empty text of such a value is no value to load).
     virtual bool hasSettingsText(int index) const { (void)index; return true; }
     virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
+    // The current value's display text in short, for a caller that wants the number alone (the
+    // 64-bit items: at most seven characters). The text lives in a buffer of the item's class
+    // for the calling thread and stays valid until that thread's next call on an item of the
+    // class. Base: the empty text.
+    virtual const char* shortValueText() const { return ""; }
     // The text an edit of the value begins from: the value in the form the item reads back from
     // typed text (the entry field starts its edit from it, not from the text it shows).
     virtual std::string editText() { return {}; }

@@ -117,6 +117,9 @@ bool readLanguageFile(const std::string& path, LanguageTable& table, std::string
         return fail("the program is stopping");
     // A file of other bytes (a recording, random data) has "=" somewhere among them: its keys
     // match no text, and taken as a language it would turn the window English without a word.
+    // Refusing it, with the reason, mends that failure taken silently as success; operators
+    // asked for it, so a file of only "=x" lines (which set the empty key, a text no label has)
+    // is refused too rather than read as an empty language.
     if (!anyLine)
         return fail("it holds no line of the form text=translation");
     table = std::move(read);

@@ -407,8 +407,12 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
     const bool fromFile = loadProblems_ != nullptr;
     if (listed) {
         // A language chosen in the window whose file cannot be used is no choice: the texts and
-        // the choice in use stay, so the list, the settings and the index go back to it. (Taken
-        // as the choice, it showed the standard texts and the next start read the broken file.)
+        // the choice in use stay, so the list, the settings and the index go back to it. Mend of
+        // a fault operators met: with the table emptied and nothing said, a file gone or grown
+        // past its limit since the start turned the window English without a word, and the
+        // broken file became the saved choice, read again at every start. Operators rely on the
+        // texts they work in staying; the standard texts come back only with "Standard
+        // (English)" or a name that asks for none.
         const bool loaded = loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr, !fromFile);
         if (!loaded && !fromFile) {
             const int32_t inUse = lastLanguage_ < 0 ? 0 : lastLanguage_;
@@ -1627,6 +1631,13 @@ void SettingsTree::translateAll()
 bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name, std::string* problemOut,
                                     bool keepInUse)
 {
+    // The table and every item's display labels are read by whoever holds the tree: a refresh
+    // pass building a page's texts, a save writing the items' names, the language export, the
+    // console reading the settings on its own thread. The refresh passes that load a language
+    // hold the tree already (the lock is recursive, so for them this takes nothing new); a
+    // load from any other thread would rewrite the labels from under such a reader, a race on
+    // the label buffers. So the load holds the tree too, and one that cannot have it within the
+    // lock's time-out changes nothing and says so rather than running unlocked.
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings tree is busy; the language was not changed\n");

@@ -160,3 +160,31 @@ TEST_F(HexItemTest, KindAndColourTarget)
     HexItem other(&host, data.get(), 1, 4, 0, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("X|%X"));
     EXPECT_EQ(other.colourTarget(), nullptr);
 }
+
+// The short value text: lower-case digits, the first seven, in a buffer of the hexadecimal items
+// of its own, apart from the one of the decimal 64-bit items.
+TEST_F(HexItemTest, ShortValueTextIsLowerCaseSevenDigitsInASecondSharedBuffer)
+{
+    const struct {
+        int digits;
+        long long value;
+        const char* text;
+    } cases[] = {
+        {4, 0, "0"},
+        {4, 0xABCD, "abcd"},
+        {6, 0xFFFFFF, "ffffff"},
+        {8, 0xABCDEF12, "abcdef1"},
+        {16, -1, "fffffff"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(make(c.digits, c.value)->shortValueText(), c.text) << c.value;
+    auto hex = make(4, 0xBEEF);
+    Int64Item decimal(&host, data.get(), 2001, TYPE_INT, 0, 100, 100, 42, SettingsKey("Dec"), LabelPair("Section"),
+                      LabelPair("Count"), ItemLabels("Count|%d"));
+    const char* hexText = hex->shortValueText();
+    const char* decimalText = decimal.shortValueText();
+    EXPECT_NE(hexText, decimalText);
+    EXPECT_STREQ(hexText, "beef");
+    EXPECT_STREQ(decimalText, "42");
+    EXPECT_EQ(make(4, 0x12)->shortValueText(), hexText) << "one buffer for every hexadecimal item";
+}

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -392,4 +393,42 @@ TEST_F(Int64ItemTest, ARefusedSettingsTextMarksEverySlot)
             EXPECT_EQ(item->valueMarks().get(slot), 1) << c.what << " slot " << slot;
         EXPECT_EQ(item->valueMarks().get(30), c.force) << c.what;
     }
+}
+
+// The short value text: value plus display offset, its first seven characters, in one buffer
+// that every 64-bit item of a thread shares (the next call overwrites it).
+TEST_F(Int64ItemTest, ShortValueTextKeepsSevenCharactersInOneSharedBuffer)
+{
+    const struct {
+        long long value;
+        long long offset;
+        const char* text;
+    } cases[] = {
+        {0, 0, "0"},           {1234567, 0, "1234567"},  {12345678, 0, "1234567"},
+        {-1234567, 0, "-123456"}, {5, 1, "6"},           {9999999, 1, "1000000"},
+        {-5, 2, "-3"},
+    };
+    for (const auto& c : cases) {
+        auto item = make(-99999999, 99999999, c.value);
+        item->setDisplayOffset(c.offset);
+        EXPECT_STREQ(item->shortValueText(), c.text) << c.value << " + " << c.offset;
+    }
+    auto first = make(0, 100, 12);
+    auto second = make(0, 100, 34);
+    const char* text = first->shortValueText();
+    EXPECT_EQ(second->shortValueText(), text);
+    EXPECT_STREQ(text, "34") << "the next call of any 64-bit item overwrites the text";
+}
+
+// Each thread has the buffer to itself: a text another thread builds meanwhile does not change it.
+TEST_F(Int64ItemTest, ShortValueTextOfAnotherThreadLeavesThisThreadsText)
+{
+    auto here = make(0, 100, 12);
+    auto there = make(0, 100, 34);
+    const char* text = here->shortValueText();
+    const char* otherText = nullptr;
+    std::thread other([&] { otherText = there->shortValueText(); });
+    other.join();
+    EXPECT_NE(otherText, text);
+    EXPECT_STREQ(text, "12");
 }

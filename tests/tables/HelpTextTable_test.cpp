@@ -126,7 +126,8 @@ TEST(HelpTextTable, EachAreaGivesItsRowsAsOneListInTheOrderOfEntry)
 }
 
 // A group of entries stands in consecutive rows in the order its pages list them: the levels
-// panel's text closes the levels, before the quick-setup entries begin.
+// panel's text follows the quick-setup entries, and the main field of the first multiple AF
+// method B line, which shares the tuning frequency's text, follows that text at once.
 TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
 {
     const std::vector<std::vector<int>> groups = {
@@ -137,16 +138,16 @@ TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
          ID_SUBLEVEL_VURU, ID_OPEN_VURU, PARAM_VURU_InputSelection, PARAM_VURU_OutputLevel, ID_SUBLEVEL_PNR_MIC,
          ID_SUBLEVEL_NOISE_MIC, ID_SUBLEVEL_AGC_MIC, ID_SUBLEVEL_MULTIBAND3_MIC, ID_SUBLEVEL_SINGLEBAND2_MIC,
          ID_SUBLEVEL_TOP1},
-        {PARAM_PreAmp, PARAM_PostAmp, PARAM_PostAmpLimit, ID_OPEN_INPUT2, ID_QUICK_SETUP0, PARAM_QUICK_ExtraLoudness,
+        {PARAM_PreAmp, PARAM_PostAmp, PARAM_PostAmpLimit, ID_QUICK_SETUP0, PARAM_QUICK_ExtraLoudness,
          ID_QUICK_SETUP1, PARAM_QUICK_Aggressiveness, PARAM_QUICK_Density, ID_QUICK_SETUP2, PARAM_QUICK_Bass_Density,
          PARAM_QUICK_Bass_BandMix, PARAM_QUICK_BIYF, PARAM_QUICK_Mids_Density, PARAM_QUICK_Mids_BandMix,
          PARAM_QUICK_Presence_Density, PARAM_QUICK_Presence_BandMix, PARAM_QUICK_Highs_Density,
-         PARAM_QUICK_Highs_BandMix},
+         PARAM_QUICK_Highs_BandMix, ID_OPEN_INPUT2, ID_SUBLEVEL_NATURALYDYNAMICS3},
         // The RDS entries after the group sequence: extended sequence, AF, EON, UECP, group overview.
         {PARAM_FM_RDS_GS, PARAM_FM_RDS_EXGS, ID_SUBLEVEL_RDS_AF, ID_OPEN_RDS_AF_AB, PARAM_FM_RDS_AFAB,
          ID_OPEN_RDS_AF_A_FREQS, PARAM_FM_RDS_AltFreq1, ID_OPEN_RDS_AF_B_MYFREQ, PARAM_FM_RDS_AFB_TUNINGFREQ,
-         ID_SUBLEVEL_RDS_AF_B_SAME, ID_OPEN_RDS_AF_B_SAME, ID_SUBLEVEL_RDS_AF_B_LOCAL, ID_OPEN_RDS_AF_B_LOCAL,
-         ID_SUBLEVEL_RDS_AF_B_MULTIPLE, ID_OPEN_RDS_AF_B_MULTIPLE, NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_MAIN_0,
+         NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_MAIN_0, ID_SUBLEVEL_RDS_AF_B_SAME, ID_OPEN_RDS_AF_B_SAME,
+         ID_SUBLEVEL_RDS_AF_B_LOCAL, ID_OPEN_RDS_AF_B_LOCAL, ID_SUBLEVEL_RDS_AF_B_MULTIPLE, ID_OPEN_RDS_AF_B_MULTIPLE,
          NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_SAME_0, NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_REGIONAL_0,
          ID_SUBLEVEL_GLOBAL_EON, ID_OPEN_UECP_EONPSNSELECT, PARAM_UECP_EonPsnSelection_on,
          PARAM_UECP_EonFilterOnPSN, PARAM_UECP_EonOn_S000, PARAM_UECP_EonPsnSelection_S000,
@@ -515,7 +516,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0x5f5c86351ad5dbc6ULL);
+    EXPECT_EQ(hash, 0xe9c0c59b147e049aULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or
