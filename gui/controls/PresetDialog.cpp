@@ -18,7 +18,6 @@
 #include "params/OptionEntry.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
-#include "params/Utf8Cut.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/PresetRecord.h"
@@ -92,8 +91,10 @@ PresetDialog::~PresetDialog()
     if (context_.screen != nullptr)
         for (Widget* w : named_)
             context_.screen->forgetNamedWidget(w);
-    // The model must not keep asking a list that goes.
+    // The model must not keep asking a list that goes, nor showing a dialog that goes.
     host_.setGroupSelection(0, nullptr);
+    if (host_.presetDialog() == this)
+        host_.setPresetDialog(nullptr);
     closeIfCurrent();
     // The parts leave the popups' section rows and the popups (which the layer owns, and which
     // keep their rows) while both still live: a section grid keeps a list of its cells.
@@ -343,6 +344,8 @@ void PresetDialog::build()
         confirmBox->attachToRegion(context_.region(RegionId::panelBox));
     questionRow_ = deletePopup_->addItemRow(nullptr);
     questionRow_->addChild(confirmBox);
+    // The model keeps the dialog: what shows a preset in the window finds it there.
+    host_.setPresetDialog(this);
 }
 
 PresetCatalog* PresetDialog::catalog() const
@@ -425,8 +428,8 @@ void PresetDialog::fill()
 
     // A new preset shows the save buttons; a stored one its load, export and delete.
     SettingsItem* options = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_OPTIONS) : nullptr;
-    // The options follow their item as a bound widget would: shown in the window and enabled.
-    const bool optionsAvailable = options == nullptr || (options->isShownInSlot0() && options->effectiveEnabled());
+    // The options are available by the rule by which an item binding enables its widget.
+    const bool optionsAvailable = options == nullptr || options->isHighlightedInSlot(0);
     optionsSection_->setHidden(fresh || !optionsAvailable);
     delete_->setHidden(fresh || !canEdit);
     enableButtons();
@@ -484,16 +487,17 @@ void PresetDialog::entryCommitted(PresetInfoEntry& entry)
 
 void PresetDialog::storeText(PresetInfoEntry& entry)
 {
-    const std::string text = entry.value();
+    // The typed code points become UTF-8 through the text slot of the preset information item,
+    // as every text entry hands its text to its item (a code point no UTF-8 can hold becomes
+    // U+FFFD). Without a settings tree there is no item: the entry's own conversion stands in.
+    // The record's setters keep each text to its field's length on a whole character.
+    SettingsItem* info = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr;
+    const std::string text = info != nullptr ? std::string(info->storeUtf8Text(0, entry.savedText())) : entry.value();
     const auto setField = [&] {
         switch (entry.field()) {
-        case PresetInfoEntry::kName: subject_->setName(firstWholeCharacters(text, PresetRecord::kNameChars)); break;
-        case PresetInfoEntry::kAuthor:
-            subject_->setAuthor(firstWholeCharacters(text, PresetRecord::kAuthorChars));
-            break;
-        case PresetInfoEntry::kDescription:
-            subject_->setDescription(firstWholeCharacters(text, PresetRecord::kDescriptionChars));
-            break;
+        case PresetInfoEntry::kName: subject_->setName(text); break;
+        case PresetInfoEntry::kAuthor: subject_->setAuthor(text); break;
+        case PresetInfoEntry::kDescription: subject_->setDescription(text); break;
         }
     };
     // The new preset's record belongs to the window and the saves: it keeps the text until the
@@ -505,14 +509,20 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
     PresetCatalog* c = catalog();
     if (c == nullptr)
         return;
-    // A rescan on another thread rewrites listed records under the list mutex.
+    // A rescan on another thread rewrites listed records under the list mutex: a text written
+    // into the record outside it races with that rewrite and can leave the record torn, half the
+    // old text and half the new. A lock not had in its time stores nothing and is reported as a
+    // failed write below.
     bool stored = c->lock();
     if (stored) {
         setField();
         c->unlock();
     }
     // The file takes all three texts of the record, as the model writes them for the window's
-    // preset record in use; a file that cannot be read or written is left as it was.
+    // preset record in use; a file that cannot be read or written is left as it was. The model
+    // writes the file of display slot 0's preset record: the subject is made that record first,
+    // or the texts would go into the file of whichever preset slot 0 chose last, rewriting
+    // another preset's name, author and description.
     host_.setSelectedPreset(0, subject_);
     stored = stored && host_.storePresetInfo(0);
     if (!stored) {
@@ -564,13 +574,12 @@ bool PresetDialog::saveNew(bool exportAfter)
     if (record == nullptr || !record->isWorkingRecord())
         return false;
     closeIfCurrent();
-    // The entries were committed into the record just now; what they show is what is saved.
-    record->setName(firstWholeCharacters(entries_[0]->value(), PresetRecord::kNameChars));
-    record->setAuthor(firstWholeCharacters(entries_[1]->value(), PresetRecord::kAuthorChars));
-    record->setDescription(firstWholeCharacters(entries_[2]->value(), PresetRecord::kDescriptionChars));
     host_.setGroupSelection(0, includeList_.get());
     const bool saved = host_.savePreset(0);
-    // The save tells nothing itself; the dialog says why on standard error, as for a failed load.
+    // The model's save tells nothing itself (the presets list's save command says it in its own
+    // way): without this line a failed save would close the dialog without a word, the new
+    // preset missing with nothing to say why. The dialog says it on standard error, as it does
+    // for a failed load or delete.
     if (!saved && !host_.presetSaveFailure().empty())
         report(host_.presetSaveFailure());
     // The export that follows a save writes what the save wrote: the groups the include list
