@@ -170,8 +170,9 @@ void PresetDialog::build()
     // The dialog is titled "Preset"; its title bar is that of the preset information item
     // (its caption and what the item shows in a title), "Preset" without the item.
     popup_ = makePopup(layer_, "Preset");
-    if (SettingsItem* info = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr)
-        popup_->createTitleBar(info);
+    infoItem_ = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr;
+    if (infoItem_ != nullptr)
+        popup_->createTitleBar(infoItem_);
 
     auto keep = [this](std::unique_ptr<Widget> w) {
         parts_.push_back(std::move(w));
@@ -300,7 +301,7 @@ void PresetDialog::build()
     // first, and it has no time, include list, save buttons, export or delete.
     auto item = [this](int32_t id) { return model_ != nullptr ? model_->itemById(id) : nullptr; };
     const auto addInfoRow = [&] {
-        infoSection_ = popup_->addItemRow(nullptr)->addMenu(item(ID_OPEN_PRESETPELRO_INFO), false, std::string());
+        infoSection_ = popup_->addItemRow(nullptr)->addMenu(infoItem_, false, std::string());
         if (infoSection_->caption() != nullptr)
             infoSection_->caption()->setText(std::string());
         // The texts take the dialog's width, as its title bar does.
@@ -491,8 +492,8 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
     // as every text entry hands its text to its item (a code point no UTF-8 can hold becomes
     // U+FFFD). Without a settings tree there is no item: the entry's own conversion stands in.
     // The record's setters keep each text to its field's length on a whole character.
-    SettingsItem* info = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr;
-    const std::string text = info != nullptr ? std::string(info->storeUtf8Text(0, entry.savedText())) : entry.value();
+    const std::string text =
+        infoItem_ != nullptr ? std::string(infoItem_->storeUtf8Text(0, entry.savedText())) : entry.value();
     const auto setField = [&] {
         switch (entry.field()) {
         case PresetInfoEntry::kName: subject_->setName(text); break;

@@ -170,17 +170,27 @@ private:
     void commitEntries();
     void report(const std::string& text) const;
 
-    // The instance's model leads: the browser and the rows reach items through it.
+    // The instance's model leads: the browser and the rows reach items through it. Then the
+    // popup, the preselection mode, the enabled flag, the preset information item (its title
+    // bar's, and the text slot of the committed texts), the information section and the options
+    // row; what the dialog keeps besides follows them.
     ItemHost* model_;
+    PopupDialog* popup_ = nullptr;
+    int16_t mode_ = kNewPresetMode;
+    bool enabled_ = true;
+    SettingsItem* infoItem_ = nullptr;
+    ListWidget* infoSection_ = nullptr;
+    ItemRow* optionsSection_ = nullptr;
     GuiContext context_;
     PageHost& layer_;
     PresetListHost& host_;
     bool compact_;
-    bool enabled_ = true;
-    int16_t mode_ = kNewPresetMode;
+    // The record shown, kept by the dialog as well as given to the model (setShownPreset, which
+    // the export of "this preset" reads): the window builds a dialog for each presets control, the
+    // full and the compact one, and one dialog's callbacks must not act on the record another
+    // dialog shows.
     PresetRecord* subject_ = nullptr;
 
-    PopupDialog* popup_ = nullptr;
     PopupDialog* deletePopup_ = nullptr;
 
     MemberDelegate<PresetDialog> beforeExportClick_, loadClick_, saveAsNewClick_, saveAndExportClick_,
@@ -199,8 +209,6 @@ private:
     BoxContainer* timeBox_ = nullptr;
     BoxContainer* includeBox_ = nullptr;
     BoxContainer* actionBox_ = nullptr;
-    ListWidget* infoSection_ = nullptr;
-    ItemRow* optionsSection_ = nullptr;
     ListRow* manageRow_ = nullptr;
     ItemRow* questionRow_ = nullptr;
     std::vector<Widget*> named_;
