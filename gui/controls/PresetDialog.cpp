@@ -127,9 +127,14 @@ std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, WindowText c
                                                      MemberDelegate<PresetDialog>& click, bool (PresetDialog::*member)())
 {
     click.bind(this, member);
+    return makeButton(glyph, caption, &click);
+}
+
+std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, WindowText caption, Delegate* click)
+{
     // A labelled button of style code 0: its caption keeps the room of its text (at least five
     // characters), so the row gives it its whole width.
-    return DelegateButton::initLabelled(context_, kIconFace, glyph, WindowTexts::text(caption), &click, 0, true);
+    return DelegateButton::initLabelled(context_, kIconFace, glyph, WindowTexts::text(caption), click, 0, true);
 }
 
 PopupDialog* PresetDialog::makePopup(PageHost& layer, WindowText title)
@@ -250,7 +255,9 @@ void PresetDialog::build()
     load_ = makeButton(kLoadGlyph, "Load selected settings", loadClick_, &PresetDialog::loadSelected);
     saveAsNew_ = makeButton(kSaveGlyph, "Save as new preset", saveAsNewClick_, &PresetDialog::saveAsNew);
     saveAndExport_ = makeButton(kExportGlyph, "Save and export", saveAndExportClick_, &PresetDialog::saveAndExport);
-    cancel_ = makeButton(kCancelGlyph, "Cancel", cancelClick_, &PresetDialog::cancel);
+    // "Cancel" only closes the dialog: committed texts stay in the record, and the next showing
+    // fills the entries from it again.
+    cancel_ = makeButton(kCancelGlyph, "Cancel", popup_->closeDelegate());
     // "Delete preset" is the menu button of its question: a click shows the question, and the
     // button goes with it when the question has nothing to show. The question opens over the
     // dialog, on the dialog's own layer: the dialog stays in view beneath it, and closing the
@@ -262,7 +269,8 @@ void PresetDialog::build()
     confirmDelete_ =
         makeButton(kDeleteGlyph, "Yes, delete this preset", confirmDeleteClick_, &PresetDialog::deleteConfirmed);
     confirmDelete_->setStyle(context_.style(kConfirmButtonStyle));
-    confirmCancel_ = makeButton(kCancelGlyph, "Cancel", confirmCancelClick_, &PresetDialog::cancelConfirmation);
+    // The question's "Cancel" closes the question alone; the dialog beneath stays as it was.
+    confirmCancel_ = makeButton(kCancelGlyph, "Cancel", deletePopup_->closeDelegate());
     // What backs out or throws away takes the theme's cancel look: the icons of both "Cancel"
     // buttons, "Delete preset" and the answer that deletes, and that answer's caption.
     if (context_.theme != nullptr) {
@@ -562,13 +570,6 @@ bool PresetDialog::saveAndExport()
     return saveNew(true);
 }
 
-bool PresetDialog::cancelConfirmation()
-{
-    // The dialog beneath stays as it was.
-    deletePopup_->closeIfCurrent();
-    return true;
-}
-
 bool PresetDialog::saveNew(bool exportAfter)
 {
     PresetRecord* record = subject_;
@@ -636,9 +637,3 @@ bool PresetDialog::deleteConfirmed()
     return true;
 }
 
-bool PresetDialog::cancel()
-{
-    // Committed texts stay in the record; the next showing fills the entries from it again.
-    closeIfCurrent();
-    return true;
-}

@@ -109,8 +109,6 @@ public:
     bool saveAsNew();
     bool saveAndExport();
     bool deleteConfirmed();
-    bool cancelConfirmation();
-    bool cancel();
 
     // An entry's commit: an empty name marks the entry and disables the save buttons and is
     // stored nowhere; any other text goes into the subject's record (for a stored preset also
@@ -148,6 +146,7 @@ private:
 
     std::unique_ptr<ItemButton> makeButton(int32_t glyph, WindowText caption, MemberDelegate<PresetDialog>& click,
                                            bool (PresetDialog::*member)());
+    std::unique_ptr<ItemButton> makeButton(int32_t glyph, WindowText caption, Delegate* click);
     // The dialog's popup on its layer, with a title row reading the title.
     PopupDialog* makePopup(PageHost& layer, WindowText title);
     std::unique_ptr<TextLabel> makeCaption(const std::string& text);
@@ -193,8 +192,10 @@ private:
 
     PopupDialog* deletePopup_ = nullptr;
 
-    MemberDelegate<PresetDialog> beforeExportClick_, loadClick_, saveAsNewClick_, saveAndExportClick_,
-        confirmDeleteClick_, confirmCancelClick_, cancelClick_;
+    // The five delegates of the dialog's own buttons; the two "Cancel" buttons run their popups'
+    // close delegates.
+    MemberDelegate<PresetDialog> loadClick_, confirmDeleteClick_, saveAsNewClick_, saveAndExportClick_,
+        beforeExportClick_;
 
     std::array<std::unique_ptr<PresetInfoEntry>, 3> entries_;
     std::vector<std::unique_ptr<Widget>> parts_;

@@ -127,7 +127,7 @@ TEST_F(PresetDialogTest, ShowingClearsTheNameEntrysMark)
         EXPECT_EQ(name.style(), context_.style(GuiContext::kEntryStyle));
         type(name, "");
         EXPECT_EQ(name.style(), context_.style(GuiContext::kEntryStyleAlternate));
-        ASSERT_TRUE(dialog_->cancel());
+        ASSERT_TRUE(dialog_->cancelButton().onClick(nullptr));
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGro
     EXPECT_EQ(std::string(working.description()), "For the late show");
     type(dialog_->entry(PresetInfoEntry::kName), "");
     EXPECT_EQ(std::string(working.name()), "Evening Drive");
-    ASSERT_TRUE(dialog_->cancel());
+    ASSERT_TRUE(dialog_->cancelButton().onClick(nullptr));
     EXPECT_TRUE(presetFiles().empty());
     EXPECT_FALSE(dialog_->isShowing());
 
@@ -589,7 +589,7 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
         if (answer)
             break;
         // "Cancel" closes only the question.
-        ASSERT_TRUE(dialog_->cancelConfirmation());
+        ASSERT_TRUE(dialog_->confirmCancelButton().onClick(nullptr));
         EXPECT_TRUE(dialog_->isShowing());
         EXPECT_EQ(dialog_->popup().attachedPage(), nullptr);
     }
