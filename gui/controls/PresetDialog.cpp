@@ -107,17 +107,21 @@ PresetDialog::~PresetDialog()
         for (Widget* cell : cells)
             questionRow_->removeChild(cell);
     }
-    for (auto& part : parts_)
-        leave(part.get());
-    for (auto& entry : entries_)
-        leave(entry.get());
-    for (Widget* w : {static_cast<Widget*>(timeText_.get()),
-                      static_cast<Widget*>(includeList_.get()), static_cast<Widget*>(loadList_.get()),
-                      static_cast<Widget*>(export_.get())})
+    for (InfoField& field : fields_)
+        for (Widget* w : {static_cast<Widget*>(field.caption.get()), static_cast<Widget*>(field.entry.get()),
+                          static_cast<Widget*>(field.box.get())})
+            leave(w);
+    for (Widget* w : {static_cast<Widget*>(timeCaption_.get()), static_cast<Widget*>(timeText_.get()),
+                      static_cast<Widget*>(timeBox_.get()), static_cast<Widget*>(includeCaption_.get()),
+                      static_cast<Widget*>(includeList_.get()), static_cast<Widget*>(includeBox_.get()),
+                      static_cast<Widget*>(loadCaption_.get()), static_cast<Widget*>(loadList_.get()),
+                      static_cast<Widget*>(loadBox_.get()), static_cast<Widget*>(export_.get()),
+                      static_cast<Widget*>(saveBox_.get()), static_cast<Widget*>(actionBox_.get()),
+                      static_cast<Widget*>(delete_.get()), static_cast<Widget*>(confirmBox_.get()),
+                      static_cast<Widget*>(nameAuthorBox_.get())})
         leave(w);
     for (auto* button : {&load_, &saveAsNew_, &saveAndExport_, &cancel_, &confirmDelete_, &confirmCancel_})
         leave(button->get());
-    leave(delete_.get());
     for (PopupDialog* p : {popup_, deletePopup_})
         if (p != nullptr)
             p->contentBox().removeAllChildren();
@@ -179,36 +183,25 @@ void PresetDialog::build()
     if (infoItem_ != nullptr)
         popup_->createTitleBar(infoItem_);
 
-    auto keep = [this](std::unique_ptr<Widget> w) {
-        parts_.push_back(std::move(w));
-        return parts_.back().get();
-    };
-    auto keepBox = [this](std::unique_ptr<BoxContainer> box) {
-        BoxContainer* b = box.get();
-        parts_.push_back(std::move(box));
-        return b;
-    };
-
     // The three entries, each under its caption in a framed box.
     const WindowText captions[] = {"Name", "Author", "Description"};
-    BoxContainer* fieldBoxes[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        entries_[static_cast<size_t>(i)] =
-            std::make_unique<PresetInfoEntry>(context_, *this, static_cast<PresetInfoEntry::Field>(i));
-        Widget* caption = keep(makeCaption(WindowTexts::text(captions[i])));
-        fieldBoxes[i] = keepBox(makeBox(1, {caption, entries_[static_cast<size_t>(i)].get()}));
-        fieldBoxes[i]->setStyle(context_.style(kFieldBoxStyle));
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        InfoField& field = fields_[i];
+        field.caption = makeCaption(WindowTexts::text(captions[i]));
+        field.entry = std::make_unique<PresetInfoEntry>(context_, *this, static_cast<PresetInfoEntry::Field>(i));
+        field.box = makeBox(1, {field.caption.get(), field.entry.get()});
+        field.box->setStyle(context_.style(kFieldBoxStyle));
         if (context_.regions != nullptr)
-            fieldBoxes[i]->attachToRegion(context_.region(RegionId::dialogField));
+            field.box->attachToRegion(context_.region(RegionId::dialogField));
     }
-    descriptionBox_ = fieldBoxes[2];
-    name(entries_[0].get(), "preset-dialog:name");
-    name(entries_[1].get(), "preset-dialog:author");
-    name(entries_[2].get(), "preset-dialog:description");
+    name(fields_[0].entry.get(), "preset-dialog:name");
+    name(fields_[1].entry.get(), "preset-dialog:author");
+    name(fields_[2].entry.get(), "preset-dialog:description");
 
+    timeCaption_ = makeCaption(WindowTexts::text("Time of creation"));
     timeText_ = std::make_unique<TextLabel>(context_, 8, std::string(), LABEL_PLAIN, true, 0, 20);
     timeText_->setStyle(context_.style(kTimeTextStyle));
-    timeBox_ = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Time of creation"))), timeText_.get()}));
+    timeBox_ = makeBox(1, {timeCaption_.get(), timeText_.get()});
     timeBox_->setStyle(context_.style(kFieldBoxStyle));
     if (context_.regions != nullptr) {
         timeText_->attachToRegion(context_.region(RegionId::dialogEntry));
@@ -234,12 +227,14 @@ void PresetDialog::build()
         named_.push_back(node->row->checkMarks());
         named_.push_back(&node->row->line());
     }
-    includeBox_ = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Select settings to include"))), includeList_.get()}));
+    includeCaption_ = makeCaption(WindowTexts::text("Select settings to include"));
+    includeBox_ = makeBox(1, {includeCaption_.get(), includeList_.get()});
     includeBox_->setStyle(context_.style(kFieldBoxStyle));
-    BoxContainer* loadBox = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Select settings to load"))), loadList_.get()}));
-    loadBox->setStyle(context_.style(kFieldBoxStyle));
+    loadCaption_ = makeCaption(WindowTexts::text("Select settings to load"));
+    loadBox_ = makeBox(1, {loadCaption_.get(), loadList_.get()});
+    loadBox_->setStyle(context_.style(kFieldBoxStyle));
     if (context_.regions != nullptr) {
-        loadBox->attachToRegion(context_.region(RegionId::dialogBox));
+        loadBox_->attachToRegion(context_.region(RegionId::dialogBox));
         includeBox_->attachToRegion(context_.region(RegionId::dialogField));
     }
 
@@ -291,12 +286,12 @@ void PresetDialog::build()
     name(confirmCancel_.get(), "preset-dialog:confirm-delete-cancel");
     name(export_.get(), "preset-dialog:export");
 
-    BoxContainer* saveBox = keepBox(makeBox(0, {saveAsNew_.get(), saveAndExport_.get()}));
-    saveBox->setPacking(2);
-    actionBox_ = keepBox(makeBox(0, {saveBox, cancel_.get()}));
+    saveBox_ = makeBox(0, {saveAsNew_.get(), saveAndExport_.get()});
+    saveBox_->setPacking(2);
+    actionBox_ = makeBox(0, {saveBox_.get(), cancel_.get()});
     actionBox_->setPacking(1);
     if (context_.regions != nullptr) {
-        saveBox->attachToRegion(context_.region(RegionId::gapSpaced));
+        saveBox_->attachToRegion(context_.region(RegionId::gapSpaced));
         actionBox_->attachToRegion(context_.region(RegionId::gapSpaced));
     }
 
@@ -314,20 +309,20 @@ void PresetDialog::build()
             infoSection_->caption()->setText(std::string());
         // The texts take the dialog's width, as its title bar does.
         infoSection_->setSizePolicy(4, 4);
-        BoxContainer* firstRow = keepBox(makeBox(0, {fieldBoxes[0], fieldBoxes[1]}));
-        firstRow->setPacking(2);
-        infoSection_->addRow(false, false)->addChild(firstRow);
-        infoSection_->addChild(descriptionBox_);
+        nameAuthorBox_ = makeBox(0, {fields_[0].box.get(), fields_[1].box.get()});
+        nameAuthorBox_->setPacking(2);
+        infoSection_->addRow(false, false)->addChild(nameAuthorBox_.get());
+        infoSection_->addChild(fields_[2].box.get());
         if (!compact_) {
-            infoSection_->addChild(timeBox_);
-            infoSection_->addChild(includeBox_);
-            infoSection_->addChild(actionBox_);
+            infoSection_->addChild(timeBox_.get());
+            infoSection_->addChild(includeBox_.get());
+            infoSection_->addChild(actionBox_.get());
         }
     };
     const auto addOptionsRow = [&] {
         optionsSection_ = popup_->addItemRow(item(ID_OPEN_PRESETPELRO_OPTIONS));
         ListRow* loadRow = optionsSection_->addMenu(item(ID_OPEN_PRESETPELRO_LOAD), false, std::string())->addRow(false, false);
-        loadRow->addChild(loadBox);
+        loadRow->addChild(loadBox_.get());
         loadRow->addChild(load_.get());
         if (!compact_) {
             manageRow_ =
@@ -346,13 +341,13 @@ void PresetDialog::build()
     }
 
     // The confirmations.
-    BoxContainer* confirmBox = keepBox(makeBox(0, {confirmDelete_.get(), confirmCancel_.get()}));
-    confirmBox->setPacking(1);
-    confirmBox->setStyle(context_.style(kConfirmBoxStyle));
+    confirmBox_ = makeBox(0, {confirmDelete_.get(), confirmCancel_.get()});
+    confirmBox_->setPacking(1);
+    confirmBox_->setStyle(context_.style(kConfirmBoxStyle));
     if (context_.regions != nullptr)
-        confirmBox->attachToRegion(context_.region(RegionId::panelBox));
+        confirmBox_->attachToRegion(context_.region(RegionId::panelBox));
     questionRow_ = deletePopup_->addItemRow(nullptr);
-    questionRow_->addChild(confirmBox);
+    questionRow_->addChild(confirmBox_.get());
     // The model keeps the dialog: what shows a preset in the window finds it there.
     host_.setPresetDialog(this);
 }
@@ -420,12 +415,12 @@ void PresetDialog::fill()
     const bool canEdit = editable();
     const ShownTexts shown = subjectTexts();
     const std::string* texts[] = {&shown.name, &shown.author, &shown.description};
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        entries_[i]->setValue(*texts[i]);
-        entries_[i]->setEnabled(canEdit);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i].entry->setValue(*texts[i]);
+        fields_[i].entry->setEnabled(canEdit);
     }
-    entries_[0]->setAlternateStyle(false);
-    descriptionBox_->setHidden(!canEdit && shown.description.empty());
+    fields_[0].entry->setAlternateStyle(false);
+    fields_[2].box->setHidden(!canEdit && shown.description.empty());
 
     timeBox_->setHidden(shown.creationTime == 0 || fresh);
     timeText_->setText(shown.creationTimeText);
@@ -461,7 +456,7 @@ void PresetDialog::enableButtons()
 void PresetDialog::refreshSaveButtons()
 {
     const bool fresh = isNewPreset();
-    const bool canSave = enabled_ && !entries_[0]->value().empty();
+    const bool canSave = enabled_ && !fields_[0].entry->value().empty();
     saveAsNew_->setHidden(!fresh);
     saveAndExport_->setHidden(!fresh);
     saveAsNew_->setEnabled(canSave);
@@ -543,9 +538,9 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
 
 void PresetDialog::commitEntries()
 {
-    for (auto& entry : entries_)
-        if (entry->caret() >= 0)
-            entry->applyAndLeaveEditMode();
+    for (InfoField& field : fields_)
+        if (field.entry->caret() >= 0)
+            field.entry->applyAndLeaveEditMode();
 }
 
 // A failed file operation is said on standard error, one line each.
@@ -557,7 +552,7 @@ void PresetDialog::report(const std::string& text) const
 bool PresetDialog::saveAsNew()
 {
     commitEntries();
-    if (!isNewPreset() || entries_[0]->value().empty())
+    if (!isNewPreset() || fields_[0].entry->value().empty())
         return false;
     return saveNew(false);
 }
@@ -565,7 +560,7 @@ bool PresetDialog::saveAsNew()
 bool PresetDialog::saveAndExport()
 {
     commitEntries();
-    if (!isNewPreset() || entries_[0]->value().empty())
+    if (!isNewPreset() || fields_[0].entry->value().empty())
         return false;
     return saveNew(true);
 }
@@ -602,8 +597,8 @@ bool PresetDialog::loadSelected()
     if (subject_ == nullptr)
         return false;
     const std::string name = subjectTexts().name;
-    entries_[0]->setValue(name);
-    entries_[0]->setAlternateStyle(false);
+    fields_[0].entry->setValue(name);
+    fields_[0].entry->setAlternateStyle(false);
     closeIfCurrent();
     host_.setGroupSelection(0, loadList_.get());
     if (!host_.loadPresetFile(*subject_, ID_SAVE_SELECTED_SUBLEVELS, 0))
@@ -616,9 +611,9 @@ bool PresetDialog::beforeExport()
     if (subject_ == nullptr)
         return false;
     const std::string name = subjectTexts().name;
-    const bool changed = entries_[0]->value() != name;
-    entries_[0]->setValue(name);
-    entries_[0]->setAlternateStyle(false);
+    const bool changed = fields_[0].entry->value() != name;
+    fields_[0].entry->setValue(name);
+    fields_[0].entry->setAlternateStyle(false);
     return changed;
 }
 

@@ -117,7 +117,7 @@ public:
 
     // --- Parts, for the presets control and tests ---
 
-    PresetInfoEntry& entry(PresetInfoEntry::Field field) { return *entries_[static_cast<size_t>(field)]; }
+    PresetInfoEntry& entry(PresetInfoEntry::Field field) { return *fields_[static_cast<size_t>(field)].entry; }
     SettingsGroupTree& includeList() { return *includeList_; }
     SettingsGroupTree& loadList() { return *loadList_; }
     ItemButton& saveAsNewButton() { return *saveAsNew_; }
@@ -129,7 +129,7 @@ public:
     ItemButton& confirmCancelButton() { return *confirmCancel_; }
     DelegateButton* exportButton() { return export_.get(); }
     TextLabel& timeText() { return *timeText_; }
-    Widget& descriptionBox() { return *descriptionBox_; }
+    Widget& descriptionBox() { return *fields_[PresetInfoEntry::kDescription].box; }
     Widget& timeBox() { return *timeBox_; }
     Widget& includeBox() { return *includeBox_; }
     // The untitled section of the texts, and the options row (load, export, delete).
@@ -192,24 +192,36 @@ private:
 
     PopupDialog* deletePopup_ = nullptr;
 
+    // Name, author and description: each a caption, its entry and the box holding the two.
+    struct InfoField {
+        std::unique_ptr<TextLabel> caption;
+        std::unique_ptr<PresetInfoEntry> entry;
+        std::unique_ptr<BoxContainer> box;
+    };
+    std::array<InfoField, 3> fields_;
+    std::unique_ptr<TextLabel> timeCaption_, timeText_;
+    std::unique_ptr<BoxContainer> timeBox_;
+    std::unique_ptr<TextLabel> includeCaption_;
+    std::unique_ptr<SettingsGroupTree> includeList_;
+    std::unique_ptr<BoxContainer> includeBox_;
+    std::unique_ptr<TextLabel> loadCaption_;
+    std::unique_ptr<SettingsGroupTree> loadList_;
+    std::unique_ptr<BoxContainer> loadBox_;
+    std::unique_ptr<DelegateButton> export_;
+    std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, cancel_;
+    // The two save buttons, and that box with "Cancel".
+    std::unique_ptr<BoxContainer> saveBox_, actionBox_;
+    // "Delete preset" with its question (the popup is its own), the question's box and answers.
+    std::unique_ptr<PopupMenuButton> delete_;
+    std::unique_ptr<BoxContainer> confirmBox_;
+    std::unique_ptr<ItemButton> confirmDelete_, confirmCancel_;
     // The five delegates of the dialog's own buttons; the two "Cancel" buttons run their popups'
     // close delegates.
     MemberDelegate<PresetDialog> loadClick_, confirmDeleteClick_, saveAsNewClick_, saveAndExportClick_,
         beforeExportClick_;
 
-    std::array<std::unique_ptr<PresetInfoEntry>, 3> entries_;
-    std::vector<std::unique_ptr<Widget>> parts_;
-    std::unique_ptr<TextLabel> timeText_;
-    std::unique_ptr<SettingsGroupTree> includeList_;
-    std::unique_ptr<SettingsGroupTree> loadList_;
-    std::unique_ptr<DelegateButton> export_;
-    std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, cancel_;
-    std::unique_ptr<PopupMenuButton> delete_;
-    std::unique_ptr<ItemButton> confirmDelete_, confirmCancel_;
-    BoxContainer* descriptionBox_ = nullptr;
-    BoxContainer* timeBox_ = nullptr;
-    BoxContainer* includeBox_ = nullptr;
-    BoxContainer* actionBox_ = nullptr;
+    // Name and author side by side in the information section's first line.
+    std::unique_ptr<BoxContainer> nameAuthorBox_;
     ListRow* manageRow_ = nullptr;
     ItemRow* questionRow_ = nullptr;
     std::vector<Widget*> named_;
