@@ -31,6 +31,7 @@ class InstanceProcessor;
 class PlainModelAction;
 class PageHost;
 class PopupDialog;
+class PresetDialog;
 
 // What the model hands to the processing side and the GUI, supplied by the instance that owns
 // them. Every hook may stay empty while its part does not exist.
@@ -298,6 +299,10 @@ public:
     // The preset the preset dialog shows (null: none).
     void setShownPreset(PresetRecord* record) override { shownPreset_ = record; }
     PresetRecord* shownPreset() const { return shownPreset_; }
+    // The window's preset dialog, registered by the dialog itself while it lives (null: none).
+    // GUI thread only.
+    void setPresetDialog(PresetDialog* dialog) override { presetDialog_ = dialog; }
+    PresetDialog* presetDialog() const override { return presetDialog_; }
     // The group selection list of a display slot (null: none).
     void setGroupSelection(int32_t slot, const GroupFilter* selection) override;
 
@@ -622,6 +627,7 @@ private:
     bool backupInUse_ = false;
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
+    PresetDialog* presetDialog_ = nullptr;
     PresetRecord* shownPreset_ = nullptr;
     std::array<const GroupFilter*, SlotFlags::kCount> groupSelections_{};
     std::array<PresetRecord*, SlotFlags::kCount> selectedPresets_{};

@@ -9,6 +9,7 @@
 
 class GroupFilter;
 class PresetCatalog;
+class PresetDialog;
 class PresetRecord;
 
 // What the presets-list item's commands and the window's preset widgets (the presets control,
@@ -58,6 +59,11 @@ public:
     // The check list (a display's choice of settings groups) that the next save, load or export
     // of a display slot follows; null forgets it.
     virtual void setGroupSelection(int32_t slot, const GroupFilter* selection) = 0;
+    // The window's preset dialog, which the dialog registers when it is built and withdraws when
+    // it goes, so that what shows a preset in it (an import among them) finds it here; null
+    // while there is none.
+    virtual void setPresetDialog(PresetDialog* dialog) = 0;
+    virtual PresetDialog* presetDialog() const = 0;
     // The preset the preset dialog shows: the one an export of "this preset" writes.
     virtual void setShownPreset(PresetRecord* record) = 0;
     // Queue the modal file actions: import a preset, export the current settings, export the

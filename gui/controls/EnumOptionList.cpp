@@ -12,6 +12,8 @@
 
 EnumOptionList::EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown* dropDown,
                                SettingsItem* secondItem)
+    // The row style flag is the drop-down's list byte, which the drop-down keeps for this list;
+    // every drop-down is built with 0 there, so the list's flag is clear.
     : TreeList<int32_t>(context, dropDown->styleCode(), dropDown->listParameter(), false, item != nullptr && item->widgetKind() == TYPE_ENUM),
       dropDown_(dropDown), binding_(item, this, secondItem)
 {

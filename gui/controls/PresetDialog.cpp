@@ -18,7 +18,6 @@
 #include "params/OptionEntry.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
-#include "params/Utf8Cut.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/PresetRecord.h"
@@ -92,8 +91,10 @@ PresetDialog::~PresetDialog()
     if (context_.screen != nullptr)
         for (Widget* w : named_)
             context_.screen->forgetNamedWidget(w);
-    // The model must not keep asking a list that goes.
+    // The model must not keep asking a list that goes, nor showing a dialog that goes.
     host_.setGroupSelection(0, nullptr);
+    if (host_.presetDialog() == this)
+        host_.setPresetDialog(nullptr);
     closeIfCurrent();
     // The parts leave the popups' section rows and the popups (which the layer owns, and which
     // keep their rows) while both still live: a section grid keeps a list of its cells.
@@ -106,17 +107,21 @@ PresetDialog::~PresetDialog()
         for (Widget* cell : cells)
             questionRow_->removeChild(cell);
     }
-    for (auto& part : parts_)
-        leave(part.get());
-    for (auto& entry : entries_)
-        leave(entry.get());
-    for (Widget* w : {static_cast<Widget*>(timeText_.get()),
-                      static_cast<Widget*>(includeList_.get()), static_cast<Widget*>(loadList_.get()),
-                      static_cast<Widget*>(export_.get())})
+    for (InfoField& field : fields_)
+        for (Widget* w : {static_cast<Widget*>(field.caption.get()), static_cast<Widget*>(field.entry.get()),
+                          static_cast<Widget*>(field.box.get())})
+            leave(w);
+    for (Widget* w : {static_cast<Widget*>(timeCaption_.get()), static_cast<Widget*>(timeText_.get()),
+                      static_cast<Widget*>(timeBox_.get()), static_cast<Widget*>(includeCaption_.get()),
+                      static_cast<Widget*>(includeList_.get()), static_cast<Widget*>(includeBox_.get()),
+                      static_cast<Widget*>(loadCaption_.get()), static_cast<Widget*>(loadList_.get()),
+                      static_cast<Widget*>(loadBox_.get()), static_cast<Widget*>(export_.get()),
+                      static_cast<Widget*>(saveBox_.get()), static_cast<Widget*>(actionBox_.get()),
+                      static_cast<Widget*>(delete_.get()), static_cast<Widget*>(confirmBox_.get()),
+                      static_cast<Widget*>(nameAuthorBox_.get())})
         leave(w);
     for (auto* button : {&load_, &saveAsNew_, &saveAndExport_, &cancel_, &confirmDelete_, &confirmCancel_})
         leave(button->get());
-    leave(delete_.get());
     for (PopupDialog* p : {popup_, deletePopup_})
         if (p != nullptr)
             p->contentBox().removeAllChildren();
@@ -126,9 +131,14 @@ std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, WindowText c
                                                      MemberDelegate<PresetDialog>& click, bool (PresetDialog::*member)())
 {
     click.bind(this, member);
+    return makeButton(glyph, caption, &click);
+}
+
+std::unique_ptr<ItemButton> PresetDialog::makeButton(int32_t glyph, WindowText caption, Delegate* click)
+{
     // A labelled button of style code 0: its caption keeps the room of its text (at least five
     // characters), so the row gives it its whole width.
-    return DelegateButton::initLabelled(context_, kIconFace, glyph, WindowTexts::text(caption), &click, 0, true);
+    return DelegateButton::initLabelled(context_, kIconFace, glyph, WindowTexts::text(caption), click, 0, true);
 }
 
 PopupDialog* PresetDialog::makePopup(PageHost& layer, WindowText title)
@@ -169,39 +179,29 @@ void PresetDialog::build()
     // The dialog is titled "Preset"; its title bar is that of the preset information item
     // (its caption and what the item shows in a title), "Preset" without the item.
     popup_ = makePopup(layer_, "Preset");
-    if (SettingsItem* info = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr)
-        popup_->createTitleBar(info);
-
-    auto keep = [this](std::unique_ptr<Widget> w) {
-        parts_.push_back(std::move(w));
-        return parts_.back().get();
-    };
-    auto keepBox = [this](std::unique_ptr<BoxContainer> box) {
-        BoxContainer* b = box.get();
-        parts_.push_back(std::move(box));
-        return b;
-    };
+    infoItem_ = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr;
+    if (infoItem_ != nullptr)
+        popup_->createTitleBar(infoItem_);
 
     // The three entries, each under its caption in a framed box.
     const WindowText captions[] = {"Name", "Author", "Description"};
-    BoxContainer* fieldBoxes[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        entries_[static_cast<size_t>(i)] =
-            std::make_unique<PresetInfoEntry>(context_, *this, static_cast<PresetInfoEntry::Field>(i));
-        Widget* caption = keep(makeCaption(WindowTexts::text(captions[i])));
-        fieldBoxes[i] = keepBox(makeBox(1, {caption, entries_[static_cast<size_t>(i)].get()}));
-        fieldBoxes[i]->setStyle(context_.style(kFieldBoxStyle));
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        InfoField& field = fields_[i];
+        field.caption = makeCaption(WindowTexts::text(captions[i]));
+        field.entry = std::make_unique<PresetInfoEntry>(context_, *this, static_cast<PresetInfoEntry::Field>(i));
+        field.box = makeBox(1, {field.caption.get(), field.entry.get()});
+        field.box->setStyle(context_.style(kFieldBoxStyle));
         if (context_.regions != nullptr)
-            fieldBoxes[i]->attachToRegion(context_.region(RegionId::dialogField));
+            field.box->attachToRegion(context_.region(RegionId::dialogField));
     }
-    descriptionBox_ = fieldBoxes[2];
-    name(entries_[0].get(), "preset-dialog:name");
-    name(entries_[1].get(), "preset-dialog:author");
-    name(entries_[2].get(), "preset-dialog:description");
+    name(fields_[0].entry.get(), "preset-dialog:name");
+    name(fields_[1].entry.get(), "preset-dialog:author");
+    name(fields_[2].entry.get(), "preset-dialog:description");
 
+    timeCaption_ = makeCaption(WindowTexts::text("Time of creation"));
     timeText_ = std::make_unique<TextLabel>(context_, 8, std::string(), LABEL_PLAIN, true, 0, 20);
     timeText_->setStyle(context_.style(kTimeTextStyle));
-    timeBox_ = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Time of creation"))), timeText_.get()}));
+    timeBox_ = makeBox(1, {timeCaption_.get(), timeText_.get()});
     timeBox_->setStyle(context_.style(kFieldBoxStyle));
     if (context_.regions != nullptr) {
         timeText_->attachToRegion(context_.region(RegionId::dialogEntry));
@@ -227,12 +227,14 @@ void PresetDialog::build()
         named_.push_back(node->row->checkMarks());
         named_.push_back(&node->row->line());
     }
-    includeBox_ = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Select settings to include"))), includeList_.get()}));
+    includeCaption_ = makeCaption(WindowTexts::text("Select settings to include"));
+    includeBox_ = makeBox(1, {includeCaption_.get(), includeList_.get()});
     includeBox_->setStyle(context_.style(kFieldBoxStyle));
-    BoxContainer* loadBox = keepBox(makeBox(1, {keep(makeCaption(WindowTexts::text("Select settings to load"))), loadList_.get()}));
-    loadBox->setStyle(context_.style(kFieldBoxStyle));
+    loadCaption_ = makeCaption(WindowTexts::text("Select settings to load"));
+    loadBox_ = makeBox(1, {loadCaption_.get(), loadList_.get()});
+    loadBox_->setStyle(context_.style(kFieldBoxStyle));
     if (context_.regions != nullptr) {
-        loadBox->attachToRegion(context_.region(RegionId::dialogBox));
+        loadBox_->attachToRegion(context_.region(RegionId::dialogBox));
         includeBox_->attachToRegion(context_.region(RegionId::dialogField));
     }
 
@@ -248,7 +250,9 @@ void PresetDialog::build()
     load_ = makeButton(kLoadGlyph, "Load selected settings", loadClick_, &PresetDialog::loadSelected);
     saveAsNew_ = makeButton(kSaveGlyph, "Save as new preset", saveAsNewClick_, &PresetDialog::saveAsNew);
     saveAndExport_ = makeButton(kExportGlyph, "Save and export", saveAndExportClick_, &PresetDialog::saveAndExport);
-    cancel_ = makeButton(kCancelGlyph, "Cancel", cancelClick_, &PresetDialog::cancel);
+    // "Cancel" only closes the dialog: committed texts stay in the record, and the next showing
+    // fills the entries from it again.
+    cancel_ = makeButton(kCancelGlyph, "Cancel", popup_->closeDelegate());
     // "Delete preset" is the menu button of its question: a click shows the question, and the
     // button goes with it when the question has nothing to show. The question opens over the
     // dialog, on the dialog's own layer: the dialog stays in view beneath it, and closing the
@@ -260,7 +264,8 @@ void PresetDialog::build()
     confirmDelete_ =
         makeButton(kDeleteGlyph, "Yes, delete this preset", confirmDeleteClick_, &PresetDialog::deleteConfirmed);
     confirmDelete_->setStyle(context_.style(kConfirmButtonStyle));
-    confirmCancel_ = makeButton(kCancelGlyph, "Cancel", confirmCancelClick_, &PresetDialog::cancelConfirmation);
+    // The question's "Cancel" closes the question alone; the dialog beneath stays as it was.
+    confirmCancel_ = makeButton(kCancelGlyph, "Cancel", deletePopup_->closeDelegate());
     // What backs out or throws away takes the theme's cancel look: the icons of both "Cancel"
     // buttons, "Delete preset" and the answer that deletes, and that answer's caption.
     if (context_.theme != nullptr) {
@@ -281,12 +286,12 @@ void PresetDialog::build()
     name(confirmCancel_.get(), "preset-dialog:confirm-delete-cancel");
     name(export_.get(), "preset-dialog:export");
 
-    BoxContainer* saveBox = keepBox(makeBox(0, {saveAsNew_.get(), saveAndExport_.get()}));
-    saveBox->setPacking(2);
-    actionBox_ = keepBox(makeBox(0, {saveBox, cancel_.get()}));
+    saveBox_ = makeBox(0, {saveAsNew_.get(), saveAndExport_.get()});
+    saveBox_->setPacking(2);
+    actionBox_ = makeBox(0, {saveBox_.get(), cancel_.get()});
     actionBox_->setPacking(1);
     if (context_.regions != nullptr) {
-        saveBox->attachToRegion(context_.region(RegionId::gapSpaced));
+        saveBox_->attachToRegion(context_.region(RegionId::gapSpaced));
         actionBox_->attachToRegion(context_.region(RegionId::gapSpaced));
     }
 
@@ -299,25 +304,25 @@ void PresetDialog::build()
     // first, and it has no time, include list, save buttons, export or delete.
     auto item = [this](int32_t id) { return model_ != nullptr ? model_->itemById(id) : nullptr; };
     const auto addInfoRow = [&] {
-        infoSection_ = popup_->addItemRow(nullptr)->addMenu(item(ID_OPEN_PRESETPELRO_INFO), false, std::string());
+        infoSection_ = popup_->addItemRow(nullptr)->addMenu(infoItem_, false, std::string());
         if (infoSection_->caption() != nullptr)
             infoSection_->caption()->setText(std::string());
         // The texts take the dialog's width, as its title bar does.
         infoSection_->setSizePolicy(4, 4);
-        BoxContainer* firstRow = keepBox(makeBox(0, {fieldBoxes[0], fieldBoxes[1]}));
-        firstRow->setPacking(2);
-        infoSection_->addRow(false, false)->addChild(firstRow);
-        infoSection_->addChild(descriptionBox_);
+        nameAuthorBox_ = makeBox(0, {fields_[0].box.get(), fields_[1].box.get()});
+        nameAuthorBox_->setPacking(2);
+        infoSection_->addRow(false, false)->addChild(nameAuthorBox_.get());
+        infoSection_->addChild(fields_[2].box.get());
         if (!compact_) {
-            infoSection_->addChild(timeBox_);
-            infoSection_->addChild(includeBox_);
-            infoSection_->addChild(actionBox_);
+            infoSection_->addChild(timeBox_.get());
+            infoSection_->addChild(includeBox_.get());
+            infoSection_->addChild(actionBox_.get());
         }
     };
     const auto addOptionsRow = [&] {
         optionsSection_ = popup_->addItemRow(item(ID_OPEN_PRESETPELRO_OPTIONS));
         ListRow* loadRow = optionsSection_->addMenu(item(ID_OPEN_PRESETPELRO_LOAD), false, std::string())->addRow(false, false);
-        loadRow->addChild(loadBox);
+        loadRow->addChild(loadBox_.get());
         loadRow->addChild(load_.get());
         if (!compact_) {
             manageRow_ =
@@ -336,13 +341,15 @@ void PresetDialog::build()
     }
 
     // The confirmations.
-    BoxContainer* confirmBox = keepBox(makeBox(0, {confirmDelete_.get(), confirmCancel_.get()}));
-    confirmBox->setPacking(1);
-    confirmBox->setStyle(context_.style(kConfirmBoxStyle));
+    confirmBox_ = makeBox(0, {confirmDelete_.get(), confirmCancel_.get()});
+    confirmBox_->setPacking(1);
+    confirmBox_->setStyle(context_.style(kConfirmBoxStyle));
     if (context_.regions != nullptr)
-        confirmBox->attachToRegion(context_.region(RegionId::panelBox));
+        confirmBox_->attachToRegion(context_.region(RegionId::panelBox));
     questionRow_ = deletePopup_->addItemRow(nullptr);
-    questionRow_->addChild(confirmBox);
+    questionRow_->addChild(confirmBox_.get());
+    // The model keeps the dialog: what shows a preset in the window finds it there.
+    host_.setPresetDialog(this);
 }
 
 PresetCatalog* PresetDialog::catalog() const
@@ -408,12 +415,12 @@ void PresetDialog::fill()
     const bool canEdit = editable();
     const ShownTexts shown = subjectTexts();
     const std::string* texts[] = {&shown.name, &shown.author, &shown.description};
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        entries_[i]->setValue(*texts[i]);
-        entries_[i]->setEnabled(canEdit);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i].entry->setValue(*texts[i]);
+        fields_[i].entry->setEnabled(canEdit);
     }
-    entries_[0]->setAlternateStyle(false);
-    descriptionBox_->setHidden(!canEdit && shown.description.empty());
+    fields_[0].entry->setAlternateStyle(false);
+    fields_[2].box->setHidden(!canEdit && shown.description.empty());
 
     timeBox_->setHidden(shown.creationTime == 0 || fresh);
     timeText_->setText(shown.creationTimeText);
@@ -425,8 +432,8 @@ void PresetDialog::fill()
 
     // A new preset shows the save buttons; a stored one its load, export and delete.
     SettingsItem* options = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_OPTIONS) : nullptr;
-    // The options follow their item as a bound widget would: shown in the window and enabled.
-    const bool optionsAvailable = options == nullptr || (options->isShownInSlot0() && options->effectiveEnabled());
+    // The options are available by the rule by which an item binding enables its widget.
+    const bool optionsAvailable = options == nullptr || options->isHighlightedInSlot(0);
     optionsSection_->setHidden(fresh || !optionsAvailable);
     delete_->setHidden(fresh || !canEdit);
     enableButtons();
@@ -449,7 +456,7 @@ void PresetDialog::enableButtons()
 void PresetDialog::refreshSaveButtons()
 {
     const bool fresh = isNewPreset();
-    const bool canSave = enabled_ && !entries_[0]->value().empty();
+    const bool canSave = enabled_ && !fields_[0].entry->value().empty();
     saveAsNew_->setHidden(!fresh);
     saveAndExport_->setHidden(!fresh);
     saveAsNew_->setEnabled(canSave);
@@ -484,16 +491,17 @@ void PresetDialog::entryCommitted(PresetInfoEntry& entry)
 
 void PresetDialog::storeText(PresetInfoEntry& entry)
 {
-    const std::string text = entry.value();
+    // The typed code points become UTF-8 through the text slot of the preset information item,
+    // as every text entry hands its text to its item (a code point no UTF-8 can hold becomes
+    // U+FFFD). Without a settings tree there is no item: the entry's own conversion stands in.
+    // The record's setters keep each text to its field's length on a whole character.
+    const std::string text =
+        infoItem_ != nullptr ? std::string(infoItem_->storeUtf8Text(0, entry.savedText())) : entry.value();
     const auto setField = [&] {
         switch (entry.field()) {
-        case PresetInfoEntry::kName: subject_->setName(firstWholeCharacters(text, PresetRecord::kNameChars)); break;
-        case PresetInfoEntry::kAuthor:
-            subject_->setAuthor(firstWholeCharacters(text, PresetRecord::kAuthorChars));
-            break;
-        case PresetInfoEntry::kDescription:
-            subject_->setDescription(firstWholeCharacters(text, PresetRecord::kDescriptionChars));
-            break;
+        case PresetInfoEntry::kName: subject_->setName(text); break;
+        case PresetInfoEntry::kAuthor: subject_->setAuthor(text); break;
+        case PresetInfoEntry::kDescription: subject_->setDescription(text); break;
         }
     };
     // The new preset's record belongs to the window and the saves: it keeps the text until the
@@ -505,14 +513,20 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
     PresetCatalog* c = catalog();
     if (c == nullptr)
         return;
-    // A rescan on another thread rewrites listed records under the list mutex.
+    // A rescan on another thread rewrites listed records under the list mutex: a text written
+    // into the record outside it races with that rewrite and can leave the record torn, half the
+    // old text and half the new. A lock not had in its time stores nothing and is reported as a
+    // failed write below.
     bool stored = c->lock();
     if (stored) {
         setField();
         c->unlock();
     }
     // The file takes all three texts of the record, as the model writes them for the window's
-    // preset record in use; a file that cannot be read or written is left as it was.
+    // preset record in use; a file that cannot be read or written is left as it was. The model
+    // writes the file of display slot 0's preset record: the subject is made that record first,
+    // or the texts would go into the file of whichever preset slot 0 chose last, rewriting
+    // another preset's name, author and description.
     host_.setSelectedPreset(0, subject_);
     stored = stored && host_.storePresetInfo(0);
     if (!stored) {
@@ -524,9 +538,9 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
 
 void PresetDialog::commitEntries()
 {
-    for (auto& entry : entries_)
-        if (entry->caret() >= 0)
-            entry->applyAndLeaveEditMode();
+    for (InfoField& field : fields_)
+        if (field.entry->caret() >= 0)
+            field.entry->applyAndLeaveEditMode();
 }
 
 // A failed file operation is said on standard error, one line each.
@@ -538,7 +552,7 @@ void PresetDialog::report(const std::string& text) const
 bool PresetDialog::saveAsNew()
 {
     commitEntries();
-    if (!isNewPreset() || entries_[0]->value().empty())
+    if (!isNewPreset() || fields_[0].entry->value().empty())
         return false;
     return saveNew(false);
 }
@@ -546,16 +560,9 @@ bool PresetDialog::saveAsNew()
 bool PresetDialog::saveAndExport()
 {
     commitEntries();
-    if (!isNewPreset() || entries_[0]->value().empty())
+    if (!isNewPreset() || fields_[0].entry->value().empty())
         return false;
     return saveNew(true);
-}
-
-bool PresetDialog::cancelConfirmation()
-{
-    // The dialog beneath stays as it was.
-    deletePopup_->closeIfCurrent();
-    return true;
 }
 
 bool PresetDialog::saveNew(bool exportAfter)
@@ -564,13 +571,12 @@ bool PresetDialog::saveNew(bool exportAfter)
     if (record == nullptr || !record->isWorkingRecord())
         return false;
     closeIfCurrent();
-    // The entries were committed into the record just now; what they show is what is saved.
-    record->setName(firstWholeCharacters(entries_[0]->value(), PresetRecord::kNameChars));
-    record->setAuthor(firstWholeCharacters(entries_[1]->value(), PresetRecord::kAuthorChars));
-    record->setDescription(firstWholeCharacters(entries_[2]->value(), PresetRecord::kDescriptionChars));
     host_.setGroupSelection(0, includeList_.get());
     const bool saved = host_.savePreset(0);
-    // The save tells nothing itself; the dialog says why on standard error, as for a failed load.
+    // The model's save tells nothing itself (the presets list's save command says it in its own
+    // way): without this line a failed save would close the dialog without a word, the new
+    // preset missing with nothing to say why. The dialog says it on standard error, as it does
+    // for a failed load or delete.
     if (!saved && !host_.presetSaveFailure().empty())
         report(host_.presetSaveFailure());
     // The export that follows a save writes what the save wrote: the groups the include list
@@ -591,8 +597,8 @@ bool PresetDialog::loadSelected()
     if (subject_ == nullptr)
         return false;
     const std::string name = subjectTexts().name;
-    entries_[0]->setValue(name);
-    entries_[0]->setAlternateStyle(false);
+    fields_[0].entry->setValue(name);
+    fields_[0].entry->setAlternateStyle(false);
     closeIfCurrent();
     host_.setGroupSelection(0, loadList_.get());
     if (!host_.loadPresetFile(*subject_, ID_SAVE_SELECTED_SUBLEVELS, 0))
@@ -605,9 +611,9 @@ bool PresetDialog::beforeExport()
     if (subject_ == nullptr)
         return false;
     const std::string name = subjectTexts().name;
-    const bool changed = entries_[0]->value() != name;
-    entries_[0]->setValue(name);
-    entries_[0]->setAlternateStyle(false);
+    const bool changed = fields_[0].entry->value() != name;
+    fields_[0].entry->setValue(name);
+    fields_[0].entry->setAlternateStyle(false);
     return changed;
 }
 
@@ -626,9 +632,3 @@ bool PresetDialog::deleteConfirmed()
     return true;
 }
 
-bool PresetDialog::cancel()
-{
-    // Committed texts stay in the record; the next showing fills the entries from it again.
-    closeIfCurrent();
-    return true;
-}

@@ -109,8 +109,6 @@ public:
     bool saveAsNew();
     bool saveAndExport();
     bool deleteConfirmed();
-    bool cancelConfirmation();
-    bool cancel();
 
     // An entry's commit: an empty name marks the entry and disables the save buttons and is
     // stored nowhere; any other text goes into the subject's record (for a stored preset also
@@ -119,7 +117,7 @@ public:
 
     // --- Parts, for the presets control and tests ---
 
-    PresetInfoEntry& entry(PresetInfoEntry::Field field) { return *entries_[static_cast<size_t>(field)]; }
+    PresetInfoEntry& entry(PresetInfoEntry::Field field) { return *fields_[static_cast<size_t>(field)].entry; }
     SettingsGroupTree& includeList() { return *includeList_; }
     SettingsGroupTree& loadList() { return *loadList_; }
     ItemButton& saveAsNewButton() { return *saveAsNew_; }
@@ -131,7 +129,7 @@ public:
     ItemButton& confirmCancelButton() { return *confirmCancel_; }
     DelegateButton* exportButton() { return export_.get(); }
     TextLabel& timeText() { return *timeText_; }
-    Widget& descriptionBox() { return *descriptionBox_; }
+    Widget& descriptionBox() { return *fields_[PresetInfoEntry::kDescription].box; }
     Widget& timeBox() { return *timeBox_; }
     Widget& includeBox() { return *includeBox_; }
     // The untitled section of the texts, and the options row (load, export, delete).
@@ -148,6 +146,7 @@ private:
 
     std::unique_ptr<ItemButton> makeButton(int32_t glyph, WindowText caption, MemberDelegate<PresetDialog>& click,
                                            bool (PresetDialog::*member)());
+    std::unique_ptr<ItemButton> makeButton(int32_t glyph, WindowText caption, Delegate* click);
     // The dialog's popup on its layer, with a title row reading the title.
     PopupDialog* makePopup(PageHost& layer, WindowText title);
     std::unique_ptr<TextLabel> makeCaption(const std::string& text);
@@ -170,37 +169,59 @@ private:
     void commitEntries();
     void report(const std::string& text) const;
 
-    // The instance's model leads: the browser and the rows reach items through it.
+    // The instance's model leads: the browser and the rows reach items through it. Then the
+    // popup, the preselection mode, the enabled flag, the preset information item (its title
+    // bar's, and the text slot of the committed texts), the information section and the options
+    // row; what the dialog keeps besides follows them.
     ItemHost* model_;
+    PopupDialog* popup_ = nullptr;
+    int16_t mode_ = kNewPresetMode;
+    bool enabled_ = true;
+    SettingsItem* infoItem_ = nullptr;
+    ListWidget* infoSection_ = nullptr;
+    ItemRow* optionsSection_ = nullptr;
     GuiContext context_;
     PageHost& layer_;
     PresetListHost& host_;
     bool compact_;
-    bool enabled_ = true;
-    int16_t mode_ = kNewPresetMode;
+    // The record shown, kept by the dialog as well as given to the model (setShownPreset, which
+    // the export of "this preset" reads): the window builds a dialog for each presets control, the
+    // full and the compact one, and one dialog's callbacks must not act on the record another
+    // dialog shows.
     PresetRecord* subject_ = nullptr;
 
-    PopupDialog* popup_ = nullptr;
     PopupDialog* deletePopup_ = nullptr;
 
-    MemberDelegate<PresetDialog> beforeExportClick_, loadClick_, saveAsNewClick_, saveAndExportClick_,
-        confirmDeleteClick_, confirmCancelClick_, cancelClick_;
-
-    std::array<std::unique_ptr<PresetInfoEntry>, 3> entries_;
-    std::vector<std::unique_ptr<Widget>> parts_;
-    std::unique_ptr<TextLabel> timeText_;
+    // Name, author and description: each a caption, its entry and the box holding the two.
+    struct InfoField {
+        std::unique_ptr<TextLabel> caption;
+        std::unique_ptr<PresetInfoEntry> entry;
+        std::unique_ptr<BoxContainer> box;
+    };
+    std::array<InfoField, 3> fields_;
+    std::unique_ptr<TextLabel> timeCaption_, timeText_;
+    std::unique_ptr<BoxContainer> timeBox_;
+    std::unique_ptr<TextLabel> includeCaption_;
     std::unique_ptr<SettingsGroupTree> includeList_;
+    std::unique_ptr<BoxContainer> includeBox_;
+    std::unique_ptr<TextLabel> loadCaption_;
     std::unique_ptr<SettingsGroupTree> loadList_;
+    std::unique_ptr<BoxContainer> loadBox_;
     std::unique_ptr<DelegateButton> export_;
     std::unique_ptr<ItemButton> load_, saveAsNew_, saveAndExport_, cancel_;
+    // The two save buttons, and that box with "Cancel".
+    std::unique_ptr<BoxContainer> saveBox_, actionBox_;
+    // "Delete preset" with its question (the popup is its own), the question's box and answers.
     std::unique_ptr<PopupMenuButton> delete_;
+    std::unique_ptr<BoxContainer> confirmBox_;
     std::unique_ptr<ItemButton> confirmDelete_, confirmCancel_;
-    BoxContainer* descriptionBox_ = nullptr;
-    BoxContainer* timeBox_ = nullptr;
-    BoxContainer* includeBox_ = nullptr;
-    BoxContainer* actionBox_ = nullptr;
-    ListWidget* infoSection_ = nullptr;
-    ItemRow* optionsSection_ = nullptr;
+    // The five delegates of the dialog's own buttons; the two "Cancel" buttons run their popups'
+    // close delegates.
+    MemberDelegate<PresetDialog> loadClick_, confirmDeleteClick_, saveAsNewClick_, saveAndExportClick_,
+        beforeExportClick_;
+
+    // Name and author side by side in the information section's first line.
+    std::unique_ptr<BoxContainer> nameAuthorBox_;
     ListRow* manageRow_ = nullptr;
     ItemRow* questionRow_ = nullptr;
     std::vector<Widget*> named_;

@@ -68,11 +68,6 @@ void SliderScroller::applyDrag()
     }
     if (track_->takesInput())
         track_->value_->setPosition(position + pendingFraction, mode);
-    // With the cursor hidden the pointer is put back where the drag began after every move:
-    // the next move counts from there.
-    const Point anchor = InputState::process().dragAnchor;
-    if (cursorHidden() && anchor != kNoPoint)
-        pressPoint = anchor;
 }
 
 void SliderScroller::setDragging(bool dragging)

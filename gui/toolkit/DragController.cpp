@@ -10,9 +10,19 @@
 
 namespace {
 
+// Where the pointer is: what a drag move measures and what the handle tests hit.
 Point pointer()
 {
     return InputState::process().pointerPosition;
+}
+
+// Where the drag is seen from next: the pointer as the widgets see it, which is the anchor while
+// a cursor-hiding drag runs, since the pointer is put back there after every move. Each move then
+// counts from the anchor, not from where the previous move took the pointer before it was put
+// back.
+Point seenFrom()
+{
+    return InputState::process().getPointerPosition();
 }
 
 int32_t along(Point p, int axis)
@@ -44,7 +54,7 @@ bool DragController::pressTest()
         return false;
     accumulatedDrag = 0;
     pendingFraction = 0.0f;
-    pressPoint = p;
+    pressPoint = seenFrom();
     return true;
 }
 
@@ -77,7 +87,7 @@ bool DragController::onDragMove(HostWindow* window)
     const Point p = pointer();
     accumulatedDrag += along(p, axis_) - along(pressPoint, axis_);
     dragMoved();
-    pressPoint = p;
+    pressPoint = seenFrom();
     applyDrag();
     return true;
 }
@@ -138,7 +148,7 @@ bool Scroller::pressTest()
     if (handleRect.contains(p)) {
         accumulatedDrag = 0;
         pendingFraction = 0.0f;
-        pressPoint = p;
+        pressPoint = seenFrom();
         thumbPressed();
         return true;
     }
@@ -151,7 +161,7 @@ bool Scroller::pressTest()
     const float target = span == 0 ? 1.0f : static_cast<float>(along(p, axis_) - start) / static_cast<float>(span);
     pendingFraction = target;
     accumulatedDrag = roundHalfAway(static_cast<float>(availableLength()) * (target - position));
-    pressPoint = p;
+    pressPoint = seenFrom();
     trackPressed();
     return true;
 }

@@ -21,6 +21,10 @@ struct GuiContext {
 
     // Style numbers of the named styles of the widget framework.
     static constexpr int kPlainStyle = 0;
+    // The row box of a tree list: the theme's table gives no record of its own that a tree list
+    // joins, so the box takes the plain, see-through record, and each row's line and caption
+    // keep the look of their own records over the list's background.
+    static constexpr int kTreeListStyle = kPlainStyle;
     static constexpr int kTreeTextFlaggedStyle = 28;
     static constexpr int kTreeTextStyle = 29;
     static constexpr int kTreeTextCodedStyle = 33;

@@ -43,7 +43,10 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     firstRow_ = rowCount() > 0 ? rowAt(-1, advanced) : addRow(advanced, true);
     firstRow_->applyRowPolicy();
     // Above the remove buttons stands no header, but its line does, so that each button stands
-    // beside its entry's cells under the other columns' headers.
+    // beside its entry's cells under the other columns' headers. Without the line the remove
+    // buttons stood higher than their entries, towards the entries before them, and a click on
+    // the button seen beside an entry could remove another (the schedule's window test checks that each
+    // button stands beside its row).
     if (hasHeaders_)
         firstRow_->caption().setText(" ");
     // The table scrolls in its own panel, between the title and the button bar.
@@ -59,7 +62,10 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     if (addButton_.caption() != nullptr)
         addButton_.caption()->setStyle(context.style(kListAddCaptionStyle));
     // The glyph takes the caption's look: in the plain icon look it would hardly show on the
-    // list's panel while the button can act. The button is as wide as its glyph and caption.
+    // list's panel while the button can act, an active control drawn as if dead. The button is
+    // as wide as its glyph and caption, so that the glyph stands at its left edge beside the
+    // caption, not alone in the middle of a bar-wide button. The schedule's window test checks
+    // both: the bright glyph at the left of an active "Add item".
     if (addButton_.icon() != nullptr)
         addButton_.icon()->setStyle(context.style(kListAddCaptionStyle));
     addButton_.setSizePolicy(0, 3);
@@ -96,7 +102,9 @@ void ListManagerGroup::update()
     SettingsItem* listed = item();
     if (listed == nullptr)
         return;
-    const bool inactive = !listed->effectiveEnabled();
+    // The item's own enabled flag: a bypass that withholds the item while it runs leaves the
+    // buttons' look alone.
+    const bool inactive = !listed->enabled();
     const bool controlEnabled = listed->isHighlightedInSlot(0);
     const long long count = listed->currentValue();
     const long long minimum = listItem_ != nullptr ? listItem_->rangeMin() : 0;

@@ -10,7 +10,12 @@
 class ListManagerItem;
 
 // The remove button of one entry of a list group: an icon-only wide button (the trash glyph in
-// its inner box) that removes its entry from the list-manager item.
+// its inner box) that removes its entry from the list-manager item. It is what the delegate
+// button's icon-and-text builder makes (DelegateButton::initIconText with no action and no
+// caption): that builder's button is a wide button, a TextButton, so this class derives from the
+// wide button and is built by its constructor with the builder's arguments. A plain delegate
+// button would lose the inner box that gives the trash glyph its own look, which the list's
+// tests and the schedule's window test check.
 class EntryRemoveButton : public TextButton {
 public:
     EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index);
@@ -43,7 +48,10 @@ public:
     void addEntry();
     void update() override;
     void setEnabled(bool on) override;
-    // The list's own dimmed look (its title among it) follows the item, then the buttons do.
+    // The item's enabled flags changed: the buttons follow them. The list's own dimmed look
+    // (its title and chevron) follows the item first, through the list's own operation: issue
+    // 93 found the schedule list's title left dimmed while the schedule was on, a live table
+    // drawn as if dead, because the group's override took that step away.
     void childrenChanged() override
     {
         ListWidget::childrenChanged();

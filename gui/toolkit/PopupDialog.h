@@ -66,6 +66,8 @@ public:
     virtual ItemTitleBar* createTitleBar(SettingsItem* titleItem);
     // When current in its host, asks the host to show nothing; true then.
     virtual bool closeIfCurrent();
+    // The popup's close delegate (closeIfCurrent), for a button that closes the popup.
+    Delegate* closeDelegate() { return &close_; }
     // Puts the new layer in place: over the body.
     virtual void attachLayer(CloseButton* layer);
     // The fill mode the content box's policy follows: the stored one (a page answers its own).

@@ -35,8 +35,7 @@ public:
         this->context = context;
         this->styleCode = styleCode;
         this->styleFlag = styleFlag;
-        // The theme has no record of its own for a list's row box: it takes the plain style.
-        rowBox_.setStyle(context.style(GuiContext::kPlainStyle));
+        rowBox_.setStyle(context.style(GuiContext::kTreeListStyle));
         rowBox_.setSizePolicy(4, 0);
         PanelWidget::addChild(&rowBox_, true);
     }
@@ -72,7 +71,12 @@ public:
         // alone, so that a list of many rows is built in time in proportion to them.
         updateTopRowsIndented(*row);
         // The new row takes the list's flag as well, so that its caption lines up with those of
-        // the rows above it that already leave room for a chevron.
+        // the rows above it that already leave room for a chevron. With it every top row's line
+        // holds the list's flag at all times (a row that becomes a top row by leaving its parent
+        // takes it in TreeNode::setParentRow, and nothing else sets a top row's flag), so the rows
+        // already in the box are given the flag only when it changes (setTopRowsIndented): a pass
+        // over every top row at each insertion would change no line and build a list of n top
+        // rows in time in the square of n, the slow start that a layout of many pages had.
         row->line().setIndented(topRowsIndented_);
         if (measureAnew_) {
             // The stored maxima still hold rows that left: measure the rows the list has now.
@@ -284,6 +288,9 @@ private:
         labelWidth_ = width;
         RowNavigation<TreeNode>::labelWidthChanged();
     }
+    // Gives a changed flag to every top row's line. An unchanged flag is not given again: every
+    // top row's line holds it already (see insertRow), and a pass over all top rows at each
+    // shown row or chevron is what made a screen of many pages slow to build and free.
     void setTopRowsIndented(bool indented)
     {
         if (indented == topRowsIndented_)

@@ -127,7 +127,7 @@ TEST_F(PresetDialogTest, ShowingClearsTheNameEntrysMark)
         EXPECT_EQ(name.style(), context_.style(GuiContext::kEntryStyle));
         type(name, "");
         EXPECT_EQ(name.style(), context_.style(GuiContext::kEntryStyleAlternate));
-        ASSERT_TRUE(dialog_->cancel());
+        ASSERT_TRUE(dialog_->cancelButton().onClick(nullptr));
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGro
     EXPECT_EQ(std::string(working.description()), "For the late show");
     type(dialog_->entry(PresetInfoEntry::kName), "");
     EXPECT_EQ(std::string(working.name()), "Evening Drive");
-    ASSERT_TRUE(dialog_->cancel());
+    ASSERT_TRUE(dialog_->cancelButton().onClick(nullptr));
     EXPECT_TRUE(presetFiles().empty());
     EXPECT_FALSE(dialog_->isShowing());
 
@@ -589,7 +589,7 @@ TEST_F(PresetDialogTest, DeleteAsksFirstAndMovesTheFileAside)
         if (answer)
             break;
         // "Cancel" closes only the question.
-        ASSERT_TRUE(dialog_->cancelConfirmation());
+        ASSERT_TRUE(dialog_->confirmCancelButton().onClick(nullptr));
         EXPECT_TRUE(dialog_->isShowing());
         EXPECT_EQ(dialog_->popup().attachedPage(), nullptr);
     }
@@ -852,4 +852,63 @@ TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroup
     dialog_->includeList().toggleRowCheck(buttons->row);
     EXPECT_TRUE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS, false));
     EXPECT_FALSE(dialog_->includeList().isExcluded(ID_SUBLEVEL_BUTTONS_WEBINTERFACE, false));
+}
+
+// The model keeps the dialog from its building on, so that a preset can be shown in it from
+// there, and forgets it when the dialog goes; a dialog that is not the kept one leaves the
+// model's alone.
+TEST_F(PresetDialogTest, TheModelKeepsTheDialogWhileItLives)
+{
+    EXPECT_EQ(model_->presetDialog(), dialog_.get());
+    auto other = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), true);
+    EXPECT_EQ(model_->presetDialog(), other.get());
+    dialog_.reset();
+    EXPECT_EQ(model_->presetDialog(), other.get());
+    other.reset();
+    EXPECT_EQ(model_->presetDialog(), nullptr);
+}
+
+// A committed text reaches the record through the text slot of the preset information item, as
+// every text entry hands its text to its item.
+TEST_F(PresetDialogTest, ACommittedTextGoesThroughThePresetInformationItemsTextSlot)
+{
+    SettingsItem* info = model_->itemById(ID_OPEN_PRESETPELRO_INFO);
+    ASSERT_NE(info, nullptr);
+    showNew();
+    for (const auto field : {PresetInfoEntry::kName, PresetInfoEntry::kAuthor, PresetInfoEntry::kDescription}) {
+        const std::string text = "Text " + std::to_string(static_cast<int>(field)) + " \xC3\xA9";
+        type(dialog_->entry(field), text);
+        EXPECT_EQ(std::string(info->textSlot(0)), text) << field;
+    }
+    EXPECT_EQ(std::string(catalog().workingRecord().name()), "Text 0 \xC3\xA9");
+    EXPECT_EQ(std::string(catalog().workingRecord().author()), "Text 1 \xC3\xA9");
+    EXPECT_EQ(std::string(catalog().workingRecord().description()), "Text 2 \xC3\xA9");
+}
+
+// A stored preset's options (load, export, delete) are available by the rule by which an item
+// binding enables its widget, whatever the options item's visibility on a page.
+TEST_F(PresetDialogTest, AStoredPresetsOptionsFollowTheirItemsEnablingRule)
+{
+    PresetRecord* record = savePreset("Evening", {}, "Anna");
+    ASSERT_NE(record, nullptr);
+    SettingsItem* options = model_->itemById(ID_OPEN_PRESETPELRO_OPTIONS);
+    ASSERT_NE(options, nullptr);
+    const struct {
+        const char* name;
+        bool visible, enabled;
+    } cases[] = {
+        {"shown and enabled", true, true},
+        {"not shown on a page, enabled", false, true},
+        {"shown, disabled", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        options->setVisible(c.visible);
+        options->setEnabled(c.enabled);
+        dialog_->showForPreset(record, 4);
+        EXPECT_EQ(dialog_->optionsSection().hideRequested(), !options->isHighlightedInSlot(0));
+        EXPECT_EQ(dialog_->optionsSection().hideRequested(), !c.enabled);
+    }
+    options->setVisible(true);
+    options->setEnabled(true);
 }

@@ -7,6 +7,7 @@
 #include "gui/toolkit/ListManagerGroup.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PopupDialog.h"
+#include "app/Model.h"
 #include "params/LabelPair.h"
 #include "params/ListManagerItem.h"
 #include "params/SettingsKey.h"
@@ -159,6 +160,35 @@ TEST_F(ListGroupLimits, ButtonsAreBuiltAsWideButtons)
     const Widget* inner = remove.children()[0];
     EXPECT_EQ(inner->style(), context().style(65));
     EXPECT_EQ(inner->children(), std::vector<Widget*> {remove.icon()});
+}
+
+// The buttons take the inactive look from the item's own enabled state alone: an item that the
+// bypass withholds while it runs keeps its buttons' ordinary look.
+TEST_F(ListGroupLimits, ButtonsAreInactiveOnlyWithTheItemsEnabledState)
+{
+    ModelHooks hooks;
+    hooks.bypassProcessing = [] { return true; };
+    Model bypassing(hooks);
+    const struct {
+        const char* name;
+        bool enabled, withheldByBypass, inactive;
+    } cases[] = {
+        {"enabled", true, false, false},
+        {"enabled, withheld while the bypass runs", true, true, false},
+        {"disabled", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnList list(&bypassing, model_->tree()->itemData(), 0, 0, 4, 2, context());
+        if (c.withheldByBypass)
+            list.item.refreshEnabled();
+        list.item.setEnabled(c.enabled);
+        ASSERT_EQ(list.item.bypassActive(), true);
+        list.group.update();
+        EXPECT_EQ(list.group.addButton().inactive(), c.inactive);
+        for (const auto& b : list.group.removeButtons())
+            EXPECT_EQ(b->inactive(), c.inactive) << b->index();
+    }
 }
 
 TEST_F(ListGroupScreen, ASectionKeepsItsTableAmongItsGroupsAndExpandsItWithThem)
