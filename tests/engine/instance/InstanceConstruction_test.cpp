@@ -664,14 +664,19 @@ TEST(InstanceConstruction, TheSmallRecordIs320AlignedBytesOrNullWithTheMessage)
 }
 
 // The first construction, failing one aligned allocation after another, that comes out whole
-// but without what `lacks` looks for (null if none does); `err` gets what it wrote to stderr.
+// but without what `lacks` looks for (null if none does); `err` gets what it wrote to stderr. An
+// object the construction makes near its end is looked for from the last allocation back, so
+// that the search does not build the processor a few hundred times over.
+enum class SearchFrom { First, Last };
 template <typename Lacks>
-std::unique_ptr<InstanceProcessor> builtWithout(TestStart& start, Lacks lacks, std::string& err)
+std::unique_ptr<InstanceProcessor> builtWithout(TestStart& start, Lacks lacks, std::string& err,
+                                                SearchFrom from = SearchFrom::First)
 {
     fail_aligned_allocation_after(-1);
     long total = 0;
     { InstanceProcessor p(nullptr, &start.start); total = aligned_allocations_counted(); }
-    for (long n = 0; n < total; ++n) {
+    for (long i = 0; i < total; ++i) {
+        const long n = from == SearchFrom::First ? i : total - 1 - i;
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(n);
         std::unique_ptr<InstanceProcessor> p;
@@ -693,7 +698,8 @@ TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
 {
     TestStart start;
     std::string err;
-    if (auto p = builtWithout(start, [](InstanceProcessor& q) { return q.powerMeter() == nullptr; }, err)) {
+    if (auto p = builtWithout(
+            start, [](InstanceProcessor& q) { return q.powerMeter() == nullptr; }, err, SearchFrom::Last)) {
         EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(MpxPowerMeter)) + " failed.\n"),
                   std::string::npos) << err;
         EXPECT_EQ(p->frameworkB().powerMeter.load(), nullptr);
@@ -796,7 +802,8 @@ TEST(InstanceConstruction, WithoutItsAnalysisBlockTheConstructionGoesOn)
 {
     TestStart start;
     std::string err;
-    if (auto p = builtWithout(start, [](InstanceProcessor& q) { return q.analysisBlock() == nullptr; }, err)) {
+    if (auto p = builtWithout(
+            start, [](InstanceProcessor& q) { return q.analysisBlock() == nullptr; }, err, SearchFrom::Last)) {
         EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(AnalysisBlock)) + " failed.\n"),
                   std::string::npos) << err;
         EXPECT_NE(p->tiltFilter(0), nullptr) << "the blocks after it are built";
