@@ -171,7 +171,7 @@ PipeWireGraph::LoopbackReading JackClient::readGraph()
 }
 
 bool JackClient::feedingLoopbacks(const char* const* playback, const std::vector<std::string>& joined,
-                                  std::vector<std::string>& feeding)
+                                  bool inputsDue, std::vector<std::string>& feeding, std::vector<std::string>& waiting)
 {
     // What the inputs hear: the capture ports this join gave them, and those connected to them.
     std::vector<JackConnectionRule::NamedPort> heard;
@@ -189,7 +189,13 @@ bool JackClient::feedingLoopbacks(const char* const* playback, const std::vector
         if (JackConnectionRule::connectable(false, playback[i]))
             candidates.push_back(namedPort(client_, playback[i]));
     feeding.clear();
-    if (heard.empty() || candidates.empty())
+    waiting.clear();
+    // Mend of a fault: inputs that heard nothing yet took every playback port as free, so that a
+    // loopback whose playback side came before its capture side (a loaded desktop makes the two
+    // nodes a moment apart) had the outputs joined into it, and the inputs then joined its capture
+    // side: the program's own tone at its input. While an input is still to be joined, the
+    // playback ports of every loopback wait for what the inputs come to hear.
+    if (candidates.empty() || (heard.empty() && !inputsDue))
         return true;
     // The join watch looks again every few tens of milliseconds while ports come: PipeWire is
     // asked again only when the ports are others than at the last look.
@@ -205,12 +211,17 @@ bool JackClient::feedingLoopbacks(const char* const* playback, const std::vector
         if (!reading.answered) {
             lookedAt_.clear();
             feeding_.clear();
+            waiting_.clear();
             return false;
         }
         lookedAt_ = key;
-        feeding_ = JackConnectionRule::feedingLoopbacks(heard, candidates, reading.ports);
+        feeding_ = heard.empty() ? std::vector<std::string> {}
+                                 : JackConnectionRule::feedingLoopbacks(heard, candidates, reading.ports);
+        waiting_ = heard.empty() ? JackConnectionRule::loopbackPlayback(candidates, reading.ports)
+                                 : std::vector<std::string> {};
     }
     feeding = feeding_;
+    waiting = waiting_;
     return true;
 }
 
@@ -235,8 +246,12 @@ void JackClient::connectDue()
             for (int i = 0; i < count && !input; ++i)
                 due = due || !rule_.settled(false, i);
             if (due && physical != nullptr) {
+                bool inputsDue = false;
+                for (int i = 0; i < portCount(true); ++i)
+                    inputsDue = inputsDue || !rule_.settled(true, i);
                 std::vector<std::string> feeding;
-                const bool known = feedingLoopbacks(physical, joined, feeding);
+                std::vector<std::string> waiting;
+                const bool known = feedingLoopbacks(physical, joined, inputsDue, feeding, waiting);
                 graphUnread_.store(!known, std::memory_order_release);
                 // Not knowing which playback port feeds what the inputs hear, the outputs wait
                 // for an answer rather than risk their own tone at an input.
@@ -245,7 +260,8 @@ void JackClient::connectDue()
                     continue;
                 }
                 for (int k = 0; physical[k] != nullptr; ++k)
-                    if (std::find(feeding.begin(), feeding.end(), physical[k]) == feeding.end())
+                    if (std::find(feeding.begin(), feeding.end(), physical[k]) == feeding.end()
+                        && std::find(waiting.begin(), waiting.end(), physical[k]) == waiting.end())
                         offered.push_back(physical[k]);
                 offered.push_back(nullptr);
                 for (const std::string& port : feeding)
@@ -363,6 +379,7 @@ bool JackClient::activate(ProcessFn fn, void* user)
         heldBackTold_.clear();
         lookedAt_.clear();
         feeding_.clear();
+        waiting_.clear();
         graphUnread_.store(false, std::memory_order_release);
     }
     connectDue();

@@ -118,10 +118,12 @@ private:
     // Makes the connections that the rule has due now.
     void connectDue();
     // Of the server's playback ports (null-terminated), those of a loopback whose capture side
-    // the inputs hear (joined: the capture ports this join gave them so far), in feeding; false
-    // when PipeWire did not answer, so that it is not known. Under connectMutex_.
-    bool feedingLoopbacks(const char* const* playback, const std::vector<std::string>& joined,
-                          std::vector<std::string>& feeding);
+    // the inputs hear (joined: the capture ports this join gave them so far), in feeding; while
+    // the inputs hear nothing yet and one of them is still to be joined (inputsDue), those of
+    // every loopback, in waiting; false when PipeWire did not answer, so that it is not known.
+    // Under connectMutex_.
+    bool feedingLoopbacks(const char* const* playback, const std::vector<std::string>& joined, bool inputsDue,
+                          std::vector<std::string>& feeding, std::vector<std::string>& waiting);
     // Reads PipeWire's graph (PipeWireGraph::loopbackPorts; a test gives its own answers).
     using LoopbackReader = PipeWireGraph::LoopbackReading (*)();
     static PipeWireGraph::LoopbackReading readGraph();
@@ -156,6 +158,7 @@ private:
     std::vector<std::string> heldBackTold_;
     std::string lookedAt_;
     std::vector<std::string> feeding_;
+    std::vector<std::string> waiting_;
     // The last look at the graph had no answer: the outputs wait, the join watch asks again.
     std::atomic<bool> graphUnread_ {false};
     // The join watch's wake-up: new physical ports, or the end. Held only to change the flags.

@@ -47,30 +47,37 @@ const char* JackConnectionRule::due(bool input, int index, const char* const* ph
     return nullptr;
 }
 
+namespace {
+
+// The loopback of a port: PipeWire names its ports by their path and alias, which the JACK
+// library gives as the port's aliases (the alias is the full name as well, unless two clients
+// share one).
+const std::string* loopbackOf(const JackConnectionRule::NamedPort& port,
+                              const std::vector<PipeWireGraph::LoopbackPort>& loopbacks)
+{
+    for (const PipeWireGraph::LoopbackPort& known : loopbacks) {
+        if (known.alias == port.name)
+            return &known.loopback;
+        for (const std::string& alias : port.aliases)
+            if (!alias.empty() && (alias == known.path || alias == known.alias))
+                return &known.loopback;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::vector<std::string> JackConnectionRule::feedingLoopbacks(const std::vector<NamedPort>& heard,
                                                              const std::vector<NamedPort>& playback,
                                                              const std::vector<PipeWireGraph::LoopbackPort>& loopbacks)
 {
-    // The loopback of a port: PipeWire names its ports by their path and alias, which the JACK
-    // library gives as the port's aliases (the alias is the full name as well, unless two
-    // clients share one).
-    const auto loopbackOf = [&loopbacks](const NamedPort& port) -> const std::string* {
-        for (const PipeWireGraph::LoopbackPort& known : loopbacks) {
-            if (known.alias == port.name)
-                return &known.loopback;
-            for (const std::string& alias : port.aliases)
-                if (!alias.empty() && (alias == known.path || alias == known.alias))
-                    return &known.loopback;
-        }
-        return nullptr;
-    };
     std::vector<const std::string*> heardLoopbacks;
     for (const NamedPort& port : heard)
-        if (const std::string* loopback = loopbackOf(port); loopback != nullptr)
+        if (const std::string* loopback = loopbackOf(port, loopbacks); loopback != nullptr)
             heardLoopbacks.push_back(loopback);
     std::vector<std::string> feeding;
     for (const NamedPort& port : playback) {
-        const std::string* loopback = heardLoopbacks.empty() ? nullptr : loopbackOf(port);
+        const std::string* loopback = heardLoopbacks.empty() ? nullptr : loopbackOf(port, loopbacks);
         for (const std::string* h : heardLoopbacks)
             if (loopback != nullptr && *h == *loopback) {
                 feeding.push_back(port.name);
@@ -78,6 +85,16 @@ std::vector<std::string> JackConnectionRule::feedingLoopbacks(const std::vector<
             }
     }
     return feeding;
+}
+
+std::vector<std::string> JackConnectionRule::loopbackPlayback(const std::vector<NamedPort>& playback,
+                                                             const std::vector<PipeWireGraph::LoopbackPort>& loopbacks)
+{
+    std::vector<std::string> ports;
+    for (const NamedPort& port : playback)
+        if (loopbackOf(port, loopbacks) != nullptr)
+            ports.push_back(port.name);
+    return ports;
 }
 
 bool JackConnectionRule::settled(bool input, int index) const

@@ -60,6 +60,9 @@ public:
     static std::vector<std::string> feedingLoopbacks(const std::vector<NamedPort>& heard,
                                                      const std::vector<NamedPort>& playback,
                                                      const std::vector<PipeWireGraph::LoopbackPort>& loopbacks);
+    // Of the playback ports, those of any loopback (under PipeWire), in the order of `playback`.
+    static std::vector<std::string> loopbackPlayback(const std::vector<NamedPort>& playback,
+                                                     const std::vector<PipeWireGraph::LoopbackPort>& loopbacks);
 
 private:
     std::bitset<kMaxPorts> settled_[2];

@@ -17,8 +17,12 @@ class JackServer {
 public:
     // clientTimeoutMs: how long the server waits for a client that does not finish its cycle
     // before it goes on without it (jackd's -t; jackd's own default is 500 ms).
-    explicit JackServer(std::string name, int rate = 48000, int clientTimeoutMs = kTestClientTimeoutMs)
-        : name_(std::move(name)), clientTimeout_(std::to_string(clientTimeoutMs))
+    // captureChannels: the capture ports of its sound card (the dummy backend's -C; 0 gives a
+    // machine with no physical capture port of its own).
+    explicit JackServer(std::string name, int rate = 48000, int clientTimeoutMs = kTestClientTimeoutMs,
+                        int captureChannels = 2)
+        : name_(std::move(name)), clientTimeout_(std::to_string(clientTimeoutMs)),
+          captureChannels_(std::to_string(captureChannels))
     {
         start(rate);
     }
@@ -106,7 +110,8 @@ private:
             }
             ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
             ::execlp("jackd", "jackd", "--no-realtime", "-t", clientTimeout_.c_str(), "-n", name_.c_str(), "-d",
-                     "dummy", "-r", rateText.c_str(), "-p", "1024", static_cast<char*>(nullptr));
+                     "dummy", "-r", rateText.c_str(), "-p", "1024", "-C", captureChannels_.c_str(),
+                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
     }
@@ -115,6 +120,7 @@ private:
     static constexpr std::chrono::seconds kRetryWindow{60};
     std::string name_;
     std::string clientTimeout_;
+    std::string captureChannels_;
     pid_t pid_ = -1;
     int rate_ = 48000;
     std::chrono::steady_clock::time_point startedAt_;

@@ -236,6 +236,51 @@ TEST(JackClient, WhilePipeWireHasNotAnsweredNoOutputIsJoinedAndTheGraphIsAskedAg
     EXPECT_EQ(graph.unreadTold, 0);
 }
 
+// A loaded desktop makes a loopback's two nodes a moment apart: its playback side is there
+// before its capture side, on a machine with no capture port of its own. The output waits while
+// the input hears nothing yet, and once the input is joined to the loopback's capture side the
+// output stays off its playback side, which is told.
+TEST(JackClient, ALoopbacksPlaybackSideBeforeItsCaptureSideWaitsForWhatTheInputsHear)
+{
+    const std::string server = "zrlate" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    JackServer jack(server, 48000, JackServer::kTestClientTimeoutMs, 0);
+    FakeDevice loop;
+    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    bool opened = false;
+    while (!(opened = loop.open("Loop")) && jack.running() && Clock::now() < serverUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
+    ASSERT_TRUE(loop.add("playback_FL", false));
+    {
+        const std::lock_guard<std::mutex> lock(graph.mutex);
+        graph.heldBack.clear();
+    }
+    graph.answered.store(true);
+
+    JackClient client;
+    JackClientProbe::readLoopbacks(client, &readTestGraph);
+    client.heldBackTold = &keepHeldBack;
+    client.graphUnreadTold = &countUnread;
+    std::string error;
+    ASSERT_TRUE(client.open("zrlate", error)) << error;
+    ASSERT_TRUE(client.ensurePorts(true, 1) && client.ensurePorts(false, 3));
+    ASSERT_TRUE(client.activate(&silence, nullptr));
+    EXPECT_TRUE(loop.waitFor("zrlate:out_1", {"system:playback_1"}, kConnectMs)) << "the sound card is joined";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(loop.connectionsOf("zrlate:out_3"), Names {}) << "joined into the loopback before the input heard anything";
+
+    ASSERT_TRUE(loop.add("capture_FL", true));
+    EXPECT_TRUE(loop.waitFor("zrlate:in_1", {"Loop:capture_FL"}, kConnectMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(loop.connectionsOf("zrlate:out_3"), Names {}) << "the output plays into what the input hears";
+    client.close();
+    const std::lock_guard<std::mutex> lock(graph.mutex);
+    EXPECT_EQ(graph.heldBack, Names {"Loop:playback_FL"});
+}
+
 // PipeWire tells the rate at the activation and again when a desktop forces another one: a new
 // rate is taken, the cycles after it start afresh (the graph may pause while it changes over),
 // and nothing of it touches the heap (the library calls it on a thread of its own).
