@@ -344,15 +344,8 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
     // The frames come from the runner's frame ticker thread: it starts with the window on its
     // list before the window opens, and stops, the window taken off the list, before the window
     // closes (the runner's stop has stopped it already on the quit path).
-    setup.startFrameTicker = [this](HostWindow& window) {
-        InstanceRunner& runner = instance_.runner();
-        return runner.registerFrameWindow(&window) && runner.startFrameTicker();
-    };
-    setup.stopFrameTicker = [this](HostWindow& window) {
-        InstanceRunner& runner = instance_.runner();
-        runner.stopFrameTicker();
-        runner.unregisterFrameWindow(&window);
-    };
+    setup.startFrameTicker = [this](HostWindow& window) { return instance_.runner().tickFor(window); };
+    setup.stopFrameTicker = [this](HostWindow& window) { instance_.runner().stopTickingFor(window); };
     // The display record notes that the GUI is attached once the frame ticker runs.
     setup.frameTickerStarted = [this] {
         if (InstanceProcessor* processor = instance_.processor())

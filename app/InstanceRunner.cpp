@@ -251,6 +251,17 @@ bool InstanceRunner::unregisterFrameWindow(HostWindow* window)
     return true;
 }
 
+bool InstanceRunner::tickFor(HostWindow& window)
+{
+    return registerFrameWindow(&window) && startFrameTicker();
+}
+
+void InstanceRunner::stopTickingFor(HostWindow& window)
+{
+    stopFrameTicker();
+    unregisterFrameWindow(&window);
+}
+
 void InstanceRunner::run()
 {
     // The ticker places itself through its own thread id: on Linux a thread reaches itself

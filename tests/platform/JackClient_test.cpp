@@ -36,6 +36,20 @@ constexpr int kServerStartMs = 15000;
 // Far more than a connection takes, for a loaded machine.
 constexpr int kConnectMs = JackClient::kJoinMs / 2;
 
+// Opens a client on the test's server once the server takes clients (a loaded machine's server
+// may take a while, or be started again): false when it did not within kServerStartMs.
+template <typename Open>
+bool openOnServer(JackServer& jack, Open open)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(kServerStartMs);
+    while (!open()) {
+        if (!jack.running() || Clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+}
+
 void silence(const float* const*, int, float* const*, int, int, void*) {}
 
 // A client of the test's that stands for a device of a desktop's sound server: physical ports
@@ -109,10 +123,7 @@ TEST(JackClient, AJoinConnectsCapturePortsNotMonitorsAndLatePhysicalPortsOnce)
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     JackServer jack(server);
     FakeDevice sink;
-    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
-    bool opened = false;
-    while (!(opened = sink.open("Test Output")) && jack.running() && Clock::now() < serverUntil)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool opened = openOnServer(jack, [&] { return sink.open("Test Output"); });
     if (!opened)
         GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
     FakeDevice mic;
@@ -201,10 +212,7 @@ TEST(JackClient, WhilePipeWireHasNotAnsweredNoOutputIsJoinedAndTheGraphIsAskedAg
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     JackServer jack(server);
     FakeDevice loop;
-    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
-    bool opened = false;
-    while (!(opened = loop.open("Loop")) && jack.running() && Clock::now() < serverUntil)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool opened = openOnServer(jack, [&] { return loop.open("Loop"); });
     if (!opened)
         GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
     ASSERT_TRUE(loop.add("capture_FL", true) && loop.add("playback_FL", false));
@@ -247,10 +255,7 @@ TEST(JackClient, ALoopbacksPlaybackSideBeforeItsCaptureSideWaitsForWhatTheInputs
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     JackServer jack(server, 48000, JackServer::kTestClientTimeoutMs, 0);
     FakeDevice loop;
-    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
-    bool opened = false;
-    while (!(opened = loop.open("Loop")) && jack.running() && Clock::now() < serverUntil)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool opened = openOnServer(jack, [&] { return loop.open("Loop"); });
     if (!opened)
         GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
     ASSERT_TRUE(loop.add("playback_FL", false));
@@ -337,10 +342,7 @@ TEST(JackClient, TheProcessCallbackTouchesNoHeap)
     JackServer jack(server);
     JackClient client;
     std::string error;
-    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
-    bool opened = false;
-    while (!(opened = client.open("zrheap", error)) && jack.running() && Clock::now() < serverUntil)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool opened = openOnServer(jack, [&] { return client.open("zrheap", error); });
     if (!opened)
         GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy): " << error;
     ASSERT_TRUE(client.ensurePorts(true, 2) && client.ensurePorts(false, 2));
@@ -387,10 +389,7 @@ TEST(JackClient, AStallIsCountedInThePeriodsItLostAndTheServersXrunsAboutItAddNo
     JackServer jack(server, 48000, 500);
     JackClient client;
     std::string error;
-    const auto serverUntil = Clock::now() + std::chrono::milliseconds(kServerStartMs);
-    bool opened = false;
-    while (!(opened = client.open("zrstand", error)) && jack.running() && Clock::now() < serverUntil)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool opened = openOnServer(jack, [&] { return client.open("zrstand", error); });
     if (!opened)
         GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy): " << error;
     ASSERT_TRUE(client.ensurePorts(true, 2) && client.ensurePorts(false, 2));

@@ -158,13 +158,8 @@ TEST_F(XWake, TheRunnersTickerWakesTheIdleHostForEveryFrame)
     setup.title = "Ticker wake test";
     int frames = 0;
     setup.frameEnds = [&frames] { ++frames; };
-    setup.startFrameTicker = [&runner](HostWindow& window) {
-        return runner.registerFrameWindow(&window) && runner.startFrameTicker();
-    };
-    setup.stopFrameTicker = [&runner](HostWindow& window) {
-        runner.stopFrameTicker();
-        runner.unregisterFrameWindow(&window);
-    };
+    setup.startFrameTicker = [&runner](HostWindow& window) { return runner.tickFor(window); };
+    setup.stopFrameTicker = [&runner](HostWindow& window) { runner.stopTickingFor(window); };
     GuiHost host(setup);
     std::string reason;
     ASSERT_TRUE(host.start(reason)) << reason;
