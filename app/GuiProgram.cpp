@@ -17,7 +17,6 @@
 #include "core/UserPaths.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "gui/controls/ControlMakers.h"
-#include "gui/controls/PresetsControl.h"
 #include "gui/displays/DisplayMakers.h"
 #include "gui/editors/EditorMakers.h"
 #include "gui/host/GuiHost.h"
@@ -46,22 +45,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-
-namespace {
-
-// The presets control whose dialog shows presets the model asks for (the full form first).
-PresetsControl* presetsControlOf(Screen& screen)
-{
-    PresetsControl* found = nullptr;
-    for (const auto& [item, widget] : screen.itemWidgets()) {
-        auto* control = item->id() == ID_ENUMACTION_PRESETPELRO ? dynamic_cast<PresetsControl*>(widget) : nullptr;
-        if (control != nullptr && (found == nullptr || (found->compact() && !control->compact())))
-            found = control;
-    }
-    return found;
-}
-
-} // namespace
 
 GuiProgram::GuiProgram(ConsoleInstance& instance, bool crashTest, std::ostream& out)
     : instance_(instance), fileChooser_([] { os_wakeGui(WAKE_FRAME, 0); }), crashTest_(crashTest), out_(out)
@@ -157,10 +140,12 @@ void GuiProgram::takePageRequests(Screen& screen)
         std::fprintf(stderr, "%s\n", problem.c_str());
         screen.showNotice(problem, NoticeLine::Kind::Answer);
     }
+    // A preset an import handed on shows in the preset dialog the model keeps (the screen's
+    // presets control built and registered it).
     int mode = 0;
     if (PresetRecord* record = links.takePresetToShow(mode))
-        if (PresetsControl* presets = presetsControlOf(screen))
-            presets->dialog().showForPreset(record, static_cast<int16_t>(mode));
+        if (Model* model = instance_.model())
+            model->showInPresetDialog(record, static_cast<int16_t>(mode));
 }
 
 void GuiProgram::takeFileQuestion()

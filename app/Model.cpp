@@ -12,6 +12,7 @@
 #include "engine/instance/ProcessingState.h"
 #include "engine/instance/TargetSlots.h"
 #include "gui/controls/AboutPopup.h"
+#include "gui/controls/PresetDialog.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RootView.h"
@@ -1442,14 +1443,23 @@ bool Model::importPresetFile(const std::string& path)
     // earlier press's answer, and the terminal has it as an operator line.
     if (!refusal.empty())
         postPressAnswer(refusal);
-    // The preset dialog shows the new preset (the window program hands it to the window's next
-    // frame); marking the list again wakes a resting window for that frame.
+    // When the model keeps a preset dialog, the dialog shows the new preset. Filling it here, on
+    // the modal thread, would race with the GUI thread, which draws and edits the same widgets in
+    // its frames (torn texts, a group list refilled while it is drawn): the record is handed to
+    // the window's next frame instead, which shows it in the dialog the model keeps then
+    // (showInPresetDialog). Marking the list again wakes a resting window for that frame.
     if (imported.record != nullptr) {
-        if (hooks_.showPresetInDialog)
-            hooks_.showPresetInDialog(imported.record, 6);
+        if (presetDialog() != nullptr && hooks_.showPresetInDialog)
+            hooks_.showPresetInDialog(imported.record, PresetDialog::kNewPresetMode);
         markPresetListDirty();
     }
     return imported.outcome == PresetImport::Outcome::Imported;
+}
+
+void Model::showInPresetDialog(PresetRecord* record, int16_t mode)
+{
+    if (PresetDialog* dialog = presetDialog(); dialog != nullptr && record != nullptr)
+        dialog->showForPreset(record, mode);
 }
 
 bool Model::exportCurrentSettings(const std::string& path, std::string& reason)

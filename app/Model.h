@@ -300,9 +300,13 @@ public:
     void setShownPreset(PresetRecord* record) override { shownPreset_ = record; }
     PresetRecord* shownPreset() const { return shownPreset_; }
     // The window's preset dialog, registered by the dialog itself while it lives (null: none).
-    // GUI thread only.
-    void setPresetDialog(PresetDialog* dialog) override { presetDialog_ = dialog; }
-    PresetDialog* presetDialog() const override { return presetDialog_; }
+    // Set on the GUI thread, which alone may use the dialog; the modal thread's import only asks
+    // whether there is one.
+    void setPresetDialog(PresetDialog* dialog) override { presetDialog_.store(dialog, std::memory_order_release); }
+    PresetDialog* presetDialog() const override { return presetDialog_.load(std::memory_order_acquire); }
+    // GUI thread: shows the record in the preset dialog the model keeps, with the preselection
+    // mode (the window's frame does so for a preset an import handed on); nothing without one.
+    void showInPresetDialog(PresetRecord* record, int16_t mode);
     // The group selection list of a display slot (null: none).
     void setGroupSelection(int32_t slot, const GroupFilter* selection) override;
 
@@ -627,7 +631,7 @@ private:
     bool backupInUse_ = false;
     std::unique_ptr<ModelAutoSave> autosave_;
     std::unique_ptr<ModalActionThread> modal_;
-    PresetDialog* presetDialog_ = nullptr;
+    std::atomic<PresetDialog*> presetDialog_{nullptr};
     PresetRecord* shownPreset_ = nullptr;
     std::array<const GroupFilter*, SlotFlags::kCount> groupSelections_{};
     std::array<PresetRecord*, SlotFlags::kCount> selectedPresets_{};

@@ -790,9 +790,9 @@ TEST(ConsoleInstance, AnUnusableOutputBufferGivesTheFallbackDisplayDelay)
 } // namespace
 
 // The window program gives the instance its file dialogs: the modal file actions ask them (here
-// the test answers as the window would), and an imported preset is handed on for the window's
-// preset dialog with the new-preset preselection.
-TEST(ConsoleInstance, TheFileActionsAskTheGivenDialogsAndAnImportIsShownInThePresetDialog)
+// the test answers as the window would). An imported preset is listed; with no screen built, the
+// instance has no preset dialog, so nothing is handed on to show it.
+TEST(ConsoleInstance, TheFileActionsAskTheGivenDialogsAndAnImportWithoutADialogIsOnlyListed)
 {
     ScratchHome home;
     ASSERT_TRUE(RealFft::acquireTables().ok());
@@ -822,20 +822,19 @@ TEST(ConsoleInstance, TheFileActionsAskTheGivenDialogsAndAnImportIsShownInThePre
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(std::filesystem::exists(exported)) << "the export was not written";
 
+    PresetCatalog& catalog = *model.catalog();
+    const int32_t listedBefore = catalog.shownCount();
     model.requestPresetImport();
     answerNext(false, exported);
-    int mode = -1;
-    PresetRecord* shown = nullptr;
-    while ((shown = instance.pageLinks().takePresetToShow(mode)) == nullptr && std::chrono::steady_clock::now() < end)
+    while (catalog.shownCount() == listedBefore && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_NE(shown, nullptr) << "the imported preset was not handed to the preset dialog";
-    EXPECT_EQ(mode, 6);
-    EXPECT_EQ(std::filesystem::path(shown->fileName()).extension(), ".kps");
-    EXPECT_TRUE(std::filesystem::exists(shown->fileName()));
+    ASSERT_EQ(catalog.shownCount(), listedBefore + 1) << "the imported preset was not listed";
     // A cancelled import adds nothing.
     model.requestPresetImport();
     answerNext(false, "");
+    // Closed, the modal thread has ended: whatever the import handed on is there by now.
     instance.close();
+    int mode = -1;
     EXPECT_EQ(instance.pageLinks().takePresetToShow(mode), nullptr);
 }
 

@@ -774,8 +774,9 @@ TEST_F(ModelTest, ModalImportAndExports)
     dir.write("outside.rurez", "[Preset info]\r\nName=Outside\r\n[Common]\r\nPre amplifier=3\r\n");
     chooser.path = dir.file("outside.rurez");
     model->modalActions().runAction(ModalActionThread::kImportPreset);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], (std::pair<std::string, int>("Outside", 6)));
+    // No window built a preset dialog for this model: the preset is listed, and nothing is handed
+    // on to show it.
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{}));
     EXPECT_EQ(model->catalog()->shownCount(), 1);
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 
@@ -792,8 +793,7 @@ TEST_F(ModelTest, ModalImportAndExports)
                             + " is not a settings or preset file (it is empty); no preset was imported.\n"
                               "Did not create preset\n");
     EXPECT_EQ(model->catalog()->shownCount(), 2);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], (std::pair<std::string, int>("Outside", 6)));
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{}));
     warnings.clear();
 
     chooser.path = dir.file("current.rurez");

@@ -861,14 +861,16 @@ TEST_F(PresetBrowserTest, RegionParameterSetsThePopupAndDialogWidths)
     EXPECT_EQ(control->dialog().popup().fixedSize().height, dialogHeight);
 }
 
-TEST_F(PresetBrowserTest, ImportedPresetOpensInTheDialog)
+// The modal thread's import hands the new preset on while the model keeps a preset dialog (the
+// screen's presets control built it); the window's next frame shows it in the dialog the model
+// keeps. With the screen gone its dialog is off the model, and an import hands nothing on.
+TEST_F(PresetBrowserTest, ImportedPresetOpensInTheDialogTheModelKeeps)
 {
     PresetsControl* control = buildScreen();
     ASSERT_NE(control, nullptr);
+    EXPECT_EQ(model_->presetDialog(), &control->dialog());
     const std::string outside = dir_.file("outside.rurez");
     std::ofstream(outside, std::ios::binary) << "[Preset info]\r\nName=From Outside\r\n[Common]\r\nPre amplifier=3\r\n";
-    // The modal thread's import asks the preset dialog to show the new preset; the window takes
-    // the request on its next frame and shows it in the presets control's dialog.
     ASSERT_TRUE(model_->importPresetFile(outside));
     int mode = -1;
     PresetRecord* record = links_.takePresetToShow(mode);
@@ -877,10 +879,17 @@ TEST_F(PresetBrowserTest, ImportedPresetOpensInTheDialog)
     EXPECT_EQ(mode, PresetDialog::kNewPresetMode);
     EXPECT_EQ(links_.takePresetToShow(mode), nullptr) << "shown once";
     changePass();
-    control->dialog().showForPreset(record, static_cast<int16_t>(mode));
+    model_->showInPresetDialog(record, static_cast<int16_t>(mode));
     ASSERT_TRUE(control->dialog().isShowing());
     EXPECT_EQ(control->dialog().subject(), listed("From Outside"));
     EXPECT_NE(rowNamed(browserOf(*control), "From Outside"), nullptr);
+
+    screen_.reset();
+    EXPECT_EQ(model_->presetDialog(), nullptr);
+    ASSERT_TRUE(model_->importPresetFile(outside));
+    EXPECT_EQ(links_.takePresetToShow(mode), nullptr) << "without a dialog nothing is handed on";
+    // A request taken once the dialog went finds none to show it in.
+    model_->showInPresetDialog(record, PresetDialog::kNewPresetMode);
 }
 
 TEST_F(PresetBrowserTest, CompactFormHasOnlyTheBrowserWithNamesOnly)
