@@ -73,6 +73,15 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
     inputRestartPending.store(false, std::memory_order_release);
     asioSettings.driver.set(-1);
     asioSettings.blockSize.set(-1);
+    // The service step's five flags, its three values and its three flags after them start
+    // afresh with every attach.
+    input2Mixed = false;
+    input2Backup = false;
+    for (bool& flag : serviceFlags)
+        flag = false;
+    serviceValue = 0;
+    startedAt = 0;
+    serviceCount = 0;
     flushPending = false;
     flushNow = false;
     resyncPending = false;
@@ -115,6 +124,7 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
             }
         }
         setRunner(blockSink, link);
+        resyncPending = false;
         if (!attach.startRunner(withGui, start))
             throw std::runtime_error("the runner started without a processing instance");
         lastTargetValues = attach.audioInputPlacement();

@@ -205,9 +205,28 @@ TEST(EngineInstanceAttach, BuildsTheListsOnceAndHandsTheRecordToTheEngine)
             EXPECT_EQ(instance.slots[slot].list->recordAt(i).deviceSlot.primary, i == 0) << slot << "-" << i;
     }
 
+    // What the service step kept from the last run starts afresh with the next attach.
     instance.state = EngineInstance::kDisabled;
+    instance.input2Mixed = true;
+    instance.input2Backup = true;
+    for (bool& flag : instance.serviceFlags)
+        flag = true;
+    instance.serviceValue = 5;
+    instance.startedAt = 7;
+    instance.serviceCount = 3;
+    instance.flushPending = true;
+    instance.resyncPending = true;
     ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, true));
     EXPECT_EQ(instance.slots[0].list.get(), first); // a later attach keeps the lists
+    EXPECT_FALSE(instance.input2Mixed);
+    EXPECT_FALSE(instance.input2Backup);
+    for (const bool flag : instance.serviceFlags)
+        EXPECT_FALSE(flag);
+    EXPECT_EQ(instance.serviceValue, 0);
+    EXPECT_EQ(instance.startedAt, 0);
+    EXPECT_EQ(instance.serviceCount, 0);
+    EXPECT_FALSE(instance.flushPending);
+    EXPECT_FALSE(instance.resyncPending);
 }
 
 // The runner's start gets the with-GUI flag and the start record as the attach got them.
@@ -524,10 +543,10 @@ TEST_F(InstanceFixture, ANewRingOfAnOutputRestartsItsFade)
     target.deviceSlot.leftChannel.set(0);
     target.deviceSlot.rightChannel.set(-1);
     target.deviceSlot.device = &device;
-    target.rings[0].size = 4096;
+    target.streams[0].size = 4096;
     instance.slots[kSlotNormalOutput].enabled.set(true);
     instance.deviceStep(engine);
-    EXPECT_EQ(target.ringInUse(), &target.rings[0]);
+    EXPECT_EQ(target.ringInUse(), &target.streams[0]);
     EXPECT_EQ(processor.renewedKinds, std::vector<int> {kKindNormalOutput});
     processor.renewedKinds.clear();
     instance.deviceStep(engine);
