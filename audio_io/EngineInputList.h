@@ -46,12 +46,14 @@ public:
     const int32_t ioSlot;
 
 private:
-    // The records in order of position, appended by engine_add_instance_record. The array holds
-    // each record through its owner pointer, not the record itself: a record's channels are bound
-    // to devices by address, and its tracked values and texts cannot be copied, so growing the
-    // array by copying records (and destroying the old ones) would leave the devices and the
-    // copies with dead or doubled state. Growth moves the owner pointers; every record stays
-    // where it was built. The attach reserves room for eight, so it never grows there.
+    // The records in order of position, appended by engine_add_instance_record into a growable
+    // contiguous array. The array holds each record through its owner pointer rather than by
+    // value, because growing it by copying the records and destroying the old ones cannot be done
+    // safely: a record's tracked values, its status text and its availability are atomics and
+    // texts that the device callbacks and the engine's two threads read and write while the
+    // record lives, and a copy taken meanwhile would be torn or lost. Growth moves the owner
+    // pointers; every record stays where it was built, and the array keeps the order and the
+    // contents of what it holds. The attach reserves room for eight, so it never grows there.
     std::vector<std::unique_ptr<EngineInputRecord>> records_;
 
 public:

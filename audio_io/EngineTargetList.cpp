@@ -26,9 +26,9 @@ void EngineTargetList::resetRecords(bool clearCurrent, bool clearCommitted)
     // The buffer time of every target of the list, also of any beyond the eight.
     for (auto& entry : records_) {
         if (clearCurrent)
-            entry->requestedBufferTime.setCurrent(0.0f);
+            entry->streamStatus.setCurrent(0.0f);
         if (clearCommitted)
-            entry->requestedBufferTime.setCommitted(0.0f);
+            entry->streamStatus.setCommitted(0.0f);
     }
 }
 

@@ -40,12 +40,13 @@ public:
     bool applyRecords() override;
 
 private:
-    // The targets in order of position, appended by engine_add_target_record, each through its
-    // owner pointer: a target's rings are bound to its device's channels by address and own their
-    // events and buffers, so growing the array by copying targets and destroying the old ones
-    // would close the events and free the buffers the copies and the device still use. Growth
-    // moves the owner pointers; every target stays where it was built. The attach reserves room
-    // for eight, so it never grows there.
+    // The targets in order of position, appended by engine_add_target_record into a growable
+    // contiguous array, each through its owner pointer rather than by value: growing the array by
+    // copying targets and destroying the old ones is unsafe. A target's stream entries are bound
+    // to its device's channels by address, and the device callback reads them without a lock; a
+    // copy would leave the callback reading destroyed entries, and copied events would be closed
+    // by the old target while the copy still waits on them. Growth moves the owner pointers; every
+    // target stays where it was built. The attach reserves room for eight, so it never grows there.
     std::vector<std::unique_ptr<EngineTargetRecord>> records_;
 
 public:

@@ -1002,7 +1002,7 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
         slot.latencyFactor.setCommitted(config.latencyFactor);
         if (EngineTargetList* targets = list->asTargetList(); targets != nullptr) {
             EngineTargetRecord& target = targets->target(0);
-            target.requestedBufferTime.setCommitted(config.bufferSeconds);
+            target.streamStatus.setCommitted(config.bufferSeconds);
             target.requestedRate = config.requestedRate;
             target.waitForDevice = config.waitForDevice;
         }

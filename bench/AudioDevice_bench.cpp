@@ -107,14 +107,14 @@ void BM_OutputDeliveryBuild(benchmark::State& state)
         EngineTargetRecord& target = list.target(i);
         target.deviceSlot.device = &device;
         target.deviceSlot.open = true;
-        OutputRing& ring = target.rings[0];
+        OutputRing& ring = target.streams[0];
         ring.size = 8192;
         for (int c = 0; c < 2; ++c) {
             ring.samples[c].prepare(8192);
             ring.marks[c].prepare(8192);
         }
         ring.marksEnabled = i == 0;
-        target.selector = 0;
+        target.streamSelector = 0;
     }
     device.setUpResampling(0, slotForKind(kKindNormalOutput), 1, 1.0f, 1.0f, 0.0f, 1.001);
     std::vector<float> block(2 * OutputDelivery::kChannelStride);

@@ -226,7 +226,7 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
         target.claimed = true;
         target.releasePending = true;
         target.releaseFadeSinceMs = 5;
-        target.requestedBufferTime.set(0.2f);
+        target.streamStatus.set(0.2f);
 
         list.resetRecords(c.current, c.committed);
 
@@ -245,8 +245,8 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
         EXPECT_EQ(slot.deviceNumber.committed(), c.committed ? -1 : 3);
         EXPECT_EQ(slot.rightChannel.committed(), c.committed ? -1 : 3);
         EXPECT_EQ(slot.ownTextEmpty(), c.current || c.committed);
-        EXPECT_EQ(target.requestedBufferTime.current(), c.current ? 0.0f : 0.2f);
-        EXPECT_EQ(target.requestedBufferTime.committed(), c.committed ? 0.0f : 0.2f);
+        EXPECT_EQ(target.streamStatus.current(), c.current ? 0.0f : 0.2f);
+        EXPECT_EQ(target.streamStatus.committed(), c.committed ? 0.0f : 0.2f);
     }
 }
 
@@ -263,7 +263,7 @@ TEST(EngineTargetList, ResetTouchesEightRecordsButTheBufferTimeOfAll)
         target.claimed = true;
         target.channelsValid = false;
         target.deviceSlot.enabled.set(true);
-        target.requestedBufferTime.set(0.3f);
+        target.streamStatus.set(0.3f);
     }
     list.resetRecords(true, true);
     for (int i = 0; i < kRecordsPerSlot; ++i) {
@@ -276,8 +276,8 @@ TEST(EngineTargetList, ResetTouchesEightRecordsButTheBufferTimeOfAll)
     EXPECT_TRUE(ninth.deviceSlot.enabled.current());
     EXPECT_TRUE(ninth.deviceSlot.enabled.committed());
     for (int i = 0; i <= kRecordsPerSlot; ++i) {
-        EXPECT_EQ(list.target(i).requestedBufferTime.current(), 0.0f) << i;
-        EXPECT_EQ(list.target(i).requestedBufferTime.committed(), 0.0f) << i;
+        EXPECT_EQ(list.target(i).streamStatus.current(), 0.0f) << i;
+        EXPECT_EQ(list.target(i).streamStatus.committed(), 0.0f) << i;
     }
 }
 
@@ -292,10 +292,14 @@ TEST(EngineInputList, ResettingTheValuesInEffectClearsGainsAndLinks)
     for (const int i : {2, kRecordsPerSlot}) {
         list.record(i).link = &other;
         list.record(i).deviceSlot.rightGain = 3.0f;
+        list.record(i).lastAvailable = 500;
     }
     list.resetRecords(true, false);
     EXPECT_EQ(list.record(2).link, nullptr);
     EXPECT_EQ(list.record(2).deviceSlot.rightGain, 1.0f);
+    EXPECT_EQ(list.record(2).lastAvailable.load(), -1) << "a reset availability is spent";
+    EXPECT_TRUE(list.record(2).valuesReset);
+    EXPECT_FALSE(list.record(kRecordsPerSlot).valuesReset);
     EXPECT_EQ(list.record(kRecordsPerSlot).link, &other);
     EXPECT_EQ(list.record(kRecordsPerSlot).deviceSlot.rightGain, 3.0f);
 }
@@ -430,25 +434,40 @@ TEST(RecordAppend, RecordsAppendInOrderWithTheirStartValuesAndKeepTheirPlaceWhen
 {
     EngineInputList inputs(1);
     checkAppends(inputs, 1, engine_add_instance_record);
-    EXPECT_EQ(inputs.record(2).lastAvailable.load(), 0);
-    EXPECT_TRUE(inputs.record(2).clockSubstitute);
-    EXPECT_EQ(inputs.record(2).link, nullptr);
-    for (int32_t value : inputs.record(2).builtValues)
+    const EngineInputRecord& input = inputs.record(2);
+    EXPECT_EQ(input.lastAvailable.load(), 0);
+    EXPECT_TRUE(input.clockSubstitute);
+    EXPECT_FALSE(input.valuesReset);
+    EXPECT_EQ(input.link, nullptr);
+    for (int32_t value : input.builtValues)
         EXPECT_EQ(value, 0);
+    // The record's own part lies in the order it is built: the availability, the substitute-clock
+    // flag, the reset flag, the four values, then the link.
+    const std::vector<const void*> own = {&input.reopenState, &input.lastAvailable, &input.clockSubstitute,
+                                          &input.valuesReset, &input.builtValues, &input.link};
+    for (size_t i = 1; i < own.size(); ++i)
+        EXPECT_LT(own[i - 1], own[i]) << "input record field " << i;
 
     EngineTargetList targets(3);
     checkAppends(targets, 3, engine_add_target_record);
     EngineTargetRecord& target = targets.target(2);
-    EXPECT_EQ(target.selector.load(), -1);
-    EXPECT_EQ(target.requestedBufferTime.current(), 0.0f);
-    EXPECT_EQ(target.requestedBufferTime.committed(), 0.0f);
+    EXPECT_EQ(target.streamSelector.load(), -1);
+    EXPECT_EQ(target.streamStatus.current(), 0.0f);
+    EXPECT_EQ(target.streamStatus.committed(), 0.0f);
     EXPECT_FALSE(target.applyPending);
-    for (const OutputRing& ring : target.rings) {
+    for (const OutputRing& ring : target.streams) {
         EXPECT_EQ(ring.channel[0], -1);
         EXPECT_EQ(ring.channel[1], -1);
         EXPECT_FALSE(ring.spaceEvent.isSet());
         EXPECT_FALSE(ring.dataEvent.isSet());
     }
+    // The target's own part lies in the order it is built: the two stream entries, the stream
+    // selector, the stream status and the apply-pending flag, then the output code's additions.
+    const std::vector<const void*> ownTarget = {&target.reopenState,  &target.streams[0],   &target.streams[1],
+                                                &target.streamSelector, &target.streamStatus, &target.applyPending,
+                                                &target.restart,        &target.requestedRate};
+    for (size_t i = 1; i < ownTarget.size(); ++i)
+        EXPECT_LT(ownTarget[i - 1], ownTarget[i]) << "target record field " << i;
 }
 
 TEST(RecordAppend, BuildingAListGivesItEightRecordsWithTheFirstSelectionMarked)
