@@ -15,6 +15,17 @@ class EngineInputList;
 class EngineInputRecord : public RouteRecord {
 public:
     EngineInputRecord(int32_t slotIndex, int32_t position) : RouteRecord(slotIndex, position) {}
+    // The copy when the list's record array grows: member by member. Not while an engine thread
+    // or a device callback uses the source (the lists' arrays grow only while they are built).
+    EngineInputRecord(const EngineInputRecord& other)
+        : RouteRecord(other),
+          lastAvailable(other.lastAvailable.load(std::memory_order_acquire)),
+          clockSubstitute(other.clockSubstitute),
+          valuesReset(other.valuesReset),
+          builtValues {other.builtValues[0], other.builtValues[1], other.builtValues[2], other.builtValues[3]},
+          link(other.link)
+    {
+    }
 
     // Frames the record's input can deliver, written by the availability query (a device's
     // callback or the engine) and spent by the processing thread; -1 when spent, and after a

@@ -16,6 +16,20 @@ OutputChannelBank* bankOf(const DeviceSlot& slot)
 
 } // namespace
 
+EngineTargetRecord::EngineTargetRecord(const EngineTargetRecord& other)
+    : RouteRecord(other),
+      streams {other.streams[0], other.streams[1]},
+      streamSelector(other.streamSelector.load(std::memory_order_acquire)),
+      applyPending(other.applyPending),
+      restart(other.restart),
+      requestedRate(other.requestedRate),
+      waitForDevice(other.waitForDevice),
+      releaseFadeSinceMs(other.releaseFadeSinceMs)
+{
+    streamStatus.setCurrent(other.streamStatus.current());
+    streamStatus.setCommitted(other.streamStatus.committed());
+}
+
 bool EngineTargetRecord::claimChannels(int instanceNumber)
 {
     OutputChannelBank* bank = bankOf(deviceSlot);

@@ -20,6 +20,11 @@ class OutputChannelBank;
 class EngineTargetRecord : public RouteRecord {
 public:
     EngineTargetRecord(int32_t slotIndex, int32_t position) : RouteRecord(slotIndex, position) {}
+    // The copy when the list's record array grows: member by member, each stream entry through
+    // its own copy (with events of its own). Not while an engine thread or a device callback uses
+    // the source: the lists' arrays grow only while they are built, before any stream entry is
+    // bound to a device.
+    EngineTargetRecord(const EngineTargetRecord& other);
 
     // The two stream entries and the one in use (-1 none). The selector changes under the device
     // mutex.
