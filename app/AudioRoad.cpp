@@ -117,7 +117,7 @@ bool AudioRoad::start(InstanceProcessor& processor, bool withGui, InstanceStartI
     if (ProcessingState* state = processor.processingState())
         state->requestBlockPhase(0);
     processor_.store(&processor, std::memory_order_release);
-    if (!engine_.attachRunner(*this, this, this, withGui, start)) {
+    if (!engine_.attachRunner(this, withGui, start)) {
         std::fprintf(stderr, "Could not attach the processing instance to the sound card engine.\n");
         runner_.stop();
         processor.ioHub().setEngine(nullptr);

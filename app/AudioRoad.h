@@ -1,9 +1,7 @@
 #pragma once
 
-#include "audio_io/InputBlockSink.h"
+#include "audio_io/EngineRunner.h"
 #include "audio_io/IoSettings.h"
-#include "audio_io/ProcessorLink.h"
-#include "audio_io/RunnerAttach.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/EnginePort.h"
 #include "settings/DeviceOptionSource.h"
@@ -40,9 +38,7 @@ struct PageLiveValues;
 // Threads: start, stop and applySettings on the thread that starts and stops the instance (the
 // settings commit for applySettings); the engine's service thread calls the sink and link
 // operations; the device callbacks the framework hand-over; the collect thread the engine port.
-class AudioRoad final : public RunnerAttach,
-                        public InputBlockSink,
-                        public ProcessorLink,
+class AudioRoad final : public EngineRunner,
                         public EnginePort,
                         public DeviceOptionSource {
 public:

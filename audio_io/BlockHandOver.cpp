@@ -28,7 +28,7 @@ void BlockHandOver::applyChannelSelection(float* block, int n, int selection)
 void BlockHandOver::run(EngineInstance& instance, bool, int n)
 {
     InputBlockSink* sink = runner;
-    ProcessorLink* processor = instance.processor;
+    ProcessorLink* processor = instance.processor();
     if (sink == nullptr || processor == nullptr || n <= 0)
         return;
     if (sink->quitRequested())

@@ -2,6 +2,41 @@
 
 #include "audio_io/SoundCardDevice.h"
 
+namespace {
+
+template <class T>
+void copyTracked(DeviceInterface<T>& to, const DeviceInterface<T>& from)
+{
+    to.setCurrent(from.current());
+    to.setCommitted(from.committed());
+}
+
+} // namespace
+
+DeviceSlot::DeviceSlot(const DeviceSlot& other)
+    : primary(other.primary),
+      open(other.open.load(std::memory_order_acquire)),
+      device(other.deviceNow()),
+      rateConflict(other.rateConflict),
+      channelConflict(other.channelConflict),
+      leftGain(other.leftGain),
+      rightGain(other.rightGain),
+      createdAt(other.createdAt),
+      deviceNames(other.deviceNames),
+      pushRequested(other.pushRequested.load(std::memory_order_acquire))
+{
+    copyTracked(enabled, other.enabled);
+    copyTracked(sampleRate, other.sampleRate);
+    copyTracked(deviceNumber, other.deviceNumber);
+    copyTracked(kindCode, other.kindCode);
+    copyTracked(leftChannel, other.leftChannel);
+    copyTracked(rightChannel, other.rightChannel);
+    ownText_.set(other.ownText_.get());
+    copyTracked(latencyMode, other.latencyMode);
+    copyTracked(framesPerBuffer, other.framesPerBuffer);
+    copyTracked(latencyFactor, other.latencyFactor);
+}
+
 std::size_t DeviceSlot::copyStatusText(char* out, std::size_t size) const
 {
     if (const std::size_t n = ownText_.copy(out, size); n > 0)

@@ -21,7 +21,10 @@ struct DeviceSlot {
     static constexpr int32_t kKindAsio = 1;
 
     DeviceSlot() = default;
-    DeviceSlot(const DeviceSlot&) = delete;
+    // The copy of a selection, for the growth of a record array: every value in both its copies,
+    // the device, the flags, the gains, the names, the stamp and the own status text. Not while
+    // an engine thread or a device callback uses the source.
+    DeviceSlot(const DeviceSlot& other);
     DeviceSlot& operator=(const DeviceSlot&) = delete;
 
     // Marks the first record (position 0) of every list, input or output, as the list is built.

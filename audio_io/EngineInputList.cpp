@@ -20,12 +20,12 @@ bool InputBackup::backupEnabled() const
 
 EngineInputList::EngineInputList(int32_t ioSlot) : ioSlot(ioSlot), msClock(&processClockMs) {}
 
-void engine_add_instance_record(std::vector<std::unique_ptr<EngineInputRecord>>& records, const int32_t& slotIndex,
+void engine_add_instance_record(std::vector<EngineInputRecord>& records, const int32_t& slotIndex,
                                 const int32_t& position)
 {
     const int32_t slot = slotIndex;
     const int32_t at = position;
-    records.push_back(std::make_unique<EngineInputRecord>(slot, at));
+    records.emplace_back(slot, at);
 }
 
 void EngineInputList::buildRecords()
@@ -34,7 +34,7 @@ void EngineInputList::buildRecords()
         records_.reserve(kRecordsPerSlot);
     for (int32_t position = 0; position < kRecordsPerSlot; ++position)
         engine_add_instance_record(records_, ioSlot, position);
-    records_[0]->deviceSlot.primary = true;
+    records_[0].deviceSlot.primary = true;
 }
 
 int64_t EngineInputList::nowMs() const
@@ -113,7 +113,7 @@ bool EngineInputList::gatherBlock(int instanceNumber, int n, float* block, bool 
     }
 
     for (auto& entry : records_) {
-        EngineInputList* linked = entry->link;
+        EngineInputList* linked = entry.link;
         if (linked == nullptr || !linked->record(0).deviceSlot.enabled.current())
             continue;
         linked->gatherBlock(instanceNumber, n, block, accumulate);

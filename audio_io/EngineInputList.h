@@ -46,13 +46,11 @@ public:
     const int32_t ioSlot;
 
 private:
-    // The records in order of position, appended by engine_add_instance_record. The array holds
-    // each record through its owner pointer, not the record itself: a record's channels are bound
-    // to devices by address, and its tracked values and texts cannot be copied, so growing the
-    // array by copying records (and destroying the old ones) would leave the devices and the
-    // copies with dead or doubled state. Growth moves the owner pointers; every record stays
-    // where it was built. The attach reserves room for eight, so it never grows there.
-    std::vector<std::unique_ptr<EngineInputRecord>> records_;
+    // The records by value, contiguous and in order of position, appended by
+    // engine_add_instance_record; the array grows as a vector does, copying its records into the
+    // new storage. The attach reserves room for eight before it appends them, so a list never
+    // grows once it is built, and no engine thread or device callback ever sees a record move.
+    std::vector<EngineInputRecord> records_;
 
 public:
     InputBackup backup;
@@ -87,10 +85,10 @@ public:
     // selection of position 0 as the list's first. The instance's attach runs it on a new list.
     void buildRecords();
     // The records appended so far, in order of position.
-    std::vector<std::unique_ptr<EngineInputRecord>>& records() { return records_; }
+    std::vector<EngineInputRecord>& records() { return records_; }
 
-    EngineInputRecord& record(int index) { return *records_[index]; }
-    RouteRecord& recordAt(int index) override { return *records_[index]; }
+    EngineInputRecord& record(int index) { return records_[index]; }
+    RouteRecord& recordAt(int index) override { return records_[index]; }
     EngineInputList* asInputList() override { return this; }
     void resetRecords(bool clearCurrent, bool clearCommitted) override;
 
@@ -117,6 +115,6 @@ private:
 };
 
 // Appends one input record built from slotIndex and position (each read once) at the end of
-// records; the records already there keep their place.
-void engine_add_instance_record(std::vector<std::unique_ptr<EngineInputRecord>>& records, const int32_t& slotIndex,
+// records; when the array is full it grows first, its records copied in order.
+void engine_add_instance_record(std::vector<EngineInputRecord>& records, const int32_t& slotIndex,
                                 const int32_t& position);

@@ -62,6 +62,7 @@ void EngineInputRecord::resetRecord(bool clearCurrent, bool clearCommitted)
         deviceSlot.leftGain = 1.0f;
         deviceSlot.rightGain = 1.0f;
         link = nullptr;
-        lastAvailable = 0;
+        lastAvailable = -1;
+        valuesReset = true;
     }
 }

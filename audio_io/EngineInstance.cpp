@@ -5,6 +5,7 @@
 #include "audio_io/AsioDevice.h"
 #include "audio_io/DeviceInput.h"
 #include "audio_io/EngineInputList.h"
+#include "audio_io/EngineRunner.h"
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/InputBlockSink.h"
 #include "audio_io/OutputChannelBank.h"
@@ -65,14 +66,43 @@ EngineTargetList* EngineInstance::targetList(int slot)
     return list != nullptr ? list->asTargetList() : nullptr;
 }
 
-bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSink, ProcessorLink* link, bool withGui,
-                                  InstanceStartInfo* start)
+void EngineInstance::setRunner(EngineRunner* served)
 {
+    runner = served;
+    handover.runner = served;
+}
+
+InputBlockSink* EngineInstance::sink() const
+{
+    return runner;
+}
+
+ProcessorLink* EngineInstance::processor() const
+{
+    return runner;
+}
+
+bool EngineInstance::attachRunner(EngineRunner* served, bool withGui, InstanceStartInfo* start)
+{
+    // Nothing to attach: the record is left as it is rather than reset for a runner that is not
+    // there.
+    if (served == nullptr)
+        return false;
+    RunnerAttach& attach = *served;
     state.store(kDisabled, std::memory_order_release);
-    setRunner(nullptr, nullptr);
+    setRunner(nullptr);
     inputRestartPending.store(false, std::memory_order_release);
     asioSettings.driver.set(-1);
     asioSettings.blockSize.set(-1);
+    // The service step's five flags, its three values and its three flags after them start
+    // afresh with every attach.
+    input2Mixed = false;
+    input2Backup = false;
+    for (bool& flag : serviceFlags)
+        flag = false;
+    serviceValue = 0;
+    startedAt = 0;
+    serviceCount = 0;
     flushPending = false;
     flushNow = false;
     resyncPending = false;
@@ -114,7 +144,8 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
                 }
             }
         }
-        setRunner(blockSink, link);
+        setRunner(served);
+        resyncPending = false;
         if (!attach.startRunner(withGui, start))
             throw std::runtime_error("the runner started without a processing instance");
         lastTargetValues = attach.audioInputPlacement();
@@ -138,7 +169,7 @@ bool EngineInstance::attachRunner(RunnerAttach& attach, InputBlockSink* blockSin
         attached = true;
     });
     if (!attached) {
-        setRunner(nullptr, nullptr);
+        setRunner(nullptr);
         lastTargetValues = {};
         return false;
     }
@@ -314,10 +345,10 @@ void EngineInstance::applyInput2Routing()
 {
     EngineInputList* input = inputList(kSlotInput);
     EngineInputList* input2 = inputList(kSlotInput2);
-    if (input == nullptr || input2 == nullptr || processor == nullptr)
+    if (input == nullptr || input2 == nullptr || processor() == nullptr)
         return;
-    const bool add = processor->addToInput1();
-    const bool asBackup = processor->addToInput1AsBackup();
+    const bool add = processor()->addToInput1();
+    const bool asBackup = processor()->addToInput1AsBackup();
     input2Mixed = add && !asBackup;
     input2Backup = asBackup;
 
@@ -344,10 +375,10 @@ void EngineInstance::applyInput2Routing()
     }
     if (backup.backupList == nullptr)
         backup.silenceTimer = 0.0f;
-    backup.silenceThreshold = 32768.0f * processor->backupLevel();
-    backup.fadeInSeconds = processor->backupFadeInSeconds();
-    backup.fadeOutSeconds = processor->backupFadeOutSeconds();
-    backup.silenceSeconds = processor->backupSeconds();
+    backup.silenceThreshold = 32768.0f * processor()->backupLevel();
+    backup.fadeInSeconds = processor()->backupFadeInSeconds();
+    backup.fadeOutSeconds = processor()->backupFadeOutSeconds();
+    backup.silenceSeconds = processor()->backupSeconds();
 }
 
 void EngineInstance::deviceStep(SoundCardEngine& engine)
@@ -375,8 +406,8 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
         }
         // A new ring starts out silent: the output's fade starts again at its first frame (the
         // deliveries ramp under the device mutex this step holds).
-        if (slot.list->applyRecords() && !isInput && processor != nullptr)
-            processor->outputRingRenewed(kindForSlot(s));
+        if (slot.list->applyRecords() && !isInput && processor() != nullptr)
+            processor()->outputRingRenewed(kindForSlot(s));
     }
     applyInput2Routing();
     if (AsioDevice* asio = engine.asioDevice(); asio != nullptr) {
@@ -386,8 +417,8 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
             asio->blockSizeChoice.setCommitted(asioSettings.blockSize.committed());
     }
     // The configuration the I/O-settings step pushed is taken over: the blocks go out again.
-    if (processor != nullptr)
-        processor->ioReconfigurationTaken();
+    if (processor() != nullptr)
+        processor()->ioReconfigurationTaken();
 }
 
 void EngineInstance::refreshSlotSummaries()
@@ -438,7 +469,7 @@ void EngineInstance::takeOutOfService(SoundCardEngine& engine)
             slot.restartPending = true;
         slot.list->applyRecords();
     }
-    setRunner(nullptr, nullptr);
+    setRunner(nullptr);
 }
 
 int EngineInstance::inputFramesReady(bool raw)
@@ -627,7 +658,7 @@ bool EngineInstance::takeFlush()
     bool flushed = false;
     int dropped = 0;
     int sinceMark = 0;
-    if (flushNow && sink->flushQueued(kEngineMutexWaitMs, dropped, sinceMark))
+    if (flushNow && sink()->flushQueued(kEngineMutexWaitMs, dropped, sinceMark))
         flushed = true;
     if (flushed || resyncPending) {
         // A flush whose resynchronisation could not follow is carried out by the next step that
@@ -645,10 +676,10 @@ void EngineInstance::resyncAfterFlush()
     flushNow = false;
     inputRestartPending.store(false, std::memory_order_release);
     int timeouts = 0;
-    while (!sink->processingStopped() && !sink->ringEmpty() && timeouts < kDrainTimeouts)
-        if (!sink->waitTurnDone(kDrainWaitMs))
+    while (!sink()->processingStopped() && !sink()->ringEmpty() && timeouts < kDrainTimeouts)
+        if (!sink()->waitTurnDone(kDrainWaitMs))
             ++timeouts;
-    sink->resyncAfterFlush(pendingDropped_, pendingSinceMark_);
+    sink()->resyncAfterFlush(pendingDropped_, pendingSinceMark_);
     resyncInputs();
     pendingDropped_ = 0;
     pendingSinceMark_ = 0;
@@ -659,14 +690,14 @@ void EngineInstance::exchangeDrift()
 {
     for (int s = kSlotInput; s <= kSlotNormalOutput; ++s) {
         DriftControlBlock settings;
-        processor->readDriftSettings(s, settings);
+        processor()->readDriftSettings(s, settings);
         slots[s].drift.copySettingsFrom(settings);
     }
     for (int s = kSlotLowLatencyOutput; s <= kSlotStreamingOutput; ++s)
         slots[s].drift.mode = DriftControlBlock::kModeOff;
     validateTargets();
     for (int s = kSlotInput; s <= kSlotNormalOutput; ++s)
-        processor->writeDriftReport(s, slots[s].drift);
+        processor()->writeDriftReport(s, slots[s].drift);
 }
 
 void EngineInstance::restartOutputs(bool force)
@@ -676,7 +707,7 @@ void EngineInstance::restartOutputs(bool force)
         if (!slot.restartPending && !force)
             continue;
         slot.restartPending = false;
-        processor->restartOutput(kindForSlot(s));
+        processor()->restartOutput(kindForSlot(s));
         if (EngineTargetList* list = targetList(s); list != nullptr)
             for (int i = 0; i < kRecordsPerSlot; ++i) {
                 list->target(i).restart = true;
@@ -743,7 +774,7 @@ void EngineInstance::advanceReaders(int n)
 
 void EngineInstance::serviceStep(const EngineLocks& locks)
 {
-    if (sink == nullptr || processor == nullptr)
+    if (sink() == nullptr || processor() == nullptr)
         return;
     const bool flushed = takeFlush();
     // Without both mutexes the step touches nothing the device code shares.
@@ -773,9 +804,9 @@ void EngineInstance::serviceStep(const EngineLocks& locks)
         locks.workPending.store(true, std::memory_order_release);
         n = kMaxHandOverFrames;
     }
-    const bool feed = processor->ioEnabled(kKindLowLatencyOutput);
+    const bool feed = processor()->ioEnabled(kKindLowLatencyOutput);
     prepareTakes(n);
-    processor->addQueuedFrames(false, n);
+    processor()->addQueuedFrames(false, n);
     // The hand-over feeds framework B only; low latency frames are fed by the pre-roll alone.
     // Counting these frames for framework A too would grow its queue for ever: nothing
     // collects frames it never received.
@@ -812,8 +843,8 @@ void EngineInstance::flagUsers(SoundCardDevice* device)
                 EngineTargetRecord& target = static_cast<EngineTargetRecord&>(record);
                 target.restart = true;
                 target.applyPending = true;
-                if (flushes && processor != nullptr)
-                    processor->holdOutput(kindForSlot(s));
+                if (flushes && processor() != nullptr)
+                    processor()->holdOutput(kindForSlot(s));
                 else
                     slots[s].restartPending = true;
             }

@@ -13,11 +13,11 @@
 
 class EngineInputList;
 class EngineTargetList;
+class EngineRunner;
 class EngineTargetRecord;
 class InputBlockSink;
 class ProcessorLink;
 class RouteRecord;
-class RunnerAttach;
 struct InstanceStartInfo;
 class SoundCardDevice;
 class SoundCardEngine;
@@ -77,11 +77,8 @@ public:
     int32_t numberValue = 0;
     std::atomic<int32_t> state {kIdle};
     // The runner served, null while detached; written through setRunner, which gives the hand-over
-    // the same runner. The engine sits below the application shell and cannot name the shell's
-    // runner class, so the runner comes in as the two faces the engine uses of it: its block ring
-    // (sink) and its processor (processor). sink holds the runner's place; both are null together.
-    InputBlockSink* sink = nullptr;
-    ProcessorLink* processor = nullptr;
+    // the same runner.
+    EngineRunner* runner = nullptr;
     // A device that an input uses changed: the runner's queued blocks are to be flushed.
     std::atomic<bool> inputRestartPending {false};
     // The block hand-over; its runner and primed flag come first.
@@ -134,22 +131,19 @@ public:
     EngineInputList* inputList(int slot);
     EngineTargetList* targetList(int slot);
 
-    // Serves a runner (its block ring and its processor), or none with two nulls; the hand-over
-    // takes the same runner.
-    void setRunner(InputBlockSink* blockSink, ProcessorLink* link)
-    {
-        sink = blockSink;
-        processor = link;
-        handover.runner = blockSink;
-    }
+    // Serves a runner, or none with null; the hand-over takes the same runner.
+    void setRunner(EngineRunner* served);
+    // The runner's block ring and its processor, or null while no runner is served.
+    InputBlockSink* sink() const;
+    ProcessorLink* processor() const;
 
     // Attaches the runner: resets the record (state 6, then 0), builds the missing record lists,
     // links and starts the runner, prepares the processing for its rate and primes it with
     // silence, and sets state 1. Exceptions while building are caught and reported; the record
-    // is left idle and unattached then. True when the record was attached. withGui and start go
-    // to the runner's start unchanged.
-    bool attachRunner(RunnerAttach& attach, InputBlockSink* blockSink, ProcessorLink* link, bool withGui,
-                      InstanceStartInfo* start = nullptr);
+    // is left idle and unattached then. True when the record was attached; false also for a null
+    // runner, which leaves the record untouched. withGui and start go to the runner's start
+    // unchanged.
+    bool attachRunner(EngineRunner* served, bool withGui, InstanceStartInfo* start = nullptr);
     // The start (state 1 on the service thread): every list's values in effect and the slots'
     // values reset, so that every record is claimed and opened afresh; every output restarts.
     void beginRunning();

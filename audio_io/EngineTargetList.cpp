@@ -2,12 +2,12 @@
 
 EngineTargetList::EngineTargetList(int32_t slotIndex) : slotIndex(slotIndex) {}
 
-void engine_add_target_record(std::vector<std::unique_ptr<EngineTargetRecord>>& records, const int32_t& slotIndex,
+void engine_add_target_record(std::vector<EngineTargetRecord>& records, const int32_t& slotIndex,
                               const int32_t& position)
 {
     const int32_t slot = slotIndex;
     const int32_t at = position;
-    records.push_back(std::make_unique<EngineTargetRecord>(slot, at));
+    records.emplace_back(slot, at);
 }
 
 void EngineTargetList::buildRecords()
@@ -16,7 +16,7 @@ void EngineTargetList::buildRecords()
         records_.reserve(kRecordsPerSlot);
     for (int32_t position = 0; position < kRecordsPerSlot; ++position)
         engine_add_target_record(records_, slotIndex, position);
-    records_[0]->deviceSlot.primary = true;
+    records_[0].deviceSlot.primary = true;
 }
 
 void EngineTargetList::resetRecords(bool clearCurrent, bool clearCommitted)
@@ -26,9 +26,9 @@ void EngineTargetList::resetRecords(bool clearCurrent, bool clearCommitted)
     // The buffer time of every target of the list, also of any beyond the eight.
     for (auto& entry : records_) {
         if (clearCurrent)
-            entry->requestedBufferTime.setCurrent(0.0f);
+            entry.streamStatus.setCurrent(0.0f);
         if (clearCommitted)
-            entry->requestedBufferTime.setCommitted(0.0f);
+            entry.streamStatus.setCommitted(0.0f);
     }
 }
 
@@ -36,6 +36,6 @@ bool EngineTargetList::applyRecords()
 {
     bool applied = false;
     for (auto& entry : records_)
-        applied = entry->applyStream() || applied;
+        applied = entry.applyStream() || applied;
     return applied;
 }

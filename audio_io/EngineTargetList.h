@@ -21,10 +21,10 @@ public:
     // selection of position 0 as the list's first. The instance's attach runs it on a new list.
     void buildRecords();
     // The targets appended so far, in order of position.
-    std::vector<std::unique_ptr<EngineTargetRecord>>& records() { return records_; }
+    std::vector<EngineTargetRecord>& records() { return records_; }
 
-    EngineTargetRecord& target(int index) { return *records_[index]; }
-    RouteRecord& recordAt(int index) override { return *records_[index]; }
+    EngineTargetRecord& target(int index) { return records_[index]; }
+    RouteRecord& recordAt(int index) override { return records_[index]; }
     EngineTargetList* asTargetList() override { return this; }
 
     // Resets records 0 to 7 (claim-cycle state always; values in effect with clearCurrent,
@@ -40,13 +40,12 @@ public:
     bool applyRecords() override;
 
 private:
-    // The targets in order of position, appended by engine_add_target_record, each through its
-    // owner pointer: a target's rings are bound to its device's channels by address and own their
-    // events and buffers, so growing the array by copying targets and destroying the old ones
-    // would close the events and free the buffers the copies and the device still use. Growth
-    // moves the owner pointers; every target stays where it was built. The attach reserves room
-    // for eight, so it never grows there.
-    std::vector<std::unique_ptr<EngineTargetRecord>> records_;
+    // The targets by value, contiguous and in order of position, appended by
+    // engine_add_target_record; the array grows as a vector does, copying its targets into the new
+    // storage. The device callbacks read a target's stream entries by address once they are
+    // bound, so the array must not move then: the attach reserves room for eight before it
+    // appends them, and a list never grows once it is built.
+    std::vector<EngineTargetRecord> records_;
 
 public:
     // The list's own flag, false when built. No step of this system reads or writes it.
@@ -54,6 +53,6 @@ public:
 };
 
 // Appends one target built from slotIndex and position (each read once) at the end of records;
-// the targets already there keep their place.
-void engine_add_target_record(std::vector<std::unique_ptr<EngineTargetRecord>>& records, const int32_t& slotIndex,
+// when the array is full it grows first, its targets copied in order.
+void engine_add_target_record(std::vector<EngineTargetRecord>& records, const int32_t& slotIndex,
                               const int32_t& position);

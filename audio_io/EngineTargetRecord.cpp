@@ -16,6 +16,20 @@ OutputChannelBank* bankOf(const DeviceSlot& slot)
 
 } // namespace
 
+EngineTargetRecord::EngineTargetRecord(const EngineTargetRecord& other)
+    : RouteRecord(other),
+      streams {other.streams[0], other.streams[1]},
+      streamSelector(other.streamSelector.load(std::memory_order_acquire)),
+      applyPending(other.applyPending),
+      restart(other.restart),
+      requestedRate(other.requestedRate),
+      waitForDevice(other.waitForDevice),
+      releaseFadeSinceMs(other.releaseFadeSinceMs)
+{
+    streamStatus.setCurrent(other.streamStatus.current());
+    streamStatus.setCommitted(other.streamStatus.committed());
+}
+
 bool EngineTargetRecord::claimChannels(int instanceNumber)
 {
     OutputChannelBank* bank = bankOf(deviceSlot);
@@ -115,19 +129,19 @@ bool EngineTargetRecord::applyStream()
 {
     OutputChannelBank* bank = bankOf(deviceSlot);
     SoundCardDevice* device = deviceSlot.deviceNow();
-    if (bank == nullptr || requestedBufferTime.committed() < 0.0f || !applyPending
+    if (bank == nullptr || streamStatus.committed() < 0.0f || !applyPending
         || !deviceSlot.open.load(std::memory_order_acquire) || !deviceSlot.statusEmpty() || !device->openFlag.current()
         || !bank->callbackActive.load(std::memory_order_acquire))
         return false;
 
-    const int32_t inUse = selector.load(std::memory_order_acquire);
+    const int32_t inUse = streamSelector.load(std::memory_order_acquire);
     const int32_t spare = inUse == 0 ? 1 : 0;
-    OutputRing& ring = rings[spare];
+    OutputRing& ring = streams[spare];
     ring.connected.store(false, std::memory_order_release);
     ring.synced.store(false, std::memory_order_release);
     ring.waitForSpace.store(waitForDevice, std::memory_order_release);
     const float extra = slotIndex == 4 ? 2.0f : 0.0f;
-    bank->prepareRing(device->sampleRate.load(std::memory_order_acquire), requestedBufferTime.committed(), extra,
+    bank->prepareRing(device->sampleRate.load(std::memory_order_acquire), streamStatus.committed(), extra,
                       ring);
     if (ring.size < 1)
         return false;
@@ -141,8 +155,8 @@ bool EngineTargetRecord::applyStream()
     for (int side = 0; side < 2; ++side)
         if (claimedChannels[side] >= 0)
             bank->bindRing(claimedChannels[side], &ring, side);
-    selector.store(spare, std::memory_order_release);
+    streamSelector.store(spare, std::memory_order_release);
     applyPending = false;
-    requestedBufferTime.revert();
+    streamStatus.revert();
     return true;
 }

@@ -7,32 +7,41 @@
 
 class OutputChannelBank;
 
-// One target of an output slot: the device channels it plays through and its two output rings,
+// One target of an output slot: the device channels it plays through and its two stream entries,
 // one in use and one that is prepared when the target's routing is set up again.
-// The target is built as the output device code uses it, since that code claims, applies and
-// releases it: the two rings are the target's two stream entries (each with two wake-up events,
-// two pairs of buffer descriptors and two channel markers at -1), selector is the stream
-// selector (-1), and requestedBufferTime is the tracked float that follows it (0.0 / 0.0; a
-// negative request stops the stream from being set up). applyPending is the flag that closes the
-// builder's part; restart, waitForDevice and releaseFadeSinceMs are the device code's. The flag
-// that gates the target's claim cycle (its activeFlag) is the base's channelsValid.
+// Its own part is the one it is built with, in this order: the two stream entries, the stream
+// selector (-1), the stream status (a tracked float, 0.0 / 0.0) and the apply-pending flag. A
+// stream entry is the target's output ring (OutputRing: two auto-reset events, two pairs of
+// buffer descriptors, two channel markers at -1), the name under which the output device code
+// prepares it and binds it to a device's channels. The values the output device code adds of its
+// own (restart, the requested rate, the wait for the device, the fade-out before a release)
+// follow the built part. The flag that gates the target's claim cycle (its activeFlag) is the
+// base's channelsValid.
 class EngineTargetRecord : public RouteRecord {
 public:
     EngineTargetRecord(int32_t slotIndex, int32_t position) : RouteRecord(slotIndex, position) {}
+    // The copy when the list's record array grows: member by member, each stream entry through
+    // its own copy (with events of its own). Not while an engine thread or a device callback uses
+    // the source: the lists' arrays grow only while they are built, before any stream entry is
+    // bound to a device.
+    EngineTargetRecord(const EngineTargetRecord& other);
+
+    // The two stream entries and the one in use (-1 none). The selector changes under the device
+    // mutex.
+    OutputRing streams[2];
+    std::atomic<int32_t> streamSelector {-1};
+    // The target's stream status: its buffer time in seconds. The stream entry is set up only
+    // while the committed copy is not negative, and the set-up brings the committed copy into
+    // effect; a negative value in effect marks a failed stream.
+    DeviceInterface<float> streamStatus {0.0f};
+    // The stream entry is to be set up at the next application.
+    bool applyPending = false;
 
     // The record's output stream is to be set up again.
     bool restart = false;
-    // The two rings and the one in use (-1 none). The selector changes under the device mutex.
-    OutputRing rings[2];
-    std::atomic<int32_t> selector {-1};
-    // The target's buffer time in seconds; the ring is set up only while the request is not
-    // negative.
-    DeviceInterface<float> requestedBufferTime {0.0f};
     // The requested rate value in effect; a negative value disables drift correction against the
     // reference output.
     float requestedRate = 0.0f;
-    // The ring is to be set up at the next application.
-    bool applyPending = false;
     // The delivering side waits for room in this target's ring (bounded) instead of overwriting.
     bool waitForDevice = false;
     // The target's channels fade out before they are released (its output switched off, or moved
@@ -41,11 +50,11 @@ public:
     // device, ends it; other resets leave it, as they leave the channels it fades claimed.
     int64_t releaseFadeSinceMs = -1;
 
-    // The ring in use, or null.
+    // The stream entry in use, or null.
     OutputRing* ringInUse()
     {
-        const int32_t which = selector.load(std::memory_order_acquire);
-        return which == 0 || which == 1 ? &rings[which] : nullptr;
+        const int32_t which = streamSelector.load(std::memory_order_acquire);
+        return which == 0 || which == 1 ? &streams[which] : nullptr;
     }
 
     // Checks the requested rate against a device that is open already ("Can't set sample rate to

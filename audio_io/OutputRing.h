@@ -13,7 +13,11 @@
 // prepared when the target's routing is set up again.
 struct OutputRing {
     OutputRing() = default;
-    OutputRing(const OutputRing&) = delete;
+    // The copy of a ring that no device reads (a target record's array growing while its list is
+    // built): every value, and buffers of its own with the source's contents. The events are the
+    // copy's own, new and not signalled: a handle shared with the source would be closed with it.
+    // Allocates; never on a real-time thread.
+    OutputRing(const OutputRing& other);
     OutputRing& operator=(const OutputRing&) = delete;
 
     // Ring length in frames; every channel buffer holds size samples. Set while the ring is not

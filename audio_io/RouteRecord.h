@@ -16,7 +16,6 @@ public:
     {
     }
     virtual ~RouteRecord() = default;
-    RouteRecord(const RouteRecord&) = delete;
     RouteRecord& operator=(const RouteRecord&) = delete;
 
     // The I/O slot (0 to 5) and the record's place in its list (0 to 7).
@@ -59,6 +58,10 @@ public:
     static std::string ownerText(int32_t instance, int32_t slot, int32_t position);
 
 protected:
+    // The copy of the base part when a record array grows: member by member, the selection
+    // through its own copy.
+    RouteRecord(const RouteRecord&) = default;
+
     // The channel check of both kinds against the channels a device offers in the record's
     // direction: every selected channel beyond them is listed, counted from 1, after firstText
     // ("... %i", further ones ", %i"), followed by tailText (with the count); the text becomes the

@@ -237,8 +237,7 @@ bool SoundCardEngine::setUp(bool runningAsService)
     return true;
 }
 
-bool SoundCardEngine::attachRunner(RunnerAttach& attach, InputBlockSink* sink, ProcessorLink* processor, bool withGui,
-                                   InstanceStartInfo* start)
+bool SoundCardEngine::attachRunner(EngineRunner* runner, bool withGui, InstanceStartInfo* start)
 {
     AudioMutexGuard guard(instanceMutex_.get(), kAttachWaitMs);
     if (!guard) {
@@ -250,7 +249,7 @@ bool SoundCardEngine::attachRunner(RunnerAttach& attach, InputBlockSink* sink, P
     if (record == nullptr)
         return false;
     attachedRunners_.fetch_add(1, std::memory_order_acq_rel);
-    if (!record->attachRunner(attach, sink, processor, withGui, start)) {
+    if (!record->attachRunner(runner, withGui, start)) {
         attachedRunners_.fetch_sub(1, std::memory_order_acq_rel);
         return false;
     }
@@ -522,7 +521,7 @@ void SoundCardEngine::processingPass()
         AudioMutexGuard guard(deviceMutex_.get(), kEngineMutexWaitMs);
         if (!guard)
             return;
-        record->setRunner(nullptr, nullptr);
+        record->setRunner(nullptr);
         record->state.store(EngineInstance::kStopAcknowledged, std::memory_order_release);
         setEvent(overseerEvent_);
         return;
@@ -964,7 +963,7 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
     AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
     if (!devices)
         return;
-    ProcessorLink* processor = record->processor;
+    ProcessorLink* processor = record->processor();
     // The hub's connections were reset to their defaults: what it remembers as applied is
     // unknown, so every connection goes to the devices again, and every open device shows anew
     // what its streams say. The request is taken only with the mutex held, so that a pass that
@@ -1002,7 +1001,7 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
         slot.latencyFactor.setCommitted(config.latencyFactor);
         if (EngineTargetList* targets = list->asTargetList(); targets != nullptr) {
             EngineTargetRecord& target = targets->target(0);
-            target.requestedBufferTime.setCommitted(config.bufferSeconds);
+            target.streamStatus.setCommitted(config.bufferSeconds);
             target.requestedRate = config.requestedRate;
             target.waitForDevice = config.waitForDevice;
         }
@@ -1089,16 +1088,16 @@ bool SoundCardEngine::ioServed(int kind) const
 bool SoundCardEngine::tryTakeFramework(int instance, int slot, int& bufferedFrames)
 {
     EngineInstance* record = instances_[0];
-    if (record == nullptr || instance != record->instanceNumber || record->processor == nullptr)
+    if (record == nullptr || instance != record->instanceNumber || record->processor() == nullptr)
         return false;
-    return record->processor->tryTakeFramework(slot == kSlotLowLatencyOutput, bufferedFrames);
+    return record->processor()->tryTakeFramework(slot == kSlotLowLatencyOutput, bufferedFrames);
 }
 
 void SoundCardEngine::giveFrameworkBack(int instance, int slot)
 {
     EngineInstance* record = instances_[0];
-    if (record != nullptr && instance == record->instanceNumber && record->processor != nullptr)
-        record->processor->giveFrameworkBack(slot == kSlotLowLatencyOutput);
+    if (record != nullptr && instance == record->instanceNumber && record->processor() != nullptr)
+        record->processor()->giveFrameworkBack(slot == kSlotLowLatencyOutput);
 }
 
 int SoundCardEngine::inputFramesReady(int instance, bool raw)

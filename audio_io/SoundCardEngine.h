@@ -27,7 +27,7 @@
 #include <string>
 
 class AsioDevice;
-class RunnerAttach;
+class EngineRunner;
 
 // The process-wide object of the device side: the table of device objects (its own ASIO device
 // first, the PortAudio stream devices after it), the engine-side instance record, the engine's
@@ -71,8 +71,7 @@ public:
     // could not have it), then attaches the instance record and counts the runner. False when the
     // runner was not attached. withGui and the instance's start record (null: none) go on to
     // the runner's start.
-    bool attachRunner(RunnerAttach& attach, InputBlockSink* sink, ProcessorLink* processor, bool withGui,
-                      InstanceStartInfo* start = nullptr);
+    bool attachRunner(EngineRunner* runner, bool withGui, InstanceStartInfo* start = nullptr);
     // The runner's stop as far as the engine goes: the record leaves service (state 4 when it was
     // still 1, else 3) and this waits up to timeoutMs for it to be disabled; false on time-out.
     bool detachRunner(int timeoutMs = kDetachWaitMs);

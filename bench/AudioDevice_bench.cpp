@@ -30,10 +30,10 @@ class TakingSink : public FakeSink {
 public:
     bool writeBlock(int frames, int, const float*, const float*, bool) override
     {
-        taken += frames;
+        framesTaken += frames;
         return true;
     }
-    long long taken = 0;
+    long long framesTaken = 0;
 };
 
 void BM_DeviceRoadPeriod(benchmark::State& state)
@@ -46,12 +46,13 @@ void BM_DeviceRoadPeriod(benchmark::State& state)
     SoundCardEngine engine(api, asio);
     engine.createHandles();
     engine.createAsioDevice();
-    TakingSink sink;
-    FakeProcessor processor;
+    FakeRunnerOf<FakeAttach, TakingSink> runner;
+    TakingSink& sink = runner;
+    FakeProcessor& processor = runner;
     processor.drift[0].mode = int(state.range(0)); // 1: the input is drift-corrected
-    FakeAttach attach;
+    FakeAttach& attach = runner;
     attach.slotsB = 0;
-    engine.attachRunner(attach, &sink, &processor, false);
+    engine.attachRunner(&runner, false);
     IoSettings settings;
     for (int kind : {kKindInput, kKindNormalOutput}) {
         IoConfig& io = settings.io[kind];
@@ -88,7 +89,7 @@ void BM_DeviceRoadPeriod(benchmark::State& state)
     // Seconds of audio moved per second: how many times faster than real time the device side runs.
     state.counters["audio_seconds"] = benchmark::Counter(double(kFrames) / kRate,
                                                       benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["frames_taken"] = double(sink.taken);
+    state.counters["frames_taken"] = double(sink.framesTaken);
 }
 
 } // namespace
@@ -107,14 +108,14 @@ void BM_OutputDeliveryBuild(benchmark::State& state)
         EngineTargetRecord& target = list.target(i);
         target.deviceSlot.device = &device;
         target.deviceSlot.open = true;
-        OutputRing& ring = target.rings[0];
+        OutputRing& ring = target.streams[0];
         ring.size = 8192;
         for (int c = 0; c < 2; ++c) {
             ring.samples[c].prepare(8192);
             ring.marks[c].prepare(8192);
         }
         ring.marksEnabled = i == 0;
-        target.selector = 0;
+        target.streamSelector = 0;
     }
     device.setUpResampling(0, slotForKind(kKindNormalOutput), 1, 1.0f, 1.0f, 0.0f, 1.001);
     std::vector<float> block(2 * OutputDelivery::kChannelStride);

@@ -23,7 +23,7 @@ struct HandOverFixture : ::testing::Test {
         }
         for (int s = 0; s < 2; ++s)
             instance.slots[s].list->resetRecords(true, false); // as the instance's start does: gains 1.0
-        instance.setRunner(&sink, &processor);
+        instance.setRunner(&runner);
         for (int c = 0; c < 4; ++c)
             device.channelValues[c].set(1);
         device.prepareCapture(4, 8192);
@@ -54,8 +54,9 @@ struct HandOverFixture : ::testing::Test {
     }
 
     TestDevice device;
-    FakeSink sink;
-    FakeProcessor processor;
+    FakeRunner runner;
+    FakeSink& sink = runner;
+    FakeProcessor& processor = runner;
     EngineInstance instance;
 };
 

@@ -23,9 +23,9 @@ namespace {
 struct InstanceFixture : ::testing::Test {
     InstanceFixture()
     {
-        FakeAttach attach;
+        FakeAttach& attach = runner;
         attach.slotsB = 0;
-        EXPECT_TRUE(instance.attachRunner(attach, &sink, &processor, false));
+        EXPECT_TRUE(instance.attachRunner(&runner, false));
         input.channelValues[0].set(1);
         input.channelValues[1].set(1);
         input.prepareCapture(2, 8192);
@@ -64,8 +64,9 @@ struct InstanceFixture : ::testing::Test {
     }
 
     TestDevice input;
-    FakeSink sink;
-    FakeProcessor processor;
+    FakeRunner runner;
+    FakeSink& sink = runner;
+    FakeProcessor& processor = runner;
     AudioMutex deviceMutex;
     AudioMutex serviceMutex;
     std::atomic<bool> workPending {false};
@@ -104,8 +105,7 @@ TEST(EngineInstanceRecord, IsBuiltWithItsFieldsInOrderAndTheirStartValues)
         {"instanceNumber", &r.instanceNumber, double(r.instanceNumber), 0},
         {"numberValue", &r.numberValue, double(r.numberValue), 0},
         {"state", &r.state, double(r.state.load()), EngineInstance::kIdle},
-        {"sink", &r.sink, double(r.sink != nullptr), 0},
-        {"processor", &r.processor, double(r.processor != nullptr), 0},
+        {"runner", &r.runner, double(r.runner != nullptr), 0},
         {"inputRestartPending", &r.inputRestartPending, double(r.inputRestartPending.load()), 0},
         {"handover.runner", &r.handover.runner, double(r.handover.runner != nullptr), 0},
         {"handover.primed", &r.handover.primed, double(r.handover.primed), 0},
@@ -157,13 +157,12 @@ TEST(EngineInstanceAttach, PrimesFrameworkBForItsRateAndSlots)
     } cases[] = {{44100, 1}, {48000, 1}, {48001, 3}, {96000, 3}, {96001, 6}, {192000, 6}};
     for (const auto& c : cases) {
         EngineInstance instance;
-        FakeSink sink;
-        FakeProcessor processor;
-        FakeAttach attach;
+        FakeRunner runner;
+        FakeAttach& attach = runner;
         attach.rate = c.rate;
         attach.slotsB = 3;
         attach.hop = 2048;
-        ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, false));
+        ASSERT_TRUE(instance.attachRunner(&runner, false));
         EXPECT_EQ(attach.blocks, c.blocks) << c.rate;
         EXPECT_EQ(attach.inFlightB, c.blocks * 4096);
         EXPECT_EQ(attach.preparedRate, float(c.rate));
@@ -176,15 +175,14 @@ TEST(EngineInstanceAttach, PrimesFrameworkBForItsRateAndSlots)
 TEST(EngineInstanceAttach, BuildsTheListsOnceAndHandsTheRecordToTheEngine)
 {
     EngineInstance instance;
-    FakeSink sink;
-    FakeProcessor processor;
-    FakeAttach attach;
+    FakeRunner runner;
+    FakeAttach& attach = runner;
     attach.slotsB = 0;
     attach.lowLatency = true;
     attach.slotsA = 2;
     const NoPlacements placements;
     attach.placements = &placements;
-    ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, true));
+    ASSERT_TRUE(instance.attachRunner(&runner, true));
     EXPECT_EQ(instance.lastTargetValues.table, &placements) << "the started processor's table";
     EXPECT_EQ(instance.lastTargetValues.record, 22) << "the audio input thread's placement";
     EXPECT_EQ(attach.blocks, 0);
@@ -205,18 +203,36 @@ TEST(EngineInstanceAttach, BuildsTheListsOnceAndHandsTheRecordToTheEngine)
             EXPECT_EQ(instance.slots[slot].list->recordAt(i).deviceSlot.primary, i == 0) << slot << "-" << i;
     }
 
+    // What the service step kept from the last run starts afresh with the next attach.
     instance.state = EngineInstance::kDisabled;
-    ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, true));
+    instance.input2Mixed = true;
+    instance.input2Backup = true;
+    for (bool& flag : instance.serviceFlags)
+        flag = true;
+    instance.serviceValue = 5;
+    instance.startedAt = 7;
+    instance.serviceCount = 3;
+    instance.flushPending = true;
+    instance.resyncPending = true;
+    ASSERT_TRUE(instance.attachRunner(&runner, true));
     EXPECT_EQ(instance.slots[0].list.get(), first); // a later attach keeps the lists
+    EXPECT_FALSE(instance.input2Mixed);
+    EXPECT_FALSE(instance.input2Backup);
+    for (const bool flag : instance.serviceFlags)
+        EXPECT_FALSE(flag);
+    EXPECT_EQ(instance.serviceValue, 0);
+    EXPECT_EQ(instance.startedAt, 0);
+    EXPECT_EQ(instance.serviceCount, 0);
+    EXPECT_FALSE(instance.flushPending);
+    EXPECT_FALSE(instance.resyncPending);
 }
 
 // The runner's start gets the with-GUI flag and the start record as the attach got them.
 TEST(EngineInstanceAttach, TheRunnersStartGetsTheGuiFlagAndTheStartRecord)
 {
     EngineInstance instance;
-    FakeSink sink;
-    FakeProcessor processor;
-    FakeAttach attach;
+    FakeRunner runner;
+    FakeAttach& attach = runner;
     attach.slotsB = 0;
     const NoPlacements placements;
     attach.placements = &placements;
@@ -224,7 +240,7 @@ TEST(EngineInstanceAttach, TheRunnersStartGetsTheGuiFlagAndTheStartRecord)
     InstanceStartInfo* start = reinterpret_cast<InstanceStartInfo*>(&record);
     for (const bool withGui : {true, false}) {
         instance.state = EngineInstance::kDisabled;
-        ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, withGui, withGui ? start : nullptr));
+        ASSERT_TRUE(instance.attachRunner(&runner, withGui, withGui ? start : nullptr));
         EXPECT_EQ(attach.lastWithGui, withGui);
         EXPECT_EQ(attach.lastStart, withGui ? start : nullptr);
     }
@@ -233,22 +249,21 @@ TEST(EngineInstanceAttach, TheRunnersStartGetsTheGuiFlagAndTheStartRecord)
 TEST(EngineInstanceAttach, AFailingStartIsReportedAndLeavesTheRecordUnattached)
 {
     EngineInstance instance;
-    FakeSink sink;
-    FakeProcessor processor;
-    FakeAttach attach;
+    FakeRunner runner;
+    FakeAttach& attach = runner;
     const NoPlacements placements;
     attach.placements = &placements;
-    ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, false));
+    ASSERT_TRUE(instance.attachRunner(&runner, false));
     instance.state = EngineInstance::kDisabled;
     attach.throwOnStart = true;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(instance.attachRunner(attach, &sink, &processor, false));
+    EXPECT_FALSE(instance.attachRunner(&runner, false));
     const std::string report = testing::internal::GetCapturedStderr();
     // The report names the stage; what the start threw is not part of it.
     EXPECT_EQ(report.rfind("Attaching the instance to the sound card engine\n(Exception 0x", 0), 0u) << report;
     EXPECT_EQ(report.find("no memory for the instance"), std::string::npos) << report;
     EXPECT_EQ(instance.state.load(), EngineInstance::kIdle);
-    EXPECT_EQ(instance.sink, nullptr);
+    EXPECT_EQ(instance.runner, nullptr);
     EXPECT_EQ(instance.lastTargetValues.table, nullptr) << "no placement of a processor that did not start";
     EXPECT_FALSE(instance.handover.primed);
 }
@@ -272,15 +287,14 @@ TEST(EngineInstanceAttach, ListsThatCannotBeAllocatedAreLeftOutAndTriedAgainLate
     if (!HeapExhaustion::available())
         GTEST_SKIP() << "the allocator is the sanitizer's here";
     EngineInstance instance;
-    FakeSink sink;
-    FakeProcessor processor;
-    HeapBackAtStart attach;
+    FakeRunnerOf<HeapBackAtStart> runner;
+    HeapBackAtStart& attach = runner;
     attach.slotsB = 3;
     attach.hop = 2048;
     const NoPlacements placements;
     attach.placements = &placements;
     attach.exhausted.emplace();
-    const bool attached = instance.attachRunner(attach, &sink, &processor, false);
+    const bool attached = instance.attachRunner(&runner, false);
     attach.exhausted.reset();
     EXPECT_TRUE(attached);
     for (int slot = 0; slot < kIoSlotCount; ++slot)
@@ -289,10 +303,10 @@ TEST(EngineInstanceAttach, ListsThatCannotBeAllocatedAreLeftOutAndTriedAgainLate
     EXPECT_EQ(attach.blocks, 1);
     EXPECT_EQ(instance.state.load(), EngineInstance::kStartRequested);
     EXPECT_TRUE(instance.handover.primed);
-    EXPECT_EQ(instance.sink, &sink);
+    EXPECT_EQ(instance.runner, &runner);
 
     instance.state = EngineInstance::kDisabled;
-    ASSERT_TRUE(instance.attachRunner(attach, &sink, &processor, false));
+    ASSERT_TRUE(instance.attachRunner(&runner, false));
     for (int slot = 0; slot < kIoSlotCount; ++slot) {
         ASSERT_NE(instance.slots[slot].list, nullptr) << slot;
         EXPECT_TRUE(instance.slots[slot].list->recordAt(0).deviceSlot.primary) << slot;
@@ -524,10 +538,10 @@ TEST_F(InstanceFixture, ANewRingOfAnOutputRestartsItsFade)
     target.deviceSlot.leftChannel.set(0);
     target.deviceSlot.rightChannel.set(-1);
     target.deviceSlot.device = &device;
-    target.rings[0].size = 4096;
+    target.streams[0].size = 4096;
     instance.slots[kSlotNormalOutput].enabled.set(true);
     instance.deviceStep(engine);
-    EXPECT_EQ(target.ringInUse(), &target.rings[0]);
+    EXPECT_EQ(target.ringInUse(), &target.streams[0]);
     EXPECT_EQ(processor.renewedKinds, std::vector<int> {kKindNormalOutput});
     processor.renewedKinds.clear();
     instance.deviceStep(engine);
@@ -749,25 +763,9 @@ TEST_F(InstanceFixture, TheServiceStepExchangesDriftSettingsAndReports)
     EXPECT_TRUE(processor.reports[0].active);
 }
 
-namespace {
-
-// A runner that takes blocks without keeping them.
-class CountingSink : public FakeSink {
-public:
-    bool writeBlock(int frames, int, const float*, const float*, bool) override
-    {
-        taken += frames;
-        return true;
-    }
-    int taken = 0;
-};
-
-} // namespace
-
 TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
 {
-    CountingSink counting;
-    instance.setRunner(&counting, instance.processor);
+    sink.keepBlocks = false;
     TestDevice reference;
     OutputRing ring;
     runOutput(kSlotNormalOutput, reference, ring);
@@ -783,7 +781,7 @@ TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
     }
     HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
-    EXPECT_GT(counting.taken, 0);
+    EXPECT_GT(sink.taken, 0);
     EXPECT_TRUE(input.reader(0, 0, 0).resampling);
 
     // The input fails: its warning tone, timed by the substitute clock, runs the road.
@@ -793,7 +791,7 @@ TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
     DeviceSlot& slot = list.record(0).deviceSlot;
     slot.open = false;
     slot.setStatusText("No JACK server is running, waiting for it");
-    const int before = counting.taken;
+    const int before = sink.taken;
     counter.restart();
     for (int i = 0; i < 20; ++i) {
         clockMs += 50;
@@ -801,5 +799,5 @@ TEST_F(InstanceFixture, TheServiceStepAllocatesNothingOnceRunning)
     }
     calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
-    EXPECT_GT(counting.taken, before);
+    EXPECT_GT(sink.taken, before);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio_io/EngineRunner.h"
 #include "audio_io/InputBlockSink.h"
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/RingSyncHost.h"
@@ -11,7 +12,7 @@
 #include <vector>
 
 // The runner's side of the engine, recorded: blocks written, flushes, resynchronisations.
-class FakeSink : public InputBlockSink {
+class FakeSink : public virtual InputBlockSink {
 public:
     struct Block {
         int frames = 0;
@@ -33,11 +34,18 @@ public:
     int flushCalls = 0;
     std::vector<std::pair<int, int>> resyncs;
     int turnWaits = 0;
+    // With keepBlocks false the sink counts the frames written and keeps nothing (keeping them
+    // allocates, which the heap tests of the audio path must not see).
+    bool keepBlocks = true;
+    int taken = 0;
 
     bool quitRequested() const override { return quit; }
     bool processingStopped() const override { return stopped; }
     bool writeBlock(int frames, int rate, const float* input, const float* input2, bool fromDevice) override
     {
+        taken += frames;
+        if (!keepBlocks)
+            return true;
         Block block;
         block.frames = frames;
         block.rate = rate;
@@ -76,7 +84,7 @@ public:
 };
 
 // The processing instance's values as a test sets them, and what the engine reported back.
-class FakeProcessor : public ProcessorLink {
+class FakeProcessor : public virtual ProcessorLink {
 public:
     float gainLeft = 1.0f;
     float gainRight = 1.0f;
@@ -177,7 +185,7 @@ public:
 };
 
 // The runner's start and pre-roll, recorded.
-class FakeAttach : public RunnerAttach {
+class FakeAttach : public virtual RunnerAttach {
 public:
     bool starts = true;
     bool throwOnStart = false;
@@ -220,6 +228,12 @@ public:
     // The started processor's placement table.
     const PlacementSource* placements = nullptr;
 };
+
+// One runner as the engine holds it, put together from the three recorded faces (or subclasses of
+// them): a test keeps references to the faces it looks at and hands the engine the runner.
+template <class Attach = FakeAttach, class Sink = FakeSink, class Processor = FakeProcessor>
+class FakeRunnerOf final : public EngineRunner, public Attach, public Sink, public Processor {};
+using FakeRunner = FakeRunnerOf<>;
 
 // A ring synchronisation host whose locks and counts a test controls.
 class FakeSyncHost : public RingSyncHost {

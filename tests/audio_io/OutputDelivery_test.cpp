@@ -25,7 +25,7 @@ struct DeliveryRoad {
         EngineTargetRecord& target = list.target(i);
         target.deviceSlot.device = &device;
         target.deviceSlot.open = true;
-        OutputRing& ring = target.rings[0];
+        OutputRing& ring = target.streams[0];
         ring.size = size;
         ring.samples[0].prepare(std::size_t(size));
         ring.samples[1].prepare(std::size_t(size));
@@ -34,7 +34,7 @@ struct DeliveryRoad {
             ring.marks[0].prepare(std::size_t(size));
             ring.marks[1].prepare(std::size_t(size));
         }
-        target.selector = 0;
+        target.streamSelector = 0;
         return ring;
     }
     // A planar block whose channel 0 frame f is value(f) and channel 1 is -value(f).
@@ -63,7 +63,7 @@ TEST_F(DeliveryFixture, TargetsThatAreNotReadyAreLeftAlone)
     OutputRing& closed = ready(0, 64);
     list.target(0).deviceSlot.open = false;
     OutputRing& unselected = ready(1, 64);
-    list.target(1).selector = -1;
+    list.target(1).streamSelector = -1;
     const auto samples = block(8, [](int) { return 16384.0f; });
     OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 8, 8, unity, 0);
     for (OutputRing* ring : {&closed, &unselected}) {
@@ -297,7 +297,7 @@ TEST(OutputDeliveryBuilds, BothBuildsWriteTheSameBits)
         }
         Result r;
         for (int i = 0; i < 2; ++i) {
-            OutputRing& ring = road.list.target(i).rings[0];
+            OutputRing& ring = road.list.target(i).streams[0];
             for (int c = 0; c < 2; ++c) {
                 r.samples.insert(r.samples.end(), ring.samples[c].data(), ring.samples[c].data() + ring.size);
                 if (ring.marks[c].data() != nullptr)

@@ -226,7 +226,7 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
         target.claimed = true;
         target.releasePending = true;
         target.releaseFadeSinceMs = 5;
-        target.requestedBufferTime.set(0.2f);
+        target.streamStatus.set(0.2f);
 
         list.resetRecords(c.current, c.committed);
 
@@ -245,8 +245,8 @@ TEST(EngineTargetList, ResetClearsTheSideItIsAskedFor)
         EXPECT_EQ(slot.deviceNumber.committed(), c.committed ? -1 : 3);
         EXPECT_EQ(slot.rightChannel.committed(), c.committed ? -1 : 3);
         EXPECT_EQ(slot.ownTextEmpty(), c.current || c.committed);
-        EXPECT_EQ(target.requestedBufferTime.current(), c.current ? 0.0f : 0.2f);
-        EXPECT_EQ(target.requestedBufferTime.committed(), c.committed ? 0.0f : 0.2f);
+        EXPECT_EQ(target.streamStatus.current(), c.current ? 0.0f : 0.2f);
+        EXPECT_EQ(target.streamStatus.committed(), c.committed ? 0.0f : 0.2f);
     }
 }
 
@@ -263,7 +263,7 @@ TEST(EngineTargetList, ResetTouchesEightRecordsButTheBufferTimeOfAll)
         target.claimed = true;
         target.channelsValid = false;
         target.deviceSlot.enabled.set(true);
-        target.requestedBufferTime.set(0.3f);
+        target.streamStatus.set(0.3f);
     }
     list.resetRecords(true, true);
     for (int i = 0; i < kRecordsPerSlot; ++i) {
@@ -276,8 +276,8 @@ TEST(EngineTargetList, ResetTouchesEightRecordsButTheBufferTimeOfAll)
     EXPECT_TRUE(ninth.deviceSlot.enabled.current());
     EXPECT_TRUE(ninth.deviceSlot.enabled.committed());
     for (int i = 0; i <= kRecordsPerSlot; ++i) {
-        EXPECT_EQ(list.target(i).requestedBufferTime.current(), 0.0f) << i;
-        EXPECT_EQ(list.target(i).requestedBufferTime.committed(), 0.0f) << i;
+        EXPECT_EQ(list.target(i).streamStatus.current(), 0.0f) << i;
+        EXPECT_EQ(list.target(i).streamStatus.committed(), 0.0f) << i;
     }
 }
 
@@ -292,10 +292,14 @@ TEST(EngineInputList, ResettingTheValuesInEffectClearsGainsAndLinks)
     for (const int i : {2, kRecordsPerSlot}) {
         list.record(i).link = &other;
         list.record(i).deviceSlot.rightGain = 3.0f;
+        list.record(i).lastAvailable = 500;
     }
     list.resetRecords(true, false);
     EXPECT_EQ(list.record(2).link, nullptr);
     EXPECT_EQ(list.record(2).deviceSlot.rightGain, 1.0f);
+    EXPECT_EQ(list.record(2).lastAvailable.load(), -1) << "a reset availability is spent";
+    EXPECT_TRUE(list.record(2).valuesReset);
+    EXPECT_FALSE(list.record(kRecordsPerSlot).valuesReset);
     EXPECT_EQ(list.record(kRecordsPerSlot).link, &other);
     EXPECT_EQ(list.record(kRecordsPerSlot).deviceSlot.rightGain, 3.0f);
 }
@@ -403,10 +407,8 @@ void checkAppends(List& list, int32_t slot, Append append)
     for (int32_t position = 0; position < kRecordsPerSlot; ++position)
         append(records, slot, position);
     EXPECT_EQ(records.data(), storage) << "eight appends into room for eight do not grow the array";
-    std::vector<const void*> places;
     for (int32_t position = 0; position < kRecordsPerSlot; ++position) {
-        const RouteRecord& record = *records[position];
-        places.push_back(&record);
+        const RouteRecord& record = records[position];
         EXPECT_EQ(record.slotIndex, slot);
         EXPECT_EQ(record.position, position);
         EXPECT_EQ(record.slotIndexCopy, slot);
@@ -416,39 +418,149 @@ void checkAppends(List& list, int32_t slot, Append append)
         EXPECT_TRUE(record.channelsValid);
         EXPECT_EQ(record.reopenState, 0);
     }
-    records[3]->deviceSlot.sampleRate.set(44100);
+    // A record whose every base value differs from its start value: after the growth its copy
+    // holds them all, and its selection is a copy of its own.
+    RouteRecord& before = records[3];
+    before.channelsValid = false;
+    before.deviceSlot.sampleRate.set(44100);
+    before.deviceSlot.leftChannel.setCurrent(2);
+    before.deviceSlot.leftChannel.setCommitted(3);
+    before.deviceSlot.open = true;
+    before.deviceSlot.setStatusText("busy");
+    before.claimedChannels[0] = 4;
+    before.claimedChannels[1] = 5;
+    before.claimed = true;
+    before.releasePending = true;
+    before.reopenState = 2;
+    const void* oldSelection = &before.deviceSlot;
+    const int64_t oldStamp = before.deviceSlot.createdAt;
     append(records, slot, kRecordsPerSlot);
     ASSERT_EQ(records.size(), std::size_t(kRecordsPerSlot + 1));
+    EXPECT_NE(records.data(), storage) << "the ninth append grows the array";
     for (int32_t position = 0; position < kRecordsPerSlot; ++position) {
-        EXPECT_EQ(records[position].get(), places[position]) << "a record keeps its place when the array grows";
-        EXPECT_EQ(records[position]->position, position);
+        EXPECT_EQ(records[position].position, position);
+        EXPECT_EQ(records[position].slotIndexCopy, slot);
     }
-    EXPECT_EQ(records[3]->deviceSlot.sampleRate.current(), 44100);
+    const RouteRecord& after = records[3];
+    EXPECT_NE(static_cast<const void*>(&after.deviceSlot), oldSelection);
+    EXPECT_FALSE(after.channelsValid);
+    EXPECT_EQ(after.deviceSlot.sampleRate.current(), 44100);
+    EXPECT_EQ(after.deviceSlot.sampleRate.committed(), 44100);
+    EXPECT_EQ(after.deviceSlot.leftChannel.current(), 2);
+    EXPECT_EQ(after.deviceSlot.leftChannel.committed(), 3);
+    EXPECT_TRUE(after.deviceSlot.open.load());
+    EXPECT_EQ(after.deviceSlot.ownText(), "busy");
+    EXPECT_EQ(after.deviceSlot.createdAt, oldStamp);
+    EXPECT_EQ(after.claimedChannels[0], 4);
+    EXPECT_EQ(after.claimedChannels[1], 5);
+    EXPECT_TRUE(after.claimed);
+    EXPECT_FALSE(after.reopening);
+    EXPECT_TRUE(after.releasePending);
+    EXPECT_EQ(after.reopenState, 2);
 }
 
-TEST(RecordAppend, RecordsAppendInOrderWithTheirStartValuesAndKeepTheirPlaceWhenTheArrayGrows)
+TEST(RecordAppend, RecordsAppendInOrderWithTheirStartValuesAndAreCopiedWhenTheArrayGrows)
 {
     EngineInputList inputs(1);
     checkAppends(inputs, 1, engine_add_instance_record);
-    EXPECT_EQ(inputs.record(2).lastAvailable.load(), 0);
-    EXPECT_TRUE(inputs.record(2).clockSubstitute);
-    EXPECT_EQ(inputs.record(2).link, nullptr);
-    for (int32_t value : inputs.record(2).builtValues)
+    const EngineInputRecord& input = inputs.record(2);
+    EXPECT_EQ(input.lastAvailable.load(), 0);
+    EXPECT_TRUE(input.clockSubstitute);
+    EXPECT_FALSE(input.valuesReset);
+    EXPECT_EQ(input.link, nullptr);
+    for (int32_t value : input.builtValues)
         EXPECT_EQ(value, 0);
+    // The record's own part lies in the order it is built: the availability, the substitute-clock
+    // flag, the reset flag, the four values, then the link.
+    const std::vector<const void*> own = {&input.reopenState, &input.lastAvailable, &input.clockSubstitute,
+                                          &input.valuesReset, &input.builtValues, &input.link};
+    for (size_t i = 1; i < own.size(); ++i)
+        EXPECT_LT(own[i - 1], own[i]) << "input record field " << i;
 
     EngineTargetList targets(3);
     checkAppends(targets, 3, engine_add_target_record);
     EngineTargetRecord& target = targets.target(2);
-    EXPECT_EQ(target.selector.load(), -1);
-    EXPECT_EQ(target.requestedBufferTime.current(), 0.0f);
-    EXPECT_EQ(target.requestedBufferTime.committed(), 0.0f);
+    EXPECT_EQ(target.streamSelector.load(), -1);
+    EXPECT_EQ(target.streamStatus.current(), 0.0f);
+    EXPECT_EQ(target.streamStatus.committed(), 0.0f);
     EXPECT_FALSE(target.applyPending);
-    for (const OutputRing& ring : target.rings) {
+    for (const OutputRing& ring : target.streams) {
         EXPECT_EQ(ring.channel[0], -1);
         EXPECT_EQ(ring.channel[1], -1);
         EXPECT_FALSE(ring.spaceEvent.isSet());
         EXPECT_FALSE(ring.dataEvent.isSet());
     }
+    // The target's own part lies in the order it is built: the two stream entries, the stream
+    // selector, the stream status and the apply-pending flag, then the output code's additions.
+    const std::vector<const void*> ownTarget = {&target.reopenState,  &target.streams[0],   &target.streams[1],
+                                                &target.streamSelector, &target.streamStatus, &target.applyPending,
+                                                &target.restart,        &target.requestedRate};
+    for (size_t i = 1; i < ownTarget.size(); ++i)
+        EXPECT_LT(ownTarget[i - 1], ownTarget[i]) << "target record field " << i;
+}
+
+// The kinds' own parts come through a growth as they were: an input record's values and link, a
+// target's selector, status, flags and stream entries, whose buffers are copies of their own and
+// whose events are new.
+TEST(RecordAppend, EachKindsOwnPartIsCopiedWhenTheArrayGrows)
+{
+    EngineInputList other(1);
+    EngineInputList inputs(0);
+    inputs.buildRecords();
+    EngineInputRecord& input = inputs.record(5);
+    input.lastAvailable = 500;
+    input.clockSubstitute = false;
+    input.valuesReset = true;
+    input.builtValues[2] = 7;
+    input.link = &other;
+    engine_add_instance_record(inputs.records(), inputs.ioSlot, kRecordsPerSlot);
+    const EngineInputRecord& inputCopy = inputs.record(5);
+    EXPECT_EQ(inputCopy.lastAvailable.load(), 500);
+    EXPECT_FALSE(inputCopy.clockSubstitute);
+    EXPECT_TRUE(inputCopy.valuesReset);
+    EXPECT_EQ(inputCopy.builtValues[2], 7);
+    EXPECT_EQ(inputCopy.link, &other);
+
+    EngineTargetList targets(2);
+    targets.buildRecords();
+    EngineTargetRecord& target = targets.target(6);
+    target.streamSelector = 1;
+    target.streamStatus.setCurrent(-1.0f);
+    target.streamStatus.setCommitted(0.2f);
+    target.applyPending = true;
+    target.restart = true;
+    target.requestedRate = -2.0f;
+    target.waitForDevice = true;
+    target.releaseFadeSinceMs = 1234;
+    OutputRing& ring = target.streams[1];
+    ring.size = 16;
+    ring.writePos = 9;
+    ring.channel[0] = 3;
+    ASSERT_TRUE(ring.samples[0].prepare(16));
+    ring.samples[0].data()[5] = 0.5f;
+    const float* oldSamples = ring.samples[0].data();
+    ring.spaceEvent.set();
+    engine_add_target_record(targets.records(), targets.slotIndex, kRecordsPerSlot);
+    const EngineTargetRecord& copy = targets.target(6);
+    EXPECT_EQ(copy.streamSelector.load(), 1);
+    EXPECT_EQ(copy.streamStatus.current(), -1.0f);
+    EXPECT_EQ(copy.streamStatus.committed(), 0.2f);
+    EXPECT_TRUE(copy.applyPending);
+    EXPECT_TRUE(copy.restart);
+    EXPECT_EQ(copy.requestedRate, -2.0f);
+    EXPECT_TRUE(copy.waitForDevice);
+    EXPECT_EQ(copy.releaseFadeSinceMs, 1234);
+    const OutputRing& ringCopy = copy.streams[1];
+    EXPECT_EQ(ringCopy.size, 16);
+    EXPECT_EQ(ringCopy.writePos.load(), 9);
+    EXPECT_EQ(ringCopy.channel[0], 3);
+    EXPECT_EQ(ringCopy.channel[1], -1);
+    ASSERT_EQ(ringCopy.samples[0].capacity(), 16u);
+    EXPECT_NE(ringCopy.samples[0].data(), oldSamples) << "a buffer of its own";
+    EXPECT_EQ(ringCopy.samples[0].data()[5], 0.5f);
+    EXPECT_TRUE(ringCopy.samples[1].empty());
+    EXPECT_FALSE(ringCopy.spaceEvent.isSet()) << "the copy's events are its own";
+    EXPECT_FALSE(ringCopy.dataEvent.isSet());
 }
 
 TEST(RecordAppend, BuildingAListGivesItEightRecordsWithTheFirstSelectionMarked)

@@ -101,7 +101,7 @@ struct EngineFixture : ::testing::Test {
         engine.createHandles();
         engine.createAsioDevice();
         attach.slotsB = 0;
-        EXPECT_TRUE(engine.attachRunner(attach, &sink, &processor, false));
+        EXPECT_TRUE(engine.attachRunner(&runner, false));
     }
     void passes(int count = 2)
     {
@@ -141,9 +141,10 @@ struct EngineFixture : ::testing::Test {
     FakeAsioRegistry registry;
     AsioIO asio {registry};
     SoundCardEngine engine {api, asio};
-    FakeSink sink;
-    FakeProcessor processor;
-    FakeAttach attach;
+    FakeRunner runner;
+    FakeSink& sink = runner;
+    FakeProcessor& processor = runner;
+    FakeAttach& attach = runner;
 };
 
 } // namespace
@@ -193,13 +194,12 @@ TEST_F(EngineFixture, TheStopStepForgetsTheRunnerAsItMovesTheRecordOn)
     passes();
     EngineInstance* record = engine.engineInstance();
     ASSERT_EQ(record->state.load(), EngineInstance::kRunning);
-    ASSERT_NE(record->sink, nullptr);
-    EXPECT_EQ(record->handover.runner, record->sink) << "the hand-over serves the attached runner";
+    ASSERT_EQ(record->runner, &runner);
+    EXPECT_EQ(record->handover.runner, record->sink()) << "the hand-over serves the attached runner";
     record->state.store(EngineInstance::kStopRequested);
     engine.processingPass();
     EXPECT_EQ(record->state.load(), EngineInstance::kStopAcknowledged);
-    EXPECT_EQ(record->sink, nullptr);
-    EXPECT_EQ(record->processor, nullptr);
+    EXPECT_EQ(record->runner, nullptr);
     EXPECT_EQ(record->handover.runner, nullptr);
     engine.overseerPass(10);
     engine.overseerPass(10);
@@ -561,13 +561,12 @@ TEST(SoundCardEngineAttach, AnAttachThatCannotHaveTheRecordDoesNotGoOn)
     AsioIO asio(registry);
     SoundCardEngine engine(api, asio);
     engine.createHandles();
-    FakeSink sink;
-    FakeProcessor processor;
-    FakeAttach attach;
+    FakeRunner runner;
+    FakeAttach& attach = runner;
     std::thread holder([&] {
         ASSERT_TRUE(engine.instanceMutex().tryLock());
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(engine.attachRunner(attach, &sink, &processor, false));
+        EXPECT_FALSE(engine.attachRunner(&runner, false));
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not attach"), std::string::npos);
         engine.instanceMutex().unlock();
     });
@@ -610,9 +609,9 @@ TEST_F(EngineFixture, TheAsioPathRunsOnTheEnginesOwnDevice)
     SoundCardEngine asioEngine(api, host);
     asioEngine.createHandles();
     asioEngine.createAsioDevice();
-    FakeSink asioSink;
-    FakeProcessor asioProcessor;
-    ASSERT_TRUE(asioEngine.attachRunner(attach, &asioSink, &asioProcessor, false));
+    FakeRunner asioRunner;
+    static_cast<FakeAttach&>(asioRunner).slotsB = attach.slotsB;
+    ASSERT_TRUE(asioEngine.attachRunner(&asioRunner, false));
     IoSettings settings;
     settings.io[kKindInput] = stereo(IoConfig::kAsioDevice);
     settings.asioDriver = 0;
@@ -633,9 +632,9 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
     const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
     FakeAsioRegistry registry;
     AsioIO asio(registry);
-    FakeSink sink;
-    FakeProcessor processor;
-    FakeAttach attach;
+    FakeRunner runner;
+    FakeSink& sink = runner;
+    FakeAttach& attach = runner;
     attach.slotsB = 0;
     {
         SoundCardEngine engine(api, asio);
@@ -648,7 +647,7 @@ TEST(SoundCardEngineThreads, SetUpAttachRunAndShutDown)
         EXPECT_EQ(engine.fixedDeviceCount(), 1);
         EXPECT_NE(engine.asioDevice(), nullptr);
         EXPECT_EQ(engine.attachedRunners(), 0);
-        ASSERT_TRUE(engine.attachRunner(attach, &sink, &processor, false));
+        ASSERT_TRUE(engine.attachRunner(&runner, false));
         EXPECT_EQ(engine.attachedRunners(), 1);
 
         IoSettings settings;
@@ -1330,21 +1329,6 @@ TEST_F(EngineFixture, DroppedBlocksAreToldAsOneEpisodeWithTheirCount)
     EXPECT_EQ(MessageChannel::process().text(), "");
 }
 
-namespace {
-
-// A runner that takes blocks without keeping them (keeping them would allocate).
-class TakingSink : public FakeSink {
-public:
-    bool writeBlock(int frames, int, const float*, const float*, bool) override
-    {
-        taken += frames;
-        return true;
-    }
-    int taken = 0;
-};
-
-} // namespace
-
 // Drift correction switched on while the audio runs (the operator's "Synchronize to output", or a
 // device with another clock): the hand-over's passes stay off the heap, the reader takes its
 // frames uncorrected meanwhile, and once the overseer has built the resampler the reader resamples.
@@ -1355,8 +1339,7 @@ TEST_F(EngineFixture, DriftCorrectionSwitchedOnMidRunKeepsTheHandOverOffTheHeap)
     passes();
     ASSERT_TRUE(api.running());
     EngineInstance& record = *engine.engineInstance();
-    TakingSink taking;
-    record.setRunner(&taking, record.processor);
+    sink.keepBlocks = false;
     std::vector<float> out(2 * 256);
     const auto in = frames(256, 0.25f);
     api.runOutput(out.data(), 256);
@@ -1373,7 +1356,7 @@ TEST_F(EngineFixture, DriftCorrectionSwitchedOnMidRunKeepsTheHandOverOffTheHeap)
     }
     const HeapCalls calls = counter.calls();
     EXPECT_EQ(calls.total(), 0) << calls;
-    EXPECT_GT(taking.taken, 0);
+    EXPECT_GT(sink.taken, 0);
     EXPECT_FALSE(reader.resampling) << "no resampler yet: the frames pass uncorrected";
 
     engine.overseerPass(10);

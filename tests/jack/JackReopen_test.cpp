@@ -63,12 +63,12 @@ TEST(JackReopen, EveryRestartOfTheDeviceKeepsTheOperatorsConnections)
     AsioIO asio {registry};
     SoundCardEngine engine {jack, asio};
     engine.createHandles();
-    FakeSink sink;
-    FakeProcessor processor;
-    FakeAttach attach;
+    FakeRunner runner;
+    FakeProcessor& processor = runner;
+    FakeAttach& attach = runner;
     engine.createAsioDevice();
     attach.slotsB = 0;
-    ASSERT_TRUE(engine.attachRunner(attach, &sink, &processor, false));
+    ASSERT_TRUE(engine.attachRunner(&runner, false));
     IoSettings settings;
     settings.io[kKindInput] = onTheServer();
     settings.io[kKindNormalOutput] = onTheServer();
