@@ -36,9 +36,14 @@ bool EngineTargetRecord::claimChannels(int instanceNumber)
     if (bank == nullptr)
         return false;
     SoundCardDevice* device = deviceSlot.deviceNow();
+    // The claim reads the selection in effect: the device step has just taken the settings'
+    // committed request over into it (DeviceSlot::applyRequest) under the device mutex, so the two
+    // agree here, and a request the settings push meanwhile is claimed only once it is applied.
     const int32_t rate = deviceSlot.sampleRate.current();
     const int32_t openRate = device->sampleRate.load(std::memory_order_acquire);
-    // A device about to be opened again at this rate is no conflict.
+    // A device about to be opened again at this rate is no conflict: its open rate is the one it
+    // is leaving, and refusing the claim against it would keep a rate change from ever taking
+    // hold on a device that this record alone uses.
     const bool reopening =
         device->restartFlag.committed() && device->requestedRate.load(std::memory_order_acquire) == rate;
     if (device->openFlag.current() && openRate > 0 && rate > 0 && rate != openRate && !reopening) {
@@ -51,6 +56,8 @@ bool EngineTargetRecord::claimChannels(int instanceNumber)
     }
     const ChannelAssignment me {instanceNumber, slotIndex, position};
     const int32_t wanted[2] = {deviceSlot.leftChannel.current(), deviceSlot.rightChannel.current()};
+    // Every channel held by another owner is named, the first as "Channel %d already in use in ",
+    // a further one as ", channel %d in ", each with its holder.
     std::string conflict;
     for (const int32_t channel : wanted) {
         if (channel < 0 || channel >= kDeviceChannels)
