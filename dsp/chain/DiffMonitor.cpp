@@ -37,6 +37,38 @@ void DiffMonitor::capture(const float* block, bool requested)
 
 void DiffMonitor::apply(float* block)
 {
+    applyAs(ProcessorBuild::current(), block);
+}
+
+void DiffMonitor::applyAs(ProcessorBuild::Build build, float* block)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        applyWide(block);
+    else
+        applyBaseline(block);
+}
+
+// The build changes the instructions only: each difference is one subtraction in both.
+__attribute__((flatten)) void DiffMonitor::applyBaseline(float* block)
+{
+    applyBody(block);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void DiffMonitor::applyWide(float* block)
+{
+    applyBody(block);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void DiffMonitor::applyWide(float* block)
+{
+    applyBaseline(block);
+}
+#endif
+
+inline void DiffMonitor::applyBody(float* block)
+{
     if (heldSet == nullptr)
         return;
     for (int32_t c = 0; c < channelCount; ++c) {

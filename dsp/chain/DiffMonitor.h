@@ -3,6 +3,7 @@
 #include "dsp/chain/FftFrameBlock.h"
 
 #include <cstdint>
+#include "platform/ProcessorBuild.h"
 
 class SampleSetPool;
 
@@ -42,7 +43,16 @@ public:
     void capture(const float* block, bool requested);
     // When a copy is held: every sample becomes held minus current; the set goes back to pool.
     void apply(float* block);
+    // apply in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+    // where ProcessorBuild::wideRuns()); apply runs this processor's build. Both give the same
+    // differences bit for bit.
+    void applyAs(ProcessorBuild::Build build, float* block);
     // Forgets a held copy without touching the pool (the pool is reset with the next block).
     void drop() { heldSet = nullptr; }
     bool holding() const { return heldSet != nullptr; }
+
+private:
+    void applyBaseline(float* block);
+    void applyWide(float* block);
+    void applyBody(float* block);
 };

@@ -42,6 +42,39 @@ inline float clippedSquare(float x)
 
 void MpxPowerMeter::addSample(float x)
 {
+    addSampleAs(ProcessorBuild::current(), x);
+}
+
+void MpxPowerMeter::addSampleAs(ProcessorBuild::Build build, float x)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        addSampleWide(x);
+    else
+        addSampleBaseline(x);
+}
+
+// The build changes the instructions only: contraction stays off here as everywhere, so the squares
+// and their sums come out the same in both.
+__attribute__((flatten)) void MpxPowerMeter::addSampleBaseline(float x)
+{
+    addSampleBody(x);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void MpxPowerMeter::addSampleWide(float x)
+{
+    addSampleBody(x);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void MpxPowerMeter::addSampleWide(float x)
+{
+    addSampleBaseline(x);
+}
+#endif
+
+inline void MpxPowerMeter::addSampleBody(float x)
+{
     const float a = blockAccumulator_ + clippedSquare(x);
     const int32_t n = (blockSamples_ + 1) & (kBlockSamples - 1);
     if (n != 0) {
@@ -54,8 +87,40 @@ void MpxPowerMeter::addSample(float x)
 
 void MpxPowerMeter::addSamples(const float* x, int32_t n)
 {
+    addSamplesAs(ProcessorBuild::current(), x, n);
+}
+
+void MpxPowerMeter::addSamplesAs(ProcessorBuild::Build build, const float* x, int32_t n)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        addSamplesWide(x, n);
+    else
+        addSamplesBaseline(x, n);
+}
+
+// The block loop of each build steps the sample body compiled into the same build.
+__attribute__((flatten)) void MpxPowerMeter::addSamplesBaseline(const float* x, int32_t n)
+{
+    addSamplesBody(x, n);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void MpxPowerMeter::addSamplesWide(const float* x, int32_t n)
+{
+    addSamplesBody(x, n);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void MpxPowerMeter::addSamplesWide(const float* x, int32_t n)
+{
+    addSamplesBaseline(x, n);
+}
+#endif
+
+inline void MpxPowerMeter::addSamplesBody(const float* x, int32_t n)
+{
     for (int32_t i = 0; i < n; ++i)
-        addSample(x[i]);
+        addSampleBody(x[i]);
 }
 
 void MpxPowerMeter::completeBlock(float total)
