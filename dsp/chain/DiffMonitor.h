@@ -41,6 +41,10 @@ public:
     // a set holds, more than two channels, no pool or a failed claim keep nothing (the pass then
     // plays the filtered block).
     void capture(const float* block, bool requested);
+    // capture in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+    // where ProcessorBuild::wideRuns()); capture runs this processor's build. Both keep the same
+    // copy bit for bit.
+    void captureAs(ProcessorBuild::Build build, const float* block, bool requested);
     // When a copy is held: every sample becomes held minus current; the set goes back to pool.
     void apply(float* block);
     // apply in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
@@ -55,4 +59,7 @@ private:
     void applyBaseline(float* block);
     void applyWide(float* block);
     void applyBody(float* block);
+    void captureBaseline(const float* block, bool requested);
+    void captureWide(const float* block, bool requested);
+    void captureBody(const float* block, bool requested);
 };

@@ -1436,7 +1436,7 @@ TEST_F(ZidudChainTest, BothBuildsHandOffAlikeAndLeaveTheSameSamples)
     }
 }
 
-// The two builds of the apply leave the same differences bit for bit, a NaN, an infinity and a
+// The two builds of the capture and the apply leave the same differences bit for bit, a NaN, an infinity and a
 // signed zero among them, on both channels of a whole block. Neither allocates.
 TEST_F(DiffMonitorTest, BothBuildsLeaveTheSameDifferences)
 {
@@ -1452,13 +1452,14 @@ TEST_F(DiffMonitorTest, BothBuildsLeaveTheSameDifferences)
         block[5] = std::numeric_limits<float>::quiet_NaN();
         block[kStride + 9] = std::numeric_limits<float>::infinity();
         block[11] = -0.0f;
-        monitor.capture(block.data(), true);
+        const Build build = b == 0 ? Build::Baseline : Build::Wide;
+        HeapCallCounter counter;
+        monitor.captureAs(build, block.data(), true);
         ASSERT_TRUE(monitor.holding());
         for (float& v : block)
             v *= 0.3f;
         block[11] = 0.0f;
-        HeapCallCounter counter;
-        monitor.applyAs(b == 0 ? Build::Baseline : Build::Wide, block.data());
+        monitor.applyAs(build, block.data());
         const HeapCalls calls = counter.calls();
         EXPECT_EQ(calls.total(), 0) << calls;
         results[b] = block;
