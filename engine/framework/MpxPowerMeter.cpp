@@ -85,42 +85,12 @@ inline void MpxPowerMeter::addSampleBody(float x)
     completeBlock(a);
 }
 
+// The output stage's block form is the per-sample step for each sample in order, and each step runs
+// this processor's build of it.
 void MpxPowerMeter::addSamples(const float* x, int32_t n)
 {
-    addSamplesAs(ProcessorBuild::current(), x, n);
-}
-
-void MpxPowerMeter::addSamplesAs(ProcessorBuild::Build build, const float* x, int32_t n)
-{
-    if (build == ProcessorBuild::Build::Wide)
-        addSamplesWide(x, n);
-    else
-        addSamplesBaseline(x, n);
-}
-
-// The block loop of each build steps the sample body compiled into the same build.
-__attribute__((flatten)) void MpxPowerMeter::addSamplesBaseline(const float* x, int32_t n)
-{
-    addSamplesBody(x, n);
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2,fma"), flatten)) void MpxPowerMeter::addSamplesWide(const float* x, int32_t n)
-{
-    addSamplesBody(x, n);
-}
-#else
-// No wide build on this processor family: the baseline stands in.
-void MpxPowerMeter::addSamplesWide(const float* x, int32_t n)
-{
-    addSamplesBaseline(x, n);
-}
-#endif
-
-inline void MpxPowerMeter::addSamplesBody(const float* x, int32_t n)
-{
     for (int32_t i = 0; i < n; ++i)
-        addSampleBody(x[i]);
+        addSample(x[i]);
 }
 
 void MpxPowerMeter::completeBlock(float total)

@@ -35,13 +35,12 @@ public:
     // The per-sample step: the clipped square joins the current block; the 1024th sample closes
     // the block and enters its total into the ring.
     void addSample(float x);
-    // addSample and addSamples in a given build of ProcessorBuild (tests compare them; Wide must
-    // only be asked for where ProcessorBuild::wideRuns()); the plain forms run this processor's
-    // build, addSamples choosing once for all its samples. Both sum to the same powers bit for bit.
+    // addSample in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+    // where ProcessorBuild::wideRuns()); addSample runs this processor's build. Both sum to the
+    // same powers bit for bit.
     void addSampleAs(ProcessorBuild::Build build, float x);
     // addSample for n samples in order.
     void addSamples(const float* x, int32_t n);
-    void addSamplesAs(ProcessorBuild::Build build, const float* x, int32_t n);
     // Back to empty: the base's run state cleared first, then sum, ring length, index, block
     // count and accumulator 0 (the ring entries are cleared at the first block boundary, which
     // finds a changed ring length). The rate stays.
@@ -77,9 +76,6 @@ private:
     void addSampleBaseline(float x);
     void addSampleWide(float x);
     void addSampleBody(float x);
-    void addSamplesBaseline(const float* x, int32_t n);
-    void addSamplesWide(const float* x, int32_t n);
-    void addSamplesBody(const float* x, int32_t n);
 };
 
 // The switches that decide whether, and on which feed, the output stage runs the meter. The

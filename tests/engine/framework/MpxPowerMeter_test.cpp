@@ -189,8 +189,9 @@ TEST(MpxPowerMeter, TheBlockFormLeavesWhatTheSingleStepsLeave)
 
 } // namespace
 
-// The two builds sum to the same powers, by the single step and by the block form, over whole
-// and partial blocks with clipped samples among them. Neither allocates.
+// The two builds of the sample step sum to the same powers over whole and partial blocks with
+// clipped samples among them, and the block form sums as the steps of this processor's build.
+// Neither allocates.
 TEST(MpxPowerMeter, BothBuildsSumToTheSamePowers)
 {
     if (!ProcessorBuild::wideRuns())
@@ -207,7 +208,11 @@ TEST(MpxPowerMeter, BothBuildsSumToTheSamePowers)
         HeapCallCounter counter;
         for (float v : x)
             meters[b][0].addSampleAs(build, v);
-        meters[b][1].addSamplesAs(build, x.data(), static_cast<int32_t>(x.size()));
+        if (build == ProcessorBuild::current())
+            meters[b][1].addSamples(x.data(), static_cast<int32_t>(x.size()));
+        else
+            for (float v : x)
+                meters[b][1].addSampleAs(build, v);
         const HeapCalls calls = counter.calls();
         EXPECT_EQ(calls.total(), 0) << calls;
     }
