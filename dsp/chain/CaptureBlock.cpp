@@ -108,6 +108,45 @@ bool CaptureBlock::writeExclusive(const BlockDescriptor& desc, const float* samp
 int32_t CaptureBlock::write(int32_t frames, int32_t overlap, const float* weights, const float* samples,
                             int32_t ringPosition)
 {
+    return writeAs(ProcessorBuild::current(), frames, overlap, weights, samples, ringPosition);
+}
+
+int32_t CaptureBlock::writeAs(ProcessorBuild::Build build, int32_t frames, int32_t overlap, const float* weights,
+                              const float* samples, int32_t ringPosition)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        return writeWide(frames, overlap, weights, samples, ringPosition);
+    return writeBaseline(frames, overlap, weights, samples, ringPosition);
+}
+
+// The build changes the instructions only: contraction stays off here as everywhere, so the
+// weighted overlap and the copies write the same ring in both.
+__attribute__((flatten)) int32_t CaptureBlock::writeBaseline(int32_t frames, int32_t overlap, const float* weights,
+                                                             const float* samples, int32_t ringPosition)
+{
+    return writeBody(frames, overlap, weights, samples, ringPosition);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) int32_t CaptureBlock::writeWide(int32_t frames, int32_t overlap,
+                                                                             const float* weights,
+                                                                             const float* samples,
+                                                                             int32_t ringPosition)
+{
+    return writeBody(frames, overlap, weights, samples, ringPosition);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+int32_t CaptureBlock::writeWide(int32_t frames, int32_t overlap, const float* weights, const float* samples,
+                                int32_t ringPosition)
+{
+    return writeBaseline(frames, overlap, weights, samples, ringPosition);
+}
+#endif
+
+inline int32_t CaptureBlock::writeBody(int32_t frames, int32_t overlap, const float* weights, const float* samples,
+                                       int32_t ringPosition)
+{
     const int32_t n = frames;
     const int32_t v = overlap;
     const int32_t hop = n - v;

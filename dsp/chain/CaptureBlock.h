@@ -7,6 +7,7 @@
 #include "dsp/chain/FftFrameBlock.h"
 #include "core/CaptureRing.h"
 #include "platform/Event.h"
+#include "platform/ProcessorBuild.h"
 
 struct BlockDescriptor;
 
@@ -62,6 +63,11 @@ public:
     // frame writes no fade or tail (V <= 0).
     int32_t write(int32_t frames, int32_t overlap, const float* weights, const float* samples,
                   int32_t ringPosition);
+    // write in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+    // where ProcessorBuild::wideRuns()); both writes above run this processor's build. Both write
+    // the same ring bit for bit.
+    int32_t writeAs(ProcessorBuild::Build build, int32_t frames, int32_t overlap, const float* weights,
+                    const float* samples, int32_t ringPosition);
     // The same with the frame geometry and the window set's capture window of the block a
     // descriptor describes.
     int32_t write(const BlockDescriptor& desc, const float* samples, int32_t ringPosition);
@@ -136,4 +142,12 @@ public:
     // One auto-reset event per display slot, made with the block (never on the audio path) and
     // ended with it; an event holds no system handle, so there is nothing to close beforehand.
     Event displayEvents[kSlotCount];
+
+private:
+    int32_t writeBaseline(int32_t frames, int32_t overlap, const float* weights, const float* samples,
+                          int32_t ringPosition);
+    int32_t writeWide(int32_t frames, int32_t overlap, const float* weights, const float* samples,
+                      int32_t ringPosition);
+    int32_t writeBody(int32_t frames, int32_t overlap, const float* weights, const float* samples,
+                      int32_t ringPosition);
 };

@@ -15,6 +15,38 @@ DiffMonitor::~DiffMonitor()
 
 void DiffMonitor::capture(const float* block, bool requested)
 {
+    captureAs(ProcessorBuild::current(), block, requested);
+}
+
+void DiffMonitor::captureAs(ProcessorBuild::Build build, const float* block, bool requested)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        captureWide(block, requested);
+    else
+        captureBaseline(block, requested);
+}
+
+// The build changes the instructions only: the copy moves the same bits in both.
+__attribute__((flatten)) void DiffMonitor::captureBaseline(const float* block, bool requested)
+{
+    captureBody(block, requested);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void DiffMonitor::captureWide(const float* block, bool requested)
+{
+    captureBody(block, requested);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void DiffMonitor::captureWide(const float* block, bool requested)
+{
+    captureBaseline(block, requested);
+}
+#endif
+
+inline void DiffMonitor::captureBody(const float* block, bool requested)
+{
     if (!requested)
         return;
     if (!enabled || heldSet != nullptr)
@@ -36,6 +68,38 @@ void DiffMonitor::capture(const float* block, bool requested)
 }
 
 void DiffMonitor::apply(float* block)
+{
+    applyAs(ProcessorBuild::current(), block);
+}
+
+void DiffMonitor::applyAs(ProcessorBuild::Build build, float* block)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        applyWide(block);
+    else
+        applyBaseline(block);
+}
+
+// The build changes the instructions only: each difference is one subtraction in both.
+__attribute__((flatten)) void DiffMonitor::applyBaseline(float* block)
+{
+    applyBody(block);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void DiffMonitor::applyWide(float* block)
+{
+    applyBody(block);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void DiffMonitor::applyWide(float* block)
+{
+    applyBaseline(block);
+}
+#endif
+
+inline void DiffMonitor::applyBody(float* block)
 {
     if (heldSet == nullptr)
         return;

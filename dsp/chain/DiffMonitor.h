@@ -3,6 +3,7 @@
 #include "dsp/chain/FftFrameBlock.h"
 
 #include <cstdint>
+#include "platform/ProcessorBuild.h"
 
 class SampleSetPool;
 
@@ -40,9 +41,25 @@ public:
     // a set holds, more than two channels, no pool or a failed claim keep nothing (the pass then
     // plays the filtered block).
     void capture(const float* block, bool requested);
+    // capture in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+    // where ProcessorBuild::wideRuns()); capture runs this processor's build. Both keep the same
+    // copy bit for bit.
+    void captureAs(ProcessorBuild::Build build, const float* block, bool requested);
     // When a copy is held: every sample becomes held minus current; the set goes back to pool.
     void apply(float* block);
+    // apply in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+    // where ProcessorBuild::wideRuns()); apply runs this processor's build. Both give the same
+    // differences bit for bit.
+    void applyAs(ProcessorBuild::Build build, float* block);
     // Forgets a held copy without touching the pool (the pool is reset with the next block).
     void drop() { heldSet = nullptr; }
     bool holding() const { return heldSet != nullptr; }
+
+private:
+    void applyBaseline(float* block);
+    void applyWide(float* block);
+    void applyBody(float* block);
+    void captureBaseline(const float* block, bool requested);
+    void captureWide(const float* block, bool requested);
+    void captureBody(const float* block, bool requested);
 };

@@ -190,6 +190,44 @@ void EqResponseCurve::mapToSlot(float sampleRate, int32_t size, float* out, bool
 bool EqResponseCurve::update(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor,
                              int32_t callerSlot)
 {
+    return updateAs(ProcessorBuild::current(), sampleRate, size, out, clampToFloor, callerSlot);
+}
+
+bool EqResponseCurve::updateAs(ProcessorBuild::Build build, float sampleRate, int32_t size, std::span<float> out,
+                               bool clampToFloor, int32_t callerSlot)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        return updateWide(sampleRate, size, out, clampToFloor, callerSlot);
+    return updateBaseline(sampleRate, size, out, clampToFloor, callerSlot);
+}
+
+// The build changes the instructions only: the logarithms and powers are the library's in both and
+// contraction stays off here as everywhere, so the two give the same curve.
+__attribute__((flatten)) bool EqResponseCurve::updateBaseline(float sampleRate, int32_t size, std::span<float> out,
+                                                              bool clampToFloor, int32_t callerSlot)
+{
+    return updateBody(sampleRate, size, out, clampToFloor, callerSlot);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) bool EqResponseCurve::updateWide(float sampleRate, int32_t size,
+                                                                              std::span<float> out, bool clampToFloor,
+                                                                              int32_t callerSlot)
+{
+    return updateBody(sampleRate, size, out, clampToFloor, callerSlot);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+bool EqResponseCurve::updateWide(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor,
+                                 int32_t callerSlot)
+{
+    return updateBaseline(sampleRate, size, out, clampToFloor, callerSlot);
+}
+#endif
+
+inline bool EqResponseCurve::updateBody(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor,
+                                        int32_t callerSlot)
+{
     if (callerSlot < 0 || callerSlot >= kCallerSlots)
         return false;
     const int32_t n = std::max(1, size / 2);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include "platform/ProcessorBuild.h"
 
 // The parametric settings of one equaliser: ten bells, a low shelf, a high shelf and an LF slope
 // shelf. The owner fills it from the equaliser's settings.
@@ -51,6 +52,11 @@ public:
     // (out untouched). Also false, writing nothing, when callerSlot is outside 0..235 or out holds
     // fewer than n + 1 floats.
     bool update(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor, int32_t callerSlot);
+    // update in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+    // where ProcessorBuild::wideRuns()); update runs this processor's build. Both give the same
+    // curve bit for bit.
+    bool updateAs(ProcessorBuild::Build build, float sampleRate, int32_t size, std::span<float> out,
+                  bool clampToFloor, int32_t callerSlot);
 
     // Contribution in dB of a band of gain g at normalised distance x = 2 d / (band width) from its
     // centre, in the filter shape (not legacy).
@@ -103,4 +109,8 @@ private:
     void keepBands(const EqBandSet& b);
     void computeCurve(const EqBandSet& b);
     void mapToSlot(float sampleRate, int32_t size, float* out, bool clampToFloor);
+
+    bool updateBaseline(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor, int32_t callerSlot);
+    bool updateWide(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor, int32_t callerSlot);
+    bool updateBody(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor, int32_t callerSlot);
 };

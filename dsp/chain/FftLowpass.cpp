@@ -234,6 +234,70 @@ void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)
 void FftLowpass::processFrames(const FftContext& context, float* channels, int32_t channelCount,
                                bool* dirFlag)
 {
+    processFramesAs(ProcessorBuild::current(), context, channels, channelCount, dirFlag);
+}
+
+void FftLowpass::processFramesAs(ProcessorBuild::Build build, const FftContext& context, float* channels,
+                                 int32_t channelCount, bool* dirFlag)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        processFramesWide(context, channels, channelCount, dirFlag);
+    else
+        processFramesBaseline(context, channels, channelCount, dirFlag);
+}
+
+bool FftLowpass::processOwnFrame()
+{
+    return processOwnFrameAs(ProcessorBuild::current());
+}
+
+bool FftLowpass::processOwnFrameAs(ProcessorBuild::Build build)
+{
+    return build == ProcessorBuild::Build::Wide ? processOwnFrameWide() : processOwnFrameBaseline();
+}
+
+// The build changes the instructions only: the transforms are the real-FFT library's in both and
+// contraction stays off here as everywhere, so the shaping, the fades, the means and the overlap-
+// add form the same values in the same order in both.
+__attribute__((flatten)) void FftLowpass::processFramesBaseline(const FftContext& context, float* channels,
+                                                                int32_t channelCount, bool* dirFlag)
+{
+    processFramesBody(context, channels, channelCount, dirFlag);
+}
+
+__attribute__((flatten)) bool FftLowpass::processOwnFrameBaseline()
+{
+    return processOwnFrameBody();
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void FftLowpass::processFramesWide(const FftContext& context,
+                                                                                float* channels,
+                                                                                int32_t channelCount, bool* dirFlag)
+{
+    processFramesBody(context, channels, channelCount, dirFlag);
+}
+
+__attribute__((target("avx2,fma"), flatten)) bool FftLowpass::processOwnFrameWide()
+{
+    return processOwnFrameBody();
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void FftLowpass::processFramesWide(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag)
+{
+    processFramesBaseline(context, channels, channelCount, dirFlag);
+}
+
+bool FftLowpass::processOwnFrameWide()
+{
+    return processOwnFrameBaseline();
+}
+#endif
+
+inline void FftLowpass::processFramesBody(const FftContext& context, float* channels, int32_t channelCount,
+                                          bool* dirFlag)
+{
     attachContext(context);
     const bool downward = *dirFlag;
     *dirFlag = !downward;
@@ -406,7 +470,7 @@ bool FftLowpass::synthesizeFrame(const float* bins, float* store, int32_t shift)
     return true;
 }
 
-bool FftLowpass::processOwnFrame()
+inline bool FftLowpass::processOwnFrameBody()
 {
     if (!analyzeFrame(inputHalf, spectrum, forwardShift))
         return false;

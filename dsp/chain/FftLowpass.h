@@ -5,6 +5,7 @@
 
 #include "dsp/chain/FftFrameBlock.h"
 #include "dsp/chain/LowpassSettings.h"
+#include "platform/ProcessorBuild.h"
 
 struct BlockDescriptor;
 
@@ -78,6 +79,14 @@ public:
     // returns false. Audio path: allocates nothing, no lock.
     bool processOwnFrame();
 
+    // Both passes exist in the two builds of ProcessorBuild, the shaping, the framing and the
+    // overlap-add compiled into each; processFrames and processOwnFrame run this processor's
+    // build, the As forms the build they are given (tests compare them; Wide must only be asked
+    // for where ProcessorBuild::wideRuns()). Both builds give the same samples bit for bit.
+    void processFramesAs(ProcessorBuild::Build build, const FftContext& context, float* channels,
+                         int32_t channelCount, bool* dirFlag);
+    bool processOwnFrameAs(ProcessorBuild::Build build);
+
     // The analysis half of the own step: from the n = hopLength pairs of store followed by the
     // frameLength - n pairs of historySource, removes the frame's means (into scaleA, scaleB), fades
     // the first n pairs in and the last n out with fadeWindow, keeps the hop's last n pairs in store,
@@ -140,6 +149,12 @@ private:
     // frame means with the ramp when it starts at or below bin 0).
     void shapeSpectrum(float* bins, int32_t binStride, bool ownStep);
     bool ownStepFits(int32_t shift) const;
+    void processFramesBaseline(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
+    void processFramesWide(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
+    void processFramesBody(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
+    bool processOwnFrameBaseline();
+    bool processOwnFrameWide();
+    bool processOwnFrameBody();
 
     float* inputPairs_ = nullptr;
     // 2^|order| of construction: the largest frame the own buffers take.

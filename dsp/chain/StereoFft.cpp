@@ -28,6 +28,65 @@ const RealFft* transformFor(int32_t order, const float* left, const float* right
 
 bool StereoFft::forward(float* spectrum, int32_t order, const float* frames) const
 {
+    return forwardAs(ProcessorBuild::current(), spectrum, order, frames);
+}
+
+bool StereoFft::forwardAs(ProcessorBuild::Build build, float* spectrum, int32_t order, const float* frames) const
+{
+    return build == ProcessorBuild::Build::Wide ? forwardWide(spectrum, order, frames)
+                                                : forwardBaseline(spectrum, order, frames);
+}
+
+bool StereoFft::inverse(const float* spectrum, int32_t order, float* frames) const
+{
+    return inverseAs(ProcessorBuild::current(), spectrum, order, frames);
+}
+
+bool StereoFft::inverseAs(ProcessorBuild::Build build, const float* spectrum, int32_t order, float* frames) const
+{
+    return build == ProcessorBuild::Build::Wide ? inverseWide(spectrum, order, frames)
+                                                : inverseBaseline(spectrum, order, frames);
+}
+
+// The build changes the instructions only: the transforms are the real-FFT library's in both and
+// contraction stays off here as everywhere, so the two move and give the same values.
+__attribute__((flatten)) bool StereoFft::forwardBaseline(float* spectrum, int32_t order, const float* frames) const
+{
+    return forwardBody(spectrum, order, frames);
+}
+
+__attribute__((flatten)) bool StereoFft::inverseBaseline(const float* spectrum, int32_t order, float* frames) const
+{
+    return inverseBody(spectrum, order, frames);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) bool StereoFft::forwardWide(float* spectrum, int32_t order,
+                                                                        const float* frames) const
+{
+    return forwardBody(spectrum, order, frames);
+}
+
+__attribute__((target("avx2,fma"), flatten)) bool StereoFft::inverseWide(const float* spectrum, int32_t order,
+                                                                        float* frames) const
+{
+    return inverseBody(spectrum, order, frames);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+bool StereoFft::forwardWide(float* spectrum, int32_t order, const float* frames) const
+{
+    return forwardBaseline(spectrum, order, frames);
+}
+
+bool StereoFft::inverseWide(const float* spectrum, int32_t order, float* frames) const
+{
+    return inverseBaseline(spectrum, order, frames);
+}
+#endif
+
+inline bool StereoFft::forwardBody(float* spectrum, int32_t order, const float* frames) const
+{
     const RealFft* fft = transformFor(order, left_, right_);
     if (fft == nullptr)
         return false;
@@ -40,7 +99,7 @@ bool StereoFft::forward(float* spectrum, int32_t order, const float* frames) con
     return true;
 }
 
-bool StereoFft::inverse(const float* spectrum, int32_t order, float* frames) const
+inline bool StereoFft::inverseBody(const float* spectrum, int32_t order, float* frames) const
 {
     const RealFft* fft = transformFor(order, left_, right_);
     if (fft == nullptr)

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/ProcessorBuild.h"
+
 class FftFrameBlock;
 
 // Forward and inverse real FFT of a block of interleaved stereo frames, both channels at once.
@@ -33,7 +35,21 @@ public:
     // The packed spectrum (2N + 4 floats, unchanged) back into N frames; false as forward.
     bool inverse(const float* spectrum, int32_t order, float* frames) const;
 
+    // Both transforms exist in the two builds of ProcessorBuild, the data movements around the
+    // transforms compiled into each; forward and inverse run this processor's build, the As forms
+    // the build they are given (tests compare them; Wide must only be asked for where
+    // ProcessorBuild::wideRuns()). Both builds give the same spectra and frames bit for bit.
+    bool forwardAs(ProcessorBuild::Build build, float* spectrum, int32_t order, const float* frames) const;
+    bool inverseAs(ProcessorBuild::Build build, const float* spectrum, int32_t order, float* frames) const;
+
 private:
+    bool forwardBaseline(float* spectrum, int32_t order, const float* frames) const;
+    bool forwardWide(float* spectrum, int32_t order, const float* frames) const;
+    bool forwardBody(float* spectrum, int32_t order, const float* frames) const;
+    bool inverseBaseline(const float* spectrum, int32_t order, float* frames) const;
+    bool inverseWide(const float* spectrum, int32_t order, float* frames) const;
+    bool inverseBody(const float* spectrum, int32_t order, float* frames) const;
+
     float* left_;
     float* right_;
     float* work_;

@@ -70,6 +70,94 @@ bool TiltFilter::sectionCoefficients(float timeConstant, double& feedback, doubl
 
 void TiltFilter::updateCoefficients()
 {
+    updateCoefficientsAs(ProcessorBuild::current());
+}
+
+void TiltFilter::updateCoefficientsAs(ProcessorBuild::Build build)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        updateCoefficientsWide();
+    else
+        updateCoefficientsBaseline();
+}
+
+float TiltFilter::processSample(float x, int32_t channel)
+{
+    return processSampleAs(ProcessorBuild::current(), x, channel);
+}
+
+float TiltFilter::processSampleAs(ProcessorBuild::Build build, float x, int32_t channel)
+{
+    return build == ProcessorBuild::Build::Wide ? processSampleWide(x, channel) : processSampleBaseline(x, channel);
+}
+
+void TiltFilter::processBlock(float* x, int32_t channel, int32_t n)
+{
+    processBlockAs(ProcessorBuild::current(), x, channel, n);
+}
+
+void TiltFilter::processBlockAs(ProcessorBuild::Build build, float* x, int32_t channel, int32_t n)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        processBlockWide(x, channel, n);
+    else
+        processBlockBaseline(x, channel, n);
+}
+
+// The build changes the instructions only: contraction stays off here as everywhere, so each stage
+// forms its product and its sum apart in both, in double precision as the filter asks.
+__attribute__((flatten)) void TiltFilter::updateCoefficientsBaseline()
+{
+    updateCoefficientsBody();
+}
+
+__attribute__((flatten)) float TiltFilter::processSampleBaseline(float x, int32_t channel)
+{
+    return processSampleBody(x, channel);
+}
+
+__attribute__((flatten)) void TiltFilter::processBlockBaseline(float* x, int32_t channel, int32_t n)
+{
+    for (int32_t k = 0; k < n; ++k)
+        x[k] = processSampleBody(x[k], channel);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void TiltFilter::updateCoefficientsWide()
+{
+    updateCoefficientsBody();
+}
+
+__attribute__((target("avx2,fma"), flatten)) float TiltFilter::processSampleWide(float x, int32_t channel)
+{
+    return processSampleBody(x, channel);
+}
+
+__attribute__((target("avx2,fma"), flatten)) void TiltFilter::processBlockWide(float* x, int32_t channel, int32_t n)
+{
+    for (int32_t k = 0; k < n; ++k)
+        x[k] = processSampleBody(x[k], channel);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void TiltFilter::updateCoefficientsWide()
+{
+    updateCoefficientsBaseline();
+}
+
+float TiltFilter::processSampleWide(float x, int32_t channel)
+{
+    return processSampleBaseline(x, channel);
+}
+
+void TiltFilter::processBlockWide(float* x, int32_t channel, int32_t n)
+{
+    processBlockBaseline(x, channel, n);
+}
+#endif
+
+inline void TiltFilter::updateCoefficientsBody()
+{
     for (double& s : stageState)
         s = sanitizeSample(s);
     simpleState[0] = sanitizeSample(simpleState[0]);
@@ -86,7 +174,7 @@ void TiltFilter::updateCoefficients()
     simpleMode = simple;
 }
 
-float TiltFilter::processSample(float x, int32_t channel)
+inline float TiltFilter::processSampleBody(float x, int32_t channel)
 {
     if (channel < 0 || channel > 1)
         return x;
@@ -114,10 +202,4 @@ float TiltFilter::processSample(float x, int32_t channel)
     if (twice)
         stage(3, feedback2, feed2);
     return y;
-}
-
-void TiltFilter::processBlock(float* x, int32_t channel, int32_t n)
-{
-    for (int32_t k = 0; k < n; ++k)
-        x[k] = processSample(x[k], channel);
 }

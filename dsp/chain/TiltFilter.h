@@ -5,6 +5,7 @@
 
 #include "dsp/chain/FftFrameBlock.h"
 #include "params/TiltFilterLink.h"
+#include "platform/ProcessorBuild.h"
 
 // Undoes the low-end tilt of one or two RC high-pass circuits in the signal path (a coupling
 // capacitor before a sound card, for example), except for their DC offset, which a controlled
@@ -48,6 +49,14 @@ public:
     // processSample's result, its range test and notice, and its reading of the fade speed (so the
     // simple path lets a value that is not finite through, as processSample does).
     void processBlock(float* x, int32_t channel, int32_t n);
+    // The coefficient update, the sample step and the block loop exist in the two builds of
+    // ProcessorBuild, each compiled whole into both; the entries above run this processor's build
+    // (a block loop chooses once for all its samples), the As forms the build they are given
+    // (tests compare them; Wide must only be asked for where ProcessorBuild::wideRuns()). Both
+    // builds give the same coefficients and samples bit for bit.
+    void updateCoefficientsAs(ProcessorBuild::Build build);
+    float processSampleAs(ProcessorBuild::Build build, float x, int32_t channel);
+    void processBlockAs(ProcessorBuild::Build build, float* x, int32_t channel, int32_t n);
     // slope from the two RC values: 1 / max(1e-5, ra - rb) when ra > rb, else -1 / max(1e-5, rb - ra),
     // at most 5, with ra = 1 / rc and rb = 1 / rc2 (rc when linked), each 0 for a magnitude of 4.5
     // or more.
@@ -98,4 +107,12 @@ public:
 private:
     // One section's coefficients from a time constant; false when the section is off.
     bool sectionCoefficients(float timeConstant, double& feedback, double& feed) const;
+    void updateCoefficientsBaseline();
+    void updateCoefficientsWide();
+    void updateCoefficientsBody();
+    float processSampleBaseline(float x, int32_t channel);
+    float processSampleWide(float x, int32_t channel);
+    float processSampleBody(float x, int32_t channel);
+    void processBlockBaseline(float* x, int32_t channel, int32_t n);
+    void processBlockWide(float* x, int32_t channel, int32_t n);
 };

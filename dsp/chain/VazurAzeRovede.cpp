@@ -152,8 +152,46 @@ void VazurAzeRovede::bandPass(float* channel, int n, float sampleRate, float ton
         scaleBin(k, 0.0f);
 }
 
-void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescriptor& desc,
-                                  float* block)
+void VazurAzeRovede::processBlock(const FftContext& context, const BlockDescriptor& desc, float* block)
+{
+    processBlockAs(ProcessorBuild::current(), context, desc, block);
+}
+
+void VazurAzeRovede::processBlockAs(ProcessorBuild::Build build, const FftContext& context,
+                                    const BlockDescriptor& desc, float* block)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        processBlockWide(context, desc, block);
+    else
+        processBlockBaseline(context, desc, block);
+}
+
+// The build changes the instructions only: the transforms are the real-FFT library's in both and
+// contraction stays off here as everywhere, so the two detect the same level and write the same
+// tone.
+__attribute__((flatten)) void VazurAzeRovede::processBlockBaseline(const FftContext& context,
+                                                                   const BlockDescriptor& desc, float* block)
+{
+    processBlockBody(context, desc, block);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void VazurAzeRovede::processBlockWide(const FftContext& context,
+                                                                                   const BlockDescriptor& desc,
+                                                                                   float* block)
+{
+    processBlockBody(context, desc, block);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void VazurAzeRovede::processBlockWide(const FftContext& context, const BlockDescriptor& desc, float* block)
+{
+    processBlockBaseline(context, desc, block);
+}
+#endif
+
+inline void VazurAzeRovede::processBlockBody(const FftContext& context, const BlockDescriptor& desc,
+                                             float* block)
 {
     // The sender's state, the settings copy among it, is this block's once it holds the step.
     // An idle step holds it for microseconds, unless its thread is put aside meanwhile (one core,

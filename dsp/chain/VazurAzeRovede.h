@@ -14,6 +14,7 @@
 #include "core/SeqlockValue.h"
 #include "platform/HostResolver.h"
 #include "platform/UdpSocket.h"
+#include "platform/ProcessorBuild.h"
 
 class SharedRurezSettings;
 
@@ -75,6 +76,12 @@ public:
     // class comment); context gives the transform work buffer. The process-wide FFT tables must be prepared.
     // Allocates nothing and never blocks.
     void processBlock(const FftContext& context, const BlockDescriptor& desc, float* block);
+    // processBlock in a given build of ProcessorBuild, the detector and the tone synthesis
+    // compiled into each (tests compare them; Wide must only be asked for where
+    // ProcessorBuild::wideRuns()); processBlock runs this processor's build. Both give the same
+    // level, state and tone bit for bit.
+    void processBlockAs(ProcessorBuild::Build build, const FftContext& context, const BlockDescriptor& desc,
+                        float* block);
 
     // The smoothed tone level, linear with 1.0 = full scale. Any thread.
     float level() const { return level_.load(std::memory_order_relaxed); }
@@ -194,4 +201,8 @@ private:
     bool stepped_ = false;
     int lastState_ = 0;
     float lastRate_ = 0.0f;
+
+    void processBlockBaseline(const FftContext& context, const BlockDescriptor& desc, float* block);
+    void processBlockWide(const FftContext& context, const BlockDescriptor& desc, float* block);
+    void processBlockBody(const FftContext& context, const BlockDescriptor& desc, float* block);
 };

@@ -235,6 +235,76 @@ bool DftBlock::transformFits(const StftGeometry& source, int32_t L, int32_t M, i
 void DftBlock::transformFrames(const StftGeometry& source, const StftGeometry& middle,
                                const StftGeometry& destination, float* frames, int32_t channels, float* out)
 {
+    transformFramesAs(ProcessorBuild::current(), source, middle, destination, frames, channels, out);
+}
+
+void DftBlock::transformFramesAs(ProcessorBuild::Build build, const StftGeometry& source, const StftGeometry& middle,
+                                 const StftGeometry& destination, float* frames, int32_t channels, float* out)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        transformFramesWide(source, middle, destination, frames, channels, out);
+    else
+        transformFramesBaseline(source, middle, destination, frames, channels, out);
+}
+
+float* DftBlock::transformOutput(const OutputConversion& job)
+{
+    return transformOutputAs(ProcessorBuild::current(), job);
+}
+
+float* DftBlock::transformOutputAs(ProcessorBuild::Build build, const OutputConversion& job)
+{
+    return build == ProcessorBuild::Build::Wide ? transformOutputWide(job) : transformOutputBaseline(job);
+}
+
+// The build changes the instructions only: the transforms are the real-FFT and DFT libraries' in
+// both, the filters' own passes choose their builds the same way, and contraction stays off here as
+// everywhere, so the two convert to the same frames.
+__attribute__((flatten)) void DftBlock::transformFramesBaseline(const StftGeometry& source,
+                                                                const StftGeometry& middle,
+                                                                const StftGeometry& destination, float* frames,
+                                                                int32_t channels, float* out)
+{
+    transformFramesBody(source, middle, destination, frames, channels, out);
+}
+
+__attribute__((flatten)) float* DftBlock::transformOutputBaseline(const OutputConversion& job)
+{
+    return transformOutputBody(job);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void DftBlock::transformFramesWide(const StftGeometry& source,
+                                                                                const StftGeometry& middle,
+                                                                                const StftGeometry& destination,
+                                                                                float* frames, int32_t channels,
+                                                                                float* out)
+{
+    transformFramesBody(source, middle, destination, frames, channels, out);
+}
+
+__attribute__((target("avx2,fma"), flatten)) float* DftBlock::transformOutputWide(const OutputConversion& job)
+{
+    return transformOutputBody(job);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void DftBlock::transformFramesWide(const StftGeometry& source, const StftGeometry& middle,
+                                   const StftGeometry& destination, float* frames, int32_t channels, float* out)
+{
+    transformFramesBaseline(source, middle, destination, frames, channels, out);
+}
+
+float* DftBlock::transformOutputWide(const OutputConversion& job)
+{
+    return transformOutputBaseline(job);
+}
+#endif
+
+inline void DftBlock::transformFramesBody(const StftGeometry& source, const StftGeometry& middle,
+                                          const StftGeometry& destination, float* frames, int32_t channels,
+                                          float* out)
+{
     const int32_t K = channels;
     if (K <= 0)
         return;
@@ -369,7 +439,7 @@ bool DftBlock::planConversion(const OutputConversion& job, ConversionPlan& plan)
     return true;
 }
 
-float* DftBlock::transformOutput(const OutputConversion& job)
+inline float* DftBlock::transformOutputBody(const OutputConversion& job)
 {
     ConversionPlan plan;
     const bool fits = planConversion(job, plan);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dsp/chain/FftFrameBlock.h"
+#include "platform/ProcessorBuild.h"
 
 class Dft;
 class DftSetupCache;
@@ -133,6 +134,15 @@ public:
     // in block order.
     float* transformOutput(const OutputConversion& job);
 
+    // Both conversions exist in the two builds of ProcessorBuild, the windowing, the weighting,
+    // the filters and the copies compiled into each; transformFrames and transformOutput run this
+    // processor's build, the As forms the build they are given (tests compare them; Wide must
+    // only be asked for where ProcessorBuild::wideRuns()). Both builds give the same frames bit
+    // for bit.
+    void transformFramesAs(ProcessorBuild::Build build, const StftGeometry& source, const StftGeometry& middle,
+                           const StftGeometry& destination, float* frames, int32_t channels, float* out);
+    float* transformOutputAs(ProcessorBuild::Build build, const OutputConversion& job);
+
     // The DFT length of the current set-up (0 before the first); the set-up may have failed.
     int32_t dftLength() const { return dftLength_; }
     // True when a DFT set-up exists for dftLength().
@@ -150,6 +160,15 @@ private:
     DftSetupCache& setups();
     bool transformFits(const StftGeometry& source, int32_t L, int32_t M, int32_t c2, int32_t K) const;
     bool planConversion(const OutputConversion& job, ConversionPlan& plan) const;
+    void transformFramesBaseline(const StftGeometry& source, const StftGeometry& middle,
+                                 const StftGeometry& destination, float* frames, int32_t channels, float* out);
+    void transformFramesWide(const StftGeometry& source, const StftGeometry& middle,
+                             const StftGeometry& destination, float* frames, int32_t channels, float* out);
+    void transformFramesBody(const StftGeometry& source, const StftGeometry& middle,
+                             const StftGeometry& destination, float* frames, int32_t channels, float* out);
+    float* transformOutputBaseline(const OutputConversion& job);
+    float* transformOutputWide(const OutputConversion& job);
+    float* transformOutputBody(const OutputConversion& job);
     void silence(float* frames, int32_t stride, int32_t channels, int32_t count) const;
     void reportRefusal(bool refused, const char* text);
     void writeTestTone(const OutputConversion& job, const ConversionPlan& plan);

@@ -138,6 +138,39 @@ bool EmphasisCurve::inputsChanged(const Coefficients& c, bool filterWanted, bool
 
 void EmphasisCurve::update(EqResponseSource* eq)
 {
+    updateAs(ProcessorBuild::current(), eq);
+}
+
+void EmphasisCurve::updateAs(ProcessorBuild::Build build, EqResponseSource* eq)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        updateWide(eq);
+    else
+        updateBaseline(eq);
+}
+
+// The build changes the instructions only: the library's functions serve both and contraction stays
+// off here as everywhere, so the two write the same tables.
+__attribute__((flatten)) void EmphasisCurve::updateBaseline(EqResponseSource* eq)
+{
+    updateBody(eq);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void EmphasisCurve::updateWide(EqResponseSource* eq)
+{
+    updateBody(eq);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void EmphasisCurve::updateWide(EqResponseSource* eq)
+{
+    updateBaseline(eq);
+}
+#endif
+
+inline void EmphasisCurve::updateBody(EqResponseSource* eq)
+{
     const Coefficients c = coefficients();
     const bool filterWanted = c.fc > 0.0f && useFilterResponse;
     const bool equaliserOn = settings != nullptr && settings->equaliserOn && eq != nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
+#include "platform/ProcessorBuild.h"
 
 // What the emphasis filter needs of an equaliser: its response in dB at the bins of a frame and
 // the counters that tell whether that response changed. The chain's equaliser response curve
@@ -75,6 +76,10 @@ public:
     // mending a write past the tables: tablesReady() is then false, or the response is left out
     // and filterActive is false. The chain slot's thread.
     void update(EqResponseSource* eq);
+    // update in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+    // where ProcessorBuild::wideRuns()); update runs this processor's build. Both write the same
+    // tables bit for bit.
+    void updateAs(ProcessorBuild::Build build, EqResponseSource* eq);
     // Whether gainTable holds the bins of the last update's geometry: false before the first
     // update and after a refused one (the caller then leaves its frames unshaped).
     bool tablesReady() const { return tablesValid_; }
@@ -167,4 +172,8 @@ private:
     void writeGainTable(const Coefficients& c, bool filter, bool equaliserOn);
     bool designFilterResponse(float fc);
     void applyHold();
+
+    void updateBaseline(EqResponseSource* eq);
+    void updateWide(EqResponseSource* eq);
+    void updateBody(EqResponseSource* eq);
 };

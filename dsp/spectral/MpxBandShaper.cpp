@@ -33,6 +33,40 @@ void MpxBandShaper::reset()
 
 void MpxBandShaper::process(int32_t order, float rate, const float* src, float* dst)
 {
+    processAs(ProcessorBuild::current(), order, rate, src, dst);
+}
+
+void MpxBandShaper::processAs(ProcessorBuild::Build build, int32_t order, float rate, const float* src, float* dst)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        processWide(order, rate, src, dst);
+    else
+        processBaseline(order, rate, src, dst);
+}
+
+// The build changes the instructions only: the transforms are the real-FFT library's in both and
+// contraction stays off here as everywhere, so the two shape to the same frame.
+__attribute__((flatten)) void MpxBandShaper::processBaseline(int32_t order, float rate, const float* src, float* dst)
+{
+    processBody(order, rate, src, dst);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void MpxBandShaper::processWide(int32_t order, float rate,
+                                                                             const float* src, float* dst)
+{
+    processBody(order, rate, src, dst);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void MpxBandShaper::processWide(int32_t order, float rate, const float* src, float* dst)
+{
+    processBaseline(order, rate, src, dst);
+}
+#endif
+
+inline void MpxBandShaper::processBody(int32_t order, float rate, const float* src, float* dst)
+{
     const RealFft* fft = RealFft::forOrder(order);
     // Mends a division by zero: a rate of 0 or less (or NaN) makes every band edge f x N / rate
     // infinite or NaN, which indexes past the spectrum; so does shaping without a transform or

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
+#include "platform/ProcessorBuild.h"
 
 // Gain and phase of the composite (MPX) output at 19 points: 20 Hz to 10240 Hz in octaves, the
 // 19 kHz pilot, 23 kHz to 53 kHz in 5 kHz steps around the 38 kHz subcarrier, and 57 kHz; and
@@ -63,6 +64,10 @@ public:
     // Stores order and rate as the block's geometry. Orders outside 1 .. 16, a rate that is not
     // positive or a missing transform leave dst silent. The chain slot's thread, in block order.
     void process(int32_t order, float rate, const float* src, float* dst);
+    // process in a given build of ProcessorBuild (tests compare them; Wide must only be asked
+    // for where ProcessorBuild::wideRuns()); process runs this processor's build. Both shape to the
+    // same frame bit for bit.
+    void processAs(ProcessorBuild::Build build, int32_t order, float rate, const float* src, float* dst);
 
     // Attenuation of the composite test tone (0 = none).
     float toneAttenuation = 0.0f;
@@ -70,4 +75,9 @@ public:
     double tonePhase = 0.0;
     // The instance's settings the shaper reads afresh on every call; not owned.
     const MpxBandSettings* settings = nullptr;
+
+private:
+    void processBaseline(int32_t order, float rate, const float* src, float* dst);
+    void processWide(int32_t order, float rate, const float* src, float* dst);
+    void processBody(int32_t order, float rate, const float* src, float* dst);
 };

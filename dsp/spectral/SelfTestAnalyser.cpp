@@ -85,6 +85,44 @@ void SelfTestAnalyser::startAllPaths()
 bool SelfTestAnalyser::processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames,
                                     float* buffer)
 {
+    return processBlockAs(ProcessorBuild::current(), record, path, planes, frames, buffer);
+}
+
+bool SelfTestAnalyser::processBlockAs(ProcessorBuild::Build build, const PathRecord& record, int32_t path,
+                                      int32_t planes, int32_t frames, float* buffer)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        return processBlockWide(record, path, planes, frames, buffer);
+    return processBlockBaseline(record, path, planes, frames, buffer);
+}
+
+// The build changes the instructions only: contraction stays off here as everywhere, so the two
+// measure the same levels.
+__attribute__((flatten)) bool SelfTestAnalyser::processBlockBaseline(const PathRecord& record, int32_t path,
+                                                                     int32_t planes, int32_t frames, float* buffer)
+{
+    return processBlockBody(record, path, planes, frames, buffer);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) bool SelfTestAnalyser::processBlockWide(const PathRecord& record,
+                                                                                     int32_t path, int32_t planes,
+                                                                                     int32_t frames, float* buffer)
+{
+    return processBlockBody(record, path, planes, frames, buffer);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+bool SelfTestAnalyser::processBlockWide(const PathRecord& record, int32_t path, int32_t planes, int32_t frames,
+                                        float* buffer)
+{
+    return processBlockBaseline(record, path, planes, frames, buffer);
+}
+#endif
+
+inline bool SelfTestAnalyser::processBlockBody(const PathRecord& record, int32_t path, int32_t planes, int32_t frames,
+                                               float* buffer)
+{
     SelfTestSettings* const settings = controlSettings();
     if (settings == nullptr)
         return false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/spectral/SelfTestRunner.h"
+#include "platform/ProcessorBuild.h"
 
 class SelfTestEventQueue;
 struct SelfTestSettings;
@@ -78,6 +79,11 @@ public:
     // switches sending off; while sending is off it only returns), for a negative path number, or
     // when the path's script has ended, tested in this order. The collect thread.
     bool processBlock(const PathRecord& record, int32_t path, int32_t planes, int32_t frames, float* buffer);
+    // processBlock in a given build of ProcessorBuild (tests compare them; Wide must only be asked
+    // for where ProcessorBuild::wideRuns()); processBlock runs this processor's build. Both measure
+    // the same bit for bit.
+    bool processBlockAs(ProcessorBuild::Build build, const PathRecord& record, int32_t path, int32_t planes,
+                        int32_t frames, float* buffer);
 
     // Per path: script entry, position in it (-1 idle) and seconds spent in the current step.
     int32_t cursorEntry[kPaths] = {};
@@ -93,4 +99,8 @@ private:
 
     // Oscillator phases per path and component, in radians.
     double phase_[kPaths][2] = {};
+
+    bool processBlockBaseline(const PathRecord& record, int32_t path, int32_t planes, int32_t frames, float* buffer);
+    bool processBlockWide(const PathRecord& record, int32_t path, int32_t planes, int32_t frames, float* buffer);
+    bool processBlockBody(const PathRecord& record, int32_t path, int32_t planes, int32_t frames, float* buffer);
 };

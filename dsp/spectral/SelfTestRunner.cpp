@@ -153,9 +153,59 @@ float SelfTestRunner::testSeconds(int32_t entry) const
     return step >= 0 && step < kStepCodes ? stepDuration[step] : 0.0f;
 }
 
-void SelfTestRunner::processBlock(const FftContext& /*context*/, const StftGeometry& input,
+void SelfTestRunner::processBlock(const FftContext& context, const StftGeometry& input,
                                   const StftGeometry* analysis, const StftGeometry* chain, int32_t channels,
                                   const float* buffer)
+{
+    processBlockAs(ProcessorBuild::current(), context, input, analysis, chain, channels, buffer);
+}
+
+void SelfTestRunner::processBlockAs(ProcessorBuild::Build build, const FftContext& context,
+                                    const StftGeometry& input, const StftGeometry* analysis,
+                                    const StftGeometry* chain, int32_t channels, const float* buffer)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        processBlockWide(context, input, analysis, chain, channels, buffer);
+    else
+        processBlockBaseline(context, input, analysis, chain, channels, buffer);
+}
+
+// The build changes the instructions only: the transforms are the real-FFT library's in both and
+// contraction stays off here as everywhere, so the two take the same stage frame and measure the
+// same levels.
+__attribute__((flatten)) void SelfTestRunner::processBlockBaseline(const FftContext& context,
+                                                                   const StftGeometry& input,
+                                                                   const StftGeometry* analysis,
+                                                                   const StftGeometry* chain, int32_t channels,
+                                                                   const float* buffer)
+{
+    processBlockBody(context, input, analysis, chain, channels, buffer);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void SelfTestRunner::processBlockWide(const FftContext& context,
+                                                                                   const StftGeometry& input,
+                                                                                   const StftGeometry* analysis,
+                                                                                   const StftGeometry* chain,
+                                                                                   int32_t channels,
+                                                                                   const float* buffer)
+{
+    processBlockBody(context, input, analysis, chain, channels, buffer);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void SelfTestRunner::processBlockWide(const FftContext& context, const StftGeometry& input,
+                                      const StftGeometry* analysis, const StftGeometry* chain, int32_t channels,
+                                      const float* buffer)
+{
+    processBlockBaseline(context, input, analysis, chain, channels, buffer);
+}
+#endif
+
+// The frames step measures with its own transform: the slot's context is not needed.
+inline void SelfTestRunner::processBlockBody([[maybe_unused]] const FftContext& context,
+                                             const StftGeometry& input, const StftGeometry* analysis,
+                                             const StftGeometry* chain, int32_t channels, const float* buffer)
 {
     if (settings_ == nullptr || !settings_->check.load(std::memory_order_relaxed))
         return;

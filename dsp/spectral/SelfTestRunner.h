@@ -6,6 +6,7 @@
 
 #include "dsp/chain/FftFrameBlock.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
+#include "platform/ProcessorBuild.h"
 
 struct FftContext;
 struct SelfTestSettings;
@@ -150,6 +151,13 @@ public:
     // call.
     void processBlock(const FftContext& context, const StftGeometry& input, const StftGeometry* analysis,
                       const StftGeometry* chain, int32_t channels, const float* buffer);
+    // The chain step's call in a given build of ProcessorBuild, the stage frame, the frames step
+    // and the measurement compiled into each (tests compare them; Wide must only be asked for where
+    // ProcessorBuild::wideRuns()); the call above runs this processor's build. Both take the same
+    // frames and measure the same bit for bit.
+    void processBlockAs(ProcessorBuild::Build build, const FftContext& context,
+                        const StftGeometry& input, const StftGeometry* analysis, const StftGeometry* chain,
+                        int32_t channels, const float* buffer);
 
     // The frames step: takes the count new frames of one block: channels planes (1 or 2) stride
     // floats apart, sampled at sampleRate Hz. A change of the rate or of the channel count starts
@@ -278,4 +286,15 @@ private:
     // The open run, and the frames heard in it since a step was last announced or began.
     std::atomic<bool> runOpen_{false};
     int64_t sinceProgress_ = 0;
+
+private:
+    void processBlockBaseline(const FftContext& context, const StftGeometry& input,
+                              const StftGeometry* analysis, const StftGeometry* chain, int32_t channels,
+                              const float* buffer);
+    void processBlockWide(const FftContext& context, const StftGeometry& input,
+                          const StftGeometry* analysis, const StftGeometry* chain, int32_t channels,
+                          const float* buffer);
+    void processBlockBody(const FftContext& context, const StftGeometry& input,
+                          const StftGeometry* analysis, const StftGeometry* chain, int32_t channels,
+                          const float* buffer);
 };

@@ -77,6 +77,39 @@ bool SpectralBigfBlock::geometryFits(int32_t N, int32_t A, int32_t B) const
 
 void SpectralBigfBlock::updateWindows(const StftGeometry& geometry)
 {
+    updateWindowsAs(ProcessorBuild::current(), geometry);
+}
+
+void SpectralBigfBlock::updateWindowsAs(ProcessorBuild::Build build, const StftGeometry& geometry)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        updateWindowsWide(geometry);
+    else
+        updateWindowsBaseline(geometry);
+}
+
+// The build changes the instructions only: the cosines are the library's in both and contraction
+// stays off here as everywhere, so the two write the same tables.
+__attribute__((flatten)) void SpectralBigfBlock::updateWindowsBaseline(const StftGeometry& geometry)
+{
+    updateWindowsBody(geometry);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void SpectralBigfBlock::updateWindowsWide(const StftGeometry& geometry)
+{
+    updateWindowsBody(geometry);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void SpectralBigfBlock::updateWindowsWide(const StftGeometry& geometry)
+{
+    updateWindowsBaseline(geometry);
+}
+#endif
+
+inline void SpectralBigfBlock::updateWindowsBody(const StftGeometry& geometry)
+{
     const int32_t N = geometry.frameLength;
     const int32_t A = geometry.overlapLength;
     const int32_t B = geometry.tailLength;

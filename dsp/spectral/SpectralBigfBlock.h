@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include "platform/ProcessorBuild.h"
 
 struct StftGeometry;
 
@@ -39,6 +40,10 @@ public:
     // 0 .. frame length) is refused with one run-time check per change and leaves the block not
     // ready. The slot's thread.
     void updateWindows(const StftGeometry& geometry);
+    // updateWindows in a given build of ProcessorBuild (tests compare them; Wide must only be
+    // asked for where ProcessorBuild::wideRuns()); updateWindows runs this processor's build. Both
+    // write the same tables bit for bit.
+    void updateWindowsAs(ProcessorBuild::Build build, const StftGeometry& geometry);
 
     // True when the tables hold a rebuild for builtFrameLength(); readers check it first.
     bool ready() const { return ready_; }
@@ -101,4 +106,8 @@ private:
     bool ownsStorage_ = false;
 
     void splitTables(float* storage, int32_t capacity);
+
+    void updateWindowsBaseline(const StftGeometry& geometry);
+    void updateWindowsWide(const StftGeometry& geometry);
+    void updateWindowsBody(const StftGeometry& geometry);
 };

@@ -88,6 +88,38 @@ bool StftTableSet::geometryFits(int32_t N, int32_t O, int32_t V, int32_t order) 
 
 int32_t StftTableSet::updateWindows(const StftGeometry& geometry)
 {
+    return updateWindowsAs(ProcessorBuild::current(), geometry);
+}
+
+int32_t StftTableSet::updateWindowsAs(ProcessorBuild::Build build, const StftGeometry& geometry)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        return updateWindowsWide(geometry);
+    return updateWindowsBaseline(geometry);
+}
+
+// The build changes the instructions only: the cosines and powers are the library's in both and
+// contraction stays off here as everywhere, so the two write the same tables.
+__attribute__((flatten)) int32_t StftTableSet::updateWindowsBaseline(const StftGeometry& geometry)
+{
+    return updateWindowsBody(geometry);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) int32_t StftTableSet::updateWindowsWide(const StftGeometry& geometry)
+{
+    return updateWindowsBody(geometry);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+int32_t StftTableSet::updateWindowsWide(const StftGeometry& geometry)
+{
+    return updateWindowsBaseline(geometry);
+}
+#endif
+
+inline int32_t StftTableSet::updateWindowsBody(const StftGeometry& geometry)
+{
     const int32_t N = geometry.frameLength;
     const int32_t O = geometry.overlapLength;
     const int32_t V = geometry.tailLength;

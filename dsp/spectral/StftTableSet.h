@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include "platform/ProcessorBuild.h"
 
 struct StftGeometry;
 
@@ -60,6 +61,10 @@ public:
     // tail outside 0 .. frame length) is refused with one run-time check per change and leaves
     // the set not ready. The slot's thread.
     int32_t updateWindows(const StftGeometry& geometry);
+    // updateWindows in a given build of ProcessorBuild (tests compare them; Wide must only be
+    // asked for where ProcessorBuild::wideRuns()); updateWindows runs this processor's build. Both
+    // write the same tables bit for bit.
+    int32_t updateWindowsAs(ProcessorBuild::Build build, const StftGeometry& geometry);
 
     // False when the table block could not be had: the set then never holds tables.
     bool hasTables() const { return tableBlock_ != nullptr; }
@@ -148,4 +153,8 @@ private:
     float taperWeight_ = 0.0f;
     float taperExponent_ = 1.0f;
     bool ready_ = false;
+
+    int32_t updateWindowsBaseline(const StftGeometry& geometry);
+    int32_t updateWindowsWide(const StftGeometry& geometry);
+    int32_t updateWindowsBody(const StftGeometry& geometry);
 };

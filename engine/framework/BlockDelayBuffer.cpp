@@ -76,6 +76,39 @@ void BlockDelayBuffer::setKind(int32_t kind)
 
 void BlockDelayBuffer::writeBlock(const float* source, int32_t count)
 {
+    writeBlockAs(ProcessorBuild::current(), source, count);
+}
+
+void BlockDelayBuffer::writeBlockAs(ProcessorBuild::Build build, const float* source, int32_t count)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        writeBlockWide(source, count);
+    else
+        writeBlockBaseline(source, count);
+}
+
+// The build changes the instructions only: contraction stays off here as everywhere, so the
+// staging, the window and the interpolation write the same ring in both.
+__attribute__((flatten)) void BlockDelayBuffer::writeBlockBaseline(const float* source, int32_t count)
+{
+    writeBlockBody(source, count);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void BlockDelayBuffer::writeBlockWide(const float* source, int32_t count)
+{
+    writeBlockBody(source, count);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void BlockDelayBuffer::writeBlockWide(const float* source, int32_t count)
+{
+    writeBlockBaseline(source, count);
+}
+#endif
+
+inline void BlockDelayBuffer::writeBlockBody(const float* source, int32_t count)
+{
     if (kind() > 1)
         stage(source, count);
     else
@@ -197,6 +230,42 @@ void BlockDelayBuffer::stage(const float* source, int32_t count)
 }
 
 void BlockDelayBuffer::writeBlockWithTwin(BlockDelayBuffer& twin, const float* source, int32_t count)
+{
+    writeBlockWithTwinAs(ProcessorBuild::current(), twin, source, count);
+}
+
+void BlockDelayBuffer::writeBlockWithTwinAs(ProcessorBuild::Build build, BlockDelayBuffer& twin, const float* source,
+                                            int32_t count)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        writeBlockWithTwinWide(twin, source, count);
+    else
+        writeBlockWithTwinBaseline(twin, source, count);
+}
+
+// The build changes the instructions only, as for writeBlock.
+__attribute__((flatten)) void BlockDelayBuffer::writeBlockWithTwinBaseline(BlockDelayBuffer& twin,
+                                                                           const float* source, int32_t count)
+{
+    writeBlockWithTwinBody(twin, source, count);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void BlockDelayBuffer::writeBlockWithTwinWide(BlockDelayBuffer& twin,
+                                                                                           const float* source,
+                                                                                           int32_t count)
+{
+    writeBlockWithTwinBody(twin, source, count);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void BlockDelayBuffer::writeBlockWithTwinWide(BlockDelayBuffer& twin, const float* source, int32_t count)
+{
+    writeBlockWithTwinBaseline(twin, source, count);
+}
+#endif
+
+inline void BlockDelayBuffer::writeBlockWithTwinBody(BlockDelayBuffer& twin, const float* source, int32_t count)
 {
     if (&twin == this || kind() <= 1 || twin.kind() <= 1) {
         writeBlock(source, count);

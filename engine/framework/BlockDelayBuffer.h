@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include "platform/ProcessorBuild.h"
 
 class RealFft;
 
@@ -80,10 +81,17 @@ public:
     // signals no one by itself: the feed that made it wakes the displays (wakeDisplays) once it
     // has recorded the position.
     void writeBlock(const float* source, int32_t count);
+    // writeBlock and writeBlockWithTwin in a given build of ProcessorBuild, the staging and the
+    // interpolation compiled into each (tests compare them; Wide must only be asked for where
+    // ProcessorBuild::wideRuns()); the plain forms run this processor's build. Both write the same
+    // ring bit for bit.
+    void writeBlockAs(ProcessorBuild::Build build, const float* source, int32_t count);
     // count samples of one channel into this buffer and into twin, stored as writeBlock on each
     // would store them; a staging block that both complete with the same samples is interpolated
     // once and its result taken by both (the output and FM history rings take the same signal).
     void writeBlockWithTwin(BlockDelayBuffer& twin, const float* source, int32_t count);
+    void writeBlockWithTwinAs(ProcessorBuild::Build build, BlockDelayBuffer& twin, const float* source,
+                              int32_t count);
     // count samples straight into the ring, whatever the kind. Split only at the ring's end; while
     // the ring is frozen the block is dropped and the position stays.
     void writeBlockDirect(const float* source, int32_t count);
@@ -160,4 +168,11 @@ private:
     const RealFft* inverse_ = nullptr;
     std::unique_ptr<RealFft> ownForward_;
     std::unique_ptr<RealFft> ownInverse_;
+
+    void writeBlockBaseline(const float* source, int32_t count);
+    void writeBlockWide(const float* source, int32_t count);
+    void writeBlockBody(const float* source, int32_t count);
+    void writeBlockWithTwinBaseline(BlockDelayBuffer& twin, const float* source, int32_t count);
+    void writeBlockWithTwinWide(BlockDelayBuffer& twin, const float* source, int32_t count);
+    void writeBlockWithTwinBody(BlockDelayBuffer& twin, const float* source, int32_t count);
 };

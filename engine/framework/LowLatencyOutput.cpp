@@ -22,6 +22,50 @@ inline float clampTail(float x)
 int32_t LowLatencyOutput::fill(const float* ring, int32_t ringFrames, int32_t readPos, int32_t hop, int32_t total,
                                float gain, const float* curve, float* out, int32_t planeStride)
 {
+    return fillAs(ProcessorBuild::current(), ring, ringFrames, readPos, hop, total, gain, curve, out, planeStride);
+}
+
+int32_t LowLatencyOutput::fillAs(ProcessorBuild::Build build, const float* ring, int32_t ringFrames, int32_t readPos,
+                                 int32_t hop, int32_t total, float gain, const float* curve, float* out,
+                                 int32_t planeStride)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        return fillWide(ring, ringFrames, readPos, hop, total, gain, curve, out, planeStride);
+    return fillBaseline(ring, ringFrames, readPos, hop, total, gain, curve, out, planeStride);
+}
+
+// The build changes the instructions only: contraction stays off here as everywhere, so the gain,
+// the tail curve and the clamp give the same samples in both.
+__attribute__((flatten)) int32_t LowLatencyOutput::fillBaseline(const float* ring, int32_t ringFrames,
+                                                                int32_t readPos, int32_t hop, int32_t total,
+                                                                float gain, const float* curve, float* out,
+                                                                int32_t planeStride)
+{
+    return fillBody(ring, ringFrames, readPos, hop, total, gain, curve, out, planeStride);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) int32_t LowLatencyOutput::fillWide(const float* ring, int32_t ringFrames,
+                                                                                int32_t readPos, int32_t hop,
+                                                                                int32_t total, float gain,
+                                                                                const float* curve, float* out,
+                                                                                int32_t planeStride)
+{
+    return fillBody(ring, ringFrames, readPos, hop, total, gain, curve, out, planeStride);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+int32_t LowLatencyOutput::fillWide(const float* ring, int32_t ringFrames, int32_t readPos, int32_t hop, int32_t total,
+                                   float gain, const float* curve, float* out, int32_t planeStride)
+{
+    return fillBaseline(ring, ringFrames, readPos, hop, total, gain, curve, out, planeStride);
+}
+#endif
+
+inline int32_t LowLatencyOutput::fillBody(const float* ring, int32_t ringFrames, int32_t readPos, int32_t hop,
+                                          int32_t total, float gain, const float* curve, float* out,
+                                          int32_t planeStride)
+{
     if (ringFrames < 1 || readPos < 0 || readPos >= ringFrames || hop < 0 || total < hop || total > planeStride)
         return 0;
     float* left = out;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include "platform/ProcessorBuild.h"
 
 // Framework A's output work for one collected chain slot: the newest frames of collect ring 3 go
 // to I/O connection 1, the "Low latency output", while that connection is enabled.
@@ -31,7 +32,20 @@ public:
     // apart. curve (null: 1.0) is indexed by the block position. Returns the frames written.
     static int32_t fill(const float* ring, int32_t ringFrames, int32_t readPos, int32_t hop, int32_t total,
                         float gain, const float* curve, float* out, int32_t planeStride);
+    // fill in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+    // where ProcessorBuild::wideRuns()); fill runs this processor's build. Both give the same
+    // samples bit for bit.
+    static int32_t fillAs(ProcessorBuild::Build build, const float* ring, int32_t ringFrames, int32_t readPos,
+                          int32_t hop, int32_t total, float gain, const float* curve, float* out,
+                          int32_t planeStride);
 
 private:
     std::atomic<const std::atomic<bool>*> enabled_{nullptr};
+
+    static int32_t fillBaseline(const float* ring, int32_t ringFrames, int32_t readPos, int32_t hop, int32_t total,
+                                float gain, const float* curve, float* out, int32_t planeStride);
+    static int32_t fillWide(const float* ring, int32_t ringFrames, int32_t readPos, int32_t hop, int32_t total,
+                            float gain, const float* curve, float* out, int32_t planeStride);
+    static int32_t fillBody(const float* ring, int32_t ringFrames, int32_t readPos, int32_t hop, int32_t total,
+                            float gain, const float* curve, float* out, int32_t planeStride);
 };

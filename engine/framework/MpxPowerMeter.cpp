@@ -42,6 +42,39 @@ inline float clippedSquare(float x)
 
 void MpxPowerMeter::addSample(float x)
 {
+    addSampleAs(ProcessorBuild::current(), x);
+}
+
+void MpxPowerMeter::addSampleAs(ProcessorBuild::Build build, float x)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        addSampleWide(x);
+    else
+        addSampleBaseline(x);
+}
+
+// The build changes the instructions only: contraction stays off here as everywhere, so the squares
+// and their sums come out the same in both.
+__attribute__((flatten)) void MpxPowerMeter::addSampleBaseline(float x)
+{
+    addSampleBody(x);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void MpxPowerMeter::addSampleWide(float x)
+{
+    addSampleBody(x);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void MpxPowerMeter::addSampleWide(float x)
+{
+    addSampleBaseline(x);
+}
+#endif
+
+inline void MpxPowerMeter::addSampleBody(float x)
+{
     const float a = blockAccumulator_ + clippedSquare(x);
     const int32_t n = (blockSamples_ + 1) & (kBlockSamples - 1);
     if (n != 0) {
@@ -52,6 +85,8 @@ void MpxPowerMeter::addSample(float x)
     completeBlock(a);
 }
 
+// The output stage's block form is the per-sample step for each sample in order, and each step runs
+// this processor's build of it.
 void MpxPowerMeter::addSamples(const float* x, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)

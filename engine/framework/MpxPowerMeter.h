@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
+#include "platform/ProcessorBuild.h"
 
 // The one-minute mean-square meter of the composite (FM multiplex) output, the quantity the
 // ITU-R BS.412 multiplex power rule limits. Samples, clipped to -32768..32767 and squared, are
@@ -34,6 +35,10 @@ public:
     // The per-sample step: the clipped square joins the current block; the 1024th sample closes
     // the block and enters its total into the ring.
     void addSample(float x);
+    // addSample in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+    // where ProcessorBuild::wideRuns()); addSample runs this processor's build. Both sum to the
+    // same powers bit for bit.
+    void addSampleAs(ProcessorBuild::Build build, float x);
     // addSample for n samples in order.
     void addSamples(const float* x, int32_t n);
     // Back to empty: the base's run state cleared first, then sum, ring length, index, block
@@ -67,6 +72,10 @@ private:
     int32_t blockSamples_ = 0;
     float blockAccumulator_ = 0.0f;
     std::atomic<int32_t> blocksFilled_{0};
+
+    void addSampleBaseline(float x);
+    void addSampleWide(float x);
+    void addSampleBody(float x);
 };
 
 // The switches that decide whether, and on which feed, the output stage runs the meter. The

@@ -18,7 +18,45 @@ void resetTapEnds(CaptureRing& ring, int32_t tap)
         end.store(position, std::memory_order_relaxed);
 }
 
+namespace {
+
+inline float peakLevelBody(CaptureRing& ring, const PeakScan& scan);
+
+// The build changes the instructions only: the scan compares and multiplies the same values in
+// both.
+__attribute__((flatten)) float peakLevelBaseline(CaptureRing& ring, const PeakScan& scan)
+{
+    return peakLevelBody(ring, scan);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) float peakLevelWide(CaptureRing& ring, const PeakScan& scan)
+{
+    return peakLevelBody(ring, scan);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+float peakLevelWide(CaptureRing& ring, const PeakScan& scan)
+{
+    return peakLevelBaseline(ring, scan);
+}
+#endif
+
+}  // namespace
+
 float peakLevel(CaptureRing& ring, const PeakScan& scan)
+{
+    return peakLevelAs(ProcessorBuild::current(), ring, scan);
+}
+
+float peakLevelAs(ProcessorBuild::Build build, CaptureRing& ring, const PeakScan& scan)
+{
+    return build == ProcessorBuild::Build::Wide ? peakLevelWide(ring, scan) : peakLevelBaseline(ring, scan);
+}
+
+namespace {
+
+inline float peakLevelBody(CaptureRing& ring, const PeakScan& scan)
 {
     if (scan.frames <= 0)
         return 0.0f;
@@ -53,3 +91,5 @@ float peakLevel(CaptureRing& ring, const PeakScan& scan)
         result = std::clamp(result, -32768.0f, 32767.0f);
     return result;
 }
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/ProcessorBuild.h"
+
 class CaptureRing;
 
 // What the processing reads of and does to the display capture's rings outside the chain: the
@@ -33,3 +35,7 @@ struct PeakScan {
 // last overload lies before the scanned stretch is limited to -32768..32767 unless skipClamp;
 // one that overloaded within it gives its true peak. 0 for no frames or a ring without storage.
 float peakLevel(CaptureRing& ring, const PeakScan& scan);
+// peakLevel in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
+// where ProcessorBuild::wideRuns()); peakLevel runs this processor's build. Both give the same
+// level bit for bit.
+float peakLevelAs(ProcessorBuild::Build build, CaptureRing& ring, const PeakScan& scan);

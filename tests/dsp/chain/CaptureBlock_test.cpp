@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
@@ -514,4 +515,43 @@ TEST(CaptureBlock, TheBlocksFieldsFollowTheRingsInTheirOrder)
     const std::vector<std::ptrdiff_t> order = block.order();
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+}
+
+// The two builds write the same ring bit for bit: fades of half, less than half and more than
+// half the frame, fade lengths that are and are not powers of two, across the ring's end. Neither
+// allocates.
+TEST(CaptureBlock, BothBuildsWriteTheSameRing)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    const struct {
+        int frames, overlap;
+    } cases[] = {{4096, 2048}, {4096, 1000}, {600, 500}, {192, 96}, {64, 0}};
+    CaptureBlock ring0(FftContext{}, 0, 1, false);
+    CaptureBlock ring1(FftContext{}, 0, 1, false);
+    CaptureBlock* rings[2] = {&ring0, &ring1};
+    const int length = ring0.ringLength.load();
+    std::vector<float> weights(4096);
+    for (size_t i = 0; i < weights.size(); ++i)
+        weights[i] = 0.5f + 0.5f * std::sin(0.0017f * static_cast<float>(i));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames * 10000 + c.overlap);
+        const std::vector<float> frame = ramp(c.frames, 0.3f);
+        for (int b = 0; b < 2; ++b) {
+            rings[b]->writePosition.store(length - c.frames / 3);
+            HeapCallCounter counter;
+            for (int k = 0; k < 3; ++k)
+                rings[b]->writeAs(b == 0 ? Build::Baseline : Build::Wide, c.frames, c.overlap, weights.data(),
+                                  frame.data(), k);
+            const HeapCalls calls = counter.calls();
+            EXPECT_EQ(calls.total(), 0) << calls;
+        }
+        EXPECT_EQ(ring0.writePosition.load(), ring1.writePosition.load());
+        EXPECT_EQ(ring0.wrapCount.load(), ring1.wrapCount.load());
+        EXPECT_NE(entry(ring1, 0), 0.0f);
+        EXPECT_EQ(std::memcmp(ring0.storage.load()->samples, ring1.storage.load()->samples,
+                              sizeof(float) * static_cast<size_t>(length)),
+                  0);
+    }
 }

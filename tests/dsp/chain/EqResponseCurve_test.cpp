@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -233,4 +234,44 @@ TEST(EqResponseCurve, TheCachesLieBetweenTheCountersAndTheBandRecord)
     EXPECT_GE(at(&curve->ownBands) - at(&curve->combineMode), caches);
     EXPECT_LT(at(&curve->ownBands), at(&curve->bands));
     EXPECT_EQ(curve->bands, &curve->ownBands);
+}
+
+// The two builds give the same curve and the same mapped values bit for bit: bells, shelves and
+// the slope band in the filter shape and in the legacy shape, mapped with and without the floor.
+// Neither allocates.
+TEST(EqResponseCurve, BothBuildsGiveTheSameCurve)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    const struct {
+        bool legacy, clamp;
+        int size;
+    } cases[] = {{false, false, 4096}, {false, true, 1024}, {true, false, 8192}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::unique_ptr<EqResponseCurve> curves[2] = {std::make_unique<EqResponseCurve>(),
+                                                      std::make_unique<EqResponseCurve>()};
+        std::vector<float> outs[2] = {output(c.size), output(c.size)};
+        for (int b = 0; b < 2; ++b) {
+            EqBandSet& bands = curves[b]->ownBands;
+            bands.on = 1;
+            bands.legacy = c.legacy;
+            for (int i = 0; i < EqBandSet::kBands; ++i) {
+                bands.gainDb[i] = static_cast<float>((i * 7) % 13) - 6.0f;
+                bands.frequencyHz[i] = 30.0f * std::pow(1.9f, static_cast<float>(i));
+                bands.q[i] = 0.5f + 0.3f * static_cast<float>(i % 4);
+            }
+            bands.lfSlope = 12.0f;
+            curves[b]->floorDb = -3.0f;
+            HeapCallCounter counter;
+            EXPECT_TRUE(curves[b]->updateAs(b == 0 ? Build::Baseline : Build::Wide, 44100.0f, c.size, outs[b],
+                                            c.clamp, 155));
+            const HeapCalls calls = counter.calls();
+            EXPECT_EQ(calls.total(), 0) << calls;
+        }
+        EXPECT_NE(outs[1][10], 0.0f);
+        EXPECT_EQ(std::memcmp(curves[0]->curveDb, curves[1]->curveDb, sizeof curves[0]->curveDb), 0);
+        EXPECT_EQ(std::memcmp(outs[0].data(), outs[1].data(), sizeof(float) * outs[0].size()), 0);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -656,4 +657,66 @@ TEST(FftLowpassOwnStep, RefusesWithoutBuffersOrContext)
     EXPECT_FALSE(unbound.processOwnFrame()) << "no context bound";
     unbound.recordHistory();  // the virtual slot runs the same step, and refuses the same way
     EXPECT_EQ(unbound.historyWriteIndex, 0);
+}
+
+// The two builds of both passes give the same samples bit for bit: the block pass with the
+// high-pass edge and the automatic ramp on two channels, and the own step over several hops, with
+// the means, the fades and the halved analysis and synthesis. Neither allocates.
+TEST(FftLowpassBuilds, BothBuildsGiveTheSameSamples)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    FftSlot slot;
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+
+    std::vector<float> input(2 * kStride);
+    for (float& x : input)
+        x = sample(random) * 9000.0f;
+    std::vector<float> passed[2];
+    for (int b = 0; b < 2; ++b) {
+        FftLowpass pass(0, 0, 0);
+        pass.prepareForBlock(descriptor(12, 48000.0f));
+        pass.settings->cutoffHz = 15000.0f;
+        pass.settings->highpassOn = true;
+        pass.settings->highpassHz = 35.0f;
+        passed[b] = input;
+        bool dir = false;
+        HeapCallCounter counter;
+        pass.processFramesAs(b == 0 ? Build::Baseline : Build::Wide, slot.context(), passed[b].data(), 2, &dir);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+    }
+    EXPECT_NE(passed[1], input);
+    EXPECT_TRUE(sameBits(passed[0].data(), passed[1].data(), 2 * kStride));
+
+    for (int shift : {0, 1}) {
+        SCOPED_TRACE(shift);
+        std::unique_ptr<FftLowpass> blocks[2] = {std::make_unique<FftLowpass>(14, 0, 0),
+                                                 std::make_unique<FftLowpass>(14, 0, 0)};
+        for (auto& block : blocks) {
+            block->attachContext(slot.context());
+            block->sampleRate = 44100.0f;
+            block->settings->cutoffHz = 100.0f;  // a ramp through bin 0: the means are scaled too
+            block->settings->highpassOn = true;
+            block->forwardShift = shift;
+            block->inverseShift = shift;
+        }
+        for (int h = 0; h < 4; ++h) {
+            std::vector<float> pairs(2048);
+            for (size_t i = 0; i < pairs.size(); ++i)
+                pairs[i] = sample(random) + (i % 2 == 0 ? 0.75f : -0.25f);
+            for (int b = 0; b < 2; ++b) {
+                std::copy(pairs.begin(), pairs.end(), blocks[b]->inputPairs());
+                HeapCallCounter counter;
+                EXPECT_TRUE(blocks[b]->processOwnFrameAs(b == 0 ? Build::Baseline : Build::Wide));
+                const HeapCalls calls = counter.calls();
+                EXPECT_EQ(calls.total(), 0) << calls;
+            }
+            ASSERT_EQ(blocks[0]->historyWriteIndex, blocks[1]->historyWriteIndex);
+            ASSERT_TRUE(sameBits(blocks[0]->historyRing, blocks[1]->historyRing, 2050)) << "hop " << h;
+            ASSERT_TRUE(sameBits(blocks[0]->output, blocks[1]->output, 2 * 1024)) << "hop " << h;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ChainBlockSupport.h"
@@ -102,4 +103,39 @@ TEST_F(StereoFftTest, RefusesOrdersWithoutASetUpAndBlocksWithoutWorkAreas)
     FftFrameBlock unbound;
     EXPECT_FALSE(StereoFft(unbound).forward(spectrum, 1, frames));
     EXPECT_EQ(spectrum[0], 0.0f) << "nothing written";
+}
+
+// The two builds of both transforms give the same spectra and frames bit for bit, for a short
+// and a long order with every kernel family, writing nothing outside them and allocating nothing.
+TEST_F(StereoFftTest, BothBuildsGiveTheSameSpectraAndFrames)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (KernelFamily family : availableKernelFamilies()) {
+        KernelFamilyScope scope(family);
+        for (int order : {3, 12}) {
+            SCOPED_TRACE(std::string(familyName(family)) + " order " + std::to_string(order));
+            const int n = 1 << order;
+            std::vector<float> frames(2 * static_cast<size_t>(n));
+            for (float& x : frames)
+                x = sample(random);
+            GuardedFloats spectra[2] = {GuardedFloats(2 * n + 4), GuardedFloats(2 * n + 4)};
+            GuardedFloats backs[2] = {GuardedFloats(2 * n), GuardedFloats(2 * n)};
+            for (int b = 0; b < 2; ++b) {
+                const Build build = b == 0 ? Build::Baseline : Build::Wide;
+                HeapCallCounter counter;
+                ASSERT_TRUE(fft().forwardAs(build, spectra[b].data(), order, frames.data()));
+                ASSERT_TRUE(fft().inverseAs(build, spectra[b].data(), order, backs[b].data()));
+                const HeapCalls calls = counter.calls();
+                EXPECT_EQ(calls.total(), 0) << calls;
+                EXPECT_TRUE(spectra[b].guardsIntact() && backs[b].guardsIntact());
+            }
+            EXPECT_TRUE(sameBits(spectra[0].data(), spectra[1].data(), 2 * n + 4));
+            EXPECT_TRUE(sameBits(backs[0].data(), backs[1].data(), 2 * n));
+            EXPECT_NEAR(backs[1][n / 2], frames[static_cast<size_t>(n / 2)], 2e-5f);
+        }
+    }
 }

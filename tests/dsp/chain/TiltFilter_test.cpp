@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -297,4 +298,63 @@ TEST(TiltFilter, TheSettingsLieAheadOfTheState)
     const std::uintptr_t basesEnd = at(static_cast<const TiltFilterLink*>(filter.get())) + sizeof(TiltFilterLink);
     EXPECT_GE(at(&filter->stageState), basesEnd + 4 * sizeof(float) + sizeof(bool));
     EXPECT_LT(at(&filter->stageState), at(&filter->simpleMode));
+}
+
+// The two builds give the same coefficients, samples and states bit for bit on every path, by
+// the sample step and by the block loop, a refused sample among them. Neither allocates.
+TEST(TiltFilter, BothBuildsGiveTheSameCoefficientsAndSamples)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    struct Case {
+        const char* name;
+        float rc, rc2;
+        bool linked;
+        float fade;
+    };
+    const Case cases[] = {
+        {"simple", 0.05f, 0.05f, true, 0.5f},
+        {"one stage", 0.05f, -0.1f, false, 0.5f},
+        {"two stages", 0.05f, 0.1f, false, 1.0f},
+    };
+    constexpr int kFrames = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiltFilter filters[2];
+        std::vector<float> bySample[2];
+        std::vector<float> byBlock[2];
+        for (int b = 0; b < 2; ++b) {
+            const Build build = b == 0 ? Build::Baseline : Build::Wide;
+            TiltFilter& f = filters[b];
+            f.setRc(c.rc);
+            f.setRc2(c.rc2);
+            f.setRc2SameAsRc(c.linked);
+            f.setFadeSpeed(c.fade);
+            f.sampleRate = 48000.0f;
+            std::vector<float> x(kFrames);
+            for (int k = 0; k < kFrames; ++k)
+                x[k] = 20000.0f * std::sin(0.013f * static_cast<float>(k)) + 3000.0f;
+            x[40] = 5e9f;
+            bySample[b] = x;
+            byBlock[b] = x;
+            HeapCallCounter counter;
+            f.updateCoefficientsAs(build);
+            for (float& v : bySample[b])
+                v = f.processSampleAs(build, v, 0);
+            f.processBlockAs(build, byBlock[b].data(), 1, kFrames);
+            const HeapCalls calls = counter.calls();
+            EXPECT_EQ(calls.total(), 0) << calls;
+            MessageChannel::process().clearPending();
+        }
+        EXPECT_EQ(filters[0].simpleMode, filters[1].simpleMode);
+        const double coefficients[2][4] = {
+            {filters[0].feedback1, filters[0].feed1, filters[0].feedback2, filters[0].feed2},
+            {filters[1].feedback1, filters[1].feed1, filters[1].feedback2, filters[1].feed2}};
+        EXPECT_EQ(std::memcmp(coefficients[0], coefficients[1], sizeof coefficients[0]), 0);
+        EXPECT_EQ(std::memcmp(bySample[0].data(), bySample[1].data(), sizeof(float) * kFrames), 0);
+        EXPECT_EQ(std::memcmp(byBlock[0].data(), byBlock[1].data(), sizeof(float) * kFrames), 0);
+        EXPECT_EQ(std::memcmp(filters[0].stageState, filters[1].stageState, sizeof filters[0].stageState), 0);
+        EXPECT_EQ(std::memcmp(filters[0].simpleState, filters[1].simpleState, sizeof filters[0].simpleState), 0);
+    }
 }

@@ -276,3 +276,37 @@ TEST_F(RurezDetectorTest, BlockOfBadSamples_ClosesForItselfOnly_NextBlockStartsF
         EXPECT_EQ(sender->lastPiCode(), 0x1111);
     }
 }
+
+// The two builds of the block detect the same level, decide the same state, send the same data
+// sets and write the same tone bit for bit, block after block as the tone comes and goes.
+TEST_F(RurezDetectorTest, BothBuildsDetectAndSynthesiseTheSame)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    setGeometry(12, 2048, 44100.0f);
+    std::unique_ptr<VazurAzeRovede> senders[2] = {recordingSender(), recordingSender()};
+    std::vector<std::string> sent[2];
+    for (int block = 0; block < 8; ++block) {
+        SCOPED_TRACE(block);
+        std::vector<float> written[2];
+        float levels[2] = {};
+        for (int b = 0; b < 2; ++b) {
+            fillCosineOnBin(block < 5 ? 93 : 400, 20000.0f);
+            for (int j = 0; j < 4096; j += 7)
+                channel0()[j] += 300.0f * static_cast<float>((j * 13) % 5);
+            sent_.clear();
+            senders[b]->processBlockAs(b == 0 ? Build::Baseline : Build::Wide, context_, desc_, channel0());
+            written[b].assign(channel0(), channel0() + 4096);
+            written[b].insert(written[b].end(), channel1(), channel1() + 4096);
+            levels[b] = senders[b]->level();
+            sent[b].insert(sent[b].end(), sent_.begin(), sent_.end());
+        }
+        EXPECT_EQ(std::memcmp(&levels[0], &levels[1], sizeof(float)), 0);
+        EXPECT_EQ(senders[0]->lastPiCode(), senders[1]->lastPiCode());
+        EXPECT_EQ(std::memcmp(written[0].data(), written[1].data(), sizeof(float) * written[0].size()), 0);
+    }
+    EXPECT_GT(senders[1]->level(), 0.0f);
+    EXPECT_FALSE(sent[1].empty());
+    EXPECT_EQ(sent[0], sent[1]);
+}

@@ -1435,3 +1435,36 @@ TEST_F(ZidudChainTest, BothBuildsHandOffAlikeAndLeaveTheSameSamples)
             ASSERT_EQ(std::bit_cast<uint32_t>(outputs[0][i]), std::bit_cast<uint32_t>(outputs[1][i])) << "float " << i;
     }
 }
+
+// The two builds of the capture and the apply leave the same differences bit for bit, a NaN, an infinity and a
+// signed zero among them, on both channels of a whole block. Neither allocates.
+TEST_F(DiffMonitorTest, BothBuildsLeaveTheSameDifferences)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    ASSERT_NE(pool, nullptr);
+    monitor.blockFrames = 4096;
+    std::vector<float> results[2];
+    for (int b = 0; b < 2; ++b) {
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = std::sin(0.37f * static_cast<float>(i)) * 1000.0f;
+        block[5] = std::numeric_limits<float>::quiet_NaN();
+        block[kStride + 9] = std::numeric_limits<float>::infinity();
+        block[11] = -0.0f;
+        const Build build = b == 0 ? Build::Baseline : Build::Wide;
+        HeapCallCounter counter;
+        monitor.captureAs(build, block.data(), true);
+        ASSERT_TRUE(monitor.holding());
+        for (float& v : block)
+            v *= 0.3f;
+        block[11] = 0.0f;
+        monitor.applyAs(build, block.data());
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        results[b] = block;
+    }
+    EXPECT_TRUE(std::isnan(results[1][5]));
+    EXPECT_NE(results[1][100], 0.0f);
+    EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), sizeof(float) * results[0].size()), 0);
+}

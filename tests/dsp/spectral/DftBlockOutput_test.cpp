@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "DftBlockFixture.h"
@@ -467,5 +468,49 @@ TEST_F(DftBlockEmphasis, ChannelPassesAlternateTheirOrder)
             scratch[run].assign(transformWork.data(), transformWork.data() + n);
         }
         EXPECT_EQ(scratch[0] == scratch[1], c.lastChannel == 0) << c.what;
+    }
+}
+
+// The two builds of the output conversion give the same frames bit for bit: the composite
+// conversion, the length change into a device format, and both emphasis filters with the band
+// shaper after them. The band shaper and the emphasis run their own builds, compared in their
+// own tests.
+TEST_F(DftBlockEmphasis, BothBuildsGiveTheSameOutputFrames)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    chainSine(1, 300, 5000.0);
+    Format device(4458, 2229, 12, 48000.0f, pool);
+    first.timeConstant = 50.0f;
+    second.timeConstant = 75.0f;
+    MpxBandSettings shaping;
+    shaping.gain[3] = 0.5f;
+    shaping.phase[5] = 0.25f;
+    MpxBandShaper shaper{FftContext{nullptr, transformWork.data()}, &shaping};
+    OutputConversion composite = plain(chain, scaled);
+    composite.composite = true;
+    composite.channels = 2;
+    OutputConversion resampled = plain(device, device);
+    OutputConversion filters = emphasised();
+    filters.bandShape = true;
+    filters.bandShaper = &shaper;
+    const struct {
+        const char* name;
+        OutputConversion job;
+    } cases[] = {{"composite", composite}, {"length change", resampled}, {"emphasis and band shape", filters}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> results[2];
+        for (int b = 0; b < 2; ++b) {
+            std::fill(work.data(), work.data() + 2 * DftBlock::kFrameStride, -1.0f);
+            std::fill(filtered.data(), filtered.data() + 2 * DftBlock::kFrameStride, -1.0f);
+            const float* result = block.transformOutputAs(b == 0 ? Build::Baseline : Build::Wide, c.job);
+            ASSERT_TRUE(result == work.data() || result == filtered.data());
+            results[b].assign(work.data(), work.data() + 2 * DftBlock::kFrameStride);
+            results[b].insert(results[b].end(), filtered.data(), filtered.data() + 2 * DftBlock::kFrameStride);
+        }
+        EXPECT_NE(results[1][1000], -1.0f);
+        EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), sizeof(float) * results[0].size()), 0);
     }
 }

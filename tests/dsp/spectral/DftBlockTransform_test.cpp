@@ -11,6 +11,7 @@
 
 #include "DftBlockFixture.h"
 #include "dsp/chain/FftLowpass.h"
+#include "tests/support/HeapCallCounter.h"
 #include "dsp/spectral/DftSetupCache.h"
 
 // Reads the block's record: where each field lies and what it holds.
@@ -297,3 +298,32 @@ TEST_F(DftBlockTransform, SharedCacheLengthMissingGivesSilenceUntilPrepared)
 }
 
 } // namespace
+
+// The two builds of the input conversion give the same chain frames bit for bit, through the
+// power-of-two pass and the length change. Neither allocates once the set-ups are made.
+TEST_F(DftBlockTransform, BothBuildsGiveTheSameChainFrames)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    Format source(8916, 4458, 13, 96000.0f, pool);
+    Format middle(4458, 2229, 12, 48000.0f, pool);
+    Format chain(4096, 2048, 12, static_cast<float>(48000.0 * 4096 / 4458), pool);
+    const std::vector<float> x = randomSignal(2 * 8916, 1000.0f);
+    std::vector<float> results[2];
+    for (int b = 0; b < 2; ++b) {
+        fill(frames.data(), DftBlock::kFrameStride, 0, std::vector<float>(x.begin(), x.begin() + 8916));
+        fill(frames.data(), DftBlock::kFrameStride, 1, std::vector<float>(x.begin() + 8916, x.end()));
+        std::fill(chainFrames.data(), chainFrames.data() + 2 * DftBlock::kChainStride, -1.0f);
+        HeapCallCounter counter;
+        block.transformFramesAs(b == 0 ? Build::Baseline : Build::Wide, source.geometry, middle.geometry,
+                                chain.geometry, frames.data(), 2, chainFrames.data());
+        const HeapCalls calls = counter.calls();
+        if (b == 1) {
+            EXPECT_EQ(calls.total(), 0) << calls;  // the first call made the set-up
+        }
+        results[b].assign(chainFrames.data(), chainFrames.data() + 2 * DftBlock::kChainStride);
+    }
+    EXPECT_NE(results[1][2048], -1.0f);
+    EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), sizeof(float) * results[0].size()), 0);
+}

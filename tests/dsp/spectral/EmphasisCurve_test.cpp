@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -394,3 +395,52 @@ TEST_F(EmphasisCurveTest, TheFieldsFollowTheHeaderInTheirOrder)
 }
 
 }  // namespace
+
+// The two builds write the same tables bit for bit: the emphasis with its filter response, the
+// shaped mode with its lift, and the equaliser multiplied in.
+TEST_F(EmphasisCurveTest, BothBuildsWriteTheSameTables)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    const struct {
+        const char* name;
+        bool shaped, filter, equaliser;
+        float tau;
+    } cases[] = {
+        {"emphasis and filter response", false, true, false, 50.0f},
+        {"shaped with lift", true, false, false, 75.0f},
+        {"equaliser", false, false, true, 50.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmphasisCurve::forgetResponseOrderForTests();
+        settings.equaliserOn = c.equaliser;
+        eq.db = 3.0f;
+        // Heap storage: each block carries its tables (over half a megabyte).
+        std::unique_ptr<EmphasisCurve> curves[2] = {std::make_unique<EmphasisCurve>(&settings),
+                                                    std::make_unique<EmphasisCurve>(&settings)};
+        for (int b = 0; b < 2; ++b) {
+            EmphasisCurve& e = *curves[b];
+            e.attachContext(FftContext{nullptr, work.data()});
+            e.useCustomTau = true;
+            e.shapedMode = c.shaped;
+            e.highLift = c.shaped;
+            e.lowRollOff = c.shaped;
+            e.useFilterResponse = c.filter;
+            e.timeConstant = c.tau;
+            e.setFrameGeometry(11, 48000.0f);
+            e.updateAs(b == 0 ? Build::Baseline : Build::Wide, &eq);
+            ASSERT_TRUE(e.tablesReady());
+        }
+        EXPECT_EQ(curves[0]->filterActive, curves[1]->filterActive);
+        EXPECT_EQ(curves[1]->filterActive, c.filter);
+        // The filter response carries the emphasis where there is one, else the gain table does.
+        EXPECT_NE(c.filter ? curves[1]->filterResponse()[1000] : curves[1]->gainTable()[500], 1.0f);
+        EXPECT_EQ(std::memcmp(curves[0]->gainTable(), curves[1]->gainTable(), sizeof(float) * 1025), 0);
+        EXPECT_EQ(std::memcmp(curves[0]->eqDbTable(), curves[1]->eqDbTable(), sizeof(float) * 1025), 0);
+        if (c.filter) {
+            EXPECT_EQ(std::memcmp(curves[0]->filterResponse(), curves[1]->filterResponse(), sizeof(float) * 2050), 0);
+        }
+    }
+}

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "SpectralTestSupport.h"
+#include "tests/support/HeapCallCounter.h"
 
 namespace {
 
@@ -205,3 +207,41 @@ TEST_F(MpxBandShaperTest, TheTurnOfABinTakesTheSinglePrecisionSineOfItsAngle)
 }
 
 }  // namespace
+
+// The two builds shape to the same frame bit for bit, with gains and phase lags between the
+// points and in the single-sideband and pilot-phase modes, in place and apart. Neither allocates.
+TEST_F(MpxBandShaperTest, BothBuildsShapeToTheSameFrame)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    for (int32_t i = 1; i < 20; ++i) {
+        settings.gain[i] = 0.5f + 0.07f * static_cast<float>(i);
+        settings.phase[i] = 0.013f * static_cast<float>(i * i);
+    }
+    const struct {
+        int32_t mode, band;
+        bool inPlace;
+    } cases[] = {{0, 0, false}, {4, 0, true}, {-1, -3, false}, {3, 0, true}};
+    const std::vector<float> x = randomSignal(8192, 1000.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        settings.testMode = c.mode;
+        settings.testBand = c.band;
+        std::vector<float> results[2];
+        for (int b = 0; b < 2; ++b) {
+            std::vector<float> src(x.begin(), x.end());
+            src.resize(8192 + 2, 0.0f);
+            results[b].assign(8192 + 2, -1.0f);
+            float* dst = c.inPlace ? src.data() : results[b].data();
+            HeapCallCounter counter;
+            shaper.processAs(b == 0 ? Build::Baseline : Build::Wide, 13, 192000.0f, src.data(), dst);
+            const HeapCalls calls = counter.calls();
+            EXPECT_EQ(calls.total(), 0) << calls;
+            if (c.inPlace)
+                results[b] = src;
+        }
+        EXPECT_NE(results[1][100], x[100]);
+        EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), sizeof(float) * results[0].size()), 0);
+    }
+}

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -971,4 +972,55 @@ TEST_F(SelfTestObject, RunCutOffBeforeItsEndIsToldAsCutShort)
         // The right-hand sweep plays on the silent channel alone: nothing arrives.
         EXPECT_NE(r.find("\nStep 7: Right sweep\nNo test signal arrived: the step failed.\n"), std::string::npos) << r;
     }
+}
+
+// The two builds of both halves give the same bits: the sender writes the same test signal block
+// by block, and the checker, hearing it through the chain step's call, takes the same stage frames
+// and makes the same measurements. Neither allocates.
+TEST_F(SelfTestTest, BothBuildsSendAndMeasureTheSame)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    SelfTestAnalyser senders[2] = {SelfTestAnalyser(&settings, nullptr), SelfTestAnalyser(&settings, nullptr)};
+    SelfTestRunner checkers[2] = {SelfTestRunner(&settings, nullptr), SelfTestRunner(&settings, nullptr)};
+    AlignedFloats buffers[2] = {AlignedFloats(2 * kStride), AlignedFloats(2 * kStride)};
+    for (int b = 0; b < 2; ++b) {
+        senders[b].reset();
+        senders[b].startAllPaths();
+        ASSERT_TRUE(checkers[b].prepare());
+        checkers[b].reset();
+    }
+    TestBigFloatSource pool;
+    Format chain(2048, 0, 11, 48000.0f, pool);
+    const StftGeometry input = inputGeometry(2048, 48000.0f);
+    for (int block = 0; block < 120; ++block) {
+        for (int b = 0; b < 2; ++b) {
+            const Build build = b == 0 ? Build::Baseline : Build::Wide;
+            HeapCallCounter counter;
+            senders[b].processBlockAs(build, {2048, 48000.0f, 11}, 0, 2, 2048, buffers[b].data());
+            checkers[b].processBlockAs(build, FftContext{}, input, nullptr, &chain.geometry, 2, buffers[b].data());
+            const HeapCalls calls = counter.calls();
+            ASSERT_EQ(calls.total(), 0) << calls;
+        }
+        ASSERT_EQ(std::memcmp(buffers[0].data(), buffers[1].data(), sizeof(float) * 2 * kStride), 0) << block;
+        ASSERT_EQ(checkers[0].stageFrameLength(), checkers[1].stageFrameLength());
+        for (int32_t ch = 0; ch < 2; ++ch)
+            ASSERT_EQ(std::memcmp(checkers[0].stageFrames(ch), checkers[1].stageFrames(ch),
+                                  sizeof(float) * static_cast<size_t>(checkers[1].stageFrameLength())),
+                      0);
+    }
+    EXPECT_GT(checkers[1].windowsMeasured(), 0);
+    EXPECT_EQ(checkers[0].windowsMeasured(), checkers[1].windowsMeasured());
+    EXPECT_EQ(checkers[0].step(), checkers[1].step());
+    EXPECT_EQ(checkers[0].phase(), checkers[1].phase());
+    const SelfTestRunner::Measurement& m0 = checkers[0].lastMeasurement();
+    const SelfTestRunner::Measurement& m1 = checkers[1].lastMeasurement();
+    EXPECT_EQ(m0.count, m1.count);
+    const float values[2][8] = {
+        {m0.frequency[0], m0.frequency[1], m0.fundamental[0], m0.fundamental[1], m0.harmonics[0], m0.harmonics[1],
+         m0.peak[0], m0.peak[1]},
+        {m1.frequency[0], m1.frequency[1], m1.fundamental[0], m1.fundamental[1], m1.harmonics[0], m1.harmonics[1],
+         m1.peak[0], m1.peak[1]}};
+    EXPECT_EQ(std::memcmp(values[0], values[1], sizeof values[0]), 0);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -286,4 +287,36 @@ TEST(StftGeometryRecord, ThePoolFollowsTheBlockAndTheHopThePool)
 {
     EXPECT_EQ(offsetof(StftGeometry, pool), offsetof(StftGeometry, block) + sizeof(void*));
     EXPECT_EQ(offsetof(StftGeometry, hopLength), offsetof(StftGeometry, pool) + sizeof(void*));
+}
+
+// The two builds write the same tables bit for bit: the four windows, the base window and the
+// sums, for overlaps up to, at and above half the frame (the blend included).
+TEST_F(SpectralBigfBlockTest, BothBuildsWriteTheSameTables)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    SpectralBigfBlock other{4096};
+    SpectralBigfBlock* blocks[2] = {&block, &other};
+    const struct {
+        int32_t N, A, order;
+    } cases[] = {{1024, 256, 10}, {1024, 512, 10}, {4096, 3000, 12}, {2048, 0, 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.N * 10000 + c.A);
+        for (int b = 0; b < 2; ++b) {
+            StftGeometry g = geometry(c.N, c.A, c.order);
+            g.block = blocks[b];
+            blocks[b]->updateWindowsAs(b == 0 ? Build::Baseline : Build::Wide, g);
+            ASSERT_TRUE(blocks[b]->ready());
+        }
+        const size_t bytes = sizeof(float) * static_cast<size_t>(c.N);
+        EXPECT_EQ(std::memcmp(block.analysisWindow(), other.analysisWindow(), bytes), 0);
+        EXPECT_EQ(std::memcmp(block.synthesisWindow(), other.synthesisWindow(), bytes), 0);
+        EXPECT_EQ(std::memcmp(block.inverseAnalysisWindow(), other.inverseAnalysisWindow(), bytes), 0);
+        EXPECT_EQ(std::memcmp(block.tailGain(), other.tailGain(), bytes), 0);
+        EXPECT_EQ(std::memcmp(block.baseWindow(), other.baseWindow(), bytes), 0);
+        const float sums[2][3] = {{block.analysisWindowSum(), block.blendWeight(), block.blendExponent()},
+                                  {other.analysisWindowSum(), other.blendWeight(), other.blendExponent()}};
+        EXPECT_EQ(std::memcmp(sums[0], sums[1], sizeof sums[0]), 0);
+    }
 }

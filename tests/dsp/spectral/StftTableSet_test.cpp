@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -476,3 +477,35 @@ TEST(StftTableSetRecord, TheCapacityFollowsTheWindowSumAndTheTablePointersFollow
 }
 
 }  // namespace
+
+// The two builds write the same tables bit for bit, each of the 25 with the fade ramp and the
+// crossfade window, for overlaps below, at and above half the frame, with and without a tail.
+TEST_F(StftTableSetTest, BothBuildsWriteTheSameTables)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    const struct {
+        int32_t N, O, tail, order;
+    } cases[] = {{4096, 1024, 1024, 12}, {2048, 1024, 1024, 11}, {4096, 3072, 2048, 12}, {1024, 0, 0, 10}};
+    StftTableSet other{/*small=*/false};
+    StftTableSet* sets[2] = {&tables, &other};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.N * 10000 + c.O);
+        StftGeometry g = geometry(c.N, c.O, c.order);
+        g.tailLength = c.tail;
+        g.hopLength = c.N - c.O;
+        for (int b = 0; b < 2; ++b) {
+            EXPECT_EQ(sets[b]->updateWindowsAs(b == 0 ? Build::Baseline : Build::Wide, g), 0);
+            ASSERT_TRUE(sets[b]->ready());
+        }
+        for (int32_t i = 0; i < StftTableSet::kTableCount; ++i) {
+            const auto which = static_cast<Table>(i);
+            const int32_t floats = (i < StftTableSet::kPairTableCount ? 2 : 1) * c.N;
+            EXPECT_EQ(std::memcmp(tables.table(which), other.table(which), sizeof(float) * static_cast<size_t>(floats)), 0)
+                << "table " << i;
+        }
+        EXPECT_EQ(std::memcmp(tables.fadeRamp(), other.fadeRamp(), sizeof(float) * StftTableSet::kFadeRampFloats), 0);
+        EXPECT_EQ(std::memcmp(tables.crossfadeWindow(), other.crossfadeWindow(), sizeof(float) * static_cast<size_t>(c.N)), 0);
+    }
+}

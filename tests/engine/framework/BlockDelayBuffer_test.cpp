@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -508,3 +510,42 @@ TEST(AppendSamples, BothKernelsStoreTheSameAndNothingBeyondTheRun)
 }
 
 } // namespace
+
+// The two builds write the same rings bit for bit: straight, staged with the four-times
+// interpolation, and with a twin that shares the interpolation, over blocks of uneven sizes.
+TEST(BlockDelayBuffer, BothBuildsWriteTheSameRings)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    std::vector<float> signal(5000);
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        signal[i] = 3000.0f * std::sin(0.013f * static_cast<float>(i)) + static_cast<float>(i % 7);
+    for (int32_t kind : {1, 4}) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<BlockDelayBuffer> rings[2][2];
+        for (int b = 0; b < 2; ++b) {
+            for (auto& r : rings[b]) {
+                r = std::make_unique<BlockDelayBuffer>(FftContext{}, 192000, 4, false);
+                r->setKind(kind);
+            }
+            const Build build = b == 0 ? Build::Baseline : Build::Wide;
+            const int32_t sizes[] = {1, 255, 256, 700, 37, 1024, 2000};
+            int32_t at = 0;
+            for (int32_t n : sizes) {
+                rings[b][0]->writeBlockAs(build, signal.data() + at, n);
+                rings[b][1]->writeBlockWithTwinAs(build, *rings[b][0], signal.data() + at, n);
+                at += n;
+            }
+        }
+        for (int r = 0; r < 2; ++r) {
+            ASSERT_EQ(rings[0][r]->writeIndex(), rings[1][r]->writeIndex()) << r;
+            EXPECT_GT(rings[1][r]->writeIndex(), 4000) << r;
+            EXPECT_EQ(rings[0][r]->stagingFill(), rings[1][r]->stagingFill()) << r;
+            EXPECT_EQ(std::memcmp(rings[0][r]->storage.load()->samples, rings[1][r]->storage.load()->samples,
+                                  sizeof(float) * static_cast<std::size_t>(rings[1][r]->length())),
+                      0)
+                << r;
+        }
+    }
+}

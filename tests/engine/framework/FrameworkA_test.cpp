@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -125,6 +126,34 @@ TEST(LowLatencyOutput, RefusesABlockOutsideItsBuffers)
     EXPECT_EQ(LowLatencyOutput::fill(ring.data(), kRing, 0, 8, 4, 1.0f, nullptr, out.data(), kPlane), 0);
     EXPECT_EQ(LowLatencyOutput::fill(ring.data(), kRing, 0, 4, kPlane + 1, 1.0f, nullptr, out.data(), kPlane), 0);
     EXPECT_EQ(out[0], -1.0f);
+}
+
+// The two builds give the same samples bit for bit: the gained hop, the tail under its curve and
+// the clamp, across the ring's end, a NaN and an infinity among the samples. Neither allocates.
+TEST(LowLatencyOutput, BothBuildsGiveTheSameSamples)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    std::vector<float> ring(2 * kRing);
+    for (size_t i = 0; i < ring.size(); ++i)
+        ring[i] = 45000.0f * std::sin(0.0021f * static_cast<float>(i));
+    ring[2 * 3050] = kNaN;
+    ring[2 * 10 + 1] = std::numeric_limits<float>::infinity();
+    std::vector<float> curve(256);
+    for (int32_t j = 0; j < 256; ++j)
+        curve[j] = 1.0f - static_cast<float>(j) / 300.0f;
+    std::vector<float> outs[2] = {std::vector<float>(2 * kPlane, -1.0f), std::vector<float>(2 * kPlane, -1.0f)};
+    for (int b = 0; b < 2; ++b) {
+        HeapCallCounter counter;
+        ASSERT_EQ(LowLatencyOutput::fillAs(b == 0 ? Build::Baseline : Build::Wide, ring.data(), kRing, 3000, 100, 256,
+                                           0.7f, curve.data(), outs[b].data(), kPlane),
+                  256);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+    }
+    EXPECT_NE(outs[1][200], -1.0f);
+    EXPECT_EQ(std::memcmp(outs[0].data(), outs[1].data(), sizeof(float) * outs[0].size()), 0);
 }
 
 // --- geometry ---------------------------------------------------------------------------------

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstddef>
 #include <limits>
 #include <vector>
+
+#include "tests/support/HeapCallCounter.h"
 
 namespace {
 
@@ -185,3 +188,39 @@ TEST(MpxPowerMeter, TheBlockFormLeavesWhatTheSingleStepsLeave)
 }
 
 } // namespace
+
+// The two builds of the sample step sum to the same powers over whole and partial blocks with
+// clipped samples among them, and the block form sums as the steps of this processor's build.
+// Neither allocates.
+TEST(MpxPowerMeter, BothBuildsSumToTheSamePowers)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    std::vector<float> x(5 * 1024 + 300);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 41000.0f * std::sin(0.0113f * static_cast<float>(i)) + 0.37f * static_cast<float>(i % 17);
+    MpxPowerMeter meters[2][2];
+    for (int b = 0; b < 2; ++b) {
+        const Build build = b == 0 ? Build::Baseline : Build::Wide;
+        for (MpxPowerMeter& m : meters[b])
+            m.sampleRate = 48000.0f;
+        HeapCallCounter counter;
+        for (float v : x)
+            meters[b][0].addSampleAs(build, v);
+        if (build == ProcessorBuild::current())
+            meters[b][1].addSamples(x.data(), static_cast<int32_t>(x.size()));
+        else
+            for (float v : x)
+                meters[b][1].addSampleAs(build, v);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+    }
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form);
+        EXPECT_GT(meters[1][form].runningSum(), 0);
+        EXPECT_EQ(meters[0][form].runningSum(), meters[1][form].runningSum());
+        EXPECT_EQ(meters[0][form].blocksFilled(), meters[1][form].blocksFilled());
+        EXPECT_EQ(meters[0][form].ringIndex(), meters[1][form].ringIndex());
+    }
+}

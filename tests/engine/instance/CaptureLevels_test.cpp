@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace {
 
 constexpr int32_t kLength = 4096;
@@ -91,4 +95,36 @@ TEST(CaptureLevels, ARateBelowOneStepsTheWholeRingRatePerFrameAndStaysInTheRing)
     scan.frames = 3;
     scan.rate = 0.0f;
     EXPECT_FLOAT_EQ(peakLevel(ring, scan), 5.0f);
+}
+
+// The two builds give the same level bit for bit, for one, two and four channels, with and
+// without the clamp, a scan that crosses the ring's start and a NaN in the ring.
+TEST(CaptureLevels, BothBuildsGiveTheSameLevel)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "no AVX2 and FMA here";
+    using Build = ProcessorBuild::Build;
+    CaptureRing ring(kLength);
+    prepare(ring, 0.0f);
+    CaptureStorage* storage = ring.storage.load();
+    for (int32_t i = 0; i < kLength; ++i)
+        storage->samples[i] = 40000.0f * std::sin(0.37f * static_cast<float>(i));
+    storage->samples[77] = std::numeric_limits<float>::quiet_NaN();
+    ring.publishedPosition.store(300);
+    ring.writePosition.store(400);
+    const struct {
+        int32_t frames, channels, sinceOverload;
+        bool skipClamp;
+    } cases[] = {{500, 1, 0, false}, {200, 2, 0x7fffffff, false}, {200, 4, 0, true}, {900, 2, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames * 10 + c.channels);
+        PeakScan scan;
+        scan.frames = c.frames;
+        scan.channels = c.channels;
+        scan.samplesSinceOverload = c.sinceOverload;
+        scan.skipClamp = c.skipClamp;
+        const float levels[2] = {peakLevelAs(Build::Baseline, ring, scan), peakLevelAs(Build::Wide, ring, scan)};
+        EXPECT_GT(levels[1], 0.0f);
+        EXPECT_EQ(std::memcmp(&levels[0], &levels[1], sizeof(float)), 0);
+    }
 }
