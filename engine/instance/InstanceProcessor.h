@@ -338,9 +338,12 @@ private:
     std::unique_ptr<ChainContext> chainContextA_;
 
 public:
-    // The per-block set-up's state after the chain contexts: the change memories of decimation
-    // and second group, the factor ratio, the block driver's run word, the input gains and the
-    // high-rate path.
+    // The per-block set-up's state after the chain contexts: the output scope's choice, the
+    // change memories of decimation and second group, the factor ratio, the block driver's run
+    // word, the input gains and the high-rate path.
+    // Which output scope the settings pages show: the FM output's while set, the normal output's
+    // otherwise. The block set-up writes it every block (the FM output is wanted).
+    std::atomic<bool> fmWaveActive{false};
     int32_t lastDecimation = -1;
     int32_t lastPlanTailFrames = -1;
     int32_t rateFactorShare = 1;
@@ -375,6 +378,9 @@ public:
     // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
     // reads it while the processing thread's set-up writes it.
     std::atomic<float> displaySampleRate{-1.0f};
+    // The capture's sample rate: the input rate of the last block set-up (negative until one
+    // ran); the capture length derives from it.
+    std::atomic<float> captureSampleRate{-1.0f};
     float planMinimumRate = -1.0f;
     bool planReduce = false;
     // The change memories of the input rate and the three frame figures of the hop computation
@@ -398,6 +404,10 @@ public:
 
     // The block set-up divides the power meter's rate by it; nothing but the construction writes it.
     int32_t powerMeterRateDivisor = 1;
+    // "Show deprecated settings" as the settings commit last wrote it (off after construction):
+    // the items ask the model for it when they work out whether they are shown, and the model
+    // asks here. Any thread reads it.
+    std::atomic<bool> showDeprecatedSettings{false};
     bool configOptionFlag = false;
     // The three per-block factors: the composite gains (first, second, trim) that both per-block
     // snapshots (BlockDriver::snapshotBlockConfig and framework A's capture, through
@@ -680,12 +690,8 @@ public:
     static constexpr int32_t kResampleBufferFrames = 2 * 32768 + kResampleReserveFrames;
     float* resampleBuffer() { return resampleBuffer_.get(); }
 
-    // The capture's sample rate: the input rate of the last block set-up (negative until one
-    // ran); the capture length derives from it.
-    std::atomic<float> captureSampleRate{-1.0f};
-    // Capture length in frames and the frames counted since the capture restarted.
-    std::atomic<int32_t> captureLength{kInitialCaptureLength};
-    std::atomic<int32_t> captureProgress{kCaptureLocked};
+    // The capture's sample rate, length and progress lie with the rate plan and the options
+    // (captureSampleRate, captureLength, captureProgress).
     // After the settings tree is built and after every settings load: nothing while the pair is
     // locked (no block yet); then the capture restarts and covers four seconds at the capture
     // rate (48 kHz while none is set), at least 48,000 and at most 1,920,000 frames.
@@ -878,13 +884,9 @@ public:
 
     // --- display and meter state ---
 
-    // "Show deprecated settings" as the settings commit last wrote it (off after construction):
-    // the items ask the model for it when they work out whether they are shown, and the model
-    // asks here. Any thread reads it.
-    std::atomic<bool> showDeprecatedSettings{false};
-    // Which output scope the settings pages show: the FM output's while set, the normal output's
-    // otherwise. The block set-up writes it every block (the FM output is wanted).
-    std::atomic<bool> fmWaveActive{false};
+    // The deprecated-settings switch and the output scope's choice lie with the per-block values
+    // (showDeprecatedSettings after the power meter's rate divisor, fmWaveActive after the chain
+    // contexts).
     // The output level meter's step: fine (its over-range indication starts just above full scale)
     // while set, coarse (from 2.5 % above) otherwise. The block set-up writes it every block: set
     // while the chain processes, whose final limiter holds the output at full scale, clear while it
@@ -930,6 +932,9 @@ public:
     float optionValueSetting = 0.0f;
     bool optionFlagSetting = false;
     float optionFlagValue = 0.0f;
+    // Capture length in frames and the frames counted since the capture restarted.
+    std::atomic<int32_t> captureLength{kInitialCaptureLength};
+    std::atomic<int32_t> captureProgress{kCaptureLocked};
     // While set: no framework A, input 2 and the low-latency output stay off, framework B's
     // collect pass does not deliver to the normal output. Nothing sets it.
     bool restrictedIo = false;

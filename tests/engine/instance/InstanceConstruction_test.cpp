@@ -402,11 +402,13 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // beside the tilt filters with framework A's submission phase before the set-up request, the
 // noise samples, the restart request and the further backup values after the resampler
 // controls, the later per-block state (change memories of decimation and second group, the run
-// word, the input gains, the high-rate path) after the chain contexts, the placements as the
-// settings give them after the timing record, the rate plan after setup B with the change
-// memories of the input rate and the frame figures after it, then, after the frameworks and the
-// frame exchange, the data folder, the noise sources, the schedule table, the instance number
-// and the action mutex.
+// word, the input gains, the high-rate path) after the chain contexts with the output scope's
+// choice first, the placements as the settings give them after the timing record, the rate plan
+// after setup B with the capture's rate in it and the change memories of the input rate and the
+// frame figures after it, the deprecated-settings switch after the meter's rate divisor, then,
+// after the frameworks and the frame exchange, the data folder, the noise sources, the schedule
+// table, the instance number, the capture length and its lock between the option pairs and the
+// restricted-I/O switch, and the action mutex.
 TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
 {
     InstanceProcessor p;
@@ -425,14 +427,20 @@ TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
         {"noiseSampleB", at(&p.noiseSampleB)}, {"noiseSampleA", at(&p.noiseSampleA)},
         {"resampleBufferCapacity", at(&p.resampleBufferCapacity)}, {"resampleBufferFill", at(&p.resampleBufferFill)},
         {"restartRequested", at(&p.restartRequested)}, {"input2BackupParamA", at(&p.input2BackupParamA)},
-        {"input2BackupParamB", at(&p.input2BackupParamB)}, {"lastDecimation", at(&p.lastDecimation)},
+        {"input2BackupParamB", at(&p.input2BackupParamB)}, {"fmWaveActive", at(&p.fmWaveActive)},
+        {"lastDecimation", at(&p.lastDecimation)},
         {"lastPlanTailFrames", at(&p.lastPlanTailFrames)}, {"rateFactorShare", at(&p.rateFactorShare)},
         {"blockRunWord", at(&p.blockRunWord)}, {"effectiveInputGains", at(&p.effectiveInputGains)},
         {"highRatePath", at(&p.highRatePath)}, {"placementSettings", at(&p.placementSettings)},
-        {"planRate", at(&p.planRate)}, {"planReduce", at(&p.planReduce)}, {"lastInputRate", at(&p.lastInputRate)},
-        {"lastBlockFrames", at(&p.lastBlockFrames)}, {"dataFolder", at(&p.dataFolder)},
+        {"planRate", at(&p.planRate)}, {"displaySampleRate", at(&p.displaySampleRate)},
+        {"captureSampleRate", at(&p.captureSampleRate)}, {"planReduce", at(&p.planReduce)},
+        {"lastInputRate", at(&p.lastInputRate)}, {"lastBlockFrames", at(&p.lastBlockFrames)},
+        {"powerMeterRateDivisor", at(&p.powerMeterRateDivisor)}, {"showDeprecatedSettings", at(&p.showDeprecatedSettings)},
+        {"mpxDecodeEnabled", at(&p.mpxDecodeEnabled)}, {"dataFolder", at(&p.dataFolder)},
         {"denormalNoiseA", at(&p.denormalNoiseA)}, {"denormalNoiseB", at(&p.denormalNoiseB)},
         {"scheduler", at(&p.scheduler)}, {"instanceNumber", at(&p.instanceNumber)},
+        {"optionFlagValue", at(&p.optionFlagValue)}, {"captureLength", at(&p.captureLength)},
+        {"captureProgress", at(&p.captureProgress)}, {"restrictedIo", at(&p.restrictedIo)},
         {"actionMutex", at(&p.actionMutex)}, {"avoidScreenTearing", at(&p.avoidScreenTearing)},
     };
     for (std::size_t i = 1; i < std::size(order); ++i)
