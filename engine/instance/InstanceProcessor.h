@@ -460,6 +460,21 @@ private:
     AlignedFloats frameExchange_;
 
 public:
+    // --- after the frame exchange: the path gates, the block count, framework A's block settings
+    // (its geometry's size exponent, clamped to 7..8, and overlap mode) and the derived mode flags ---
+
+    // The three path gates of the per-block code (mode fields, set-up, block configuration):
+    // each lets stages of setup B through. On from the construction; nothing writes them.
+    bool setupBGates[3] = {true, true, true};
+    // The per-block step's count of blocks that an I/O exchange has still to consume (0): this
+    // edition's engine takes each block through its own hand-over, so nothing counts here.
+    int32_t pendingBlocks = 0;
+    int32_t frameworkABlockExponent = 8;
+    int32_t frameworkAOverlapMode = 1;
+    // Eighteen mode flags derived from setup B's state (all false after construction); as with
+    // modeFlags, the mode step keeps what it derives in modeFields, so they stay false.
+    bool derivedModeFlags[18] = {};
+
     // owner: the model that holds the processor (not used by it); start: the start record (null:
     // instance 0, no engine record, option 0); body and outputs: framework B's chain body and
     // collect outputs (null: the Zidud_OZ chain body B, normal output only). All must outlive the
@@ -898,9 +913,8 @@ public:
 
     // --- options ---
 
-    // The three path gates of the per-block code (mode fields, set-up, block configuration):
-    // each lets stages of setup B through. On from the construction; nothing writes them.
-    bool setupBGates[3] = {true, true, true};
+    // The path gates, the block count, framework A's block settings and the derived mode flags
+    // lie after the frame exchange.
     // The enabling switch of setup B's FM and second modes (its fmMode and modeB): off from the
     // construction, and nothing of this edition turns it on, since no composite signal is
     // generated. The block's mode flags and the alternative cutoffs of the chain's low-pass follow
@@ -911,14 +925,6 @@ public:
     // B's FM mode with its stereo or RDS coder: cleared at construction, and nothing of this
     // edition sets it, so the composite call never runs in composite mode.
     bool compositeFlagA = false;
-    // The per-block step's count of blocks that an I/O exchange has still to consume (0): this
-    // edition's engine takes each block through its own hand-over, so nothing counts here.
-    int32_t pendingBlocks = 0;
-    int32_t frameworkABlockExponent = 8;
-    int32_t frameworkAOverlapMode = 1;
-    // Eighteen mode flags derived from setup B's state (all false after construction); as with
-    // modeFlags, the mode step keeps what it derives in modeFields, so they stay false.
-    bool derivedModeFlags[18] = {};
     // The schedule entry the scheduler thread applied last, and whether its file loaded (the
     // model hands them over from the thread). The polled settings file's settings are the
     // model's (Model), which polls the file.

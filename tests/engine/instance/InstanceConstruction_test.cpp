@@ -406,7 +406,8 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // choice first, the placements as the settings give them after the timing record, the rate plan
 // after setup B with the capture's rate in it and the change memories of the input rate and the
 // frame figures after it, the deprecated-settings switch after the meter's rate divisor, then,
-// after the frameworks and the frame exchange, the data folder, the noise sources, the schedule
+// after the frameworks and the frame exchange, the path gates, the block count, framework A's
+// block settings and the derived mode flags, the data folder, the noise sources, the schedule
 // table, the instance number, the capture length and its lock between the option pairs and the
 // restricted-I/O switch, and the action mutex.
 TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
@@ -436,7 +437,10 @@ TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
         {"captureSampleRate", at(&p.captureSampleRate)}, {"planReduce", at(&p.planReduce)},
         {"lastInputRate", at(&p.lastInputRate)}, {"lastBlockFrames", at(&p.lastBlockFrames)},
         {"powerMeterRateDivisor", at(&p.powerMeterRateDivisor)}, {"showDeprecatedSettings", at(&p.showDeprecatedSettings)},
-        {"mpxDecodeEnabled", at(&p.mpxDecodeEnabled)}, {"dataFolder", at(&p.dataFolder)},
+        {"mpxDecodeEnabled", at(&p.mpxDecodeEnabled)}, {"chainSlotsA", at(&p.chainSlotsA)},
+        {"setupBGates", at(&p.setupBGates)}, {"pendingBlocks", at(&p.pendingBlocks)},
+        {"frameworkAOverlapMode", at(&p.frameworkAOverlapMode)}, {"derivedModeFlags", at(&p.derivedModeFlags)},
+        {"dataFolder", at(&p.dataFolder)},
         {"denormalNoiseA", at(&p.denormalNoiseA)}, {"denormalNoiseB", at(&p.denormalNoiseB)},
         {"scheduler", at(&p.scheduler)}, {"instanceNumber", at(&p.instanceNumber)},
         {"optionFlagValue", at(&p.optionFlagValue)}, {"captureLength", at(&p.captureLength)},
