@@ -548,6 +548,26 @@ public:
     // record's publication is what keeps a block from reading it half written (see
     // ProcessorSettings.h).
 
+    // --- between the schedule table and the instance number: the scheduler's last entry, the
+    // option pairs, the capture length and its lock ---
+
+    // The schedule entry the scheduler thread applied last, and whether its file loaded (the
+    // model hands them over from the thread). The polled settings file's settings are the
+    // model's (Model), which polls the file.
+    std::atomic<int32_t> lastScheduledEntry{-1};
+    std::atomic<bool> lastScheduledLoadOk{false};
+    // The two option pairs of framework B's composite options (BlockDriver::compositeOptionsFor):
+    // the first emphasis curve takes optionValueSetting while optionValueOn is set; the band
+    // shaper follows optionFlagSetting, whose pair value optionFlagValue nothing reads. No setting
+    // of this edition writes them.
+    bool optionValueOn = false;
+    float optionValueSetting = 0.0f;
+    bool optionFlagSetting = false;
+    float optionFlagValue = 0.0f;
+    // Capture length in frames and the frames counted since the capture restarted.
+    std::atomic<int32_t> captureLength{kInitialCaptureLength};
+    std::atomic<int32_t> captureProgress{kCaptureLocked};
+
 private:
     // The values the threads other than the processing thread read, as committed.
     SeqlockValue<CrossThreadSettings> crossThreadSettings_;
@@ -705,8 +725,8 @@ public:
     static constexpr int32_t kResampleBufferFrames = 2 * 32768 + kResampleReserveFrames;
     float* resampleBuffer() { return resampleBuffer_.get(); }
 
-    // The capture's sample rate, length and progress lie with the rate plan and the options
-    // (captureSampleRate, captureLength, captureProgress).
+    // The capture's sample rate lies with the rate plan, its length and progress before the
+    // instance number (captureSampleRate, captureLength, captureProgress).
     // After the settings tree is built and after every settings load: nothing while the pair is
     // locked (no block yet); then the capture restarts and covers four seconds at the capture
     // rate (48 kHz while none is set), at least 48,000 and at most 1,920,000 frames.
@@ -925,22 +945,8 @@ public:
     // B's FM mode with its stereo or RDS coder: cleared at construction, and nothing of this
     // edition sets it, so the composite call never runs in composite mode.
     bool compositeFlagA = false;
-    // The schedule entry the scheduler thread applied last, and whether its file loaded (the
-    // model hands them over from the thread). The polled settings file's settings are the
-    // model's (Model), which polls the file.
-    std::atomic<int32_t> lastScheduledEntry{-1};
-    std::atomic<bool> lastScheduledLoadOk{false};
-    // The two option pairs of framework B's composite options (BlockDriver::compositeOptionsFor):
-    // the first emphasis curve takes optionValueSetting while optionValueOn is set; the band
-    // shaper follows optionFlagSetting, whose pair value optionFlagValue nothing reads. No setting
-    // of this edition writes them.
-    bool optionValueOn = false;
-    float optionValueSetting = 0.0f;
-    bool optionFlagSetting = false;
-    float optionFlagValue = 0.0f;
-    // Capture length in frames and the frames counted since the capture restarted.
-    std::atomic<int32_t> captureLength{kInitialCaptureLength};
-    std::atomic<int32_t> captureProgress{kCaptureLocked};
+    // The last scheduled entry, the two option pairs and the capture length with its lock lie
+    // between the schedule table and the instance number.
     // While set: no framework A, input 2 and the low-latency output stay off, framework B's
     // collect pass does not deliver to the normal output. Nothing sets it.
     bool restrictedIo = false;

@@ -408,8 +408,8 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // frame figures after it, the deprecated-settings switch after the meter's rate divisor, then,
 // after the frameworks and the frame exchange, the path gates, the block count, framework A's
 // block settings and the derived mode flags, the data folder, the noise sources, the schedule
-// table, the instance number, the capture length and its lock between the option pairs and the
-// restricted-I/O switch, and the action mutex.
+// table, the last scheduled entry, the option pairs and the capture length with its lock, the
+// instance number, the restricted-I/O switch and the action mutex.
 TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
 {
     InstanceProcessor p;
@@ -442,9 +442,10 @@ TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
         {"frameworkAOverlapMode", at(&p.frameworkAOverlapMode)}, {"derivedModeFlags", at(&p.derivedModeFlags)},
         {"dataFolder", at(&p.dataFolder)},
         {"denormalNoiseA", at(&p.denormalNoiseA)}, {"denormalNoiseB", at(&p.denormalNoiseB)},
-        {"scheduler", at(&p.scheduler)}, {"instanceNumber", at(&p.instanceNumber)},
+        {"scheduler", at(&p.scheduler)}, {"lastScheduledEntry", at(&p.lastScheduledEntry)},
         {"optionFlagValue", at(&p.optionFlagValue)}, {"captureLength", at(&p.captureLength)},
-        {"captureProgress", at(&p.captureProgress)}, {"restrictedIo", at(&p.restrictedIo)},
+        {"captureProgress", at(&p.captureProgress)}, {"instanceNumber", at(&p.instanceNumber)},
+        {"restrictedIo", at(&p.restrictedIo)},
         {"actionMutex", at(&p.actionMutex)}, {"avoidScreenTearing", at(&p.avoidScreenTearing)},
     };
     for (std::size_t i = 1; i < std::size(order); ++i)
