@@ -541,6 +541,12 @@ public:
     // file): standard error says so and nothing is polled.
     void setPolling(bool enabled, const std::string& path, bool includesConfiguration);
     std::string pollFilePath() const;
+
+private:
+    mutable std::mutex pollPathMutex_;
+    std::string pollFilePath_;
+
+public:
     // The processing quality (0 at this point of the construction, then the setting "heavy
     // processing" by the defaults) sits between the schedule table and the instance number as
     // settings.quality, the published settings record's field, not as a member here: the block
@@ -797,7 +803,11 @@ public:
 
     // The block set-up's further state of this edition: the channel count it plans for, the
     // input rate's reciprocal, the decimation, the per-block figures the block configuration
-    // takes, the mode flags, and the change memory of the channel count.
+    // takes, the mode flags, and the change memory of the channel count. The construction's
+    // defaults name these beside the start state above (the channel count before the latency
+    // choice, the others among the rates and latencies), but the start state keeps the order of
+    // the processor's later fields, which has no place for them; so they lie here, with the other
+    // settings and state after the instance number, in the defaults' order among themselves.
     int32_t inputChannels = 2;
     float coreRateAlt = 1.0f;
     float inverseInputRate = 1.0f;
@@ -1013,9 +1023,10 @@ public:
     static std::string dataFolderPath(const std::string& userFolder, const std::string& name, const char* suffix);
 
 private:
-    mutable std::mutex pollPathMutex_;
-    std::string pollFilePath_;
-
+    // What follows are the processor's own workings rather than members of its layout (the polled
+    // path's text is with its switches): the published settings record and the block's copy,
+    // the per-sample steps, framework A's feed and the teardown guard. They come after the final
+    // values so that every member of the layout keeps its place; the guard must be last anyway.
     void buildFirstMembers(const InstanceStartInfo* start);
     void createFftContext();
     void setDefaults();
