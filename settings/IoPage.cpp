@@ -369,13 +369,13 @@ SettingsItem* makeResampleView(PageContext& c)
 {
     const PageRow& r = c.row();
     return new ResampleItem(c.tree().model(), c.tree().itemData(), r.id, false, nullptr,
-                            dynamic_cast<const NumericItem*>(c.find(r.index)));
+                            c.tree().itemObjectById<const NumericItem>(r.index));
 }
 
 SettingsItem* makeScope(PageContext& c)
 {
     const PageRow& r = c.row();
-    auto* followed = r.id == INPUT_WAVE_DETILTED ? dynamic_cast<ScopeItem*>(c.find(INPUT_WAVE2)) : nullptr;
+    auto* followed = r.id == INPUT_WAVE_DETILTED ? c.tree().itemObjectById<ScopeItem>(INPUT_WAVE2) : nullptr;
     // The row's index is its capture slot: 8 the input before the tilt correction, 6 after it.
     CaptureRing* ring = c.links().capture(r.index);
     // The input before or after the tilt correction: second bitmaps kept (no second ring feeds

@@ -53,6 +53,9 @@ public:
     bool takeForce(int32_t id) const;
     // Setters through the items' value setters.
     void setInt(int32_t id, int64_t value) const;
+    // The text of a text-value item; an identifier whose item is of another class (or none)
+    // changes nothing. The helper serves any identifier a pass names, so it tests the class
+    // itself rather than converting blindly as SettingsTree::itemObjectById does.
     void setText(int32_t id, const std::string& text) const;
     // Visible flag through withVisible.
     void visible(int32_t id, bool on) const;

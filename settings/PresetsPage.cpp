@@ -363,7 +363,7 @@ SettingsItem* makeOutputScope(PageContext& c)
     constexpr uint8_t kShortWindowAllowed = 1;
     constexpr uint8_t kFixedWindow = 0;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
-                         nullptr, dynamic_cast<ScopeItem*>(c.find(PARAM_INPUT_WAVE)), SettingsKey(""),
+                         nullptr, c.tree().itemObjectById<ScopeItem>(PARAM_INPUT_WAVE), SettingsKey(""),
                          sectionLabels(r.section), LabelPair(""), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
 }
 

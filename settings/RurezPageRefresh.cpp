@@ -167,7 +167,7 @@ void RurezPageRefresh::copyValues(SettingsTree& tree, RurezSettings& out)
 {
     auto item = [&tree](int32_t id) { return tree.itemById(id); };
     out.enabled = SettingsItem::currentInt(item(PARAM_Rurez_on)) != 0 ? 1 : 0;
-    if (const auto* threshold = dynamic_cast<const ValueItem<float>*>(item(PARAM_RUREZ_THRESHOLD)))
+    if (const auto* threshold = tree.itemObjectById<const ValueItem<float>>(PARAM_RUREZ_THRESHOLD))
         out.threshold = threshold->current();
     // The host is a text like the ten below: it waits for a change.
     takeChangedText(item(PARAM_RurezIP), out.host);

@@ -605,11 +605,11 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
         return;
     }
     if (channel == 0) {
-        frameNoise_ = processor.denormalNoiseB.next();
+        processor.noiseSampleB = processor.denormalNoiseB.next();
         if (setUp || processor.blockSetupPending.load(std::memory_order_relaxed))
             setUpBlock(processor, rate);
     }
-    const float x = frameNoise_ + *sample;
+    const float x = processor.noiseSampleB + *sample;
     float y = x;
     DelayBank& bank = processor.delayBank();
     TiltFilter* tilt = processor.tiltFilter(0);

@@ -170,7 +170,6 @@ private:
         float* block = processor.frameExchange();
         return block != nullptr ? block : ownExchange_;
     }
-    float frameNoise_ = 0.0f;
     // Framework B's chain-slot count in force (InstanceProcessor::activeChainSlotsB) as the last
     // block set-up took it.
     int32_t chainSlots_ = 1;

@@ -79,17 +79,18 @@ bool FrameworkAFeed::feed(InstanceProcessor& processor, const BlockPlan& plan, f
         return false;
     if (first)
         layDownGeometry(processor, *framework, plan, inputRate, rate);
-    if (toggle_ == 0)
-        held_ = processor.denormalNoiseA.next();
+    int32_t& toggle = processor.submitPhaseA;
+    if (toggle == 0)
+        processor.noiseSampleA = processor.denormalNoiseA.next();
     float* exchange = processor.frameExchange();
     float* values = exchange != nullptr ? exchange + InstanceProcessor::kFrameValuesA : ownValues_;
     float* sideValues = exchange != nullptr ? exchange + InstanceProcessor::kFrameSideValuesA : ownSideValues_;
-    values[toggle_] = held_;
-    sideValues[toggle_] = 0.0f;
+    values[toggle] = processor.noiseSampleA;
+    sideValues[toggle] = 0.0f;
     bool stopping = false;
     // The output frame comes back in place of the values, as framework B's does.
-    if (toggle_ == 1)
+    if (toggle == 1)
         stopping = framework->feedFrame(values, sideValues, values);
-    toggle_ = 1 - toggle_;
+    toggle = 1 - toggle;
     return stopping;
 }

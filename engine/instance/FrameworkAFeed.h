@@ -12,9 +12,10 @@ class InstanceProcessor;
 // launches a block every hop and, with chain threads, waits for the next slot's turn.
 //
 // The values are the processor's first denormal-noise source (tiny, non-negative), both channels
-// of a frame the same value. The channel toggle, held value and noise position persist across
-// series, so a series of an odd number of calls leaves the next one starting on the second
-// channel.
+// of a frame the same value. The channel toggle and the held value are the processor's
+// (submitPhaseA and noiseSampleA), which framework A's submission keeps there; they and the noise
+// position persist across series, so a series of an odd number of calls leaves the next one
+// starting on the second channel.
 //
 // Threads: the thread of the engine's attach only (its pre-roll); nothing is allocated.
 class FrameworkAFeed {
@@ -25,11 +26,7 @@ public:
     // A is stopping.
     bool feed(InstanceProcessor& processor, const BlockPlan& plan, float inputRate, float rate, bool first);
 
-    int32_t channelToggle() const { return toggle_; }
-
 private:
-    int32_t toggle_ = 0;
-    float held_ = 0.0f;
     // The frame and its side values go through framework A's slots of the processor's frame
     // exchange block (where framework A also gives its output frame back, in place of the
     // values), or through these when the processor could not have its block. The engine's

@@ -177,6 +177,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     }
     buildFilterBlocks();
     displayCapture_ = std::make_unique<DisplayCapture>(fftContext_);
+    updateFlagOption = false;
     commitSettings();
     blockSettings_ = settings;
 

@@ -193,6 +193,14 @@ private:
     std::unique_ptr<IoHub> ioHub_;
 
 public:
+    // Seconds of input blocks whose capture check failed in the engine's hand-over, and the
+    // sum at which the hand-over resets its input (addHandOverFault). The engine's service
+    // thread alone writes them.
+    float handOverFaultSeconds = 0.0f;
+    float handOverFaultLimit = 30.0f;
+    bool gapRestartEnabled = false;
+    float gapRestartSeconds = 1.0f;
+    float displaySyncFallback = 0.0f;
     // More than one processor: updateDataPaths sets it when the processor count is not 1.
     bool multiProcessor = false;
 
@@ -203,14 +211,19 @@ private:
 public:
     // --- the per-block set-up's start state (the first block rebuilds everything) ---
 
-    // In the record's order: the latency choice in effect, the processing rate and its second
-    // value, the configuration flag, the oversampled rate, the set-up request, the processing
-    // rate's reciprocal, the change memories of quality, block size and short blocks, the
-    // oversampling, the setup flag copy and the configuration value, the two latencies, the frame settings at the processing rate, the second group's length, the frame
-    // settings at the plan's rate, the item-state flag, the oversampled rate's second copy, the
-    // change memories of decimation and second group, the factor ratio, the high-rate path, and
-    // the change memories of the input rate and the three frame figures. The scratch buffer of the
-    // record is the fixed conversion buffer (inputConversionBuffer), made at construction.
+    // In the order of the processor's later fields: the latency choice in effect, the processing
+    // rate and its second value, the configuration flag, the oversampled rate, the conversion
+    // buffer (the per-block step's scratch buffer, made at its largest at construction) with its
+    // capacity, framework A's submission phase, the set-up request, the processing rate's
+    // reciprocal, the change memories of quality, block size and short blocks, the oversampling,
+    // the setup flag copy and the configuration value, the two latencies, the frame settings at
+    // the processing rate, the second group's length, the frame settings at the plan's rate, the
+    // item-state flag and the oversampled rate's second copy. Their setting-backed neighbours
+    // (the input gains, the bypass, the priorities) are fields of the settings record
+    // (ProcessorSettings), the first mode switch among them as settings.setupOptionGate; the
+    // later per-block state follows the owners the layout puts between: the change memories of
+    // decimation and second group, the factor ratio and the high-rate path after the chain
+    // contexts, those of the input rate and the frame figures after the rate plan.
     int32_t blockSizeExponent = 0;
     float processingRate = 1.0f;
     float plannedProcessingRate = 1.0f;
@@ -218,6 +231,17 @@ public:
     // has no input that sets it, and the block configuration reads nothing from it.
     bool configurationFlag = false;
     float oversampledRate = 1.0f;
+
+private:
+    // The conversion buffer's slot and its capacity in floats (see inputConversionBuffer).
+    HeapSlot inputConversionSlot_;
+    int32_t inputConversionCapacity_ = 0;
+
+public:
+    // The phase (0 or 1) of framework A's block submission (FrameworkAFeed), a value its feed
+    // reads and writes with every call: it picks which of the two frame exchange values the call
+    // writes, and the second call of each pair queues the frame. 0 after construction.
+    int32_t submitPhaseA = 0;
     std::atomic<bool> blockSetupPending{true};
     float inverseProcessingRate = 1.0f;
     // Change memories: -1 matches no real input.
@@ -240,14 +264,6 @@ public:
     int32_t planHopFramesOut = 0;
     bool nativeBlockRate = true;
     float coreRate = 44100.0f;
-    int32_t lastDecimation = -1;
-    int32_t lastPlanTailFrames = -1;
-    int32_t rateFactorShare = 1;
-    bool highRatePath = false;
-    float lastInputRate = -1.0f;
-    int32_t lastHopBase = -1;
-    int32_t lastPlanFrames = -1;
-    int32_t lastBlockFrames = -1;
 
 private:
     AlignedPtr<FftBandpass> scaAudioFilters_[2];
@@ -271,9 +287,39 @@ private:
     // The input's synchronisation object with its rings (64-byte aligned; null after the
     // allocation message when its storage could not be had).
     AlignedPtr<InputSync> inputSync_;
+
+public:
+    // The values the block driver last took from denormalNoiseB (once per frame, added to each of
+    // its samples) and framework A's feed from denormalNoiseA (once per frame, its frame's value).
+    // Processing thread and the engine's attach thread respectively; 0.0 after construction.
+    float noiseSampleB = 0.0f;
+    float noiseSampleA = 0.0f;
+
+private:
+    // The drift step's work buffer (see resampleBuffer, beside its capacity and fill).
+    AlignedFloats resampleBuffer_;
+
+public:
+    int32_t resampleBufferCapacity = 0;
+    int32_t resampleBufferFill = 0;
+    // The restart request of the processing path (set after construction): the engine's attach
+    // sets it for the pre-roll (its reconfigure request, AudioRoad::requestReconfigure), and the
+    // next per-block step turns it into the runner's restart flag and clears it
+    // (InstanceRunner::Modify_samples).
+    std::atomic<bool> restartRequested{true};
+
+private:
     AlignedPtr<MpxPowerMeter> powerMeter_;
     // The analysis block (null when its storage could not be had, after the allocation message).
     AlignedPtr<AnalysisBlock> analysisBlock_;
+
+public:
+    // The two further values of the backup input that the engine's device step hands on with its
+    // threshold and silence time; no setting item edits them.
+    float input2BackupParamA = 1.0f;
+    float input2BackupParamB = 0.1f;
+
+private:
     // Framework A's chain context reads the placements from entry 14 on.
     class OffsetPlacements : public PlacementSource {
     public:
@@ -290,6 +336,27 @@ private:
     // the teardown and an unwinding construction (WorkStop) release both contexts before them.
     std::unique_ptr<ChainContext> chainContextB_;
     std::unique_ptr<ChainContext> chainContextA_;
+
+public:
+    // The per-block set-up's state after the chain contexts: the output scope's choice, the
+    // change memories of decimation and second group, the factor ratio, the block driver's run
+    // word, the input gains and the high-rate path.
+    // Which output scope the settings pages show: the FM output's while set, the normal output's
+    // otherwise. The block set-up writes it every block (the FM output is wanted).
+    std::atomic<bool> fmWaveActive{false};
+    int32_t lastDecimation = -1;
+    int32_t lastPlanTailFrames = -1;
+    int32_t rateFactorShare = 1;
+    // A word of the per-block step (0): the block driver of this edition keeps its block state in
+    // the block plan and the processing state, so nothing reads or writes it after construction.
+    int32_t blockRunWord = 0;
+    // The gains of input 1's first and second channel, both from settings.input1Gain: a balance
+    // above 1 multiplies the second by it (at most 2), one below 1 divides the first by it (at
+    // least 0.5). updateModeFlags works them out every block; the block hand-over reads them.
+    float effectiveInputGains[2] = {1.0f, 1.0f};
+    bool highRatePath = false;
+
+private:
     std::unique_ptr<TimingStats> frameTiming_;
 
 public:
@@ -311,8 +378,17 @@ public:
     // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
     // reads it while the processing thread's set-up writes it.
     std::atomic<float> displaySampleRate{-1.0f};
+    // The capture's sample rate: the input rate of the last block set-up (negative until one
+    // ran); the capture length derives from it.
+    std::atomic<float> captureSampleRate{-1.0f};
     float planMinimumRate = -1.0f;
     bool planReduce = false;
+    // The change memories of the input rate and the three frame figures of the hop computation
+    // (-1: the first block computes them anew).
+    float lastInputRate = -1.0f;
+    int32_t lastHopBase = -1;
+    int32_t lastPlanFrames = -1;
+    int32_t lastBlockFrames = -1;
     // The block's mode flag, which the block set-up derives anew for every block; false after
     // construction.
     bool blockModeFlag = false;
@@ -328,6 +404,10 @@ public:
 
     // The block set-up divides the power meter's rate by it; nothing but the construction writes it.
     int32_t powerMeterRateDivisor = 1;
+    // "Show deprecated settings" as the settings commit last wrote it (off after construction):
+    // the items ask the model for it when they work out whether they are shown, and the model
+    // asks here. Any thread reads it.
+    std::atomic<bool> showDeprecatedSettings{false};
     bool configOptionFlag = false;
     // The three per-block factors: the composite gains (first, second, trim) that both per-block
     // snapshots (BlockDriver::snapshotBlockConfig and framework A's capture, through
@@ -380,6 +460,21 @@ private:
     AlignedFloats frameExchange_;
 
 public:
+    // --- after the frame exchange: the path gates, the block count, framework A's block settings
+    // (its geometry's size exponent, clamped to 7..8, and overlap mode) and the derived mode flags ---
+
+    // The three path gates of the per-block code (mode fields, set-up, block configuration):
+    // each lets stages of setup B through. On from the construction; nothing writes them.
+    bool setupBGates[3] = {true, true, true};
+    // The per-block step's count of blocks that an I/O exchange has still to consume (0): this
+    // edition's engine takes each block through its own hand-over, so nothing counts here.
+    int32_t pendingBlocks = 0;
+    int32_t frameworkABlockExponent = 8;
+    int32_t frameworkAOverlapMode = 1;
+    // Eighteen mode flags derived from setup B's state (all false after construction); as with
+    // modeFlags, the mode step keeps what it derives in modeFields, so they stay false.
+    bool derivedModeFlags[18] = {};
+
     // owner: the model that holds the processor (not used by it); start: the start record (null:
     // instance 0, no engine record, option 0); body and outputs: framework B's chain body and
     // collect outputs (null: the Zidud_OZ chain body B, normal output only). All must outlive the
@@ -446,12 +541,38 @@ public:
     // file): standard error says so and nothing is polled.
     void setPolling(bool enabled, const std::string& path, bool includesConfiguration);
     std::string pollFilePath() const;
+
+private:
+    mutable std::mutex pollPathMutex_;
+    std::string pollFilePath_;
+
+public:
     // The processing quality (0 at this point of the construction, then the setting "heavy
     // processing" by the defaults) sits between the schedule table and the instance number as
     // settings.quality, the published settings record's field, not as a member here: the block
     // set-up on the processing thread reads it while the settings commit writes it, and the
     // record's publication is what keeps a block from reading it half written (see
     // ProcessorSettings.h).
+
+    // --- between the schedule table and the instance number: the scheduler's last entry, the
+    // option pairs, the capture length and its lock ---
+
+    // The schedule entry the scheduler thread applied last, and whether its file loaded (the
+    // model hands them over from the thread). The polled settings file's settings are the
+    // model's (Model), which polls the file.
+    std::atomic<int32_t> lastScheduledEntry{-1};
+    std::atomic<bool> lastScheduledLoadOk{false};
+    // The two option pairs of framework B's composite options (BlockDriver::compositeOptionsFor):
+    // the first emphasis curve takes optionValueSetting while optionValueOn is set; the band
+    // shaper follows optionFlagSetting, whose pair value optionFlagValue nothing reads. No setting
+    // of this edition writes them.
+    bool optionValueOn = false;
+    float optionValueSetting = 0.0f;
+    bool optionFlagSetting = false;
+    float optionFlagValue = 0.0f;
+    // Capture length in frames and the frames counted since the capture restarted.
+    std::atomic<int32_t> captureLength{kInitialCaptureLength};
+    std::atomic<int32_t> captureProgress{kCaptureLocked};
 
 private:
     // The values the threads other than the processing thread read, as committed.
@@ -609,15 +730,9 @@ public:
     static constexpr int32_t kResampleReserveFrames = 32;
     static constexpr int32_t kResampleBufferFrames = 2 * 32768 + kResampleReserveFrames;
     float* resampleBuffer() { return resampleBuffer_.get(); }
-    int32_t resampleBufferCapacity = 0;
-    int32_t resampleBufferFill = 0;
 
-    // The capture's sample rate: the input rate of the last block set-up (negative until one
-    // ran); the capture length derives from it.
-    std::atomic<float> captureSampleRate{-1.0f};
-    // Capture length in frames and the frames counted since the capture restarted.
-    std::atomic<int32_t> captureLength{kInitialCaptureLength};
-    std::atomic<int32_t> captureProgress{kCaptureLocked};
+    // The capture's sample rate lies with the rate plan, its length and progress before the
+    // instance number (captureSampleRate, captureLength, captureProgress).
     // After the settings tree is built and after every settings load: nothing while the pair is
     // locked (no block yet); then the capture restarts and covers four seconds at the capture
     // rate (48 kHz while none is set), at least 48,000 and at most 1,920,000 frames.
@@ -688,7 +803,11 @@ public:
 
     // The block set-up's further state of this edition: the channel count it plans for, the
     // input rate's reciprocal, the decimation, the per-block figures the block configuration
-    // takes, the mode flags, and the change memory of the channel count.
+    // takes, the mode flags, and the change memory of the channel count. The construction's
+    // defaults name these beside the start state above (the channel count before the latency
+    // choice, the others among the rates and latencies), but the start state keeps the order of
+    // the processor's later fields, which has no place for them; so they lie here, with the other
+    // settings and state after the instance number, in the defaults' order among themselves.
     int32_t inputChannels = 2;
     float coreRateAlt = 1.0f;
     float inverseInputRate = 1.0f;
@@ -711,6 +830,10 @@ public:
     bool qualityOptionFlag = false;
     // The second input's VU/RU mode is on and the second input is in use (the mode step).
     bool input2VuruActive = false;
+    // Thirteen further per-block mode flags, false after construction. The mode step of this
+    // edition works its derived state out into modeFields (ModeFlags), named flag by flag, which
+    // is what the block set-up and the block configuration read; so nothing writes these and they
+    // keep their start values, as do the eighteen derivedModeFlags.
     bool modeFlags[13] = {};
     int32_t lastInputChannels = -1;
     // A set-up input that no setting of this edition offers: only the standard rates (38,400,
@@ -764,26 +887,11 @@ public:
     bool gainsWithComposite = false;
     // The composite gains of the last block configuration are blockFactorA to blockFactorC, which
     // follow the band filters.
-    // Run-time members.
-    // Seconds of input blocks whose capture check failed in the engine's hand-over, and the
-    // sum at which the hand-over resets its input (addHandOverFault). The engine's service
-    // thread alone writes them.
-    float handOverFaultSeconds = 0.0f;
-    float handOverFaultLimit = 30.0f;
-    bool gapRestartEnabled = false;
-    float gapRestartSeconds = 1.0f;
-    float displaySyncFallback = 0.0f;
-    int32_t submitPhaseA = 0;
-    float noiseSampleB = 0.0f;
-    float noiseSampleA = 0.0f;
-    // The restart request of the processing path (set after construction): the engine's attach
-    // sets it for the pre-roll (its reconfigure request, AudioRoad::requestReconfigure), and the
-    // next per-block step turns it into the runner's restart flag and clears it
-    // (InstanceRunner::Modify_samples).
-    std::atomic<bool> restartRequested{true};
-    float input2BackupParamA = 1.0f;
-    float input2BackupParamB = 0.1f;
-    float effectiveInputGains[2] = {1.0f, 1.0f};
+    // The run-time members are placed among the owners where the processor's layout puts them:
+    // the hand-over's fault sums before the processor count's flag, the conversion buffer and
+    // framework A's submission phase in the per-block set-up's start state, the noise samples,
+    // the drift step's work buffer and the restart request after the resampler controls, the two
+    // further backup values after the power meter, the input gains after the chain contexts.
     // The second input is left out of the per-sample step.
     bool secondInputExcluded = false;
     // The block the per-sample step works on holds audio a device captured (processing thread;
@@ -821,13 +929,9 @@ public:
 
     // --- display and meter state ---
 
-    // "Show deprecated settings" as the settings commit last wrote it (off after construction):
-    // the items ask the model for it when they work out whether they are shown, and the model
-    // asks here. Any thread reads it.
-    std::atomic<bool> showDeprecatedSettings{false};
-    // Which output scope the settings pages show: the FM output's while set, the normal output's
-    // otherwise. The block set-up writes it every block (the FM output is wanted).
-    std::atomic<bool> fmWaveActive{false};
+    // The deprecated-settings switch and the output scope's choice lie with the per-block values
+    // (showDeprecatedSettings after the power meter's rate divisor, fmWaveActive after the chain
+    // contexts).
     // The output level meter's step: fine (its over-range indication starts just above full scale)
     // while set, coarse (from 2.5 % above) otherwise. The block set-up writes it every block: set
     // while the chain processes, whose final limiter holds the output at full scale, clear while it
@@ -839,9 +943,8 @@ public:
 
     // --- options ---
 
-    // The three path gates of the per-block code (mode fields, set-up, block configuration):
-    // each lets stages of setup B through. On from the construction; nothing writes them.
-    bool setupBGates[3] = {true, true, true};
+    // The path gates, the block count, framework A's block settings and the derived mode flags
+    // lie after the frame exchange.
     // The enabling switch of setup B's FM and second modes (its fmMode and modeB): off from the
     // construction, and nothing of this edition turns it on, since no composite signal is
     // generated. The block's mode flags and the alternative cutoffs of the chain's low-pass follow
@@ -852,28 +955,14 @@ public:
     // B's FM mode with its stereo or RDS coder: cleared at construction, and nothing of this
     // edition sets it, so the composite call never runs in composite mode.
     bool compositeFlagA = false;
-    int32_t pendingBlocks = 0;
-    int32_t frameworkABlockExponent = 8;
-    int32_t frameworkAOverlapMode = 1;
-    bool derivedModeFlags[18] = {};
-    // The schedule entry the scheduler thread applied last, and whether its file loaded (the
-    // model hands them over from the thread). The polled settings file's settings are the
-    // model's (Model), which polls the file.
-    std::atomic<int32_t> lastScheduledEntry{-1};
-    std::atomic<bool> lastScheduledLoadOk{false};
-    // The two option pairs of framework B's composite options (BlockDriver::compositeOptionsFor):
-    // the first emphasis curve takes optionValueSetting while optionValueOn is set; the band
-    // shaper follows optionFlagSetting, whose pair value optionFlagValue nothing reads. No setting
-    // of this edition writes them.
-    bool optionValueOn = false;
-    float optionValueSetting = 0.0f;
-    bool optionFlagSetting = false;
-    float optionFlagValue = 0.0f;
+    // The last scheduled entry, the two option pairs and the capture length with its lock lie
+    // between the schedule table and the instance number.
     // While set: no framework A, input 2 and the low-latency output stay off, framework B's
     // collect pass does not deliver to the normal output. Nothing sets it.
     bool restrictedIo = false;
-    // Lets setup B's short-block switch into the mode fields; only the mode-field update reads
-    // it, and nothing sets it.
+    // The second mode switch: lets setup B's short-block switch into the mode fields; only the
+    // mode-field update reads it, the construction clears it after the display capture is built,
+    // and nothing sets it.
     bool updateFlagOption = false;
     // Lets the first high-frequency reconstruction record's switch into the block configuration.
     // No setting of this edition offers it, so nothing sets it and the configuration carries the
@@ -934,9 +1023,10 @@ public:
     static std::string dataFolderPath(const std::string& userFolder, const std::string& name, const char* suffix);
 
 private:
-    mutable std::mutex pollPathMutex_;
-    std::string pollFilePath_;
-
+    // What follows are the processor's own workings rather than members of its layout (the polled
+    // path's text is with its switches): the published settings record and the block's copy,
+    // the per-sample steps, framework A's feed and the teardown guard. They come after the final
+    // values so that every member of the layout keeps its place; the guard must be last anyway.
     void buildFirstMembers(const InstanceStartInfo* start);
     void createFftContext();
     void setDefaults();
@@ -958,9 +1048,6 @@ private:
     void tellPlacementsOutside();
     SeqlockValue<ProcessorSettings> publishedSettings_;
     ProcessorSettings blockSettings_;
-    HeapSlot inputConversionSlot_;
-    int32_t inputConversionCapacity_ = 0;
-    AlignedFloats resampleBuffer_;
     DirectFrameStep directStep_;
     SampleStep* sampleStep_ = &directStep_;
     FrameworkAFeed feedA_;

@@ -33,7 +33,12 @@ public:
     InstanceProcessorBase(const InstanceProcessorBase&) = delete;
     InstanceProcessorBase& operator=(const InstanceProcessorBase&) = delete;
 
-    // Five operations after the destructor, in this order.
+    // Five operations after the destructor, in this order: the third slot is reserved and the
+    // adapter entry is copied into the caller's. A table of four operations, with the entry
+    // returned by value (networkAdapterEntry), is the other layout the processor is described
+    // with; the five-slot one is kept because it numbers every slot, and one operation keeps one
+    // name rather than two. Either form yields the same entries, "Invalid index" ones outside the
+    // list included.
     // The number of network adapters (the first call reads them from the system).
     virtual int32_t networkAdapterCount() = 0;
     // Copies adapter entry index into out; outside the list "Invalid index", "0.0.0.0", "::0",

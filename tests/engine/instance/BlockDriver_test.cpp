@@ -115,6 +115,27 @@ TEST(BlockDriver, TheFrameGoesThroughTheFrameExchangeBlock)
     p.setSampleStep(nullptr);
 }
 
+// The noise value of each frame is the processor's noiseSampleB: the driver takes it from the
+// second noise source with the frame's first channel, once per frame.
+TEST(BlockDriver, EachFramesNoiseValueIsTheProcessors)
+{
+    InstanceProcessor p;
+    p.inputChannels = 2;
+    p.commitSettings();
+    EXPECT_EQ(p.noiseSampleB, 0.0f) << "after construction";
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    for (int f = 0; f < 3; ++f) {
+        const float expected = p.denormalNoiseB.values[p.denormalNoiseB.position];
+        for (int c = 0; c < 2; ++c) {
+            float s = 0.0f;
+            driver.runBlock(p, &s, 48000.0f, f == 0, c, 0.0f);
+        }
+        EXPECT_EQ(p.noiseSampleB, expected) << "frame " << f;
+    }
+    p.setSampleStep(nullptr);
+}
+
 // The block set-up says which output scope the pages show: the FM output's while the FM output
 // is wanted, the normal output's otherwise.
 TEST(BlockDriver, TheBlockSetUpChoosesTheOutputScope)

@@ -129,6 +129,27 @@ TEST(FrameworkAFeed, TheLowLatencyOutputTakesWholeBlocksWhileMaskingUnderrunsOnA
     }
 }
 
+// The feed's channel toggle and the value it holds for the frame are the processor's
+// submitPhaseA and noiseSampleA: the first call of a pair takes the value from the first noise
+// source and flips the phase to 1, the second keeps the value and brings the phase back to 0.
+TEST(FrameworkAFeed, TheSubmissionPhaseAndItsNoiseValueAreTheProcessors)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    p.commitSettings();
+    EXPECT_EQ(p.submitPhaseA, 0) << "after construction";
+    EXPECT_EQ(p.noiseSampleA, 0.0f);
+    for (int frame = 0; frame < 2; ++frame) {
+        const float expected = p.denormalNoiseA.values[p.denormalNoiseA.position];
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, frame == 0, kPlan));
+        EXPECT_EQ(p.submitPhaseA, 1) << "frame " << frame;
+        EXPECT_EQ(p.noiseSampleA, expected);
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, false, kPlan));
+        EXPECT_EQ(p.submitPhaseA, 0);
+        EXPECT_EQ(p.noiseSampleA, expected) << "both channels of the frame carry the value";
+    }
+}
+
 TEST(FrameworkAFeed, TheFirstCallLaysDownTheGeometryAndTwoCallsMakeOneFrame)
 {
     InstanceProcessor p;

@@ -398,10 +398,18 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // the rate plan and the data folder before the denormal-noise sources, the table after them and
 // before the instance number, the mutex after it and before the final values; the mutex free.
 // The members the processor shows lie in the object in their order: the scratch buffers first,
-// the processor count's flag and the per-block set-up's start state beside the tilt filters, the
-// placements as the settings give them after the owned sub-objects up to the timing record,
-// the rate plan after setup B, then, after the frameworks and the frame exchange, the data
-// folder, the noise sources, the schedule table, the instance number and the action mutex.
+// the hand-over's fault sums before the processor count's flag, the per-block set-up's start state
+// beside the tilt filters with framework A's submission phase before the set-up request, the
+// noise samples, the restart request and the further backup values after the resampler
+// controls, the later per-block state (change memories of decimation and second group, the run
+// word, the input gains, the high-rate path) after the chain contexts with the output scope's
+// choice first, the placements as the settings give them after the timing record, the rate plan
+// after setup B with the capture's rate in it and the change memories of the input rate and the
+// frame figures after it, the deprecated-settings switch after the meter's rate divisor, then,
+// after the frameworks and the frame exchange, the path gates, the block count, framework A's
+// block settings and the derived mode flags, the data folder, the noise sources, the schedule
+// table, the last scheduled entry, the option pairs and the capture length with its lock, the
+// instance number, the restricted-I/O switch and the action mutex.
 TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
 {
     InstanceProcessor p;
@@ -413,17 +421,43 @@ TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
         std::ptrdiff_t offset;
     } order[] = {
         {"scratchBufferA", at(&p.scratchBufferA)}, {"scratchBufferB", at(&p.scratchBufferB)},
+        {"handOverFaultSeconds", at(&p.handOverFaultSeconds)}, {"displaySyncFallback", at(&p.displaySyncFallback)},
         {"multiProcessor", at(&p.multiProcessor)}, {"blockSizeExponent", at(&p.blockSizeExponent)},
-        {"lastBlockFrames", at(&p.lastBlockFrames)}, {"placementSettings", at(&p.placementSettings)}, {"planRate", at(&p.planRate)},
-        {"planReduce", at(&p.planReduce)}, {"dataFolder", at(&p.dataFolder)},
+        {"oversampledRate", at(&p.oversampledRate)}, {"submitPhaseA", at(&p.submitPhaseA)},
+        {"blockSetupPending", at(&p.blockSetupPending)}, {"coreRate", at(&p.coreRate)},
+        {"noiseSampleB", at(&p.noiseSampleB)}, {"noiseSampleA", at(&p.noiseSampleA)},
+        {"resampleBufferCapacity", at(&p.resampleBufferCapacity)}, {"resampleBufferFill", at(&p.resampleBufferFill)},
+        {"restartRequested", at(&p.restartRequested)}, {"input2BackupParamA", at(&p.input2BackupParamA)},
+        {"input2BackupParamB", at(&p.input2BackupParamB)}, {"fmWaveActive", at(&p.fmWaveActive)},
+        {"lastDecimation", at(&p.lastDecimation)},
+        {"lastPlanTailFrames", at(&p.lastPlanTailFrames)}, {"rateFactorShare", at(&p.rateFactorShare)},
+        {"blockRunWord", at(&p.blockRunWord)}, {"effectiveInputGains", at(&p.effectiveInputGains)},
+        {"highRatePath", at(&p.highRatePath)}, {"placementSettings", at(&p.placementSettings)},
+        {"planRate", at(&p.planRate)}, {"displaySampleRate", at(&p.displaySampleRate)},
+        {"captureSampleRate", at(&p.captureSampleRate)}, {"planReduce", at(&p.planReduce)},
+        {"lastInputRate", at(&p.lastInputRate)}, {"lastBlockFrames", at(&p.lastBlockFrames)},
+        {"powerMeterRateDivisor", at(&p.powerMeterRateDivisor)}, {"showDeprecatedSettings", at(&p.showDeprecatedSettings)},
+        {"mpxDecodeEnabled", at(&p.mpxDecodeEnabled)}, {"chainSlotsA", at(&p.chainSlotsA)},
+        {"setupBGates", at(&p.setupBGates)}, {"pendingBlocks", at(&p.pendingBlocks)},
+        {"frameworkAOverlapMode", at(&p.frameworkAOverlapMode)}, {"derivedModeFlags", at(&p.derivedModeFlags)},
+        {"dataFolder", at(&p.dataFolder)},
         {"denormalNoiseA", at(&p.denormalNoiseA)}, {"denormalNoiseB", at(&p.denormalNoiseB)},
-        {"scheduler", at(&p.scheduler)}, {"instanceNumber", at(&p.instanceNumber)},
+        {"scheduler", at(&p.scheduler)}, {"lastScheduledEntry", at(&p.lastScheduledEntry)},
+        {"optionFlagValue", at(&p.optionFlagValue)}, {"captureLength", at(&p.captureLength)},
+        {"captureProgress", at(&p.captureProgress)}, {"instanceNumber", at(&p.instanceNumber)},
+        {"restrictedIo", at(&p.restrictedIo)},
         {"actionMutex", at(&p.actionMutex)}, {"avoidScreenTearing", at(&p.avoidScreenTearing)},
     };
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(order[i - 1].offset, order[i].offset) << order[i - 1].name << " before " << order[i].name;
     // The scratch buffers open the processor's own part: nothing of it lies before them.
     EXPECT_LE(at(&p.scratchBufferA), static_cast<std::ptrdiff_t>(sizeof(InstanceProcessorBase) + 64));
+    // The values placed among the owners keep their start values.
+    EXPECT_EQ(p.submitPhaseA, 0);
+    EXPECT_EQ(p.noiseSampleB, 0.0f);
+    EXPECT_EQ(p.noiseSampleA, 0.0f);
+    EXPECT_EQ(p.blockRunWord, 0);
+    EXPECT_FALSE(p.updateFlagOption) << "the second mode switch, cleared after the display capture";
 }
 
 TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
