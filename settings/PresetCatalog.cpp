@@ -297,6 +297,7 @@ void PresetCatalog::markMostRecent(PresetRecord* record)
     // hold the mutex, and a text is not written safely beside a reader.
     if (lock()) {
         record->setRecentRank(lastRecentRank_.fetch_add(1, std::memory_order_relaxed) + 1);
+        record->updateDisplayText();
         unlock();
     } else {
         std::fprintf(stderr, "Preset list is busy; the preset's recent-load rank was not updated\n");
@@ -347,8 +348,10 @@ void PresetCatalog::clearRecentRanks()
         std::fprintf(stderr, "Preset list is busy; the recently loaded presets were not cleared\n");
         return;
     }
-    for (auto& owned : all_)
+    for (auto& owned : all_) {
         owned->setRecentRank(-1);
+        owned->updateDisplayText();
+    }
     lastRecentRank_.store(-1, std::memory_order_relaxed);
     // The presets list selects nothing, marked before the list is let go, so the list's next
     // refresh finds the ranks cleared whoever takes the list in between. The mark only queues

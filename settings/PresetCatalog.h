@@ -128,7 +128,8 @@ public:
 
     // --- Ranks and active presets ---
 
-    // Makes the record the most recently loaded preset (null is ignored).
+    // Makes the record the most recently loaded preset and rebuilds its display text (null is
+    // ignored).
     void markMostRecent(PresetRecord* record);
     // Raises the highest rank handed out to at least rank; -1 sets it back to -1 (no rank).
     void noteActivationRank(int32_t rank);
@@ -137,8 +138,8 @@ public:
     // Gives the shown record of that file name a restored rank (the configuration's recent
     // rows); false when no shown record has that name.
     bool restoreRecentRank(std::string_view fileName, int32_t rank);
-    // Forgets every recent-load rank (the highest one too) and marks the presets-list item
-    // changed, all under the list mutex.
+    // Forgets every recent-load rank (the highest one too), rebuilds each record's display text
+    // and marks the presets-list item changed, all under the list mutex.
     void clearRecentRanks();
     // Shows the active preset of the configuration, repair, processing and transmitter parts
     // again; a preset that is no longer listed leaves its item empty.

@@ -158,6 +158,7 @@ int32_t PresetListItem::handleCommand(ViewContext& requester, const int32_t* wor
         const std::string description = in.text(PresetRecord::kDescriptionChars);
         if (accepts && !in.bad() && catalog != nullptr) {
             PresetRecord& working = catalog->workingRecord();
+            // The name and the author each refresh the record's display text after their copy.
             working.setName(name);
             working.setAuthor(author);
             working.setDescription(description);
@@ -179,6 +180,7 @@ int32_t PresetListItem::handleCommand(ViewContext& requester, const int32_t* wor
         const Found found = !in.bad() ? findAt(catalog, index) : Found{};
         if (accepts && namesMatch(found, fileName)) {
             host_->setSelectedPreset(slot, found.record);
+            // The name and the author each refresh the record's display text after their copy.
             found.record->setName(name);
             found.record->setAuthor(author);
             found.record->setDescription(description);

@@ -55,8 +55,27 @@ void PresetRecord::setRecentRank(int32_t rank)
 }
 
 void PresetRecord::setFileName(std::string_view text) { copyPresetFileName(fileName_, text); }
-void PresetRecord::setName(std::string_view text) { storeText(name_, kNameChars, text); }
-void PresetRecord::setAuthor(std::string_view text) { storeText(author_, kAuthorChars, text); }
+void PresetRecord::updateDisplayText()
+{
+    // Name and author are whole characters within their fields, so the combination always fits.
+    if (author_[0] != '\0')
+        std::snprintf(displayText_, sizeof displayText_, "%s - %s", name_, author_);
+    else
+        std::snprintf(displayText_, sizeof displayText_, "%s", name_);
+}
+
+void PresetRecord::setName(std::string_view text)
+{
+    storeText(name_, kNameChars, text);
+    updateDisplayText();
+}
+
+void PresetRecord::setAuthor(std::string_view text)
+{
+    storeText(author_, kAuthorChars, text);
+    updateDisplayText();
+}
+
 void PresetRecord::setDescription(std::string_view text) { storeText(description_, kDescriptionChars, text); }
 void PresetRecord::setFormat(std::string_view text) { storeText(format_, kFormatChars, text); }
 void PresetRecord::setSoftwareVersion(std::string_view text) { storeText(softwareVersion_, kSoftwareChars, text); }
@@ -75,6 +94,7 @@ void PresetRecord::takeHeaderFrom(const PresetRecord& read)
     latencySamples_ = read.latencySamples_;
     setCreationTime(read.creationTime_);
     contentFlags_ = read.contentFlags_;
+    updateDisplayText();
 }
 
 bool PresetRecord::hasFileName(std::string_view text) const

@@ -31,6 +31,8 @@ public:
     static constexpr std::size_t kRankTextBytes = 12;
     static constexpr std::size_t kTimeTextBytes = 64;
     static constexpr std::size_t kNumberTextBytes = 64;
+    // The combined display text: a whole name, " - " and a whole author, and the zero.
+    static constexpr std::size_t kDisplayTextBytes = kNameChars + 3 + kAuthorChars + 1;
 
     // A record in its initial state; working marks the catalogue's working record.
     explicit PresetRecord(bool working = false);
@@ -80,9 +82,16 @@ public:
     std::string_view softwareClass() const { return softwareClass_; }
     int32_t latencySamples() const { return latencySamples_; }
 
+    // The record's combined display text: the name, then " - " and the author when the record
+    // has one (the name alone otherwise).
+    std::string_view displayText() const { return displayText_; }
+    // Rebuilds the combined display text from the name and the author as they are now.
+    void updateDisplayText();
+
     // The file name keeps its first 384 bytes.
     void setFileName(std::string_view text);
-    // The header texts keep as many bytes as their field holds, cut between UTF-8 characters.
+    // The header texts keep as many bytes as their field holds, cut between UTF-8 characters. The
+    // name and the author rebuild the display text after the copy.
     void setName(std::string_view text);
     void setAuthor(std::string_view text);
     void setDescription(std::string_view text);
@@ -93,7 +102,8 @@ public:
     void setLatency(int32_t samples) { latencySamples_ = samples; }
 
     // Takes every header field, the creation time and the content states of another record
-    // (what reading a preset file fills); kind, file name, marks and rank stay.
+    // (what reading a preset file fills) and rebuilds the display text; kind, file name, marks
+    // and rank stay.
     void takeHeaderFrom(const PresetRecord& read);
 
     // True when text equals the file name over the first 384 characters.
@@ -195,6 +205,10 @@ private:
     char creationTimeText_[kTimeTextBytes] = {};
     std::unordered_map<int32_t, int32_t> contentFlags_;
     char numberText_[kNumberTextBytes] = {};
+    // Behind the record's own fields, so that they keep their order: the display text that the
+    // name and author setters, the preset list's commands, the load mark and the rank clear
+    // rebuild. Empty while the name and the author are.
+    char displayText_[kDisplayTextBytes] = {};
 };
 
 // Copies at most the first 384 bytes of a preset file name into destination and fills the rest

@@ -245,8 +245,8 @@ ModelAction::Operation quit(PageContext& c)
     };
 }
 
-// The update notification switch starts from the model's byte for it and the page-state pass
-// writes the switch back there.
+// The update notification switch starts from the model's byte for it, the page-state pass
+// writes the switch back there and the read-out pass hands the byte to the switch again.
 double showNewVersionStart(PageContext& c)
 {
     SettingsTreeHost* host = c.tree().host();
@@ -257,6 +257,12 @@ void showNewVersionBack(PageContext& c)
 {
     if (SettingsTreeHost* host = c.tree().host())
         host->setShowNewVersion(c.itemValue() != 0);
+}
+
+void showNewVersionToItem(PageContext& c)
+{
+    if (SettingsTreeHost* host = c.tree().host())
+        c.item().setIntValue(host->showNewVersion() ? 1 : 0);
 }
 
 ModelAction::Operation minimizeToTray(PageContext& c)
@@ -549,7 +555,8 @@ std::vector<PageRow> PresetsPage::makeRows()
         // The new-version switch and the popups.
         {.id = PARAM_SHOW_NEWVERSION, .kind = ItemKind::Switch, .key = "ShowNewV", .name = "Display update notification",
          .labels = {"Show notification when a newer version is available|%s"}, .section = Section::Common,
-         .start = showNewVersionStart, .after = kNotStored, .level = 100, .mask = 2, .pageState = showNewVersionBack},
+         .start = showNewVersionStart, .after = kNotStored, .level = 100, .mask = 2, .pageState = showNewVersionBack,
+         .readout = showNewVersionToItem},
         {.id = ID_WARNMINI_NEWVERSION, .kind = ItemKind::Custom, .after = kNotShown, .make = makeWarning, .index = 0,
          .level = 0, .mask = 2},
         {.id = ID_WARNMINI_, .kind = ItemKind::Custom, .after = kNotShown, .make = makeWarning, .index = 1, .level = 0,

@@ -139,11 +139,11 @@ inline void SpectralBigfBlock::updateWindowsBody(const StftGeometry& geometry)
     if (!fits)
         return;
 
-    // The three scratch buffers are claimed for every rebuild, the third holding the overlap-add
-    // sums of a blend, and all three go back before the call returns.
+    // The two working windows hold buffers 0 and 1 until the tables are written. Buffer 2 is the
+    // overlap-add gain's alone: only a blend needs it, and it goes back as soon as the gain is on
+    // both windows. Every claim is given back before the call returns.
     float* combined = pool->claimbigf(0);
     float* shape = pool->claimbigf(1);
-    float* sums = pool->claimbigf(2);
     const int32_t M = std::min(A, N / 2);
     build_crossfade_window(baseWindow_, N, M, false);
     build_crossfade_window(combined, N, M, overHalf);
@@ -164,14 +164,14 @@ inline void SpectralBigfBlock::updateWindowsBody(const StftGeometry& geometry)
             combined[i] = std::pow(y, a) * std::pow(baseWindow_[i], baseWeight);
         }
         // Normalise the blend by its overlap-add sum over three hops either way.
-        apply_overlap_add_gain(combined, shape, sums, N, H);
+        apply_overlap_add_gain(combined, shape, pool->claimbigf(2), N, H);
+        pool->releasebigf(2);
     }
 
     blendWeight_ = a;
     writeTables(combined, shape, a, overHalf, regularisationD);
     pool->releasebigf(0);
     pool->releasebigf(1);
-    pool->releasebigf(2);
 
     analysisWindowSum_ = 0.0f;
     for (int32_t i = 0; i < N; ++i)

@@ -1180,8 +1180,10 @@ inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
     // slot's new frames.
     const bool fmRings = links_.outputs->collectsFmRings(*this);
     lowerQueuedFrames(w.geometry[2].hop);
-    for (int k = fmRings ? 0 : 2; k < kRings; ++k)
-        ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], pathSource(k, slot), channels);
+    for (int k = fmRings ? 0 : 2; k < kRings; ++k) {
+        if ((shape_.collectedRings >> k) & 1u)
+            ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], pathSource(k, slot), channels);
+    }
     // The output work takes the FM paths when ring 0 received the slot's block.
     sb.fmRingsActive = collectGeometry_[0] != nullptr;
     for (int k = 0; k < kRings; ++k)
@@ -1215,7 +1217,7 @@ void Framework::ringInput(int slot, int ring, const FrameGeometry& g, const floa
 {
     const int32_t start = collectWritePos_[ring];
     int32_t write = start;
-    if (substituteSelfTest(ring, g, channels, start))
+    if (shape_.selfTestRings && substituteSelfTest(ring, g, channels, start))
         write = wrapFrame(int64_t{start} + g.frameSize - g.overlap, shape_.ringFrames);
     else
         write = assembleIntoRing(collectRing_[ring], shape_.ringFrames, start, source, g.frameSize, g.overlap,

@@ -73,6 +73,13 @@ public:
         int ringFrames;   // ring length R in frames
         int sequences;    // sequence numbers (the chain context's stage ring size)
         bool smallTables; // framework A's slots: the small table sets (StftTableSet) and record capacities
+        // The collect rings that the collect step assembles, bit k for ring k (rings 0 and 1 only
+        // while the FM paths are collected); a ring without its bit keeps its construction
+        // values, positions, hop and geometry included. Framework A assembles ring 3 alone.
+        uint8_t collectedRings = 0x0F;
+        // The collect step offers each ring it assembles to the self-test's sender first (framework
+        // B's rings: framework A has no self-test).
+        bool selfTestRings = true;
     };
     // What a framework is linked to. A null context is attached later (attachChainContext), before
     // the first block; a null body runs the pass-through chain, null outputs deliver ring 3 to

@@ -44,7 +44,8 @@ class InstanceProcessingSetupB;
 // cleared, then the thread at above-normal priority). Its time is in submitBlock's comment.
 class FrameworkA : public Framework {
 public:
-    static constexpr Shape kShape{3, 3072, 4, true};
+    // Its collect step assembles ring 3 alone and offers it to no self-test.
+    static constexpr Shape kShape{3, 3072, 4, true, 1u << 3, false};
 
     // The block geometry of framework A for a requested order and overlap mode at a device rate.
     struct Geometry {

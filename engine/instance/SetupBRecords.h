@@ -462,11 +462,15 @@ struct alignas(64) LinkedStageBlock {
     void initPart04();
 };
 
-// A small level parameter set (two in the paired record): its switch, four values and a fifth,
-// three stored fields (p[5] to p[7], which the record's defaults leave as they are), the set's
-// index and the scale the settings side copies in.
+// A small level parameter set (two in the paired record): its switch and a second one, four
+// values and a fifth, three stored fields (p[5] to p[7], which the record's defaults leave as
+// they are), the set's index and the scale the settings side copies in. Its first ten fields
+// (the two switches and p[0] to p[7]) have the types, order and start values of the first ten of
+// a level parameter block.
 struct LevelParamSet {
     bool enabled = false;
+    // Nothing of this system reads or writes it after construction.
+    bool switchB = false;
     float p[8] = {1.0f, 1.5f, 100.0f, 24.0f, 5.0f, 0.3f, 160.0f, 1.0f};
     int32_t index = -1;
     float scale = 1.0f;

@@ -302,6 +302,8 @@ TEST_F(PresetListTest, SaveCommandsAndOverlongFields)
     ASSERT_NE(saved, nullptr) << "the name is cut to 64 and the author read from the right place";
     EXPECT_EQ(saved->author(), "Author");
     EXPECT_EQ(saved->description(), "Desc");
+    EXPECT_EQ(model->catalog()->workingRecord().displayText(), std::string(64, 'N') + " - Author")
+        << "the new-preset record's display text follows its new name and author";
 
     ViewContext truncated;
     std::vector<int32_t> cmd = command({{3}, textWords("Name"), textWords("Author"), textWords("Desc")});
@@ -341,6 +343,7 @@ TEST_F(PresetListTest, ChangeTextsAndDelete)
     ASSERT_TRUE(readIniFile(false, dir.file(".presets/Rock.kps"), map, nullptr));
     EXPECT_EQ(map.value("Preset info", "Name", ""), "Rock 2");
     EXPECT_EQ(model->selectedPreset(0)->name(), "Rock 2");
+    EXPECT_EQ(model->selectedPreset(0)->displayText(), "Rock 2 - Me") << "rebuilt after the name and the author";
 
     EXPECT_EQ(run(view, command({{99, -1}, textWords("Rock.kps")})), 0);
     EXPECT_EQ(view.deleteFailed, 1);

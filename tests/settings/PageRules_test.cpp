@@ -528,8 +528,8 @@ TEST_F(PageRules, TheStartupPagesAreTheTreesFields)
     EXPECT_EQ(value(PARAM_DISPLAY_DI_0), 10707);
 }
 
-// The update notification switch is never stored: it starts from the model's byte for it, and
-// the page-state pass writes it back there.
+// The update notification switch is never stored: it starts from the model's byte for it, the
+// page-state pass writes it back there and the read-out pass takes the byte into it again.
 TEST_F(PageRules, TheUpdateNotificationSwitchIsNeverStored)
 {
     EXPECT_EQ(value(PARAM_SHOW_NEWVERSION), 1);
@@ -542,4 +542,11 @@ TEST_F(PageRules, TheUpdateNotificationSwitchIsNeverStored)
     set(PARAM_SHOW_NEWVERSION, 1);
     refresh();
     EXPECT_TRUE(host.newVersionShown);
+    // The read-out pass hands the model's byte to the switch, both ways.
+    host.newVersionShown = false;
+    tree->refreshReadouts();
+    EXPECT_EQ(value(PARAM_SHOW_NEWVERSION), 0) << "the read-out takes the model's byte";
+    host.newVersionShown = true;
+    tree->refreshReadouts();
+    EXPECT_EQ(value(PARAM_SHOW_NEWVERSION), 1);
 }

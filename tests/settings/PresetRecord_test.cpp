@@ -197,6 +197,43 @@ TEST(PresetRecord, HeaderTextsAreCutBetweenCharacters)
     }
 }
 
+// The combined display text follows every change of the name or the author: the name, then
+// " - " and the author when there is one, each as its field keeps it; a header taken from a
+// read record brings its own.
+TEST(PresetRecord, TheDisplayTextCombinesTheNameAndTheAuthor)
+{
+    EXPECT_EQ(PresetRecord().displayText(), "");
+    struct Case {
+        const char* what;
+        std::string name, author;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"both", "Warm", "Ann", "Warm - Ann"},
+        {"no author", "Warm", "", "Warm"},
+        {"no name", "", "Ann", " - Ann"},
+        {"cut fields", std::string(80, 'n'), std::string(70, 'a'), std::string(64, 'n') + " - " + std::string(64, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PresetRecord byName;
+        byName.setAuthor(c.author);
+        byName.setName(c.name);
+        EXPECT_EQ(byName.displayText(), c.shown) << "rebuilt after the name";
+        PresetRecord byAuthor;
+        byAuthor.setName(c.name);
+        byAuthor.setAuthor(c.author);
+        EXPECT_EQ(byAuthor.displayText(), c.shown) << "rebuilt after the author";
+        byAuthor.setDescription("Other");
+        EXPECT_EQ(byAuthor.displayText(), c.shown) << "the description is not part of it";
+        PresetRecord taker;
+        taker.setName("Old");
+        taker.setAuthor("Someone");
+        taker.takeHeaderFrom(byName);
+        EXPECT_EQ(taker.displayText(), c.shown) << "a read header";
+    }
+}
+
 TEST(PresetRecord, CreationTimeTextIsLocalAndStampIsUtc)
 {
     FixedZone zone("<+02>-2");

@@ -45,7 +45,7 @@ TEST_F(SpectralBigfBlockTest, RebuildsOnlyWhenLengthOverlapTailOrOrderChange)
 {
     StftGeometry g = geometry(1024, 512);
     g.apply();
-    EXPECT_EQ(pool.callText(), "c0 c1 c2 r0 r1 r2") << "three buffers claimed and all three released";
+    EXPECT_EQ(pool.callText(), "c0 c1 r0 r1") << "half overlap: the two working windows, no gain buffer";
     pool.calls.clear();
     g.apply();
     g.sampleRate = 96000.0f;
@@ -97,12 +97,13 @@ TEST_F(SpectralBigfBlockTest, BlendWeightAndExponentAtTheWorkedOverlaps)
         float exponent;
         const char* calls;
     } cases[] = {
-        {512, 0.0f, 1.0f, "c0 c1 c2 r0 r1 r2"},
-        {256, 0.0f, 1.0f, "c0 c1 c2 r0 r1 r2"},
-        {576, 0.27799f, 0.87752f, "c0 c1 c2 r0 r1 r2"},
-        {640, 0.80284f, 0.79377f, "c0 c1 c2 r0 r1 r2"},
-        {704, 1.0f, 0.875f, "c0 c1 c2 r0 r1 r2"},
-        {768, 1.0f, 1.0f, "c0 c1 c2 r0 r1 r2"},  // a quarter hop: squared Hann without a blend
+        // The gain's buffer 2 only for a blend, and back before the tables are written.
+        {512, 0.0f, 1.0f, "c0 c1 r0 r1"},
+        {256, 0.0f, 1.0f, "c0 c1 r0 r1"},
+        {576, 0.27799f, 0.87752f, "c0 c1 c2 r2 r0 r1"},
+        {640, 0.80284f, 0.79377f, "c0 c1 c2 r2 r0 r1"},
+        {704, 1.0f, 0.875f, "c0 c1 c2 r2 r0 r1"},
+        {768, 1.0f, 1.0f, "c0 c1 r0 r1"},  // a quarter hop: squared Hann without a blend
     };
     for (const auto& c : cases) {
         pool.calls.clear();
@@ -118,6 +119,7 @@ TEST_F(SpectralBigfBlockTest, BlendWeightAndExponentAtTheWorkedOverlaps)
 TEST_F(SpectralBigfBlockTest, HalfOverlap_AnalysisIsTheHannTaperAndTheProductTheCrossfade)
 {
     prepare(4096, 2048, 12);
+    EXPECT_EQ(pool.callText(), "c0 c1 r0 r1") << "no blend, so no gain buffer";
     std::vector<float> hann(4096);
     std::vector<float> crossfade(4096);
     build_hann_window(hann.data(), 4096, 2048);

@@ -2,6 +2,8 @@
 #include "engine/framework/ChainContext.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/spectral/DftBlock.h"
+#include "dsp/spectral/SelfTestAnalyser.h"
+#include "dsp/spectral/SelfTestSettings.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkA.h"
@@ -484,6 +486,42 @@ TEST(FrameworkA, RingAssemblyCrossesTheRingEndAndKeepsTheReadPosition)
     EXPECT_EQ(fw.collectHop(3), 128);
     EXPECT_EQ(rig.delivery.lastOffset, 128) << "the stage-2 hop goes with the block";
     EXPECT_EQ(rig.delivery.otherKinds.load(), 0) << "framework A feeds only the low latency output";
+}
+
+// The collect step assembles ring 3 alone: rings 0 to 2 keep what construction gave them (their
+// frames, write and read positions, hop and geometry), and no ring goes to a self-test's sender,
+// not even with one attached and sending.
+TEST(FrameworkA, TheCollectStepAssemblesRingThreeAloneAndOffersItToNoSelfTest)
+{
+    constexpr float kUntouched = 7.5f;
+    SelfTestSettings settings;
+    settings.testType = SelfTestSettings::kGlitch;
+    settings.send = true;
+    SelfTestAnalyser analyser(&settings, nullptr);
+    std::vector<float> signal(2 * kPlane, kUntouched);
+    RigA rig;
+    FrameworkA& fw = *rig.framework;
+    fw.attachSelfTest(&analyser, signal.data());
+    ASSERT_TRUE(fw.prepareSlots(1));
+    fw.setThreadsInUse(0);
+    ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.feed(128 * 5));
+    ASSERT_GT(rig.delivery.calls.load(), 0);
+    ASSERT_NE(fw.collectGeometry(3), nullptr);
+    EXPECT_EQ(fw.collectHop(3), 128);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(testing::Message() << "ring " << k);
+        EXPECT_EQ(fw.collectWritePos(k), 0);
+        EXPECT_EQ(fw.collectHop(k), 0);
+        EXPECT_EQ(fw.collectGeometry(k), nullptr);
+        for (int s = 0; s < fw.slots(); ++s)
+            EXPECT_EQ(fw.collectReadPos(s, k), 0) << "slot " << s;
+        const float* ring = fw.collectRing(k);
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(std::all_of(ring, ring + 2 * kRing, [](float v) { return v == 0.0f; }));
+    }
+    EXPECT_TRUE(std::all_of(signal.begin(), signal.end(), [](float v) { return v == kUntouched; }))
+        << "the self-test's sender was never asked";
 }
 
 TEST(FrameworkA, DeliversToTheLowLatencyOutputOnlyWhileItIsEnabled)

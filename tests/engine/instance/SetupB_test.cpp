@@ -419,6 +419,27 @@ TEST(SetupB, DelayStageSourceTablesAndLevelSets)
     EXPECT_EQ(rig.s.bandShaper.testMode, 0);
 }
 
+// A set on its own leads with the ten fields of a level block, in their order and with their
+// start values: the two switches off, then the eight values; then its index and its scale.
+TEST(SetupB, ALevelParamSetLeadsWithTheTenFieldsOfALevelBlock)
+{
+    EXPECT_EQ(offsetof(LevelParamSet, enabled), offsetof(AbsoluteHighsParams, on));
+    EXPECT_EQ(offsetof(LevelParamSet, switchB), offsetof(AbsoluteHighsParams, switchB));
+    EXPECT_EQ(offsetof(LevelParamSet, p), offsetof(AbsoluteHighsParams, p));
+    EXPECT_EQ(offsetof(LevelParamSet, index), offsetof(LevelParamSet, p) + sizeof(float[8]));
+    EXPECT_EQ(offsetof(LevelParamSet, scale), offsetof(LevelParamSet, index) + sizeof(int32_t));
+    const LevelParamSet set;
+    AbsoluteHighsParams block;
+    block.initPart06();
+    EXPECT_EQ(set.enabled, block.on);
+    EXPECT_EQ(set.switchB, block.switchB);
+    EXPECT_FALSE(set.switchB);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(set.p[i], block.p[i]) << i;
+    EXPECT_EQ(set.index, -1);
+    EXPECT_EQ(set.scale, 1.0f);
+}
+
 TEST(SetupB, ChannelMatricesAndTheStageControl)
 {
     SetupRig rig;
@@ -1302,21 +1323,23 @@ TEST(LinkedStageBlock, WithoutAHistoryBlockTheResetWritesTheParametersOnly)
 }
 
 // The small stage record as its fields lie: switch, word, two values, two groups of the same
-// shape (switch; four values and a fifth, then three stored fields; index; scale) and a flag.
-// Its reset writes the switch off and both group switches on, and keeps each group's three
-// stored fields and its scale.
+// shape (switch; second switch; four values and a fifth, then three stored fields; index; scale)
+// and a flag. Its reset writes the switch off and both group switches on, and keeps each group's
+// second switch, three stored fields and its scale.
 TEST(SmallStageRecord, ItsFieldsAndWhatItsResetWrites)
 {
     PairedParamRecord r;
     auto& [on, selection, valueA, valueB, sets, flag] = r;
-    auto& [groupOn, groupValues, groupIndex, groupScale] = r.sets[1];
+    auto& [groupOn, groupSwitchB, groupValues, groupIndex, groupScale] = r.sets[1];
     static_assert(std::is_same_v<decltype(on), bool> && std::is_same_v<decltype(groupOn), bool>);
+    static_assert(std::is_same_v<decltype(groupSwitchB), bool>);
     static_assert(std::is_same_v<decltype(groupValues), float[8]>);
     static_assert(std::is_same_v<decltype(groupIndex), int32_t>);
     on = flag = true;
     selection = 4;
     valueA = valueB = 9.0f;
     groupOn = false;
+    groupSwitchB = true;
     std::fill(std::begin(groupValues), std::end(groupValues), 9.0f);
     groupIndex = 7;
     groupScale = 3.0f;
@@ -1329,6 +1352,7 @@ TEST(SmallStageRecord, ItsFieldsAndWhatItsResetWrites)
     EXPECT_FALSE(flag);
     EXPECT_TRUE(sets[0].enabled);
     EXPECT_TRUE(groupOn);
+    EXPECT_TRUE(groupSwitchB) << "the reset leaves the second switch";
     const float want[8] = {0.5f, 1.5f, 85.0f, 96.0f, 4.0f, 9.0f, 9.0f, 9.0f};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(groupValues[i], want[i]) << i;
