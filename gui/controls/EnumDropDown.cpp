@@ -176,8 +176,10 @@ void EnumDropDown::arrangeChildren()
     BoxContainer::arrangeChildren();
     if (source_ == nullptr)
         return;
+    // A box without caption keeps to its region's limit; a limit of 0 (or no region) caps it at
+    // nothing, so that it asks only for what its own parts need and its row gives it the rest.
     const int32_t limit = region() != nullptr ? region()->layoutParam() : 0;
-    auto cap = [&](int32_t x) { return noCaption_ && limit > 0 && x >= limit ? limit : x; };
+    auto cap = [&](int32_t x) { return noCaption_ && x >= limit ? limit : x; };
     int32_t closed = std::max(downChevron_.measuredMinimum().width, upChevron_.measuredMinimum().width);
     if (caption_) {
         const LayoutRegion* captionRegion = caption_->region();

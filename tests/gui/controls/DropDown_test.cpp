@@ -765,6 +765,14 @@ TEST_F(DropDownTest, BoxWithoutCaptionFollowsANewRegionLimitAtOnce)
         region->setLayoutParam(c.limit);
         EXPECT_EQ(box->measuredMinimum().width, c.width) << "limit " << c.limit;
     }
+    // A limit of 0 caps like any other: the box is not widened for its options and keeps what
+    // its own parts ask for, as under a limit of 1.
+    region->setLayoutParam(1);
+    const int32_t ownParts = box->measuredMinimum().width;
+    ASSERT_GT(ownParts, 0);
+    ASSERT_LT(ownParts, natural);
+    region->setLayoutParam(0);
+    EXPECT_EQ(box->measuredMinimum().width, ownParts) << "limit 0";
 }
 
 // The open list lines up with the box: its panel takes the margins of the box's region whenever
