@@ -34,6 +34,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -907,6 +909,17 @@ TEST_F(DropDownTest, FactoryChoosesTheControlByKindListFlagAndIconMode)
             got = "button";
         EXPECT_EQ(got, c.control) << c.kind << (c.asList ? " list" : "") << (c.iconMode ? " icon" : "");
     }
+}
+
+// The two enum drop-downs are one box over their option list's type: each form is a drop-down of
+// its own (the grouped one is no plain enum drop-down) and hands out its list as that type.
+TEST(EnumDropDownForms, AreOneBoxOverTheTypeOfTheirOptionList)
+{
+    EXPECT_TRUE((std::is_same_v<EnumDropDown, EnumDropDownOf<EnumDropDownList>>));
+    EXPECT_TRUE((std::is_same_v<decltype(std::declval<EnumDropDown&>().optionList()), EnumDropDownList*>));
+    EXPECT_TRUE((std::is_same_v<decltype(std::declval<EnumListDropDown&>().optionList()), EnumOptionList*>));
+    EXPECT_TRUE((std::is_base_of_v<DropDown, EnumListDropDown>));
+    EXPECT_FALSE((std::is_base_of_v<EnumDropDown, EnumListDropDown>));
 }
 
 TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
