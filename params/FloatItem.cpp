@@ -73,21 +73,21 @@ float FloatItem::stepCount()
     return static_cast<float>(rounded);
 }
 
-void FloatItem::stepSizes(int32_t& small, int32_t& medium, int32_t& large)
+void FloatItem::stepSizes(int32_t& stepSize, int32_t& dragSnap, int32_t& coarseStep)
 {
     const int32_t n = ValueMath::truncInt32(stepCount());
     if (decimals_ >= 2 && !decadeSteps_) {
-        small = 10;
-        medium = n > 5000 ? 50 : 10;
-        large = 100;
+        stepSize = 10;
+        dragSnap = n > 5000 ? 50 : 10;
+        coarseStep = 100;
     } else if (decimals_ == 1 && !decadeSteps_) {
-        small = 5;
-        medium = n > 500 ? 5 : 1;
-        large = 10;
+        stepSize = 5;
+        dragSnap = n > 500 ? 5 : 1;
+        coarseStep = 10;
     } else {
-        small = 1;
-        medium = 1;
-        large = 5;
+        stepSize = 1;
+        dragSnap = 1;
+        coarseStep = 5;
     }
 }
 
@@ -105,18 +105,16 @@ void FloatItem::setMaximum(float x)
     log2EffMax_ = log2Of(effMax_);
 }
 
-NumericItem* FloatItem::pinLow(float v, const char* t)
+void FloatItem::setLowEnd(float v, const char* t)
 {
-    NumericItem::pinLow(v, t);
+    NumericItem::setLowEnd(v, t);
     log2EffMin_ = log2Of(effMin_);
-    return this;
 }
 
-NumericItem* FloatItem::pinHigh(float v, const char* t)
+void FloatItem::setHighEnd(float v, const char* t)
 {
-    NumericItem::pinHigh(v, t);
+    NumericItem::setHighEnd(v, t);
     log2EffMax_ = log2Of(effMax_);
-    return this;
 }
 
 float FloatItem::toNormalized(float value)

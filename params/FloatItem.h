@@ -28,11 +28,11 @@ public:
     float stepCount() override;
     // Step sizes by the decimals: (10, 10 or 50, 100) from two decimals, (5, 1 or 5, 10) with
     // one, else (1, 1, 5).
-    void stepSizes(int32_t& small, int32_t& medium, int32_t& large) override;
+    void stepSizes(int32_t& stepSize, int32_t& dragSnap, int32_t& coarseStep) override;
     void setMinimum(float x) override;
     void setMaximum(float x) override;
-    NumericItem* pinLow(float v, const char* t) override;
-    NumericItem* pinHigh(float v, const char* t) override;
+    void setLowEnd(float v, const char* t) override;
+    void setHighEnd(float v, const char* t) override;
     // Even in decibels between the effective ends; 0 gives position 0.
     float toNormalized(float value) override;
     // The inverse: pinned ends at exactly 0 and 1, 0 below half a step when the minimum means

@@ -161,10 +161,8 @@ float Int64Item::stepCount()
     return difference(rangeMax_, rangeMin_, isUnsigned());
 }
 
-bool Int64Item::setFromNormalized(float position)
+long long Int64Item::valueAtPosition(float position)
 {
-    if (std::isnan(position))
-        return false;
     const float s = stepCount();
     // Small ranges round in single precision like every other position mapping; ranges beyond
     // the float's exact integers go through double so that every step stays reachable.
@@ -177,13 +175,62 @@ bool Int64Item::setFromNormalized(float position)
         candidate = lowPinValue_;
     if (highPinText_ != nullptr && position >= 1.0f)
         candidate = highPinValue_;
-    return activateChoice(candidate);
+    return candidate;
+}
+
+bool Int64Item::setFromNormalized(float position)
+{
+    if (std::isnan(position))
+        return false;
+    return activateChoice(valueAtPosition(position));
 }
 
 void Int64Item::exportState(StateWords& out)
 {
     exportSteps(out);
     exportTextSide(out);
+}
+
+void Int64Item::setMinimum(float value)
+{
+    setMinimum(static_cast<long long>(ValueMath::nearestInt64(value)));
+}
+
+void Int64Item::setMaximum(float value)
+{
+    const auto v = static_cast<long long>(ValueMath::nearestInt64(value));
+    if (v != rangeMax_) {
+        rangeMax_ = v;
+        markDirty(-1, true);
+    }
+}
+
+void Int64Item::setLowEnd(float value, const char* label)
+{
+    pinLow(static_cast<long long>(ValueMath::nearestInt64(value)), label);
+}
+
+void Int64Item::setHighEnd(float value, const char* label)
+{
+    assign(static_cast<long long>(ValueMath::nearestInt64(value)), label);
+}
+
+float Int64Item::toNormalized(float value)
+{
+    float p = difference(static_cast<long long>(ValueMath::nearestInt64(value)), rangeMin_, isUnsigned()) / stepCount();
+    if (p > 1.0f)
+        p = 1.0f;
+    if (p < 0.0f)
+        p = 0.0f;
+    return p;
+}
+
+float Int64Item::fromNormalized(float position)
+{
+    if (std::isnan(position))
+        return position;
+    const long long v = valueAtPosition(position);
+    return isUnsigned() ? static_cast<float>(static_cast<unsigned long long>(v)) : static_cast<float>(v);
 }
 
 bool Int64Item::setFromText(const char* text, int32_t flag)

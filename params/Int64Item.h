@@ -22,8 +22,10 @@ public:
 
     // --- Configuration by the page builders ---
 
-    // Changes the low end of the range; a change marks every display slot.
+    // Changes the low end of the range; a change marks every display slot. A whole-number
+    // literal takes this form too, not the scale's float one.
     Int64Item* setMinimum(long long value);
+    Int64Item* setMinimum(int value) { return setMinimum(static_cast<long long>(value)); }
     // Pins the high end: values above value are lowered to it and it shows text (not copied; it
     // must outlive the item). Re-measures the texts and marks every display slot.
     Int64Item* assign(long long value, const char* text);
@@ -64,6 +66,19 @@ public:
     bool setFromNormalized(float position) override;
     // The nine trait words: three step sizes and the six words of the text side.
     void exportState(StateWords& out) override;
+    // The range and its ends through the scale, whose values are floats: each is taken as the
+    // nearest whole number (held at the 64-bit limits, so an unsigned value from 2^63 on is out
+    // of its reach). setMinimum and setLowEnd act as the 64-bit setMinimum and pinLow,
+    // setHighEnd as assign; setMaximum sets the high end of the range, marking every display
+    // slot on a change.
+    void setMinimum(float value) override;
+    void setMaximum(float value) override;
+    void setLowEnd(float value, const char* label) override;
+    void setHighEnd(float value, const char* label) override;
+    // (value - rangeMin) / stepCount for the nearest whole value, held to 0..1.
+    float toNormalized(float value) override;
+    // The value setFromNormalized stores for the position, as a float (a NaN stays a NaN).
+    float fromNormalized(float position) override;
 
     // --- ItemTextInterface ---
 
@@ -117,6 +132,9 @@ protected:
     virtual bool isUnsigned() const { return false; }
     // a <= b in the item's number reading.
     bool lessOrEqual(long long a, long long b) const;
+    // The value of a position: rangeMin + the nearest whole number of steps, or a labelled
+    // end's value at 0 and 1.
+    long long valueAtPosition(float position);
     // The caption up to its '|' (or the whole label) followed by a pin text, in the slot's buffer.
     char* labelWithPinText(int slot, int n, const char* pinText);
     // Prints v with the first integer conversion of label 0 into the slot's buffer.

@@ -16,7 +16,7 @@ namespace {
 // Moves the item by a step or toward a position, snapped to the grid of the chosen step size.
 void stepOrGoTo(ItemValueScale& scale, int32_t code, float amount, int32_t mode)
 {
-    const float span = scale.cachedStepSpan();
+    const float span = scale.watchedValue();
     int64_t grid = 1;
     float steps = 0.0f;
     if (code == 2) {
@@ -24,21 +24,21 @@ void stepOrGoTo(ItemValueScale& scale, int32_t code, float amount, int32_t mode)
             grid = 1;
             steps = amount;
         } else if (mode == 2) {
-            grid = scale.stepLarge();
-            steps = amount * static_cast<float>(scale.stepLarge());
+            grid = scale.coarseStep();
+            steps = amount * static_cast<float>(scale.coarseStep());
         } else {
-            grid = scale.stepSmall();
-            steps = amount * static_cast<float>(scale.stepSmall());
+            grid = scale.stepSize();
+            steps = amount * static_cast<float>(scale.stepSize());
         }
     } else {
         float d = amount - scale.normalizedValue(KIND_CURRENT);
         if (mode == 0) {
-            grid = scale.stepMedium();
+            grid = scale.dragSnap();
         } else if (mode == 1) {
             grid = 1;
-            d = d * (static_cast<float>(scale.stepMedium()) / span);
+            d = d * (static_cast<float>(scale.dragSnap()) / span);
         } else if (mode == 2) {
-            grid = scale.stepLarge();
+            grid = scale.coarseStep();
         } else {
             grid = 1;
         }
@@ -94,11 +94,11 @@ int32_t ItemCommands::handle(SettingsItem& part, ItemValueScale& scale, ItemText
         const int32_t mode = words[3];
         if (!part.isEditableInSlot(requester.slot))
             return 0;
-        scale.refreshSteps();
-        if (scale.cachedStepSpan() == 0.0f)
+        scale.poll();
+        if (scale.watchedValue() == 0.0f)
             return 1;
         // An amount or a step count that is not a number moves nothing.
-        if (std::isnan(amount) || std::isnan(scale.cachedStepSpan()))
+        if (std::isnan(amount) || std::isnan(scale.watchedValue()))
             return 1;
         stepOrGoTo(scale, code, amount, mode);
         return 1;

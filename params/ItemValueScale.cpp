@@ -5,29 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
-void ItemValueScale::stepSizes(int32_t& small, int32_t& medium, int32_t& large)
+void ItemValueScale::stepSizes(int32_t& stepSize, int32_t& dragSnap, int32_t& coarseStep)
 {
-    small = 1;
-    medium = 1;
-    large = 10;
-}
-
-void ItemValueScale::refreshSteps()
-{
-    const float n = stepCount();
-    // A NaN on either side compares unordered and counts as a change.
-    if (!(n == cachedStepSpan_)) {
-        cachedStepSpan_ = n;
-        stepSizes(stepSmall_, stepMedium_, stepLarge_);
-    }
+    stepSize = 1;
+    dragSnap = 1;
+    coarseStep = 10;
 }
 
 void ItemValueScale::exportSteps(StateWords& out)
 {
-    refreshSteps();
-    out.putWord(static_cast<uint32_t>(stepSmall_));
-    out.putWord(static_cast<uint32_t>(stepMedium_));
-    out.putWord(static_cast<uint32_t>(stepLarge_));
+    poll();
+    out.putWord(static_cast<uint32_t>(stepSize()));
+    out.putWord(static_cast<uint32_t>(dragSnap()));
+    out.putWord(static_cast<uint32_t>(coarseStep()));
 }
 
 void ItemValueScale::exportState(StateWords& out)
@@ -64,7 +54,7 @@ double ItemValueScale::gridTarget(double r, double g, double d, double n, bool d
 
 bool ItemValueScale::setPosition(float x, int32_t mode)
 {
-    refreshSteps();
+    poll();
     const double n = stepCount();
     if (!(n > 0.0))
         return false;
@@ -72,9 +62,9 @@ bool ItemValueScale::setPosition(float x, int32_t mode)
     double delta = static_cast<double>(x) - c;
     double d = 1.0;
     switch (mode) {
-    case kNormal: d = stepMedium_; break;
-    case kFine: delta = delta * stepMedium_ / n; break;
-    case kCoarse: d = stepLarge_; break;
+    case kNormal: d = dragSnap(); break;
+    case kFine: delta = delta * dragSnap() / n; break;
+    case kCoarse: d = coarseStep(); break;
     default: break;
     }
     const double g = nearest(c * n);
@@ -87,18 +77,18 @@ bool ItemValueScale::setPosition(float x, int32_t mode)
 
 bool ItemValueScale::step(float amount, int32_t mode)
 {
-    refreshSteps();
+    poll();
     const double n = stepCount();
     if (!(n > 0.0))
         return false;
     double a = amount;
     double b = 1.0;
     if (mode == kCoarse) {
-        b = stepLarge_;
-        a *= stepLarge_;
+        b = coarseStep();
+        a *= coarseStep();
     } else if (mode != kFine) {
-        b = stepSmall_;
-        a *= stepSmall_;
+        b = stepSize();
+        a *= stepSize();
     }
     const double c = normalizedValue(5);
     const double g = nearest(c * n);

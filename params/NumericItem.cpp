@@ -63,7 +63,7 @@ NumericItem* NumericItem::setFloatParam(float factor)
 NumericItem* NumericItem::setDecadeSteps(bool on)
 {
     decadeSteps_ = on;
-    cachedStepSpan_ = -1.0f; // the step sizes follow on the next refresh
+    forgetStepCount(); // the step sizes follow on the next poll
     return this;
 }
 
@@ -147,37 +147,37 @@ bool NumericItem::setFromNormalized(float position)
     return activateChoice(fromNormalized(position));
 }
 
-void NumericItem::stepSizes(int32_t& small, int32_t& medium, int32_t& large)
+void NumericItem::stepSizes(int32_t& stepSize, int32_t& dragSnap, int32_t& coarseStep)
 {
     const int32_t n = ValueMath::truncInt32(stepCount());
     if (n < 64 || decadeSteps_) {
-        small = 1;
-        medium = 1;
-        large = 1;
+        stepSize = 1;
+        dragSnap = 1;
+        coarseStep = 1;
         if (decadeSteps_) {
             // A power of ten from the decimal magnitude of the step count: a hundredth of its
             // leading power of ten, at least 1 (4800 steps give 10, 125000 give 1000).
             int64_t power = 1;
             for (int64_t m = 1000; m <= n; m *= 10)
                 power *= 10;
-            large = static_cast<int32_t>(power);
+            coarseStep = static_cast<int32_t>(power);
         }
     } else if (n < 100) {
-        small = 2;
-        medium = 1;
-        large = 5;
+        stepSize = 2;
+        dragSnap = 1;
+        coarseStep = 5;
     } else if (n <= 999) {
-        small = 5;
-        medium = n > 499 ? 5 : 1;
-        large = 10;
+        stepSize = 5;
+        dragSnap = n > 499 ? 5 : 1;
+        coarseStep = 10;
     } else if (n > 14999) {
-        small = 50;
-        medium = n > 50000 ? 500 : 100;
-        large = 500;
+        stepSize = 50;
+        dragSnap = n > 50000 ? 500 : 100;
+        coarseStep = 500;
     } else {
-        small = 10;
-        medium = n > 4999 ? 50 : 10;
-        large = 100;
+        stepSize = 10;
+        dragSnap = n > 4999 ? 50 : 10;
+        coarseStep = 100;
     }
 }
 
@@ -205,7 +205,7 @@ void NumericItem::setMaximum(float x)
     markDirty(-1, true);
 }
 
-NumericItem* NumericItem::pinLow(float v, const char* t)
+void NumericItem::setLowEnd(float v, const char* t)
 {
     lowPinValue_ = v;
     lowPinThreshold_ = (v == 0.0f || v == 1.0f) ? v : v + std::fabs(v) * 0.000001f;
@@ -213,10 +213,9 @@ NumericItem* NumericItem::pinLow(float v, const char* t)
     effMin_ = (std::isnan(v) || std::isnan(rangeMin_)) ? rangeMin_ : std::max(v, rangeMin_);
     updateTextExtent();
     markDirty(-1, true);
-    return this;
 }
 
-NumericItem* NumericItem::pinHigh(float v, const char* t)
+void NumericItem::setHighEnd(float v, const char* t)
 {
     highPinValue_ = v;
     highPinThreshold_ = (v == 0.0f || v == 1.0f) ? v : v - std::fabs(v) * 0.000001f;
@@ -224,7 +223,6 @@ NumericItem* NumericItem::pinHigh(float v, const char* t)
     effMax_ = (std::isnan(v) || std::isnan(rangeMax_)) ? rangeMax_ : std::min(v, rangeMax_);
     updateTextExtent();
     markDirty(-1, true);
-    return this;
 }
 
 float NumericItem::toNormalized(float v)

@@ -96,24 +96,24 @@ public:
     // fromNormalized, then the commit rule and the after-change popup; true when stored.
     bool setFromNormalized(float position) override;
     // Step sizes from the step count: (1,1,1) below 64 steps, up to (50,500,500) above 50000.
-    void stepSizes(int32_t& small, int32_t& medium, int32_t& large) override;
+    void stepSizes(int32_t& stepSize, int32_t& dragSnap, int32_t& coarseStep) override;
     // The nine trait words: three step sizes and the six words of the text side.
     void exportState(StateWords& out) override;
     // Range ends; a change marks every display slot (a pinned end keeps narrowing its side).
-    virtual void setMinimum(float x);
-    virtual void setMaximum(float x);
+    void setMinimum(float x) override;
+    void setMaximum(float x) override;
     // What holds the maximum where it stands, named when a typed value above it is refused
     // ("<caption> takes values from <low> to <high> while <condition>."); "" names nothing.
     void setMaximumCondition(std::string condition) { maximumCondition_ = std::move(condition); }
     const std::string& maximumCondition() const { return maximumCondition_; }
     // Pins an end to value v shown with text t (null: no text, but the effective end still
-    // narrows): values beyond the end's threshold become v. Returns the item.
-    virtual NumericItem* pinLow(float v, const char* t);
-    virtual NumericItem* pinHigh(float v, const char* t);
+    // narrows): values beyond the end's threshold become v.
+    void setLowEnd(float v, const char* t) override;
+    void setHighEnd(float v, const char* t) override;
     // Value to position 0..1 (clamped) through the curve, the reversed flag or the ratio form.
-    virtual float toNormalized(float value);
+    float toNormalized(float value) override;
     // Position to value, the inverse of toNormalized (pinned ends at 0 and 1; not clamped).
-    virtual float fromNormalized(float position);
+    float fromNormalized(float position) override;
 
     // --- ItemTextInterface ---
 

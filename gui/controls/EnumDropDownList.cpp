@@ -3,8 +3,8 @@
 #include "gui/controls/EnumDropDown.h"
 #include "settings/WindowTexts.h"
 
-EnumDropDownList::EnumDropDownList(const GuiContext& context, SettingsItem* item, EnumDropDown* owner,
-                                   SettingsItem* secondItem)
+EnumDropDownList::EnumDropDownList(const GuiContext& context, SettingsItem* item,
+                                   EnumDropDownOf<EnumDropDownList>* owner, SettingsItem* secondItem)
     : EnumChoiceList(context, item, owner, secondItem, Unrefreshed {}), dropDown_(owner)
 {
     binding().refresh();

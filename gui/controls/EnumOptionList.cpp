@@ -134,7 +134,9 @@ void EnumOptionList::update()
 {
     SettingsItem* item = binding_.item();
     selectByValue(EnumItemBinding::currentKey(item));
-    // A device without a name shows nothing: the list has no "nothing entered" placeholder.
+    // A device without a name leaves both value labels empty, unlike the plain enum list with
+    // its "-- nothing entered --": these labels name a device the sound system reports, and a
+    // prompt to enter something would ask for a name nobody can type here.
     const char* text = item != nullptr ? item->valuePart(0, 0) : nullptr;
     dropDown_->showValueText(text != nullptr ? WindowTexts::shown(text) : std::string());
 }

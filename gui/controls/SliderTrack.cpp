@@ -22,7 +22,7 @@ bool cursorHidden()
 
 SliderTrack::SliderTrack(const GuiContext& context, int axis, ItemValueScale* value, SliderControl* owner)
     : DisplayWidget(context, &fillBar_), scroller_(this, axis), owner_(owner),
-      fillBar_(value != nullptr ? value->part() : nullptr), value_(value)
+      fillBar_(value != nullptr ? value->item() : nullptr), value_(value)
 {
     fineDelegate_.bind(this, &SliderTrack::enterFineMode);
     leftDelegate_.bind(this, &SliderTrack::onLeft);
@@ -62,7 +62,7 @@ bool SliderTrack::takesInput() const
     // changed its setting when clicked (a control that looks switched off must not change the
     // sound on air); and a setting the GUI override file locks (not editable in slot 0) must
     // not change from the window at all.
-    SettingsItem* item = value_ != nullptr ? value_->part() : nullptr;
+    SettingsItem* item = value_ != nullptr ? value_->item() : nullptr;
     return enabled_ && item != nullptr && item->isEditableInSlot(0) && item->effectiveEnabled();
 }
 
@@ -146,7 +146,7 @@ void SliderTrack::update()
 
 void SliderTrack::childrenChanged()
 {
-    SettingsItem* item = value_ != nullptr ? value_->part() : nullptr;
+    SettingsItem* item = value_ != nullptr ? value_->item() : nullptr;
     setState(2, 0, item != nullptr && !item->effectiveEnabled());
     // The hover look follows the enabled byte and the pointer alone, dimmed or not.
     setState(1, 0, enabled_ && pointerOver_);

@@ -77,10 +77,10 @@ TEST_F(FloatItemTest, LogarithmicSteps)
     };
     for (const auto& c : cases) {
         auto s = make(c.lo, 1.0f, 1.0f, c.code);
-        s->refreshSteps();
-        EXPECT_EQ(s->stepSmall(), c.small) << c.code;
-        EXPECT_EQ(s->stepMedium(), c.medium) << c.code;
-        EXPECT_EQ(s->stepLarge(), c.large) << c.code;
+        s->poll();
+        EXPECT_EQ(s->stepSize(), c.small) << c.code;
+        EXPECT_EQ(s->dragSnap(), c.medium) << c.code;
+        EXPECT_EQ(s->coarseStep(), c.large) << c.code;
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(FloatItemTest, MinimumGivenAsZeroGivesZeroBelowHalfAStep)
     EXPECT_GT(item->fromNormalized(0.0026f), 0.0f);
     // 0 lies below the snapped range: only a pinned end lets a control store it.
     EXPECT_FALSE(item->setFromNormalized(0.001f));
-    item->pinLow(0.0f, "off");
+    item->setLowEnd(0.0f, "off");
     EXPECT_TRUE(item->setFromNormalized(0.001f));
     EXPECT_EQ(item->current(), 0.0f);
     EXPECT_STREQ(item->labelText(0, 0), "Level|off");
@@ -119,13 +119,13 @@ TEST_F(FloatItemTest, MinimumGivenAsZeroGivesZeroBelowHalfAStep)
 TEST_F(FloatItemTest, PinsKeepTheLogarithmsUpToDate)
 {
     auto item = make(0.0625f, 1.0f);
-    item->pinLow(0.1f, "min");
+    item->setLowEnd(0.1f, "min");
     EXPECT_FLOAT_EQ(item->effMin(), 0.1f);
     EXPECT_FLOAT_EQ(item->log2EffMin(), std::log(0.1f) * 1.442695f);
     EXPECT_FLOAT_EQ(item->fromNormalized(0.0f), 0.1f);
     EXPECT_NEAR(item->fromNormalized(0.0001f), 0.1000230f, 1e-6f) << "the logarithmic formula from 0.1";
     EXPECT_FLOAT_EQ(item->lowPinThreshold(), 0.1000001f);
-    item->pinHigh(0.5f, nullptr);
+    item->setHighEnd(0.5f, nullptr);
     EXPECT_FLOAT_EQ(item->effMax(), 0.5f);
     EXPECT_FLOAT_EQ(item->log2EffMax(), -1.0f);
     item->setMaximum(0.25f);
@@ -155,7 +155,7 @@ TEST_F(FloatItemTest, LabelShowsDecibelsAndTheLinearValue)
     auto offset = make(0.0f, 40.0f, 1.0f, 1, 0.0f);
     EXPECT_STREQ(offset->labelWithValue(0, 0, 0.0f), "Level| 0.0 dB (0%)");
     auto pinned = make(0.0f, 40.0f);
-    pinned->pinLow(0.0f, "off");
+    pinned->setLowEnd(0.0f, "off");
     EXPECT_STREQ(pinned->labelWithValue(0, 0, 0.0f), "Level|off");
     EXPECT_EQ(pinned->labelWithValue(0, 1, 0.0f), nullptr);
 }

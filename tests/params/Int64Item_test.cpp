@@ -333,7 +333,7 @@ TEST_F(Int64ItemTest, TraitExportIsStepSizesAndTheTextSide)
     EXPECT_EQ(out.index(), 9);
     EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 9),
               (std::vector<uint16_t>{1, 1, 10, 20, 0, 0, 0, 0xFFFF, 0xFFFF}));
-    EXPECT_FLOAT_EQ(item->cachedStepSpan(), 100.0f);
+    EXPECT_FLOAT_EQ(item->watchedValue(), 100.0f);
 }
 
 TEST_F(Int64ItemTest, TheValuePartOfTheLabelIsItsFormatNotFilledIn)

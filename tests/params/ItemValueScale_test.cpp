@@ -1,6 +1,7 @@
 #include "params/ItemValueScale.h"
 
 #include "params/DecItem.h"
+#include "params/FloatItem.h"
 #include "params/Int64Item.h"
 #include "params/ItemTextInterface.h"
 #include "params/NumericItem.h"
@@ -20,12 +21,23 @@
 
 namespace {
 
+// A scale without an item: its range operations and mapping do nothing of their own.
+class BareScale : public ItemValueScale {
+public:
+    BareScale() : ItemValueScale(nullptr) {}
+    void setMinimum(float) override {}
+    void setMaximum(float) override {}
+    void setLowEnd(float, const char*) override {}
+    void setHighEnd(float, const char*) override {}
+    float toNormalized(float value) override { return value; }
+    float fromNormalized(float position) override { return position; }
+};
+
 // A scale whose step count the test sets; it counts how often the step sizes are computed.
-class CountingScale : public ItemValueScale {
+class CountingScale : public BareScale {
 public:
     float count = 100.0f;
     int computed = 0;
-    CountingScale() : ItemValueScale(nullptr) {}
     float normalizedValue(int) override { return 0.0f; }
     bool isCurrent(int) override { return true; }
     float stepCount() override { return count; }
@@ -40,9 +52,8 @@ public:
 };
 
 // A scale that keeps the default step sizes.
-class PlainScale : public ItemValueScale {
+class PlainScale : public BareScale {
 public:
-    PlainScale() : ItemValueScale(nullptr) {}
     float normalizedValue(int) override { return 0.0f; }
     bool isCurrent(int) override { return true; }
     float stepCount() override { return 7.0f; }
@@ -54,30 +65,30 @@ public:
 TEST(ItemValueScale, FreshScaleHasDefaultStepsUntilItsFirstRefresh)
 {
     CountingScale scale;
-    EXPECT_EQ(scale.cachedStepSpan(), -1.0f);
-    EXPECT_EQ(scale.stepSmall(), 1);
-    EXPECT_EQ(scale.stepMedium(), 1);
-    EXPECT_EQ(scale.stepLarge(), 10);
-    scale.refreshSteps();
+    EXPECT_EQ(scale.watchedValue(), -1.0f);
+    EXPECT_EQ(scale.stepSize(), 1);
+    EXPECT_EQ(scale.dragSnap(), 1);
+    EXPECT_EQ(scale.coarseStep(), 10);
+    scale.poll();
     EXPECT_EQ(scale.computed, 1);
-    EXPECT_EQ(scale.stepSmall(), 10);
-    EXPECT_EQ(scale.cachedStepSpan(), 100.0f);
+    EXPECT_EQ(scale.stepSize(), 10);
+    EXPECT_EQ(scale.watchedValue(), 100.0f);
 }
 
 TEST(ItemValueScale, RefreshRecomputesOnlyWhenTheStepCountChanged)
 {
     CountingScale scale;
-    scale.refreshSteps();
-    scale.refreshSteps();
+    scale.poll();
+    scale.poll();
     EXPECT_EQ(scale.computed, 1);
     scale.count = 200.0f;
-    scale.refreshSteps();
+    scale.poll();
     EXPECT_EQ(scale.computed, 2);
-    EXPECT_EQ(scale.stepSmall(), 20);
+    EXPECT_EQ(scale.stepSize(), 20);
     // A count that is not a number never equals the cached one.
     scale.count = std::nanf("");
-    scale.refreshSteps();
-    scale.refreshSteps();
+    scale.poll();
+    scale.poll();
     EXPECT_EQ(scale.computed, 4);
 }
 
@@ -94,19 +105,18 @@ TEST(ItemValueScale, BaseExportIsTheThreeStepSizes)
     StateWords again(words.data(), words.size());
     plain.exportState(again);
     EXPECT_EQ(words, (std::vector<uint16_t>{1, 1, 10, 0xEEEE}));
-    EXPECT_EQ(plain.cachedStepSpan(), 7.0f);
+    EXPECT_EQ(plain.watchedValue(), 7.0f);
 }
 
 namespace {
 
 // A scale over N index units whose value is a position the test reads back; steps 10, 10, 100
 // as an integer item of 1000 units has them.
-class MovingScale : public ItemValueScale {
+class MovingScale : public BareScale {
 public:
     float units = 1000.0f;
     float value = 0.5f;
     int stores = 0;
-    MovingScale() : ItemValueScale(nullptr) {}
     float normalizedValue(int) override { return value; }
     bool isCurrent(int) override { return true; }
     float stepCount() override { return units; }
@@ -218,7 +228,66 @@ TEST(ItemValueScale, ANumericItemHoldsItsScaleThenItsTextSideThenItsSettingsPart
         EXPECT_EQ(at(text), static_cast<std::ptrdiff_t>(sizeof(ItemValueScale))) << name;
         EXPECT_EQ(at(part.get()), static_cast<std::ptrdiff_t>(sizeof(ItemValueScale) + sizeof(ItemTextInterface)))
             << name;
-        EXPECT_EQ(scale->part(), part.get()) << name;
+        EXPECT_EQ(scale->item(), part.get()) << name;
         EXPECT_EQ(text->part(), part.get()) << name;
     }
+}
+
+// A caller that holds only the scale part sets the range and its labelled ends and maps values
+// and positions both ways, whichever family the item is of; the step sizes it polls live in the
+// scale's watcher part.
+TEST(ItemValueScale, TheScalePartAloneSetsTheRangeAndMapsPositions)
+{
+    FakeItemHost host;
+    auto data = makeItemData();
+    NumericItem linear(&host, data.get(), 3000, TYPE_FLOAT, 1.0f, 10.0f, 1.0f, 5.0f, 0, 1.0f, SettingsKey("Key"),
+                       LabelPair("S"), LabelPair("N"), ItemLabels("Gain|%s"), 1.0f, false, false);
+    ItemValueScale& scale = linear;
+    scale.setLowEnd(0.0f, "off");
+    EXPECT_EQ(linear.effMin(), 1.0f) << "the nominal minimum still bounds the mapped range";
+    EXPECT_EQ(scale.fromNormalized(0.0f), 0.0f) << "position 0 gives the labelled end";
+    linear.setValue(-3.0f);
+    EXPECT_EQ(linear.current(), 0.0f) << "at or below the threshold 0 (not nudged)";
+    scale.setMinimum(0.0f);
+    scale.setMaximum(100.0f);
+    EXPECT_EQ(linear.effMin(), 0.0f);
+    EXPECT_FLOAT_EQ(scale.toNormalized(25.0f), 0.25f);
+    EXPECT_FLOAT_EQ(scale.fromNormalized(0.25f), 25.0f);
+    EXPECT_EQ(scale.toNormalized(250.0f), 1.0f);
+    scale.setHighEnd(80.0f, "max");
+    EXPECT_EQ(scale.fromNormalized(1.0f), 80.0f);
+    EXPECT_FLOAT_EQ(scale.toNormalized(40.0f), 0.5f) << "the labelled end narrows the mapped range";
+
+    FloatItem level(&host, data.get(), 4000, 0.01f, 1.0f, 100.0f, 0.5f, 1, 1.0f, 1.0f, 100.0f, SettingsKey("Key"),
+                    LabelPair("S"), LabelPair("N"), ItemLabels("Level|%+.1f dB"));
+    ItemValueScale& decibels = level;
+    EXPECT_NEAR(decibels.toNormalized(0.1f), 0.5f, 1e-6f);
+    EXPECT_EQ(decibels.toNormalized(0.0f), 0.0f);
+    decibels.setMaximum(0.1f);
+    EXPECT_NEAR(decibels.toNormalized(0.1f), 1.0f, 1e-6f) << "the logarithms follow the new maximum";
+
+    Int64Item blocks(&host, data.get(), 1000, TYPE_INT, 0, 100, 100, 5, SettingsKey("Key"), LabelPair("S"),
+                     LabelPair("N"), ItemLabels("Size|%d"));
+    ItemValueScale& whole = blocks;
+    whole.setMaximum(200.0f);
+    EXPECT_EQ(blocks.rangeMax(), 200);
+    EXPECT_FLOAT_EQ(whole.toNormalized(50.0f), 0.25f);
+    EXPECT_EQ(whole.toNormalized(-5.0f), 0.0f);
+    EXPECT_EQ(whole.fromNormalized(0.5f), 100.0f);
+    whole.setMinimum(10.4f);
+    EXPECT_EQ(blocks.rangeMin(), 10) << "the nearest whole number";
+    whole.setLowEnd(-1.0f, "off");
+    whole.setHighEnd(150.0f, "Unlimited");
+    EXPECT_EQ(whole.fromNormalized(0.0f), -1.0f);
+    EXPECT_EQ(whole.fromNormalized(1.0f), 150.0f);
+    EXPECT_EQ(blocks.lowPinValue(), -1);
+    EXPECT_EQ(blocks.highPinValue(), 150);
+
+    ValueWatcher& watcher = scale;
+    watcher.poll();
+    EXPECT_EQ(watcher.watchedValue(), scale.stepCount());
+    EXPECT_EQ(watcher.watchedValue(), 80.0f) << "whole steps across 0..80";
+    EXPECT_EQ(watcher.stepSize(), 2);
+    EXPECT_EQ(watcher.dragSnap(), 1);
+    EXPECT_EQ(watcher.coarseStep(), 5);
 }

@@ -97,8 +97,8 @@ TEST_F(NumericItemTest, ConstructionStoresTheInitialValueUncheckedAndTheCurveMag
     for (int kind : {0, 1, 2, 3, 4, 5, 9})
         EXPECT_FLOAT_EQ(item->valueByKind(kind), 250.0f);
     EXPECT_EQ(item->maxTextLength(), -1);
-    EXPECT_EQ(item->stepSmall(), 1);
-    EXPECT_EQ(item->stepLarge(), 10);
+    EXPECT_EQ(item->stepSize(), 1);
+    EXPECT_EQ(item->coarseStep(), 10);
 }
 
 TEST_F(NumericItemTest, PositionMappingShapes)
@@ -172,7 +172,7 @@ TEST_F(NumericItemTest, SteepCurvesRoundTripThroughTheirKnees)
 TEST_F(NumericItemTest, PinnedLowEnd)
 {
     auto item = make({1, 10, 1}, 5.0f);
-    item->pinLow(0.0f, "off");
+    item->setLowEnd(0.0f, "off");
     EXPECT_EQ(item->lowPinThreshold(), 0.0f) << "0 is not nudged";
     EXPECT_EQ(item->effMin(), 1.0f);
     EXPECT_TRUE(item->setValue(-3.0f));
@@ -191,13 +191,13 @@ TEST_F(NumericItemTest, PinnedLowEnd)
                       {-100.0f, -99.9999f, -100.0001f}};
     for (const auto& t : thresholds) {
         auto p = make({-1000, 1000, 1});
-        p->pinLow(t.pin, "off");
-        p->pinHigh(t.pin, "max");
+        p->setLowEnd(t.pin, "off");
+        p->setHighEnd(t.pin, "max");
         EXPECT_FLOAT_EQ(p->lowPinThreshold(), t.lowThreshold) << t.pin;
         EXPECT_FLOAT_EQ(p->highPinThreshold(), t.highThreshold) << t.pin;
     }
     auto half = make({0, 10, 1});
-    half->pinLow(0.5f, "min");
+    half->setLowEnd(0.5f, "min");
     EXPECT_TRUE(half->setValue(0.5000004f));
     EXPECT_EQ(half->current(), 0.5f);
 }
@@ -205,16 +205,16 @@ TEST_F(NumericItemTest, PinnedLowEnd)
 TEST_F(NumericItemTest, PinOutsideTheRangeAndRangeChangesKeepThePin)
 {
     auto item = make({1, 10, 1});
-    item->pinLow(-2.0f, "none");
+    item->setLowEnd(-2.0f, "none");
     EXPECT_EQ(item->fromNormalized(0.0f), -2.0f) << "position 0 gives the pin even below the range";
     EXPECT_EQ(item->effMin(), 1.0f);
-    item->pinLow(3.0f, "low");
+    item->setLowEnd(3.0f, "low");
     EXPECT_EQ(item->effMin(), 3.0f);
     item->setMinimum(5.0f);
     EXPECT_EQ(item->effMin(), 5.0f);
     item->setMinimum(2.0f);
     EXPECT_EQ(item->effMin(), 3.0f) << "the pin still narrows the low end";
-    item->pinHigh(8.0f, nullptr);
+    item->setHighEnd(8.0f, nullptr);
     EXPECT_EQ(item->effMax(), 8.0f) << "a pin without text narrows all the same";
     EXPECT_EQ(item->fromNormalized(1.0f), 8.0f);
 }
@@ -232,11 +232,11 @@ TEST_F(NumericItemTest, StepCountAndStepSizes)
     };
     for (const auto& c : cases) {
         auto item = make({0, c.steps, 1});
-        item->refreshSteps();
+        item->poll();
         EXPECT_FLOAT_EQ(item->stepCount(), c.steps);
-        EXPECT_EQ(item->stepSmall(), c.small) << c.steps;
-        EXPECT_EQ(item->stepMedium(), c.medium) << c.steps;
-        EXPECT_EQ(item->stepLarge(), c.large) << c.steps;
+        EXPECT_EQ(item->stepSize(), c.small) << c.steps;
+        EXPECT_EQ(item->dragSnap(), c.medium) << c.steps;
+        EXPECT_EQ(item->coarseStep(), c.large) << c.steps;
     }
     const struct {
         Shape shape;
@@ -263,10 +263,10 @@ TEST_F(NumericItemTest, DecadeStepsMakeTheLargeStepAPowerOfTen)
                          Case{10000, 100}, Case{125000, 1000}}) {
         auto item = make({0, c.maximum, 1});
         item->setDecadeSteps(true);
-        item->refreshSteps();
-        EXPECT_EQ(item->stepSmall(), 1) << c.maximum;
-        EXPECT_EQ(item->stepMedium(), 1) << c.maximum;
-        EXPECT_EQ(item->stepLarge(), c.large) << c.maximum;
+        item->poll();
+        EXPECT_EQ(item->stepSize(), 1) << c.maximum;
+        EXPECT_EQ(item->dragSnap(), 1) << c.maximum;
+        EXPECT_EQ(item->coarseStep(), c.large) << c.maximum;
     }
 }
 
@@ -345,13 +345,13 @@ TEST_F(NumericItemTest, SettingsTextAndItsReading)
         EXPECT_FLOAT_EQ(item->valueForText(0, c.text), c.value);
     }
     auto off = make({0, 10, 1}, 0.0f);
-    off->pinLow(0.0f, "off");
+    off->setLowEnd(0.0f, "off");
     EXPECT_EQ(off->settingsText(0), "0 (off)");
     EXPECT_EQ(off->valueForText(0, "0 (off)"), 0.0f);
     EXPECT_EQ(off->valueForText(0, "(none)"), 0.0f);
     EXPECT_FLOAT_EQ(off->valueForText(0, "12.5"), 12.5f);
     auto none = make({0, 10, 1}, 0.0f);
-    none->pinHigh(10.0f, "none");
+    none->setHighEnd(10.0f, "none");
     EXPECT_EQ(none->valueForText(0, "(off)"), 10.0f) << "the high end answers when the low one has no such text";
     EXPECT_FLOAT_EQ(none->valueForText(0, "7 (other)"), 7.0f);
 }
@@ -395,13 +395,13 @@ TEST_F(NumericItemTest, RoundingGroupsOfTheLabel)
 TEST_F(NumericItemTest, PinnedEndsShowTheirTextInsteadOfANumber)
 {
     auto item = withLabel("Release|%.1f ms");
-    item->pinLow(0.0f, "off");
-    item->pinHigh(0.0f, "max"); // both ends pinned at the same value: the low end wins
+    item->setLowEnd(0.0f, "off");
+    item->setHighEnd(0.0f, "max"); // both ends pinned at the same value: the low end wins
     EXPECT_EQ(text(*item, -5.0f), "Release|off");
     EXPECT_EQ(text(*item, 0.0f), "Release|off");
     EXPECT_EQ(text(*item, 5.0f), "Release|max");
     auto bare = withLabel("Release %.1f");
-    bare->pinLow(0.0f, "off");
+    bare->setLowEnd(0.0f, "off");
     EXPECT_EQ(text(*bare, 0.0f), "Release %.1foff") << "the label is copied as text";
     EXPECT_EQ(item->labelWithValue(1, 1, 0.0f), nullptr);
 }

@@ -50,10 +50,10 @@ TEST_F(TiltItemTest, ConstructorGivesASymmetricRange)
     EXPECT_EQ(item->decimals(), 6);
     EXPECT_EQ(item->current(), 0.0f) << "the initial value is stored as given";
     EXPECT_FLOAT_EQ(item->stepCount(), 10000.0f);
-    item->refreshSteps();
-    EXPECT_EQ(item->stepSmall(), 10);
-    EXPECT_EQ(item->stepMedium(), 50);
-    EXPECT_EQ(item->stepLarge(), 100);
+    item->poll();
+    EXPECT_EQ(item->stepSize(), 10);
+    EXPECT_EQ(item->dragSnap(), 50);
+    EXPECT_EQ(item->coarseStep(), 100);
 }
 
 TEST_F(TiltItemTest, PositionToValueCurve)

@@ -34,6 +34,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -765,6 +767,14 @@ TEST_F(DropDownTest, BoxWithoutCaptionFollowsANewRegionLimitAtOnce)
         region->setLayoutParam(c.limit);
         EXPECT_EQ(box->measuredMinimum().width, c.width) << "limit " << c.limit;
     }
+    // A limit of 0 caps like any other: the box is not widened for its options and keeps what
+    // its own parts ask for, as under a limit of 1.
+    region->setLayoutParam(1);
+    const int32_t ownParts = box->measuredMinimum().width;
+    ASSERT_GT(ownParts, 0);
+    ASSERT_LT(ownParts, natural);
+    region->setLayoutParam(0);
+    EXPECT_EQ(box->measuredMinimum().width, ownParts) << "limit 0";
 }
 
 // The open list lines up with the box: its panel takes the margins of the box's region whenever
@@ -899,6 +909,17 @@ TEST_F(DropDownTest, FactoryChoosesTheControlByKindListFlagAndIconMode)
             got = "button";
         EXPECT_EQ(got, c.control) << c.kind << (c.asList ? " list" : "") << (c.iconMode ? " icon" : "");
     }
+}
+
+// The two enum drop-downs are one box over their option list's type: each form is a drop-down of
+// its own (the grouped one is no plain enum drop-down) and hands out its list as that type.
+TEST(EnumDropDownForms, AreOneBoxOverTheTypeOfTheirOptionList)
+{
+    EXPECT_TRUE((std::is_same_v<EnumDropDown, EnumDropDownOf<EnumDropDownList>>));
+    EXPECT_TRUE((std::is_same_v<decltype(std::declval<EnumDropDown&>().optionList()), EnumDropDownList*>));
+    EXPECT_TRUE((std::is_same_v<decltype(std::declval<EnumListDropDown&>().optionList()), EnumOptionList*>));
+    EXPECT_TRUE((std::is_base_of_v<DropDown, EnumListDropDown>));
+    EXPECT_FALSE((std::is_base_of_v<EnumDropDown, EnumListDropDown>));
 }
 
 TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)

@@ -1,7 +1,8 @@
-#include "gui/controls/EnumDropDown.h"
+#include "gui/controls/EnumDropDownOf.h"
 
 #include "gui/controls/EnumDropDownList.h"
 #include "gui/controls/EnumItemBinding.h"
+#include "gui/controls/EnumOptionList.h"
 #include "params/ShortLabel.h"
 #include "gui/host/Utf8.h"
 #include "params/SettingsItem.h"
@@ -14,7 +15,8 @@ constexpr int32_t kChevronDown = 0xF078;
 constexpr int32_t kChevronUp = 0xF077;
 // Looks (screen numbering), plain and framed: the plain box; the captions and the down chevron;
 // the header's caption and, framed, its up chevron; the value labels, a shade of their own over
-// the box, and the header's, a stronger one.
+// the box, and the header's, a stronger one. The theme gives the plain header caption no look of
+// its own: it and the plain up chevron take the plain caption's.
 constexpr int kPlainEnumBoxStyle = 89;
 constexpr int kCaptionStyle = 26;
 constexpr int kBarCaptionStyle = 31;
@@ -30,7 +32,8 @@ constexpr int32_t kCaptionMinimumCharacters = 20;
 
 } // namespace
 
-int32_t EnumDropDown::chevronFace(int16_t styleCode)
+template <class OptionList>
+int32_t EnumDropDownOf<OptionList>::chevronFace(int16_t styleCode)
 {
     switch (styleCode) {
     case 2: return 20;
@@ -40,29 +43,23 @@ int32_t EnumDropDown::chevronFace(int16_t styleCode)
     }
 }
 
-EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, bool showCaption,
-                           const WidgetPlacement& placement)
-    : EnumDropDown(context, item, showCaption, placement, false)
-{
-    auto list = std::make_unique<EnumDropDownList>(context, item, this, placement.pairedItem);
-    EnumDropDownList* l = list.get();
-    list_ = std::move(list);
-    setOptionSource(l);
-}
-
-EnumDropDown::EnumDropDown(const GuiContext& context, SettingsItem* item, bool showCaption,
-                           const WidgetPlacement& placement, bool listForm)
-    : DropDown(context, placement.style, placement.popupLayer, 0, 0), noCaption_(!showCaption), valueBox_(0),
+template <class OptionList>
+EnumDropDownOf<OptionList>::EnumDropDownOf(const GuiContext& context, SettingsItem* item, bool showCaption,
+                                           const WidgetPlacement& placement)
+    : DropDown(context, placement.style, placement.popupLayer, 0, 0), valueBox_(0),
       valueLabel_(context, 2, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, kValueGlyphs),
       downChevron_(*context.regions, chevronFace(placement.style), kChevronDown), header_(0), headerValueBox_(0),
       headerValueLabel_(context, 2, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, kValueGlyphs),
-      upChevron_(*context.regions, chevronFace(placement.style), kChevronUp)
+      upChevron_(*context.regions, chevronFace(placement.style), kChevronUp), noCaption_(!showCaption)
 {
-    (void)listForm;
     buildParts(item, placement);
+    // The list comes last, below the header the parts put into the panel.
+    list_ = std::make_unique<OptionList>(context, item, this, placement.pairedItem);
+    setOptionSource(list_.get());
 }
 
-void EnumDropDown::buildParts(SettingsItem* item, const WidgetPlacement& placement)
+template <class OptionList>
+void EnumDropDownOf<OptionList>::buildParts(SettingsItem* item, const WidgetPlacement& placement)
 {
     const int16_t code = placement.style;
     const bool plain = code == 0;
@@ -112,7 +109,8 @@ void EnumDropDown::buildParts(SettingsItem* item, const WidgetPlacement& placeme
     panel_.addChild(&header_);
 }
 
-EnumDropDown::~EnumDropDown()
+template <class OptionList>
+EnumDropDownOf<OptionList>::~EnumDropDownOf()
 {
     // The list goes first: it points the box's binding at its own.
     setOpen(false);
@@ -125,25 +123,29 @@ EnumDropDown::~EnumDropDown()
     removeAllChildren();
 }
 
-void EnumDropDown::showValueText(const std::string& text)
+template <class OptionList>
+void EnumDropDownOf<OptionList>::showValueText(const std::string& text)
 {
     valueLabel_.setText(text);
     headerValueLabel_.setText(text);
 }
 
-void EnumDropDown::showValueCodePoints(const std::vector<int32_t>& text)
+template <class OptionList>
+void EnumDropDownOf<OptionList>::showValueCodePoints(const std::vector<int32_t>& text)
 {
     valueLabel_.setCodePoints(text);
     headerValueLabel_.setCodePoints(text);
 }
 
-void EnumDropDown::reserveValueGlyphs(int32_t count)
+template <class OptionList>
+void EnumDropDownOf<OptionList>::reserveValueGlyphs(int32_t count)
 {
     for (TextLabel* value : {&valueLabel_, &headerValueLabel_})
         value->setGlyphCapacity(count);
 }
 
-void EnumDropDown::setEnabled(bool enabled)
+template <class OptionList>
+void EnumDropDownOf<OptionList>::setEnabled(bool enabled)
 {
     for (Widget* part : std::initializer_list<Widget*> {caption_.get(), headerCaption_.get(), &valueLabel_,
                                                         &headerValueLabel_, &downChevron_, &upChevron_})
@@ -152,7 +154,8 @@ void EnumDropDown::setEnabled(bool enabled)
     setState(16, 0, !enabled);
 }
 
-void EnumDropDown::setInactive(bool inactive, bool captionInactive)
+template <class OptionList>
+void EnumDropDownOf<OptionList>::setInactive(bool inactive, bool captionInactive)
 {
     DropDown::setInactive(inactive, captionInactive);
     for (TextLabel* caption : {caption_.get(), headerCaption_.get()})
@@ -162,7 +165,8 @@ void EnumDropDown::setInactive(bool inactive, bool captionInactive)
         part->setState(2, 0, inactive);
 }
 
-void EnumDropDown::fitListWidth()
+template <class OptionList>
+void EnumDropDownOf<OptionList>::fitListWidth()
 {
     DropDown::fitListWidth();
     const LayoutRegion* own = region();
@@ -171,13 +175,16 @@ void EnumDropDown::fitListWidth()
     headerRegion_.setSize(Size {h, h});
 }
 
-void EnumDropDown::arrangeChildren()
+template <class OptionList>
+void EnumDropDownOf<OptionList>::arrangeChildren()
 {
     BoxContainer::arrangeChildren();
     if (source_ == nullptr)
         return;
+    // A box without caption keeps to its region's limit; a limit of 0 (or no region) caps it at
+    // nothing, so that it asks only for what its own parts need and its row gives it the rest.
     const int32_t limit = region() != nullptr ? region()->layoutParam() : 0;
-    auto cap = [&](int32_t x) { return noCaption_ && limit > 0 && x >= limit ? limit : x; };
+    auto cap = [&](int32_t x) { return noCaption_ && x >= limit ? limit : x; };
     int32_t closed = std::max(downChevron_.measuredMinimum().width, upChevron_.measuredMinimum().width);
     if (caption_) {
         const LayoutRegion* captionRegion = caption_->region();
@@ -198,16 +205,21 @@ void EnumDropDown::arrangeChildren()
     reportedPreferred_.width = std::max(reportedPreferred_.width, reportedMinimum_.width);
 }
 
-bool EnumDropDown::onSizeChanged()
+template <class OptionList>
+bool EnumDropDownOf<OptionList>::onSizeChanged()
 {
     arrangeChildren();
     onRegionChanged();
     return DropDown::onSizeChanged();
 }
 
-void EnumDropDown::onRegionChanged()
+template <class OptionList>
+void EnumDropDownOf<OptionList>::onRegionChanged()
 {
     if (const LayoutRegion* own = region())
         panelRegion_.setMargins(own->margins());
     fitListWidth();
 }
+
+template class EnumDropDownOf<EnumDropDownList>;
+template class EnumDropDownOf<EnumOptionList>;
