@@ -259,6 +259,10 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     if (os_.valid())
         return true;
     setTitleBuffer(titleBuffer_, title);
+    // The stored rectangle, an unset value left to the video layer. Under Wayland the compositor
+    // places every new window and no client can move its own, so there the position is handed
+    // over but not applied (the size is); the stored position is kept all the same, for the
+    // settings and for an X11 session.
     OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
     // The back buffer comes before the OS window, with its drawing tables built once, right
     // after their block is had: nothing draws before both are there.
