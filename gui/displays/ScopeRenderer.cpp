@@ -355,13 +355,12 @@ void ScopeRenderer::drawLineTrace(const ScopeFrame& f, const Geometry& g, float 
         const float dy = y - py;
         const float s = std::max(pps, std::fabs(dy));
         if (j > 0 && s > 1.0f) {
-            // One reciprocal per line, both steps made from it; the accumulated points may end a
-            // rounding step short of a whole row or column (102.1 x (1 / 102.1) is just below one
-            // row), and the kernel then draws them in the entry column before it, as drawn always.
+            // Each step is its own quotient by the line's length: along the longer direction it is
+            // then exactly one pixel (102.1 / 102.1 is 1, where 102.1 x (1 / 102.1) falls a rounding
+            // step short and puts every point in the last eighth of the row above).
             const auto steps = static_cast<int32_t>(s);
-            const float inv = 1.0f / s;
-            const float sx = inv * pps;
-            const float sy = dy * inv;
+            const float sx = pps / s;
+            const float sy = dy / s;
             if (gated && previousGated) {
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;

@@ -90,7 +90,7 @@ bool GuiHost::start(std::string& reason)
         tickerThread_ = setup_.startFrameTicker(*window_);
     if (setup_.frameTickerStarted)
         setup_.frameTickerStarted();
-    if (!window_->open(setup_.title, reason)) {
+    if (!window_->loadWindowSizes(setup_.title, reason)) {
         stop();
         return false;
     }

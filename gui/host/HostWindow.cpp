@@ -166,19 +166,27 @@ void HostWindow::setRoot(RootView* root)
         root_->attach(*this);
 }
 
-void HostWindow::loadPlacement()
+bool HostWindow::loadWindowSizes(const std::string& title, std::string& reason)
 {
+    // An open window keeps the rectangle it has.
+    if (os_.valid())
+        return true;
     int64_t v = 0;
     const bool inSettings = settings_ != nullptr && settings_->readInt(kPosX, v);
     // The position and size come from the instance's copy (its display record), which the window
     // fills as it stores them and the settings commit fills from the items, each value truncated
     // to whole units; while the copy cannot be read the items give the same values.
     float copy[4] = {0, 0, 0, 0};
+    // What nothing replaces is the rectangle of the last opening, in that opening's pixels.
+    int32_t positionDpi = savedDpi_;
+    int32_t sizeDpi = savedDpi_;
     const bool fromCopy = inSettings && hooks_.storedPlacement && hooks_.storedPlacement(copy[0], copy[1], copy[2], copy[3]);
     if (inSettings) {
         const int32_t ids[4] = {kPosX, kPosY, kWidth, kHeight};
         for (int i = 0; i < 4; ++i) {
             int64_t value = WindowPlacement::kUnset;
+            // Truncated toward zero. Mends an undefined conversion: a copy value that is no
+            // number counts as unset, and one beyond a million units is cut to it.
             if (fromCopy)
                 savedRect_[i] = std::isfinite(copy[i]) ? static_cast<int32_t>(std::clamp(copy[i], -1.0e6f, 1.0e6f))
                                                        : WindowPlacement::kUnset;
@@ -191,6 +199,7 @@ void HostWindow::loadPlacement()
         stored_.maximised = settings_->readInt(kMaximised, flag) && flag != 0;
         startInTray_ = settings_->readInt(kStartInTray, flag) && flag != 0;
         placementFile_.clear(); // the settings keep the placement
+        positionDpi = sizeDpi = 96;
     } else if (!placementFile_.empty() && WindowPlacement::readStored(placementFile_, stored_)) {
         savedRect_[0] = stored_.x;
         savedRect_[1] = stored_.y;
@@ -198,36 +207,51 @@ void HostWindow::loadPlacement()
         savedRect_[3] = stored_.height;
         fullscreenWanted_ = stored_.fullscreen;
         fullHeightWanted_ = stored_.fullHeight;
+        positionDpi = sizeDpi = 96;
     } else if (savedRect_[2] == WindowPlacement::kUnset && savedRect_[3] == WindowPlacement::kUnset) {
         // Nothing keeps a placement: the window opens at the size the instance's display record
         // starts with, as it would from settings that were never changed.
         savedRect_[2] = kDefaultWidth;
         savedRect_[3] = kDefaultHeight;
+        sizeDpi = 96;
     }
+    // The 96-dpi units become pixels at the DPI the window is at. That is the DPI of the display
+    // it was last opened on, 96 before the first opening: which display a new window lands on
+    // is known only once it exists (on Wayland the compositor alone places it and tells the
+    // client its output after mapping), so the DPI step of opening takes that display's DPI and
+    // rescales the rectangle from this one. The result is the saved values x the display's
+    // DPI / 96 either way; the saved DPI setting only picks the display (monitorForSavedRect).
+    const int32_t at = regions_.dpi();
     // A position with either value unset opens the window at the screen's origin, which the fit
-    // at opening keeps on the work area, not wherever the window manager would put it. That is the
-    // loading's rule: the fit's own filling of an unset position (the window's current corner)
-    // and of an unset size (frame plus content) takes only what reaches it unset, which from
-    // here is a size the content could not give (below).
+    // at opening keeps on the work area, not wherever the window manager would put it. The fit's
+    // own filling of an unset position (the window's current corner) and of an unset size (frame
+    // plus content) thus takes only what reaches it unset, which from here is a size the content
+    // could not give (below).
     if (savedRect_[0] == WindowPlacement::kUnset || savedRect_[1] == WindowPlacement::kUnset) {
         savedRect_[0] = 0;
         savedRect_[1] = 0;
+    } else {
+        savedRect_[0] = WindowPlacement::rescale(savedRect_[0], at, positionDpi);
+        savedRect_[1] = WindowPlacement::rescale(savedRect_[1], at, positionDpi);
     }
-    // A size keeps the values read, unset ones too, and is raised side by side to what the
-    // content needs (in the same 96-dpi units): an unset or empty size opens at the content's
-    // minimum.
+    // A size with either value unset is taken as it is; then it is raised side by side to what
+    // the content needs, so an unset or empty size opens at the content's minimum.
+    if (savedRect_[2] != WindowPlacement::kUnset && savedRect_[3] != WindowPlacement::kUnset) {
+        savedRect_[2] = WindowPlacement::rescale(savedRect_[2], at, sizeDpi);
+        savedRect_[3] = WindowPlacement::rescale(savedRect_[3], at, sizeDpi);
+    }
     const Size minimum = contentMinimumSize();
-    savedRect_[2] = std::max(savedRect_[2], WindowPlacement::toUnits96(minimum.width, dpi()));
-    savedRect_[3] = std::max(savedRect_[3], WindowPlacement::toUnits96(minimum.height, dpi()));
-    // Without content to measure that leaves no size at all: the window then takes the one the
-    // video layer gives a new window.
+    savedRect_[2] = std::max(savedRect_[2], minimum.width);
+    savedRect_[3] = std::max(savedRect_[3], minimum.height);
+    // Mends a window made with no size: without content to measure an unset size would come out
+    // as 0 x 0 (or a negative one), a window that can be neither seen nor grabbed. It is made
+    // unset again, so the window takes the size the video layer gives a new window.
     if (savedRect_[2] <= 0 || savedRect_[3] <= 0) {
         savedRect_[2] = WindowPlacement::kUnset;
         savedRect_[3] = WindowPlacement::kUnset;
     }
-    // The placement is kept in 96-dpi units, so the saved rectangle is read at 96 dpi (the DPI step
-    // of opening brings it to the display's); the saved DPI only picks the monitor.
-    savedDpi_ = 96;
+    savedDpi_ = at;
+    return open(title, reason);
 }
 
 bool HostWindow::open(const std::string& title, std::string& reason)
@@ -235,7 +259,10 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     if (os_.valid())
         return true;
     setTitleBuffer(titleBuffer_, title);
-    loadPlacement();
+    // The stored rectangle, an unset value left to the video layer. Under Wayland the compositor
+    // places every new window and no client can move its own, so there the position is handed
+    // over but not applied (the size is); the stored position is kept all the same, for the
+    // settings and for an X11 session.
     OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
     // The back buffer comes before the OS window, with its drawing tables built once, right
     // after their block is had: nothing draws before both are there.

@@ -136,7 +136,11 @@ public:
     // are what the input translation and the mode operations ask of the window; those of their
     // calls that are the window's own operations (saveWindowState, setWindowRect, hideToTray,
     // restoreFromTray) stand here in their places.
-    // Creates the window at the saved placement, takes the desktop's DPI, shows it in its start
+    // Reads the saved placement (the instance's copy, the settings or the placement file; 96-dpi
+    // units) into the stored rectangle at the window's DPI, an unset position as 0, 0 and the size
+    // at least the content's minimum, then opens the window. The runner's way to open the window.
+    bool loadWindowSizes(const std::string& title, std::string& reason);
+    // Creates the window at the stored rectangle, takes the desktop's DPI, shows it in its start
     // mode and starts the timer thread. False (with the reason) when no window could be made.
     virtual bool open(const std::string& title, std::string& reason);
     // Resizes the window so that its client area gets the size, without moving it (the frame
@@ -341,8 +345,9 @@ public:
     Size minimumOnScreen() const;
     int32_t dpi() const { return regions_.dpi(); }
     Size clientSize() const { return clientSize_; }
-    // The stored rectangle (96-dpi units until the window opens, then the display's pixels), the
-    // DPI it is in and the region set's two scale values recorded with that DPI.
+    // The stored rectangle (pixels at storedDpi: the window's DPI when it was loaded, the
+    // display's once the window is open), the DPI it is in and the region set's two scale values
+    // recorded with that DPI.
     WindowPlacement::Fit storedRect() const { return {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]}; }
     int32_t storedDpi() const { return savedDpi_; }
     float storedScale(int i) const { return savedScale_[i]; }
@@ -440,7 +445,6 @@ private:
     void onGuiHidden() override;
     void requestPaint() override { fullCopyRequested_ = true; }
 
-    void loadPlacement();
     // The work area of the display monitorForSavedRect gives.
     OsRect monitorWorkArea() const;
     // Takes a new DPI of the display (at open and on a display change): into the regions when it

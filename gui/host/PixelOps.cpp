@@ -177,11 +177,18 @@ void fillBounds(uint32_t* pixels, int32_t stride, int32_t left, int32_t right, i
 void fillBoundsBlend(uint32_t* pixels, int32_t stride, int32_t left, int32_t right, int32_t top, int32_t bottom,
                      uint32_t colour)
 {
-    // Alpha 0 would leave every pixel as it is.
-    if (top >= bottom || right <= left || (colour >> 24) == 0)
+    if (top >= bottom || right <= left)
         return;
-    uint32_t p = scaleArgbAlpha(colour, colour >> 24);
-    for (int32_t y = top; y < bottom; ++y)
+    // Alpha 0 goes through the same blend (its premultiplied colour is 0 and its weight 256), so
+    // every pixel is rewritten with its own value. Rows go in pairs, the last of an odd count alone.
+    const uint32_t p = scaleArgbAlpha(colour, colour >> 24);
+    int32_t y = top;
+    for (; bottom - y >= 2; y += 2) {
+        uint32_t* row = pixels + static_cast<int64_t>(y) * stride;
+        blendSpan(row, left, right, p);
+        blendSpan(row + stride, left, right, p);
+    }
+    if (y < bottom)
         blendSpan(pixels + static_cast<int64_t>(y) * stride, left, right, p);
 }
 

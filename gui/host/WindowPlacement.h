@@ -15,12 +15,14 @@ int32_t toUnits96(int32_t pixels, int32_t dpi);
 // value x (toDpi / fromDpi), rounded half away from zero; each DPI <= 0 counts as 96.
 int32_t rescale(int32_t value, int32_t toDpi, int32_t fromDpi);
 
-// Keeps a saved outer rectangle usable on a monitor's work area: each unset position field takes
-// the current one, each unset size field the frame plus the content; the size is at least the content
-// minimum plus the frame but never more than the work area plus the frame (on a screen smaller
-// than the content the content is cut, the window stays on the screen); the position keeps the
-// window on the work area (overhanging by at most one frame). A work area of 0 or less is unknown
-// and limits nothing.
+// Keeps a saved outer rectangle usable on a monitor's work area, after the window has opened and
+// taken its display's DPI (HostWindow::loadWindowSizes has already given an unset position as
+// 0, 0 and raised the size to the content's minimum, so little reaches this unset): each unset
+// position field takes the current one, each unset size field the frame plus the content; the
+// size is at least the content minimum plus the frame but never more than the work area plus
+// the frame (on a screen smaller than the content the content is cut, the window stays on the
+// screen); the position keeps the window on the work area (overhanging by at most one frame). A
+// work area of 0 or less is unknown and limits nothing.
 struct Fit {
     int32_t x, y, width, height;
 };
@@ -29,7 +31,9 @@ Fit fitToWorkArea(Fit saved, Fit current, Fit work, int32_t frameWidth, int32_t 
 
 // The saved rectangle as it was at the DPI it was saved at, for finding its monitor: every field
 // x (savedDpi / windowDpi), rounded half away from zero, the position only when both x and y are
-// set. Each DPI below 1 counts as 96.
+// set. Each DPI below 1 counts as 96. This only picks the display whose work area the window is
+// fitted to (a placement saved on a 144-dpi monitor lies at 144-dpi pixels in the desktop); the
+// rectangle itself is scaled by the display's DPI / 96.
 Fit atSavedDpi(Fit saved, int32_t savedDpi, int32_t windowDpi);
 // The index of the display nearest to a rectangle: the one it overlaps most, else the one closest
 // to it; -1 without displays.

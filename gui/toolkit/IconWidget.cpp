@@ -31,12 +31,13 @@ void IconWidget::resize(Size proposed, bool defer)
     if (hidden_)
         return;
     if (keepSquare_ && (layoutLevel_ == 2 || proposed != size_) && setPreferredSize(proposed, true)) {
-        const int32_t height = proposed.height;
+        // The width follows the height the icon has now, before the base takes the proposal; one
+        // more when the parities differ, so the glyph sits in the middle to the pixel.
+        const int32_t height = size_.height;
         int32_t width = height;
         if ((height & 1) != (glyph_->width() & 1))
             width += 1;
-        if (fixedSize_.width != width)
-            setFixedSize(Size {width, fixedSize_.height});
+        setFixedSize(Size {width, fixedSize_.height});
     }
     Widget::resize(proposed, defer);
 }

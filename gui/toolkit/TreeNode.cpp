@@ -184,7 +184,7 @@ void TreeNode::pushCheckDown(int32_t state)
         if (!child->host_->isEnabled())
             break;
         CheckMarkIcons* box = child->checkMarks_.get();
-        if (box == nullptr || !box->active)
+        if (box == nullptr || !box->checkable)
             continue;
         const int32_t v = state == 0 ? 0 : box->tickState();
         if (child->setOwnState(v))
@@ -213,7 +213,7 @@ void TreeNode::refreshCheckUpwards(int32_t state)
 
 void TreeNode::toggleCheck(bool force)
 {
-    if (!checkMarks_ || (!checkMarks_->active && !force))
+    if (!checkMarks_ || (!checkMarks_->checkable && !force))
         return;
     const int32_t t = checkState() >= 2 ? 0 : checkMarks_->tickState();
     if (!setOwnState(t))
@@ -241,13 +241,13 @@ void TreeNode::setCheckState(int32_t state)
 
 bool TreeNode::isCheckActive() const
 {
-    return host_->isEnabled() && (!checkMarks_ || checkMarks_->active);
+    return host_->isEnabled() && (!checkMarks_ || checkMarks_->checkable);
 }
 
 void TreeNode::setCheckLocked(bool locked)
 {
     if (checkMarks_)
-        checkMarks_->locked = locked;
+        checkMarks_->lockedTick = locked;
 }
 
 void TreeNode::setEnabled(bool on)
@@ -255,7 +255,7 @@ void TreeNode::setEnabled(bool on)
     setState(16, 0, !on);
     if (!checkMarks_)
         return;
-    checkMarks_->active = on;
+    checkMarks_->checkable = on;
     if (parentRow_ == nullptr)
         return;
     const int32_t ps = checkState() == 1 ? 1 : parentRow_->aggregate();

@@ -81,7 +81,7 @@ TEST_F(TickerVideo, TheFrameTickerPostsTheFrameMessageToItsOpenWindows)
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(runner.frameMessagesPosted(), 0) << "a window without its OS window";
     std::string reason;
-    ASSERT_TRUE(window.open("Frame ticker test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Frame ticker test", reason)) << reason;
     EXPECT_TRUE(frameMessageWithin(5s, window));
     EXPECT_TRUE(frameMessageWithin(5s, window)) << "the next frame's message, once the first was taken";
     runner.stopFrameTicker();
@@ -96,7 +96,7 @@ TEST_F(TickerVideo, AWindowTakesOneFrameMessageAtATimeAndOnlyWhileOpen)
     MainWindow window(nullptr);
     EXPECT_FALSE(window.postFrameMessage()) << "not open";
     std::string reason;
-    ASSERT_TRUE(window.open("Frame message test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Frame message test", reason)) << reason;
     drainEvents();
     EXPECT_TRUE(window.postFrameMessage());
     EXPECT_FALSE(window.postFrameMessage()) << "the first one is still waiting";
@@ -150,7 +150,7 @@ TEST_F(TickerVideo, TheFrameTickerIsTheRunnersNamedThreadAtTheLowestPriority)
 {
     MainWindow window(nullptr);
     std::string reason;
-    ASSERT_TRUE(window.open("Frame ticker thread test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Frame ticker thread test", reason)) << reason;
     auto runner = std::make_unique<InstanceRunner>();
     EXPECT_EQ(runner->threadName(), "GUI FrameTicker (vuThread)");
     ASSERT_TRUE(runner->startFrameTicker());

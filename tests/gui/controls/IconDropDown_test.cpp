@@ -107,10 +107,13 @@ TEST_F(IconDropDownTest, AMarkedEntryShowsItsPartsInTheAccentAndKeepsItsIconSqua
     EXPECT_NE(look->text().resolve(4, 0), look->text().resolve(0, 0));
     EXPECT_NE(look->text().resolve(8, 0), look->text().resolve(0, 0));
 
-    // The icon is as wide as it is high (one more when their parities differ).
+    // The icon is as wide as it is high (one more when their parities differ): the width follows
+    // the height the icon has when the next size is proposed.
     entry.icon()->resize(Size {60, 20}, false);
+    const int32_t height = entry.icon()->size().height;
+    entry.icon()->resize(Size {60, height + 6}, false);
     const int32_t width = entry.icon()->fixedSize().width;
-    EXPECT_TRUE(width == 20 || width == 21) << width;
+    EXPECT_EQ(width, height + ((height & 1) != (entry.icon()->drawableSize().width & 1) ? 1 : 0)) << width;
 }
 
 TEST_F(IconDropDownTest, TheCaptionFormHasACaptionLabelEvenForAnEmptyCaptionAndTheIconFormHasNone)

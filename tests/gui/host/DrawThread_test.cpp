@@ -131,7 +131,7 @@ TEST_F(DrawThreadWindow, FramesAreCopiedByTheDrawThreadWhileTheFrameWaits)
 {
     HostWindow window(nullptr);
     std::string reason;
-    ASSERT_TRUE(window.open("Draw thread test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Draw thread test", reason)) << reason;
     ASSERT_NE(window.drawThread(), nullptr);
     EXPECT_TRUE(window.drawThread()->started);
     for (int frame = 0; frame < 3; ++frame) {
@@ -153,7 +153,7 @@ TEST_F(DrawThreadWindow, ClosingReleasesTheBackBufferAndForgetsTheClientSize)
 {
     HostWindow window(nullptr);
     std::string reason;
-    ASSERT_TRUE(window.open("Close test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Close test", reason)) << reason;
     ASSERT_EQ(window.runFrame(), 0);
     ASSERT_GT(window.clientSize().width, 0);
     ASSERT_GT(window.backBuffer()->capacity(), 0u);
@@ -173,7 +173,7 @@ TEST_F(DrawThreadWindow, ClosingReleasesTheBackBufferAndForgetsTheClientSize)
     HostWindow idle(nullptr);
     EXPECT_EQ(idle.backBuffer(), nullptr) << "a window that never opened has no back buffer";
     idle.addDamage(Rect {0, 10, 0, 10});
-    ASSERT_TRUE(window.open("Close test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Close test", reason)) << reason;
     ASSERT_NE(window.backBuffer(), nullptr) << "made as the window opens, before any frame";
     EXPECT_EQ(window.runFrame(), 0);
     EXPECT_EQ(window.backBuffer()->width(), window.clientSize().width);
@@ -195,7 +195,7 @@ TEST_F(DrawThreadWindow, ClosingFromAnotherThreadSaysSoAndCleansUpAnyway)
 {
     HostWindow window(nullptr);
     std::string reason;
-    ASSERT_TRUE(window.open("Close test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Close test", reason)) << reason;
     ASSERT_EQ(window.runFrame(), 0);
     ASSERT_NE(window.backBuffer()->pixels(), nullptr);
     testing::internal::CaptureStderr();
@@ -212,7 +212,7 @@ TEST_F(DrawThreadWindow, ClosingFromAnotherThreadSaysSoAndCleansUpAnyway)
     testing::internal::CaptureStderr();
     window.close();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the owner's close finds nothing to say";
-    ASSERT_TRUE(window.open("Close test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Close test", reason)) << reason;
     EXPECT_EQ(window.runFrame(), 0);
     window.close();
 }
@@ -239,7 +239,7 @@ TEST_F(DrawThreadWindow, ARedrawAsksForAFrameOnlyOutsideOneAndForcesNoFullRepain
     HostWindow window(nullptr);
     window.setRoot(&root);
     std::string reason;
-    ASSERT_TRUE(window.open("Redraw test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Redraw test", reason)) << reason;
     // Handles what the window system queued; the number of frame wake-ups among it.
     auto frameWakes = [&window] {
         int wakes = 0;
@@ -299,7 +299,7 @@ TEST_F(DrawThreadWindow, OnlyABackBufferOfANewSizeRedrawsTheWholeRoot)
     HostWindow window(nullptr);
     window.setRoot(&root);
     std::string reason;
-    ASSERT_TRUE(window.open("Resize test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Resize test", reason)) << reason;
     auto pump = [&window] {
         OsEvent e;
         while (os_nextEvent(e, 0))
@@ -366,7 +366,7 @@ TEST_F(DrawThreadWindow, ANewDrawThreadIsPlacedBeforeItsFirstCopy)
     window.setDrawPlacementApi(api);
     window.applyTimerPlacement({3, 0xF0, true});
     std::string reason;
-    ASSERT_TRUE(window.open("Placement test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Placement test", reason)) << reason;
     EXPECT_EQ(window.runFrame(), 0);
     window.close();
     EXPECT_EQ(api.calls, std::vector<std::string> {"mask 8 before any copy"});
@@ -384,7 +384,7 @@ TEST_F(DrawThreadWindow, ARefusedPresentIsReportedOncePerRunOfRefusals)
         bool presentRect(const OsRect& rect) override { return !refuse.load() && HostWindow::presentRect(rect); }
     } window;
     std::string reason;
-    ASSERT_TRUE(window.open("Present test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Present test", reason)) << reason;
     ASSERT_EQ(window.runFrame(), 0);
     const struct {
         bool refuse;
@@ -423,7 +423,7 @@ TEST_F(DrawThreadWindow, EachFrameThatWaitsForAHangingCopySaysSoOnce)
         }
     } window;
     std::string reason;
-    ASSERT_TRUE(window.open("Hanging copy test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Hanging copy test", reason)) << reason;
     ASSERT_EQ(window.runFrame(), 0);
     window.hang = true;
     window.addDamage(Rect {0, 9, 0, 4});
@@ -455,7 +455,7 @@ TEST_F(DrawThreadWindow, SafeDrawingPausesBeforeEveryRunOfACopy)
         }
     } window;
     std::string reason;
-    ASSERT_TRUE(window.open("Safe drawing test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Safe drawing test", reason)) << reason;
     ASSERT_EQ(window.runFrame(), 0);
     ASSERT_GE(window.backBuffer()->height(), 8);
     std::atomic<bool> timedOut {false};

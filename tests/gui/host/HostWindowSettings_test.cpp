@@ -18,6 +18,7 @@
 #include "platform/OsWindow.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "FakeGuiSettings.h"
 #include "FakeTrayHost.h"
 #include "PassDrivenTimers.h"
@@ -116,7 +117,7 @@ protected:
         std::string reason;
         ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
         window_ = std::make_unique<MainWindow>(&settings_);
-        ASSERT_TRUE(window_->open("Window settings test", reason)) << reason;
+        ASSERT_TRUE(window_->loadWindowSizes("Window settings test", reason)) << reason;
     }
     void TearDown() override
     {
@@ -267,7 +268,7 @@ TEST_F(WindowSettingsTest, AWindowDestroyedOpenSaysItShouldHaveBeenClosed)
         SCOPED_TRACE(closeFirst ? "closed first" : "destroyed open");
         auto window = std::make_unique<HostWindow>(&settings_);
         std::string reason;
-        ASSERT_TRUE(window->open("Teardown test", reason)) << reason;
+        ASSERT_TRUE(window->loadWindowSizes("Teardown test", reason)) << reason;
         if (closeFirst)
             window->close();
         testing::internal::CaptureStderr();
@@ -442,7 +443,7 @@ TEST_F(OffscreenVideo, TheStoredPlacementReachesTheCopyAlsoWhenTheItemRefusesIt)
     HostWindowHooks hooks;
     hooks.sizeStored = [&](float width, float) { widths.push_back(width); };
     window->setHooks(std::move(hooks));
-    ASSERT_TRUE(window->open("Window placement test", reason)) << reason;
+    ASSERT_TRUE(window->loadWindowSizes("Window placement test", reason)) << reason;
     widths.clear();
     // The off-screen driver reports the window's size as it has it by then (the size asked for,
     // or the one it opened at); either lies above the width item's range.
@@ -1220,7 +1221,7 @@ TEST_F(OffscreenVideo, AnInvalidSavedDpiIsReportedAndCountsAsNinetySix)
         std::unique_ptr<HostWindow> window = c.mainWindow ? std::make_unique<MainWindow>(&settings)
                                                           : std::make_unique<HostWindow>(&settings);
         testing::internal::CaptureStderr();
-        const bool opened = window->open("Saved DPI test", reason);
+        const bool opened = window->loadWindowSizes("Saved DPI test", reason);
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(opened) << reason;
         EXPECT_EQ(said.find("Invalid saved DPI\n") != std::string::npos, c.reported)
@@ -1249,7 +1250,7 @@ TEST_F(OffscreenVideo, EveryDpiQueryTheDisplayCannotAnswerIsSaid)
     for (int open = 1; open <= 2; ++open) {
         SCOPED_TRACE(open == 1 ? "first open" : "opened again");
         testing::internal::CaptureStderr();
-        const bool opened = window.open("DPI query test", reason);
+        const bool opened = window.loadWindowSizes("DPI query test", reason);
         const std::string atOpen = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(opened) << reason;
         EXPECT_EQ(count(atOpen), 1) << atOpen;
@@ -1292,7 +1293,7 @@ TEST_F(OffscreenVideo, AWindowRestoredAfterADpiChangeTakesTheRescaledRectangle)
         height = h;
     };
     window.setHooks(std::move(hooks));
-    ASSERT_TRUE(window.open("DPI change test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("DPI change test", reason)) << reason;
     ASSERT_EQ(window.modes().mode(), MODE_MAXIMISED);
 
     ::setenv("ZORVIKRUREZ_DPI", "192", 1);
@@ -1350,7 +1351,7 @@ TEST_F(OffscreenVideo, StartInTheTrayOpensTheWindowInTheTray)
             return c.trayAvailable;
         };
         window.setHooks(std::move(hooks));
-        ASSERT_TRUE(window.open("Start mode test", reason)) << reason;
+        ASSERT_TRUE(window.loadWindowSizes("Start mode test", reason)) << reason;
         EXPECT_EQ(window.modes().mode(), c.mode) << c.name;
         EXPECT_EQ(forced, c.startInTray) << c.name;
         if (c.startInTray) {
@@ -1407,7 +1408,7 @@ TEST_F(OffscreenVideo, AnUnsetPlacementOpensAtTheScreensOriginAndTheContentMinim
             y = py;
         };
         window.setHooks(std::move(hooks));
-        ASSERT_TRUE(window.open("Placement test", reason)) << reason;
+        ASSERT_TRUE(window.loadWindowSizes("Placement test", reason)) << reason;
         OsEvent moved;
         moved.type = OsEvent::Type::Moved;
         window.handleEvent(moved);
@@ -1418,6 +1419,55 @@ TEST_F(OffscreenVideo, AnUnsetPlacementOpensAtTheScreensOriginAndTheContentMinim
         window.close();
         window.setRoot(nullptr);
     }
+    OsWindow::stopVideo();
+}
+
+// The saved placement is in 96-dpi units and the stored rectangle in pixels at the window's DPI:
+// set values are scaled by DPI / 96 and the content's minimum, in pixels, raises the size as it
+// is. Opened again after its first opening took a DPI of 144, an unset size comes out at exactly
+// the content's 301 x 211 pixels, not at that minimum taken to 96-dpi units and back (302 x 212).
+TEST_F(OffscreenVideo, TheSavedPlacementIsScaledByTheDpiAndTheSizeRaisedToTheContentMinimumInPixels)
+{
+    struct MinimumRoot : RootView {
+        Size layout(Size c) override { return c; }
+        Size minimumClientSize() const override { return Size {301, 211}; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+    } root;
+    EnvironmentOverride dpi("ZORVIKRUREZ_DPI", "144");
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    const OsRect work = OsWindow::displayWorkArea(0);
+    ASSERT_GE(work.width, 700) << "the off-screen display is too small";
+    ASSERT_GE(work.height, 520) << "the off-screen display is too small";
+    const struct {
+        const char* name;
+        int64_t x, y, width, height;
+        WindowPlacement::Fit want;
+    } openings[] = {
+        {"first opening, all set", 20, 10, 400, 300, {30, 15, 600, 450}},
+        {"opened again, all set", 40, 20, 400, 300, {60, 30, 600, 450}},
+        {"opened again, unset", -1000, -1000, -1000, -1000, {0, 0, 301, 211}},
+    };
+    FakeGuiSettings settings;
+    settings.ints[HostWindow::kDpiSetting] = 144;
+    MainWindow window(&settings);
+    window.setRoot(&root);
+    for (const auto& o : openings) {
+        settings.ints[HostWindow::kPosX] = o.x;
+        settings.ints[HostWindow::kPosY] = o.y;
+        settings.ints[HostWindow::kWidth] = o.width;
+        settings.ints[HostWindow::kHeight] = o.height;
+        ASSERT_TRUE(window.loadWindowSizes("Placement DPI test", reason)) << reason;
+        EXPECT_EQ(window.dpi(), 144) << o.name;
+        const WindowPlacement::Fit r = window.storedRect();
+        EXPECT_EQ(r.x, std::max(o.want.x, work.x)) << o.name;
+        EXPECT_EQ(r.y, std::max(o.want.y, work.y)) << o.name;
+        EXPECT_EQ(r.width, o.want.width) << o.name;
+        EXPECT_EQ(r.height, o.want.height) << o.name;
+        window.close();
+    }
+    window.setRoot(nullptr);
     OsWindow::stopVideo();
 }
 
@@ -1434,7 +1484,7 @@ TEST_F(OffscreenVideo, TimerSlotOneClosesTheWindowAndTheHoldTimerDoesNot)
     for (const auto& c : cases) {
         FakeGuiSettings settings;
         HostWindow window(&settings);
-        ASSERT_TRUE(window.open("Timer slot test", reason)) << reason;
+        ASSERT_TRUE(window.loadWindowSizes("Timer slot test", reason)) << reason;
         OsEvent e;
         while (os_nextEvent(e, 0))
             window.handleEvent(e);
@@ -1553,7 +1603,7 @@ TEST_F(OffscreenVideo, OnlyTheMainWindowWritesItsDpiAndStandsInItsTrayIcon)
         if (main) {
             ASSERT_EQ(window->trayIcon()->window(), nullptr);
         }
-        ASSERT_TRUE(window->open(main ? "Main window" : "Plain window", reason)) << reason;
+        ASSERT_TRUE(window->loadWindowSizes(main ? "Main window" : "Plain window", reason)) << reason;
         EXPECT_EQ(window->dpi(), 144) << main;
         EXPECT_EQ(settings.ints[HostWindow::kDpiSetting], main ? 144 : 96) << main;
         if (main) {
@@ -1593,7 +1643,7 @@ TEST_F(OffscreenVideo, OnlyTheMainWindowSavesItsPlacement)
         settings.ints[HostWindow::kDpiSetting] = 96;
         std::unique_ptr<HostWindow> window =
             main ? std::make_unique<MainWindow>(&settings) : std::make_unique<HostWindow>(&settings);
-        ASSERT_TRUE(window->open(main ? "Main window" : "Plain window", reason)) << reason;
+        ASSERT_TRUE(window->loadWindowSizes(main ? "Main window" : "Plain window", reason)) << reason;
         ASSERT_EQ(window->modes().mode(), MODE_NORMAL) << main;
         OsEvent moved;
         moved.type = OsEvent::Type::Moved;
@@ -1637,7 +1687,7 @@ TEST_F(OffscreenVideo, ClosingTheMainWindowLeavesTheTrayBeforeItsIconLetsGo)
             return false;
         };
         window->setHooks(std::move(hooks));
-        ASSERT_TRUE(window->open("Tray test", reason)) << reason;
+        ASSERT_TRUE(window->loadWindowSizes("Tray test", reason)) << reason;
         const int leavesWhileOpen = leaves;
         handleWhenLeaving = nullptr;
         window->close();
@@ -1674,7 +1724,7 @@ TEST_F(OffscreenVideo, TheWindowOpensAtTheInstancesCopyOfItsPlacement)
                 return true;
             };
         window.setHooks(std::move(hooks));
-        ASSERT_TRUE(window.open("Placement copy test", reason)) << reason;
+        ASSERT_TRUE(window.loadWindowSizes("Placement copy test", reason)) << reason;
         EXPECT_EQ(window.clientSize().width, copy ? 360 : 420) << copy;
         EXPECT_EQ(window.clientSize().height, copy ? 250 : 310) << copy;
         window.close();
@@ -1709,7 +1759,7 @@ TEST_F(OffscreenVideo, TheFrameGrowsTheWindowThroughItsResize)
     settings.ints[HostWindow::kWidth] = 300;
     settings.ints[HostWindow::kHeight] = 200;
     ResizeRecorder window(&settings);
-    ASSERT_TRUE(window.open("Grow test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Grow test", reason)) << reason;
     ASSERT_LT(window.clientSize().width, 500);
     window.setRoot(&root);
     window.runFrame();
@@ -1736,7 +1786,7 @@ TEST_F(OffscreenVideo, TheTraysRequestsAreTheMainWindowsUserMessagesAndCommands)
         HostWindowHooks hooks;
         hooks.trayRequest = [&forwarded](int32_t request) { forwarded.push_back(request); };
         window->setHooks(std::move(hooks));
-        ASSERT_TRUE(window->open("Tray request test", reason)) << reason;
+        ASSERT_TRUE(window->loadWindowSizes("Tray request test", reason)) << reason;
         window->show(ShowCommand::Minimise);
         window->modes().minimiseFromSystem();
         const int32_t modeBefore = window->modes().mode();
@@ -1784,7 +1834,7 @@ TEST_F(OffscreenVideo, AKeyTheKeyHookSwallowsNeverReachesTheWidgets)
         Recorder root;
         std::unique_ptr<HostWindow> window =
             swallow ? std::make_unique<Swallower>(&settings) : std::make_unique<HostWindow>(&settings);
-        ASSERT_TRUE(window->open("Key hook test", reason)) << reason;
+        ASSERT_TRUE(window->loadWindowSizes("Key hook test", reason)) << reason;
         window->setRoot(&root);
         OsEvent key;
         key.type = OsEvent::Type::KeyDown;

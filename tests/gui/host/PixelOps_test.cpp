@@ -222,6 +222,21 @@ TEST(Fills, RectBlendGivesBlendPixelOverOnEveryPixelForEveryAlpha)
     }
 }
 
+TEST(Fills, RectBlendCoversEveryRowOfEvenAndOddCountsAndNoOther)
+{
+    // Rows go in pairs with an odd last row alone: every row of the area is blended once and the
+    // rows above and below it are left alone, for counts 1 to 5.
+    for (int32_t rows = 1; rows <= 5; ++rows) {
+        Canvas canvas(6, 9, 0xFF0000FF);
+        fillRectBlend(canvas.px.data(), canvas.w, canvas.all(), Rect {1, 5, 2, 2 + rows}, 0x80FF0000);
+        for (int32_t y = 0; y < canvas.h; ++y)
+            for (int32_t x = 0; x < canvas.w; ++x) {
+                const bool inside = x >= 1 && x < 5 && y >= 2 && y < 2 + rows;
+                EXPECT_EQ(canvas.at(x, y), inside ? 0xFF80007Fu : 0xFF0000FFu) << rows << " rows at " << x << "," << y;
+            }
+    }
+}
+
 TEST(Fills, FrameBandsFollowMarginsAndClip)
 {
     struct Case {

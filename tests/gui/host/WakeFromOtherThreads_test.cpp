@@ -122,7 +122,7 @@ TEST_F(XWake, AWakeUpFromAnotherThreadEndsTheSleepOnTheDisplay)
     ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
     {
         MainWindow window(nullptr);
-        ASSERT_TRUE(window.open("Wake test", reason)) << reason;
+        ASSERT_TRUE(window.loadWindowSizes("Wake test", reason)) << reason;
         // What the window's opening brings is read first, until the display is quiet.
         OsEvent e;
         for (int quiet = 0; quiet < 3;) {

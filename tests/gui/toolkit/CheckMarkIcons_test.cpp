@@ -33,10 +33,10 @@ TEST(CheckMarkIconsTest, PagesTakeTheirGlyphsFacesAndStylesByTheRowLook)
             EXPECT_EQ(pages[i]->style(), context.style(i < 3 ? c.boxStyle : c.arrowStyle)) << c.styleCode << " page " << i;
         }
         EXPECT_EQ(marks.state(), 0) << "the empty square shows first";
-        EXPECT_FALSE(marks.locked);
-        EXPECT_TRUE(marks.active);
+        EXPECT_FALSE(marks.lockedTick);
+        EXPECT_TRUE(marks.checkable);
         EXPECT_EQ(marks.tickState(), 2);
-        marks.locked = true;
+        marks.lockedTick = true;
         EXPECT_EQ(marks.tickState(), 3);
     }
 }

@@ -372,10 +372,13 @@ TEST_F(NoticeBoxTest, TheCloseCrossIsKeptSquare)
     EXPECT_EQ(cross.codePoint(), 0xF00D);
     EXPECT_EQ(cross.face(), context().font(17));
     // However wide the room, the cross is as wide as it is high (one more when the parities of
-    // its height and its glyph's width differ, so it stays centred).
+    // its height and its glyph's width differ, so it stays centred): the width follows the
+    // height the cross has when the next size is proposed.
     cross.resize(Size {80, 24}, false);
+    ASSERT_EQ(cross.size().height, 24);
+    cross.resize(Size {90, 30}, false);
     const int32_t width = cross.fixedSize().width;
-    EXPECT_TRUE(width == 24 || width == 25) << width;
+    EXPECT_EQ(width, 24 + ((cross.drawableSize().width & 1) != 0 ? 1 : 0)) << width;
 }
 
 // A warning box answers for the warning kinds, the one-line kind too; a question box for

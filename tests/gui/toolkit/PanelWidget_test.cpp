@@ -182,6 +182,40 @@ TEST(PanelWidget, AnIconSwitchIsAsLargeAsItsLargestGlyphWhicheverItShows)
     root.removeAllChildren();
 }
 
+TEST(PanelWidget, SetCurrentIndexRefusesAnIndexOutOfRangeOrCurrentAndChangesNothing)
+{
+    // Two pages, page 0 shown: each call's answer, and what is shown and dismissed after it.
+    const struct {
+        int32_t index;
+        bool answer;
+        int32_t shown;
+        int firstDismissed;
+        int secondDismissed;
+    } calls[] = {
+        {2, false, 0, 0, 0}, {-1, false, 0, 0, 0}, {0, false, 0, 0, 0},
+        {1, true, 1, 1, 0},  {1, false, 1, 1, 0},  {0, true, 0, 1, 1},
+    };
+    ShownPanel root;
+    SwitchPanel pages;
+    root.addChild(&pages);
+    Dismissable first;
+    Dismissable second;
+    ASSERT_EQ(pages.addPage(&first), 0);
+    ASSERT_EQ(pages.addPage(&second), 1);
+    Dismissable* const shown[] = {&first, &second};
+    for (const auto& c : calls) {
+        EXPECT_EQ(pages.setCurrentIndex(c.index), c.answer) << c.index;
+        EXPECT_EQ(pages.currentIndex(), c.shown) << c.index;
+        EXPECT_EQ(pages.current(), shown[c.shown]) << c.index;
+        EXPECT_EQ(first.dismissed, c.firstDismissed) << c.index;
+        EXPECT_EQ(second.dismissed, c.secondDismissed) << c.index;
+        EXPECT_FALSE(shown[c.shown]->forcedHidden()) << c.index;
+        EXPECT_TRUE(shown[1 - c.shown]->forcedHidden()) << c.index;
+    }
+    root.removeAllChildren();
+    pages.removeAllChildren();
+}
+
 TEST(PanelWidget, TheMainChildAloneSetsTheBoundsAndItsHidingCollapsesThePanel)
 {
     ShownPanel root;

@@ -105,7 +105,7 @@ TEST_F(ScreenInWindow, AResizeMovesThePointerOnceAndTheBufferTakesTheScreensSize
     HostWindow window(nullptr);
     window.setRoot(&screen);
     std::string reason;
-    ASSERT_TRUE(window.open("Screen frame test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Screen frame test", reason)) << reason;
     window.runFrame();
     window.setCursorOwner(&block);
     screen.moves = 0;
@@ -137,7 +137,7 @@ TEST_F(ScreenInWindow, ContentNeedingMoreRoomGrowsTheWindowToTheScreensMinimum)
     HostWindow window(nullptr);
     window.setRoot(&screen);
     std::string reason;
-    ASSERT_TRUE(window.open("Screen minimum test", reason)) << reason;
+    ASSERT_TRUE(window.loadWindowSizes("Screen minimum test", reason)) << reason;
     window.runFrame();
     const Size start = window.clientSize();
     ASSERT_GT(start.width, 0);

@@ -218,7 +218,7 @@ TEST_F(SettingsGroupTreeTest, RemainingSettingsHandTheirOwnMarkToThePlainHeading
         tree.toggleRowCheck(group.groupNode->row);
         EXPECT_EQ(group.groupNode->row->checkState(), c.shown) << which;
         EXPECT_EQ(heading.row->checkState(), c.shown) << which;
-        EXPECT_EQ(heading.row->checkMarks()->locked, c.headingLocked) << which;
+        EXPECT_EQ(heading.row->checkMarks()->lockedTick, c.headingLocked) << which;
         EXPECT_FALSE(tree.isExcluded(11, false)) << which;
         tree.toggleRowCheck(heading.row);
         tree.toggleRowCheck(heading.row);
@@ -333,7 +333,7 @@ TEST_F(SettingsGroupTreeTest, RemainingSettingsRowFollowsWhatThePresetSaysOfThem
         const std::string said = testing::internal::GetCapturedStderr();
         const std::string which = std::to_string(c.whole) + "/" + std::to_string(c.own);
         EXPECT_EQ(group->groupNode->row->checkState(), c.otherState) << which;
-        EXPECT_EQ(group->groupNode->row->checkMarks()->locked, c.otherState == 3) << which;
+        EXPECT_EQ(group->groupNode->row->checkMarks()->lockedTick, c.otherState == 3) << which;
         EXPECT_EQ(tree->isExcluded(group->id, true), c.otherState == 0) << which;
         EXPECT_EQ(said, c.own < 0 ? missing : std::string()) << which;
     }

@@ -1,0 +1,40 @@
+// An icon that keeps square: its fixed width follows the height it has when a new size is
+// proposed, one more where that height and the glyph's width differ in parity.
+
+#include "gui/host/RegionSet.h"
+#include "gui/toolkit/IconWidget.h"
+
+#include <gtest/gtest.h>
+
+TEST(IconWidgetTest, AKeptSquareTakesItsWidthFromTheHeightItHasBeforeTheNewSize)
+{
+    RegionSet regions;
+    // Glyphs of both width parities: chevrons, squares and a tick of the icon faces.
+    const struct {
+        int32_t face;
+        int32_t codePoint;
+    } glyphs[] = {{14, 0xF078}, {14, 0xF054}, {12, 0xF0C8}, {13, 0xF14A}, {20, 0xF0E2}, {17, 0xF146}};
+    bool seen[2] = {false, false};
+    for (const auto& g : glyphs) {
+        IconWidget icon(regions, g.face, g.codePoint, true);
+        const int32_t glyphWidth = icon.drawableSize().width;
+        seen[glyphWidth & 1] = true;
+        const int32_t height = std::max(15, icon.drawableSize().height + 1);
+        icon.resize(Size {40, height}, false);
+        ASSERT_EQ(icon.size().height, height) << std::hex << g.codePoint;
+        // The next proposal is taller; the width comes from the height the icon has until the
+        // base takes the proposal.
+        icon.resize(Size {40, height + 2}, false);
+        const int32_t expected = height + ((height & 1) != (glyphWidth & 1) ? 1 : 0);
+        EXPECT_EQ(icon.fixedSize().width, expected) << std::hex << g.codePoint << " glyph width " << glyphWidth;
+        EXPECT_EQ(icon.size().height, height + 2) << std::hex << g.codePoint;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]) << "the glyphs must give both width parities";
+
+    // Without keepSquare the fixed size is left alone.
+    IconWidget plain(regions, 14, 0xF078, false);
+    const Size fixed = plain.fixedSize();
+    plain.resize(Size {40, 15}, false);
+    plain.resize(Size {40, 17}, false);
+    EXPECT_EQ(plain.fixedSize(), fixed);
+}
