@@ -275,7 +275,8 @@ TEST_F(ResamplerReadoutTest, GoingAwayItDestroysItsTextLineBeforeItLeavesTheItem
 // so both answer nothing, and the read-out takes no right press.
 TEST_F(ResamplerReadoutTest, ThePanelHoldsItsTwoDelegatesAroundTheBindingAndBindsNeither)
 {
-    struct OwnFields {
+    // Laid out as a panel with these fields (the first ones may share the panel's tail padding).
+    struct Layout : PanelWidget {
         bool compact;
         int16_t index;
         ResampleBar display;
@@ -284,7 +285,7 @@ TEST_F(ResamplerReadoutTest, ThePanelHoldsItsTwoDelegatesAroundTheBindingAndBind
         std::unique_ptr<KindItemBinding> binding;
         MemberDelegate<ResamplerReadout> secondDelegate;
     };
-    EXPECT_EQ(sizeof(ResamplerReadout), sizeof(PanelWidget) + sizeof(OwnFields));
+    EXPECT_EQ(sizeof(ResamplerReadout), sizeof(Layout));
 
     RegionSet regions;
     GuiContext context {&regions, &theme, nullptr};
