@@ -75,6 +75,12 @@ std::string AboutPopup::noticeText()
 
 // The credits name the libraries and fonts and quote their copyright and licence notices as
 // their holders give them: they stay as written in every language.
+// They credit what this Linux program is built with and links (the audio, transform, font,
+// window, JSON, JACK, D-Bus and X libraries, and the fonts it draws with), not the list a Windows
+// program of this kind credits (its service-manager code, ASIO, VST, LodePNG, Intel IPP, JRTPLIB,
+// LAME, libsndfile, ogg/Vorbis, libshout and PTHREADS4W): this program neither contains nor uses
+// those, so crediting them would be false, and leaving out what it does link would drop the
+// notices those licences ask for. PortAudio is the one library on both lists.
 std::vector<std::string> AboutPopup::creditTexts()
 {
     return {
