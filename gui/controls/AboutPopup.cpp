@@ -75,6 +75,12 @@ std::string AboutPopup::noticeText()
 
 // The credits name the libraries and fonts and quote their copyright and licence notices as
 // their holders give them: they stay as written in every language.
+// They credit what this Linux program is built with and links (the audio, transform, font,
+// window, JSON, JACK, D-Bus and X libraries, and the fonts it draws with), not the list a Windows
+// program of this kind credits (its service-manager code, ASIO, VST, LodePNG, Intel IPP, JRTPLIB,
+// LAME, libsndfile, ogg/Vorbis, libshout and PTHREADS4W): this program neither contains nor uses
+// those, so crediting them would be false, and leaving out what it does link would drop the
+// notices those licences ask for. PortAudio is the one library on both lists.
 std::vector<std::string> AboutPopup::creditTexts()
 {
     return {
@@ -126,7 +132,6 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
       socialBox_(0), informationBox_(1), creditsBox_(1), creditsScroll_(context, &creditsBox_, false)
 {
     applyStyle();
-    setFillMode(0);
     runningTime_ = std::make_unique<DisplayTextEntry>(context, uptimeItem, true, true, nullptr);
     if (auto* website = dynamic_cast<ButtonItem*>(websiteItem))
         website_ = std::make_unique<IconItemButton>(context, kIconFace, kGlobeGlyph, website, nullptr, true,
@@ -148,7 +153,6 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
 
     productLine_.setStyle(context.style(kProductLineStyle));
     notice_.setStyle(context.style(kTextStyle));
-    notice_.setSizePolicy(4, 0);
     informationBox_.attachToRegion(context.region(RegionId::gapSpaced));
     informationBox_.setSizePolicy(4, 0);
     informationBox_.addChild(&productLine_);
@@ -203,7 +207,6 @@ void AboutPopup::addCredit(const std::string& utf8)
 {
     auto label = std::make_unique<TextLabel>(context_, 1, utf8, LABEL_WRAPPED, true, 0, -1);
     label->setStyle(context_.style(kCreditStyle));
-    label->setSizePolicy(4, 0);
     label->attachToRegion(context_.region(RegionId::dialogEntry));
     creditsBox_.addChild(label.get());
     credits_.push_back(std::move(label));

@@ -36,11 +36,14 @@ ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item
 
 ResamplerReadout::~ResamplerReadout()
 {
-    // The text line first, then the binding, then the bar (a member, destroyed after the body).
+    // The text line first, then the binding and both delegates, then the bar (a member,
+    // destroyed after the body).
     if (textBlock_)
         removeChild(&textBlock_->textRow());
     textBlock_.reset();
     binding_.reset();
+    rightClickDelegate_ = MemberDelegate<ResamplerReadout>();
+    secondDelegate_ = MemberDelegate<ResamplerReadout>();
     removeChild(&display_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "gui/displays/ResampleBar.h"
 #include "gui/displays/ValueTextBlock.h"
+#include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PanelWidget.h"
 
@@ -19,6 +20,12 @@ public:
     ResampleBar& display() { return display_; }
     ValueTextBlock* textBlock() { return textBlock_.get(); }
     int16_t index() const { return index_; }
+    // The panel's two delegates, as every meter panel lays them out: the right-press one before
+    // the binding, a second one after it. The read-out binds neither (a right press on it is not
+    // its to take, and nothing in this program hands it a second handler), so both stay unbound
+    // and answer nothing; the destructor resets them with the binding.
+    Delegate& rightClickDelegate() { return rightClickDelegate_; }
+    Delegate& secondDelegate() { return secondDelegate_; }
 
     void update() override;
     void childrenChanged() override;
@@ -28,5 +35,7 @@ private:
     int16_t index_;
     ResampleBar display_;
     std::unique_ptr<ValueTextBlock> textBlock_;
+    MemberDelegate<ResamplerReadout> rightClickDelegate_;
     std::unique_ptr<KindItemBinding> binding_;
+    MemberDelegate<ResamplerReadout> secondDelegate_;
 };

@@ -52,10 +52,13 @@ void RegionWidget::bands(const Rect& box, const Insets& m, Rect out[4])
 
 void RegionWidget::drawBackground(ImageSurface& surface)
 {
+    // The bands are shaded in the viewport's own fill colour (the first of its two effective
+    // colours: the scroll viewport's look fills in a fixed white, its content colour is the
+    // theme's light colour). The shaded fill's account of its one caller speaks of the content
+    // colour instead; the viewport's own account of its drawing is the one followed. With all
+    // four margins 0 the shaded fill draws nothing.
     const Insets m = own_.margins();
-    if (m.allZero())
-        return;
-    surface.fillFrameShaded(boxRect(), Rect {m.left, m.right, m.top, m.bottom}, borderColour_);
+    surface.fillFrameShaded(boxRect(), Rect {m.left, m.right, m.top, m.bottom}, fillColour_);
 }
 
 void RegionWidget::addDamageRect(const Rect& r)

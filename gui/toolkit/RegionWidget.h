@@ -5,7 +5,7 @@
 
 // A widget with a layout region of its own that follows a host region's spacing: the viewport
 // a scroll panel lays over its content. Its own region's margins are the overflow bands, which
-// it draws as a shaded frame in its content colour; the area inside the bands stays untouched, and
+// it draws as a shaded frame in its fill colour; the area inside the bands stays untouched, and
 // it takes no pointer input. A widget without a style counts as opaque.
 class RegionWidget : public Widget {
 public:

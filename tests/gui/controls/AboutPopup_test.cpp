@@ -147,6 +147,12 @@ TEST_F(AboutPopupTest, StandsOnItsOwnWithTheTreeAndLooksOfTheAboutPopup)
     EXPECT_EQ(info[2], &about.runningTime());
     EXPECT_EQ(about.productLine().style(), style(30));
     EXPECT_EQ(about.notice().style(), style(GuiContext::kPanelTextStyle));
+    // The popup keeps the fill mode it is built with, so its content box takes all the height
+    // it gets; the notice and the credits keep a label's own size policy.
+    EXPECT_EQ(about.fillMode(), 1);
+    EXPECT_EQ(about.contentBox().sizePolicyX(), 4);
+    EXPECT_EQ(about.contentBox().sizePolicyY(), 4);
+    EXPECT_EQ(about.notice().sizePolicyY(), 4);
 
     // The credits: their column's look, each credit's, and overflow bands as wide as those of
     // every other scroll panel of the screen.
@@ -158,6 +164,7 @@ TEST_F(AboutPopupTest, StandsOnItsOwnWithTheTreeAndLooksOfTheAboutPopup)
     for (const auto& credit : about.creditLabels()) {
         EXPECT_EQ(credit->style(), style(127));
         EXPECT_EQ(credit->region(), region(RegionId::dialogEntry));
+        EXPECT_EQ(credit->sizePolicyY(), 4);
     }
 
     // Its item's enabled state gives it and its content the dimmed look.

@@ -269,3 +269,35 @@ TEST_F(ResamplerReadoutTest, GoingAwayItDestroysItsTextLineBeforeItLeavesTheItem
             EXPECT_NE(b, binding) << "the item keeps no binding of a read-out that went";
     }
 }
+
+// The panel lays out, after its base, the compact flag and index, the bar, the text line, the
+// right-press delegate, the binding and a second delegate; the read-out binds neither delegate,
+// so both answer nothing, and the read-out takes no right press.
+TEST_F(ResamplerReadoutTest, ThePanelHoldsItsTwoDelegatesAroundTheBindingAndBindsNeither)
+{
+    // Laid out as a panel with these fields (the first ones may share the panel's tail padding).
+    struct Layout : PanelWidget {
+        bool compact;
+        int16_t index;
+        ResampleBar display;
+        std::unique_ptr<ValueTextBlock> textBlock;
+        MemberDelegate<ResamplerReadout> rightClickDelegate;
+        std::unique_ptr<KindItemBinding> binding;
+        MemberDelegate<ResamplerReadout> secondDelegate;
+    };
+    EXPECT_EQ(sizeof(ResamplerReadout), sizeof(Layout));
+
+    RegionSet regions;
+    GuiContext context {&regions, &theme, nullptr};
+    for (bool compact : {false, true}) {
+        ResamplerReadout readout(context, &item, 0, compact);
+        const auto* bar = reinterpret_cast<const char*>(&readout.display());
+        const auto* first = reinterpret_cast<const char*>(&readout.rightClickDelegate());
+        const auto* second = reinterpret_cast<const char*>(&readout.secondDelegate());
+        EXPECT_LT(bar, first) << compact;
+        EXPECT_LT(first, second) << compact;
+        EXPECT_FALSE(readout.rightClickDelegate().invoke(nullptr)) << compact;
+        EXPECT_FALSE(readout.secondDelegate().invoke(nullptr)) << compact;
+        EXPECT_FALSE(readout.dispatchMessage(EVENT_RIGHT_PRESS, nullptr)) << compact;
+    }
+}

@@ -183,7 +183,7 @@ TEST_F(PanelFill, ChildThatDrawsNothingInsideItsBandsLeavesThePanelFill)
     EXPECT_EQ(at(frame, Point {v.left + 10, v.top + 10}), root.fillColour());
 }
 
-TEST_F(PanelFill, AViewportShadesItsBandsInItsContentColour)
+TEST_F(PanelFill, AViewportShadesItsBandsInItsFillColour)
 {
     // A viewport whose style fills in one colour and draws its content in another.
     RegionWidget& viewport = make<RegionWidget>(root, childStyle.get(), childStyle.get());
@@ -193,12 +193,12 @@ TEST_F(PanelFill, AViewportShadesItsBandsInItsContentColour)
     const Rect v = viewport.outerRect();
     ASSERT_FALSE(v.empty());
     ASSERT_NE(viewport.fillColour(), viewport.borderColour());
-    // The bands as the shading draws them in the content colour over the panel's fill.
+    // The bands as the shading draws them in the viewport's fill colour over the panel's fill.
     ImageSurface expected;
     expected.resize(Size {surface.width(), surface.height()});
     expected.setClip(v);
     expected.fillClip(root.fillColour());
-    expected.fillFrameShaded(v, Rect {3, 4, 5, 6}, viewport.borderColour());
+    expected.fillFrameShaded(v, Rect {3, 4, 5, 6}, viewport.fillColour());
     for (int32_t y = v.top; y < v.bottom; ++y)
         for (int32_t x = v.left; x < v.right; ++x)
             ASSERT_EQ(at(frame, Point {x, y}), expected.pixels()[y * expected.width() + x]) << x << "," << y;
