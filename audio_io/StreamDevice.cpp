@@ -142,6 +142,9 @@ double StreamDevice::suggestedLatency(bool input, int rate) const
     switch (inputParameters_.latencyMode) {
     case 0: return double(inputParameters_.latencyFactor) * high;
     case 1: return rate > 0 ? double(framesForRate(rate)) / double(rate) : high;
+    // "Via BlockSize" asks for the device's default low latency with its frames per buffer, as
+    // the stream open's own description of the modes gives it (the option list's summary calls
+    // it the usual suggested latency).
     case 2: return low;
     default: return double(inputParameters_.latencyFactor) * high;
     }

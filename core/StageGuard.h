@@ -8,9 +8,12 @@ class MessageChannel;
 // Named stages: a unit of work (one pass of a thread, one frame step) that runs inside a
 // guard. When an exception escapes from the work, the guard writes a report headed by the
 // stage text into the message channel and onto standard error, marks the channel, abandons
-// the rest of the stage's work for this pass and lets the program go on. Hardware faults
-// cannot be resumed here; the process crash handler records them with the stage text that
-// currentStageText() gives.
+// the rest of the stage's work for this pass and lets the program go on. Hardware faults (an
+// access violation, a bus error) are not resumed: on Linux they arrive as signals, and leaving
+// the faulting code by a long jump would skip its destructors and leave its mutexes held and
+// its objects half written, so a resumed thread could lock the audio path or save corrupted
+// settings. The process crash handler records them with the stage text that currentStageText()
+// gives, and the crash restart brings the program back in a known state.
 
 // How a failed stage marks the channel.
 enum class StageMark {
