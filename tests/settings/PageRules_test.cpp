@@ -550,3 +550,20 @@ TEST_F(PageRules, TheUpdateNotificationSwitchIsNeverStored)
     tree->refreshReadouts();
     EXPECT_EQ(value(PARAM_SHOW_NEWVERSION), 1);
 }
+
+// The two CPU feature switches are read out of the process-wide kernel permissions, so the
+// read-out pass shows the permissions in force whatever the switches held.
+TEST_F(PageRules, TheCpuFeatureSwitchesAreReadOutOfTheKernelPermissions)
+{
+    const bool avx2 = avx2KernelsPermitted();
+    const bool sse2 = sseKernelsPermitted();
+    for (const bool allowed : {false, true}) {
+        set(PARAM_CPUFEATURES_TARGET_SSE2, allowed ? 0 : 1);
+        set(PARAM_CPUFEATURES_TARGET_AVX2, allowed ? 0 : 1);
+        setKernelPermissions(allowed, allowed);
+        tree->refreshReadouts();
+        EXPECT_EQ(value(PARAM_CPUFEATURES_TARGET_SSE2), allowed ? 1 : 0);
+        EXPECT_EQ(value(PARAM_CPUFEATURES_TARGET_AVX2), allowed ? 1 : 0);
+    }
+    setKernelPermissions(avx2, sse2);
+}
