@@ -389,6 +389,11 @@ void InstanceRunner::processingThread()
         if (ringReadIndex_.load(std::memory_order_acquire) == ringWriteIndex_.load(std::memory_order_acquire))
             timedOut = !blockAvailableEvent_.wait(kAvailableWaitMs);
         InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire);
+        // Resync and block only with a processor attached: the resync lowers the queued frames of
+        // its framework B and a block runs through it. The thread starts before start() attaches
+        // the processor and is joined before stop() detaches it, and the engine feeds the ring only
+        // once a processor is attached, so without one the ring is empty and the turn waits on the
+        // event above; a resync asked meanwhile stays asked for the first turn with a processor.
         if (resyncRequested_.load(std::memory_order_acquire) && p != nullptr) {
             const int32_t w = ringWriteIndex_.load(std::memory_order_acquire);
             const int32_t pending = (w - ringReadIndex_.load(std::memory_order_relaxed)) & kRingMask;

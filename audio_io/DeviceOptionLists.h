@@ -54,7 +54,9 @@ public:
 
     // The device a new configuration starts with on this system: the first JACK device (a JACK
     // server runs), else the first HiFiBerry card, else ALSA's "default" device, else the
-    // builders' default. -1 when none.
+    // builders' default. -1 when none. This departs from the builders' own default (the first
+    // usable device, a "hifiberry" one before it) on purpose: on Linux the program runs on a
+    // JACK server where one runs, so its device wins over both there.
     static int systemDefaultDevice(const DeviceDirectory& directory, bool input, int builderDefault);
 
     // The device value of the list entry labelled label (an input list for input, the output

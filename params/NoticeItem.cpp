@@ -29,11 +29,9 @@ NoticeItem::NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t 
     visible_ = false;
     if (model_ != nullptr)
         model_->registerNotice(this, widgetKind == TYPE_WARNINGMINI);
-    // The linked setting holds the user's standing answer and is kept out of view. The notice has
-    // no choices yet: handing on an empty list would wipe the setting's own, so the notices that
-    // offer choices hand them on as they add them.
-    if (linkedItem_ != nullptr)
-        linkedItem_->setVisible(false);
+    // The linked setting is left as it is: the notice has no choices yet, and handing on an empty
+    // list would wipe the setting's own. Each notice that offers choices hands them on and sets
+    // the setting's visibility itself (a question hides it, a warning with choices shows it).
 }
 
 NoticeItem::~NoticeItem() = default;

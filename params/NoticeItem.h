@@ -21,8 +21,8 @@ class NoticeItem : public ItemTextInterface, public SettingsItem, public LinkedI
 
 public:
     // A notice of the widget kind with the label "|", off (not shown, not visible), registered
-    // with the model. The linked setting (may be null) is hidden; its choices are left as they
-    // are: the notices that offer choices hand them to it.
+    // with the model. The linked setting (may be null) is not touched: the notices that offer
+    // choices hand them to it and set whether it is in view.
     NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, EnumItem* linkedItem,
                const char* title, const char* message, int32_t width, int32_t height);
     ~NoticeItem() override;

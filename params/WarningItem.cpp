@@ -17,8 +17,7 @@ WarningItem::WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumIt
         options_.emplace_back(4, "1", "Don't warn me again", 0, true);
         publishOptions();
         // The setting now offers "Warn me" and "Don't warn me again": it comes into view on its
-        // page (the notice part hid it), where the user takes back a "Don't warn me again" given
-        // in the popup.
+        // page, where the user takes back a "Don't warn me again" given in the popup.
         if (linkedItem_ != nullptr)
             linkedItem_->setVisible(true);
     }

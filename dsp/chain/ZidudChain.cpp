@@ -263,6 +263,10 @@ void ZidudChain::inputStage()
 
 void ZidudChain::prEtcStage()
 {
+    // Both frameworks run this one stage code, so framework B's PR ETC stage carries framework
+    // A's two extra steps as well, the input-capture write and the PR ETC low-pass. Both are off
+    // in this edition (no capture point is set, no page shows the low-pass switch), so framework
+    // B's stage is its gain and hand-off alone.
     label(kLabelPrEtc);
     if (settings_.captureAtPrEtc)
         feedInputCaptures();

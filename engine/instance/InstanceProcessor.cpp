@@ -185,6 +185,9 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     networkAdapters_ = std::make_unique<NetworkAdapterList>();
     updateDataPaths();
     buildChainContextB();
+    // Framework A only while low latency is available process-wide (frameworkAEnabled) and not
+    // disabled for this instance (restrictedIo, the same flag that keeps the low latency output
+    // and input 2 off in the settings commit).
     if (frameworkAEnabled && !restrictedIo)
         createFrameworkA();
     // The fixed seed of the noise tables gives way to the time: what this thread draws from its
@@ -229,15 +232,18 @@ void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
 
 void InstanceProcessor::createFftContext()
 {
-    fftScratchArea_ = allocateBytesOrNull(FftContext::kScratchBytes, true);
+    fftRecord_.scratch = allocateBytesOrNull(FftContext::kScratchBytes, true);
     const std::size_t workFloats = std::max<std::size_t>(maxFftWorkBytes, 64) / sizeof(float) + 16;
     for (int i = 0; i < kFftPairs; ++i) {
         // A work buffer that cannot be had ends the construction (after the allocation message)
         // rather than staying null: a transform handed none would have to get scratch for the call
         // on the audio thread, which never allocates.
-        fftWork_[i] = allocateFloats(workFloats, true);
-        fftContext_[i].scratchArea = i == 0 ? fftScratchArea_.get() : nullptr;
-        fftContext_[i].transformWork = fftWork_[i].get();
+        AlignedFloats& work = fftRecord_.workBuffer(i);
+        work = allocateFloats(workFloats, true);
+        if (i < kFftPairs - 1)
+            fftRecord_.work[i].counter = 0;
+        fftContext_[i].scratchArea = i == 0 ? fftRecord_.scratch.get() : nullptr;
+        fftContext_[i].transformWork = work.get();
     }
 }
 
@@ -428,6 +434,8 @@ void InstanceProcessor::createFrameworkA()
         frameworkA_->heavyProcessingBlock = 0;
         frameworkA_->setOutputActive(false);
         frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
+        // Framework A's companion record, on the ordinary heap: every length -1, the rate -1.0,
+        // no window block; its feed fills it for every block it cuts.
         geometryA_ = std::make_unique<StftGeometry>();
         for (auto& record : timerRecordsA_)
             record = std::make_unique<BlockTimerRecord>();
@@ -519,9 +527,9 @@ InstanceProcessor::~InstanceProcessor()
     resampleBufferCapacity = 0;
     for (int i = 0; i < kFftPairs; ++i) {
         fftContext_[i] = FftContext{};
-        fftWork_[i].reset();
+        fftRecord_.workBuffer(i).reset();
     }
-    fftScratchArea_.reset();
+    fftRecord_.scratch.reset();
     userPaths.reset();
     frameTiming_.reset();
     frameExchange_.reset();

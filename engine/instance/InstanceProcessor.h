@@ -183,11 +183,23 @@ private:
         ~HeapSlot() { free_and_clear(&block); }
     };
 
-    // The instance's FFT context: the scratch area and seven transform work buffers, kept as the
-    // seven pairs the blocks bind to (the scratch area in the first). The record's int32 after
-    // each work buffer is not kept: nothing reads it.
-    AlignedBytes fftScratchArea_;
-    AlignedFloats fftWork_[kFftPairs];
+    // The instance's FFT context, in its order: the scratch area, then the seven transform work
+    // buffers, each but the last followed by a counter that starts at 0 (createFftContext clears
+    // it again as it stores the buffer before it). Nothing of this edition counts with them.
+    struct FftWorkEntry {
+        AlignedFloats buffer;
+        int32_t counter = 0;
+    };
+    struct FftContextRecord {
+        AlignedBytes scratch;
+        FftWorkEntry work[kFftPairs - 1];
+        AlignedFloats lastWork;
+
+        // Work buffer i (0 to 6).
+        AlignedFloats& workBuffer(int i) { return i < kFftPairs - 1 ? work[i].buffer : lastWork; }
+    };
+    FftContextRecord fftRecord_;
+    // The same memory as the seven pairs the blocks bind to (the scratch area in the first).
     FftContext fftContext_[kFftPairs];
     std::unique_ptr<ProcessingState, StateDelete> processingState_;
     std::unique_ptr<IoHub> ioHub_;
@@ -271,6 +283,8 @@ private:
     std::unique_ptr<NetworkAdapterList> networkAdapters_;
     std::unique_ptr<StftGeometry> blockGeometry_;
     std::unique_ptr<StftGeometry> planGeometry_;
+    // Framework A's companion record, the block descriptor its feed cuts the low latency blocks
+    // by: made with framework A (createFrameworkA) and freed with it; null without it.
     std::unique_ptr<StftGeometry> geometryA_;
     std::unique_ptr<BlockTimerRecord> timerRecord_;
     // Framework A's two timer records: null while framework A is not built.
@@ -625,6 +639,8 @@ public:
     // The FFT context: pair 0 with the 1,052,800-byte scratch area (cleared; none when it could
     // not be had), pairs 1..6 without one; every pair with its own transform work buffer.
     const FftContext& fftContext(int pair) const { return fftContext_[pair]; }
+    // The counter after work buffer i of the FFT context (i 0 to 5).
+    int32_t fftWorkCounter(int i) const { return fftRecord_.work[i].counter; }
     // The GUI frame step's timing (frames measure from the processor's construction on).
     TimingStats& frameTiming() { return *frameTiming_; }
     // The five band filters and the two subcarrier audio filters (no stage runs them); null where

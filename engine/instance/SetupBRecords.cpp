@@ -315,6 +315,11 @@ NineBandBlock::~NineBandBlock()
 
 void NineBandBlock::releaseRecords()
 {
+    // The block frees everything it made, on every destruction and not only while a failed
+    // set-up is unwound: all nine band objects (not only eight of them), then per bit of flags
+    // the nine kind and nine sourced records, so flags 0 frees 9 objects and flags 3 frees 27.
+    // Freeing eight band objects, or only on an unwound construction, would leak the ninth and
+    // every object of a set-up that is destroyed after it was complete.
     // The record tables are gated on their bits: a table whose bit is clear holds nothing this
     // block made, so it is left alone rather than read.
     const bool kinds = (flags & 1) != 0;
@@ -333,7 +338,7 @@ void NineBandBlock::releaseRecords()
     }
 }
 
-void NineBandBlock::initPart04(bool nineBand, int32_t newMode, int32_t newFlags, bool sevenBand, bool alternative,
+void NineBandBlock::initPart04(bool nineBand, int32_t newMode, uint32_t newFlags, bool sevenBand, bool alternative,
                                bool lowThreeBand, bool singleBand)
 {
     releaseRecords();
@@ -345,7 +350,7 @@ void NineBandBlock::initPart04(bool nineBand, int32_t newMode, int32_t newFlags,
     alternativeLayout = alternative;
     lowThreeBandLayout = lowThreeBand;
     singleBandLayout = singleBand;
-    highThreeBandLayout = false;
+    builderFlag = false;
     created = true;
     // An object that cannot be had leaves its entry null (after the allocation message) and the
     // set-up goes on with the next: nothing processes audio through these objects, and every
@@ -420,7 +425,7 @@ void NineBandBlock::initPart10()
             band->switchValue = 1.0f;
             band->span = 1000.0f;
             band->blend = 1.0f;
-            band->coefB = j == 0 ? 1.2f * 1.5f : (j == 1 ? 1.2f : 1.0f);
+            band->coefB = j == 0 ? 1.8f : (j == 1 ? 1.2f : 1.0f);
             band->level = j == 0 ? 5.625f : (j == 1 ? 3.75f : 1.875f);
         }
     };
@@ -432,34 +437,24 @@ void NineBandBlock::initPart10()
             ++j;
         }
     };
-    if (A && S1) {
-        bandCount = 1;
-        setFrequencies({30, 2000});
-    } else if (A && S7) {
-        bandCount = 7;
-        setFrequencies({40, 130, 330, 860, 2240, 5800, 15000, 20000, 22000});
-        sevenBandWrites();
-    } else if (A && lowThreeBandLayout) {
-        bandCount = 3;
-        setFrequencies({59, 96, 250, 500, 750, 1000, 1250, 1500, 1750});
-        writeRanges({33140.0f, 32768.0f});
-    } else if (A && highThreeBandLayout) {
-        bandCount = 3;
-        setFrequencies({4000, 8000, 12000, 13000, 14000, 15000, 16000, 17000, 18000});
-    } else if (A) {
-        bandCount = 5;
-        setFrequencies({68, 350, 1410, 4530, 10000, 12000, 15000, 20000, 22000});
-        writeRanges({33140.0f, 32768.0f, 27260.0f, 14980.0f, 8520.0f});
-    } else if (S1) {
+    if (S1) {
         bandCount = 1;
         setFrequencies({30, 2000});
     } else if (S7) {
         bandCount = 7;
         setFrequencies({40, 130, 330, 860, 2240, 5800, 15000, 20000, 22000});
         sevenBandWrites();
-    } else {
+    } else if (!A) {
         bandCount = 5;
         setFrequencies({60, 150, 500, 2000, 10000, 12000, 15000, 20000, 22000});
+    } else if (lowThreeBandLayout) {
+        bandCount = 3;
+        setFrequencies({59, 96, 250, 500, 750, 1000, 1250, 1500, 1750});
+        writeRanges({33140.0f, 32768.0f});
+    } else {
+        bandCount = 5;
+        setFrequencies({68, 350, 1410, 4530, 10000, 12000, 15000, 20000, 22000});
+        writeRanges({33140.0f, 32768.0f, 27260.0f, 14980.0f, 8520.0f});
     }
 
     // 5. The level family.
@@ -572,7 +567,7 @@ void NineBandBlock::initPart10()
     matrixSwitch = true;
     switchI = switchJ = false;
     switchK = true;
-    levelG = (A && !lowThreeBandLayout && !highThreeBandLayout) ? 0.0f : 1.0f;
+    levelG = (A && !lowThreeBandLayout) ? 0.0f : 1.0f;
     switchN = true;
     levelH = 3.0f;
     switchO = true;

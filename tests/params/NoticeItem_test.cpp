@@ -96,10 +96,10 @@ TEST_F(NoticeItemTest, UncountedCloseStartsNoWindowAndLateOpeningRestartsIt)
     EXPECT_EQ(w.switchWindowStart(), host.now);
 }
 
-TEST_F(NoticeItemTest, ANoticeWithoutChoicesHidesItsLinkedSettingAndKeepsItsList)
+TEST_F(NoticeItemTest, ANoticeWithoutChoicesLeavesItsLinkedSettingUntouched)
 {
     // Only a notice that offers choices hands them to its linked setting; one without choices
-    // keeps the setting's own list. Every notice hides its linked setting as it is built.
+    // keeps the setting's own list and leaves it in view.
     static const OptionEntry own[] = {{0, "0", "A", 0, true}, {1, "1", "B", 0, true}, {2, "2", "C", 0, true}};
     const struct {
         const char* what;
@@ -125,7 +125,7 @@ TEST_F(NoticeItemTest, ANoticeWithoutChoicesHidesItsLinkedSettingAndKeepsItsList
         EXPECT_EQ(linked->options(), own) << c.what;
         EXPECT_EQ(linked->optionCount(), 3) << c.what;
         EXPECT_FALSE(linked->takeOptionsChanged(0)) << c.what;
-        EXPECT_FALSE(linked->visible()) << c.what;
+        EXPECT_TRUE(linked->visible()) << c.what;
     }
 }
 

@@ -1161,6 +1161,15 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
         EXPECT_EQ(p.chainContextA()->lp2EtcLowpass(), nullptr);
         EXPECT_EQ(p.chainContextA()->zidudShared().lp2EtcLowpass, nullptr);
         ASSERT_NE(p.geometryA(), nullptr);
+        // Its companion record starts unfilled: every length -1, the rate -1.0, no window block.
+        const StftGeometry& companion = *p.geometryA();
+        for (int32_t v : {companion.frameLength, companion.overlapLength, companion.tailLength, companion.fftOrder,
+                          companion.hopLength})
+            EXPECT_EQ(v, -1);
+        EXPECT_EQ(companion.sampleRate, -1.0f);
+        EXPECT_FALSE(companion.wideOverlap);
+        EXPECT_EQ(companion.block, nullptr);
+        EXPECT_EQ(companion.pool, nullptr);
         for (int i : {0, 1}) {
             ASSERT_NE(p.timerRecordA(i), nullptr) << "framework A owns two timer records";
             EXPECT_EQ(p.timerRecordA(i)->marker, -1);

@@ -156,6 +156,9 @@ TEST(FftContext, PairZeroHasAClearedScratchAreaAndEveryPairItsOwnWorkBuffer)
             EXPECT_NE(pair.transformWork, p.fftContext(i - 1).transformWork) << i;
         }
     }
+    // The counter after each of the first six work buffers starts at 0.
+    for (int i = 0; i < InstanceProcessor::kFftPairs - 1; ++i)
+        EXPECT_EQ(p.fftWorkCounter(i), 0) << i;
 }
 
 TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloors)

@@ -726,7 +726,7 @@ TEST(SetupB, NineBandBlocksAsTheSequenceConfiguresThem)
     EXPECT_EQ(s.nineBandF.paramRunF[0], 0.61f);
     EXPECT_EQ(s.nineBandF.levelA, 0.44f);
     // The seven-band writes into block 5's band objects.
-    EXPECT_EQ(s.nineBandE.bands[0]->coefB, 1.8000001f);
+    EXPECT_EQ(s.nineBandE.bands[0]->coefB, 1.8f);
     EXPECT_EQ(s.nineBandE.bands[0]->level, 5.625f);
     EXPECT_EQ(s.nineBandE.bands[8]->level, 1.875f);
     // Block 7's four bands.
@@ -891,6 +891,32 @@ TEST(NineBandBlock, APlainBlockGetsTheStandardFiveBandsAndResetsIdempotently)
     EXPECT_EQ(block.bandMatrix[4][4], 1.0f);
     EXPECT_EQ(block.bandMatrix[4][3], 0.0f);
     EXPECT_EQ(block.bandParamL[5], -4.0f);
+}
+
+// The layout and the alternative family's last level follow the selectors alone: the flag the
+// builder clears between the low-three-band and one-band selectors decides nothing, whatever it
+// holds when the block is reset.
+TEST(NineBandBlock, TheBuilderClearedFlagDecidesNoLayout)
+{
+    const struct {
+        const char* what;
+        bool lowThreeBand;
+        int32_t bandCount;
+        float firstFrequency, lastFrequency, levelG;
+    } cases[] = {
+        {"alternative five bands", false, 5, 68.0f, 22000.0f, 0.0f},
+        {"alternative three bands", true, 3, 59.0f, 1750.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        NineBandBlock block;
+        block.initPart04(false, 2, 2, false, true, c.lowThreeBand, false);
+        block.builderFlag = true;
+        block.initPart10();
+        EXPECT_EQ(block.bandCount, c.bandCount) << c.what;
+        EXPECT_EQ(block.bandFrequency[0], c.firstFrequency) << c.what;
+        EXPECT_EQ(block.bandFrequency[8], c.lastFrequency) << c.what;
+        EXPECT_EQ(block.levelG, c.levelG) << c.what;
+    }
 }
 
 // The record and each of its sub-blocks start a cache line of their own: the four channel
