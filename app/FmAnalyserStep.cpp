@@ -151,7 +151,9 @@ FmAnalyserStep::Pair FmAnalyserStep::demodulate(FmAnalyserState& state, int i, f
     const double cosine = static_cast<double>(y) * std::cos(kTwoPi * phase);
 
     // Running sums over the last kProducts products: the product it overwrites leaves, then the
-    // new one joins, in that order, so that the sums round as the lock is tuned for.
+    // new one joins, in that order, as the decoder's own description of the lock gives it (the
+    // summary among the FM analyser's services adds the difference of the two instead, which
+    // rounds otherwise in the last bit).
     int32_t& k = state.fmProductIndex[i];
     state.fmCosSum[i] = (state.fmCosSum[i] - state.fmCosProducts[i][k]) + cosine;
     state.fmSinSum[i] = (state.fmSinSum[i] - state.fmSinProducts[i][k]) + sine;
