@@ -40,6 +40,9 @@ SelfTest::Parts SelfTest::makeParts()
     if (!parts.analyser || !parts.analyser->prepare())
         return {};
     parts.analyser->reset();
+    // The reset's emptied report texts hold before the object goes to the chain: the writer's
+    // side takes the reset event here (the framework's set-up thread, never an audio thread).
+    writeQueued();
     parts.analyser->startAllPaths();
     const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(kPlanes) * kPlaneFloats;
     parts.signal.reset(static_cast<float*>(malloc_aligned(bytes)));

@@ -62,9 +62,11 @@ public:
     // prepare() for the checking half, reset() and startAllPaths(), as the chain step does.
     SelfTestAnalyser(SelfTestSettings* settings, SelfTestEventQueue* events);
 
-    // The runner's reset (the base run state, the script and the step durations, the checking
-    // half's start values), then the four cursors parked (entry 0, position -1, nothing elapsed)
-    // and the report started afresh. Before the object is handed to the threads that run it.
+    // In this order: the base run state cleared, the script written, the four cursors parked
+    // (entry 0, position -1, nothing elapsed), the step durations stored, the run values idle,
+    // the report's two values 0 and its texts emptied (through the report writer), then the
+    // checking half's start values (SelfTestRunner::restartCheck). Before the object is handed to
+    // the threads that run it; allocates nothing.
     void reset() override;
 
     // The checking half's block step, on the same object (SelfTestRunner::processBlock).

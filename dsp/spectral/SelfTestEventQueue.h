@@ -85,7 +85,8 @@ public:
         }
     }
 
-    // The report writer's thread only. False when the queue is empty.
+    // One reader at a time: the report's drain, under the self-test's report lock (the writer
+    // thread, or the set-up side as it makes the object). False when the queue is empty.
     bool pop(SelfTestEvent& event)
     {
         Cell& cell = cells_[head_ % kCapacity];

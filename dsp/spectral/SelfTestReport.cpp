@@ -240,9 +240,15 @@ void SelfTestReport::reset()
 {
     // Lines logged earlier in this drain go to their file before the text is emptied.
     writePendingLines();
-    step_ = 0;
+    // The texts in the record's order: the path, the text, then the path the logged lines went
+    // to and the path whose content is known (with that content), so the next report's first
+    // line opens its file afresh and its first write reads what the file holds.
     reportPath_.clear();
     reportText_.clear();
+    logPath_.clear();
+    contentPath_.clear();
+    written_.clear();
+    step_ = 0;
     table_[0] = TableColumn{};
     table_[1] = TableColumn{};
 }

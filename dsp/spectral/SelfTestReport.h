@@ -69,7 +69,8 @@ public:
     // step heard last, and the text is written out. Nothing before a report exists.
     void cutShort(int32_t reason);
 
-    // Empties the report path and text: the next line starts a new report.
+    // Empties the report path, the text, the path of the logged lines and the path whose content
+    // is known, in that order: the next line starts a new report.
     void reset();
 
     // Handles every queued event: steps, measurements, flushes and resets. The writer's thread.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "dsp/spectral/SelfTestEventQueue.h"
 #include "dsp/spectral/SelfTestSettings.h"
@@ -61,13 +62,30 @@ SelfTestRunner::SelfTestRunner(SelfTestSettings* settings, SelfTestEventQueue* e
 
 void SelfTestRunner::loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes])
 {
-    entries[0] = {1, {0}};
-    entries[1] = {3, {13, 1, 14}};
+    loadScript(entries);
+    loadDurations(durations);
+}
+
+void SelfTestRunner::loadScript(ScriptEntry (&entries)[kScriptEntries])
+{
+    const auto write = [&entries](int32_t entry, std::initializer_list<int32_t> steps) {
+        ScriptEntry& e = entries[entry];
+        e.count = static_cast<int32_t>(steps.size());
+        int32_t i = 0;
+        for (const int32_t step : steps)
+            e.steps[i++] = step;
+    };
+    write(0, {0});
+    write(1, {13, 1, 14});
     // Entries 2 .. 11 play a test signal between short silences.
     for (int32_t k = 2; k <= 11; ++k)
-        entries[k] = {5, {13, k, 14, k + 15, 15}};
-    entries[12] = {3, {13, 12, 14}};
-    entries[13] = {0, {}};
+        write(k, {13, k, 14, k + 15, 15});
+    write(12, {13, 12, 14});
+    write(13, {});
+}
+
+void SelfTestRunner::loadDurations(float (&durations)[kStepCodes])
+{
     for (int32_t s = 0; s < kStepCodes; ++s)
         durations[s] = SelfTestSignal::durationOf(s);
 }

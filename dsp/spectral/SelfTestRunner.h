@@ -113,6 +113,10 @@ public:
     static constexpr int32_t kTestPosition = 3;
     // The test programme as every reset loads it: the script and the durations of the step codes.
     static void loadProgramme(ScriptEntry (&entries)[kScriptEntries], float (&durations)[kStepCodes]);
+    // Its two halves: the script's counts and listed steps (the step slots beyond an entry's count
+    // are left as they are), and the duration of each step code.
+    static void loadScript(ScriptEntry (&entries)[kScriptEntries]);
+    static void loadDurations(float (&durations)[kStepCodes]);
 
     // One window's measurement.
     struct Measurement {
@@ -209,6 +213,13 @@ public:
 private:
     friend struct SelfTestRunnerLayout;
 
+public:
+    // The two 32-bit values that the record keeps just before the report's text (whose six texts
+    // are the report writer's, above): no part of this system reads them; the analyser's reset
+    // sets them to 0 as it has the report's texts emptied.
+    int32_t reportValues[2] = {};
+
+private:
     // The runner's record as the chain step makes it, in its order, after the base part: the
     // report's six texts are the report writer's (above); then four result entries and four
     // doubles (cleared), the pointer to the settings of the framework's self-test control, four

@@ -262,11 +262,16 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     // frames: the hub's own steps then work on the committed frames alone, and the engine gets
     // the total as it came, so it writes no tail.
     const int32_t endFrames = std::max(commitFrames, blockFrames);
+    // The FM output's channel delay comes between the reconfiguration's return and the fade-in
+    // ramp, on the committed frames: the ramp then fades the delayed channel as it leaves.
     if (kind == 0)
         delayFmChannel(channels, block, commitFrames);
 
     // The pair of gains: the output's volume, and for the second channel its second volume while
-    // the output's separate-gain switch is set, else the volume again.
+    // the output's separate-gain switch is set, else the volume again. The second volume and its
+    // switch are the hub's own fields, laid out and reset with the connections as the second gain
+    // of this pair; a pair of two delivery gains alone would leave them without their one reader.
+    // The reset clears every switch and nothing sets one, so the pair is the delivery gain twice.
     const float level = deliveryGain[kind].load(std::memory_order_relaxed);
     const float gains[2] = {level, separateGain[kind] ? secondVolume[kind] : level};
 
@@ -283,7 +288,10 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
         return;
     }
     if (!engine->lockEngine(kEngineWaitMs)) {
-        // The engine's records must not change without its mutex: the block is lost.
+        // The engine's records must not change without its mutex: the block is lost, after its
+        // ramp, so the fade and the slow-fade request move on as for a delivered block (the
+        // ramp's compare-exchange keeps a restart that lands meanwhile).
+        rampFadeIn(kind, channels, block, commitFrames, endFrames);
         dropped_.fetch_add(1, std::memory_order_relaxed);
         engine->blockDropped();
         return;
@@ -295,20 +303,22 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     int32_t total = blockFrames;
     if (rateShift > 0) {
         // The FM output's placement belongs to its thinned deliveries: it moves the write offset
-        // before the offset is divided with the counts.
+        // after the mutex is had and before the thinning, so that the shift below takes the
+        // placed offset with the counts.
         if (kind == 0)
             writeOffset = placeFmOutput(writeOffset);
         const int32_t step = int32_t{1} << rateShift;
-        const int32_t kept = endFrames / step;
+        const int32_t kept = endFrames >> rateShift;
         for (int c = 0; c < channels; ++c) {
             float* plane = block + c * kPlaneFrames;
             for (int32_t k = 0; k < kept; ++k)
                 plane[k] = plane[k * step];
         }
-        // Divisions that truncate toward zero: a negative offset moves back by its own quotient.
-        count /= step;
-        total /= step;
-        writeOffset /= step;
+        // Arithmetic right shifts: a negative offset rounds toward minus infinity (-1 >> 1 is
+        // -1), so a thinned block lands no later than the unthinned one would.
+        count >>= rateShift;
+        total >>= rateShift;
+        writeOffset >>= rateShift;
     }
     engine->deliverToTargets(engine->instanceNumber(), kEngineSlotOfKind[kind], channels, block, count, total, gains,
                              writeOffset, 0);

@@ -182,6 +182,28 @@ TEST_F(SelfTestReportTest, TextThatCannotBeWrittenIsKeptForTheNextFlush)
     EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 4) << "both lines, two channels each";
 }
 
+// A reset empties the path the logged lines went to with the report's path and text: the next
+// report's first logged line opens its file afresh, also when the report before had the same
+// name and its file could not be opened then.
+TEST_F(SelfTestReportTest, AResetReportsFirstLineOpensItsFileAfresh)
+{
+    const fs::path later = folder / "later";
+    SelfTestReport report(later.string());
+    line(report, 0.5f);
+    const std::string path = report.reportPath();
+    EXPECT_FALSE(fs::exists(path));
+    fs::create_directories(later);
+    report.reset();
+    EXPECT_EQ(report.reportPath(), "");
+    EXPECT_EQ(report.reportText(), "");
+    line(report, 0.5f);
+    ASSERT_EQ(report.reportPath(), path) << "the same minute names the same file";
+    EXPECT_EQ(report.reportText(), "") << "the line went to the file at once";
+    const std::string text = read(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 2) << "the new report's line, two channels";
+    MessageChannel::process().clearPending();
+}
+
 // A report that cannot be written (an output folder that is not there) is told once, with the
 // file and the reason, through the message channel; when it can be written at last, that is told
 // too, so the failure does not stay on the window as if it were still true.

@@ -92,7 +92,16 @@ TransformTables* SelfTestTest::transforms = nullptr;
 TEST_F(SelfTestTest, ResetLoadsTheScriptAndParksTheCursors)
 {
     SelfTestAnalyser fresh(&settings, nullptr);
+    // What a run leaves behind: the reset puts it back, but for the step slots beyond an
+    // entry's count, which it does not write.
+    fresh.script[1].steps[7] = 99;
+    fresh.reportValues[0] = 5;
+    fresh.reportValues[1] = 6;
+    fresh.run = SelfTestAnalyser::kRunStart;
     fresh.reset();
+    EXPECT_EQ(fresh.script[1].steps[7], 99) << "a step slot beyond the count is left as it is";
+    EXPECT_EQ(fresh.reportValues[0], 0);
+    EXPECT_EQ(fresh.reportValues[1], 0);
     for (int32_t p = 0; p < SelfTestAnalyser::kPaths; ++p) {
         EXPECT_EQ(fresh.cursorEntry[p], 0);
         EXPECT_EQ(fresh.cursorPosition[p], -1);
@@ -574,7 +583,10 @@ struct SelfTestRunnerLayout {
         EXPECT_FALSE(r.testRunning);
         // In the record's order, after the base part.
         const auto* base = reinterpret_cast<const char*>(static_cast<const FftFrameBlock*>(&r));
+        EXPECT_EQ(r.reportValues[0], 0);
+        EXPECT_EQ(r.reportValues[1], 0);
         const std::ptrdiff_t order[] = {
+            reinterpret_cast<const char*>(&r.reportValues) - base,
             reinterpret_cast<const char*>(&r.resultEntries_) - base,
             reinterpret_cast<const char*>(&r.resultValues_) - base,
             reinterpret_cast<const char*>(&r.settings_) - base,
@@ -691,6 +703,26 @@ TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
         EXPECT_EQ(selfTest.runner(), failed.runner());
         selfTest.detachRunner(failed.runner());
     }
+}
+
+// The chain step's new object starts with an empty report: the report under way before it was
+// made is gone (its path and its text emptied) by the time the object is handed on.
+TEST_F(SelfTestObject, TheMadeObjectsReportPathAndTextAreEmpty)
+{
+    SelfTest selfTest(scratch.path());
+    SelfTestEvent step;
+    step.kind = SelfTestEvent::Kind::StepStart;
+    step.step = 1;
+    step.time = std::time(nullptr);
+    ASSERT_TRUE(selfTest.events().push(step));
+    selfTest.writeQueued();
+    ASSERT_FALSE(selfTest.reportPath().empty());
+    SelfTest::Parts parts = selfTest.makeParts();
+    ASSERT_TRUE(parts.analyser);
+    EXPECT_EQ(selfTest.reportPath(), "");
+    SelfTestEvent left;
+    EXPECT_FALSE(selfTest.events().pop(left)) << "the reset's event was taken";
+    selfTest.detachRunner(parts.runner());
 }
 
 TEST_F(SelfTestObject, WriterStartsWithTheFirstSwitchAndWritesWhatIsQueuedAtTheEnd)

@@ -218,8 +218,9 @@ TEST(IoHubDelivery, TheFadeTakesBothPlanesWhateverTheChannelCount)
 }
 
 // The FM output's write offset moves on by the hub's placement, its offset times its scale
-// truncated toward zero, in its thinned deliveries only and before the shift divides it (a
-// division toward zero, a negative offset's too); the other outputs keep the caller's.
+// truncated toward zero, in its thinned deliveries only and before the shift divides it (an
+// arithmetic right shift, so a negative offset rounds toward minus infinity); the other outputs
+// keep the caller's.
 TEST(IoHubDelivery, TheFmOutputsPlacementMovesItsThinnedWriteOffset)
 {
     struct Case {
@@ -231,8 +232,9 @@ TEST(IoHubDelivery, TheFmOutputsPlacementMovesItsThinnedWriteOffset)
     for (const Case c : {Case{0, 100.0f, 0.5f, 1, 400, 225}, Case{0, -2.5f, 1.0f, 1, 400, 199},
                          Case{0, 7.9f, 1.0f, 2, 400, 101}, Case{0, 100.0f, 1.0f, 0, 400, 400},
                          Case{4, 100.0f, 1.0f, 1, 400, 200}, Case{0, nan, 1.0f, 1, 400, 200},
-                         Case{0, 3.0e9f, 1.0f, 1, 400, 200}, Case{0, 0.0f, 1.0f, 1, -3, -1},
-                         Case{0, -7.0f, 1.0f, 2, 0, -1}, Case{3, 0.0f, 1.0f, 2, -5, -1}}) {
+                         Case{0, 3.0e9f, 1.0f, 1, 400, 200}, Case{0, 0.0f, 1.0f, 1, -3, -2},
+                         Case{0, -7.0f, 1.0f, 2, 0, -2}, Case{3, 0.0f, 1.0f, 2, -5, -2},
+                         Case{4, 0.0f, 1.0f, 1, -1, -1}}) {
         HubRig rig;
         rig.hub.fmOutputOffset = c.offset;
         rig.hub.fmOutputOffsetScale = c.scale;
@@ -389,15 +391,23 @@ TEST(IoHubDelivery, NothingButFiniteSamplesReachesTheEngine)
     EXPECT_EQ(c.right, (std::vector<float>{3, 3, 3, 0, 3, 3, 3, 3}));
 }
 
-TEST(IoHubDelivery, ABusyEngineMutexDropsTheBlock)
+// A block the engine's mutex is not had for is dropped after its ramp: the fade moves on by its
+// committed frames and a gain above 0.1 ends the slow-fade request, as for a delivered block.
+TEST(IoHubDelivery, ABusyEngineMutexDropsTheBlockAfterItsRamp)
 {
     HubRig rig;
     rig.engine.mutexFree = false;
+    rig.hub.fadeGain[4] = 0.0f;
+    rig.hub.fadeStep[4] = 0.01f;
+    rig.hub.slowFadePending = true;
     auto b = rig.block(1.0f, 64);
-    rig.hub.deliverBlock(4, 2, b.data(), 64, 64, 0, 0, 0);
+    rig.hub.deliverBlock(4, 2, b.data(), 32, 64, 0, 0, 0);
     EXPECT_TRUE(rig.engine.calls.empty());
     EXPECT_EQ(rig.hub.droppedBlocks(), 1);
     EXPECT_EQ(rig.engine.droppedTold, 1) << "the engine counts the lost block with the road's other losses";
+    EXPECT_NEAR(rig.hub.fadeGain[4].load(), 0.32f, 1e-5f) << "the committed frames move the fade on";
+    EXPECT_NEAR(b[63], 0.64f, 1e-5f) << "the tail is ramped from there";
+    EXPECT_FALSE(rig.hub.slowFadePending.load()) << "a gain above 0.1 ends the slow-fade request";
 }
 
 TEST(IoHubDelivery, WithoutAnEngineRecordTheBlockIsRampedAndDropped)
