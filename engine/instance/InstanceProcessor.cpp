@@ -494,7 +494,7 @@ InstanceProcessor::~InstanceProcessor()
     free_and_clear(&inputConversionSlot_.block);
     // -1: no buffer at all, which a buffer of no floats is not.
     inputConversionCapacity_ = -1;
-    ioHub_->resetConnections();
+    ioHub_->resetConnectionDefaults();
     displayCapture_.reset();
     scaAudioFilters_[0].reset();
     scaAudioFilters_[1].reset();
