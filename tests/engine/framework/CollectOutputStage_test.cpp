@@ -292,7 +292,7 @@ void expectRampFrom(const std::vector<float>& stream, float sign, const char* wh
 
 // Framework B's own transfers write its output scratch (the delivery block it delivers from) over
 // its ring length: split at the ring's end, scaled by the gain, then weighted per scratch offset and
-// clipped in the two-channel layout only.
+// clipped in the two-channel layout only, without a heap call.
 TEST(RingTransfer, FrameworkBsTransfersFillItsOutputScratch)
 {
     StageRig s;
@@ -321,6 +321,7 @@ TEST(RingTransfer, FrameworkBsTransfersFillItsOutputScratch)
         float* out = fw.outputScratch();
         std::fill(out, out + 2 * kPlane, -7.0f);
         int32_t p = 0;
+        HeapCallCounter counter;
         switch (c.op) {
         case Op::Plain: p = fw.copyFromRing(ring.data(), c.start, c.count, c.offset, c.channels); break;
         case Op::Scaled: p = fw.copyFromRingScaled(ring.data(), c.start, c.count, c.offset, c.channels, c.gain); break;
@@ -332,8 +333,10 @@ TEST(RingTransfer, FrameworkBsTransfersFillItsOutputScratch)
                                               weights.data());
             break;
         }
+        const HeapCalls calls = counter.calls();
         const std::string what = std::to_string(c.start) + "+" + std::to_string(c.count) + " at "
             + std::to_string(c.offset) + ", " + std::to_string(c.channels) + " channel(s)";
+        EXPECT_EQ(calls.total(), 0) << what << ": " << calls;
         EXPECT_EQ(p, c.returned) << what;
         EXPECT_EQ(out[c.offset + c.at], c.left) << what;
         EXPECT_EQ(out[kPlane + static_cast<std::size_t>(c.offset + c.at)], c.right) << what;
