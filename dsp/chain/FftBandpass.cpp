@@ -54,13 +54,13 @@ float FftBandpass::filterSampleAs(ProcessorBuild::Build build, float x)
 // everywhere, so the windowing and the overlap-add give the same values in both.
 __attribute__((flatten)) float FftBandpass::filterSampleBaseline(float x)
 {
-    return filterSampleBody(x, false);
+    return filterSampleBody(x);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2,fma"), flatten)) float FftBandpass::filterSampleWide(float x)
 {
-    return filterSampleBody(x, true);
+    return filterSampleBody(x);
 }
 #else
 // No wide build on this processor family: the baseline stands in.
@@ -70,13 +70,13 @@ float FftBandpass::filterSampleWide(float x)
 }
 #endif
 
-inline float FftBandpass::filterSampleBody(float x, bool fused)
+inline float FftBandpass::filterSampleBody(float x)
 {
     const float y = outputBlock[writePos];
     inputHalves[currentHalf][writePos] = x;
     if (++writePos < kHop)
         return y;
-    completeFrame(fused);
+    completeFrame();
     return y;
 }
 
@@ -90,16 +90,7 @@ FftBandpass::BandBins FftBandpass::keptBins(float rate, float low, float high)
             clampedTrunc(n * high / rate + 0.5f, -1, limit, -1)};
 }
 
-FftBandpass::BandBins FftBandpass::keptBinsFused(float rate, float low, float high)
-{
-    const auto n = static_cast<float>(kFrameLength);
-    const float perHz = 1.0f / rate;
-    const int32_t limit = kFrameLength / 2 + 1;
-    return {clampedTrunc(std::fma(n * low, perHz, 0.5f), 0, limit, limit),
-            clampedTrunc(std::fma(n * high, perHz, 0.5f), -1, limit, -1)};
-}
-
-inline void FftBandpass::completeFrame(bool fused)
+inline void FftBandpass::completeFrame()
 {
     const int32_t filled = currentHalf;
     const int32_t older = 1 - filled;
@@ -119,8 +110,8 @@ inline void FftBandpass::completeFrame(bool fused)
     } else {
         fft->forward(frame, transformWork);
         // Bins above kHigh go, with the real part of the Nyquist bin, and bins below kLow.
-        const BandBins band = fused ? keptBinsFused(bandSampleRate, lowEdge, highEdge)
-                                    : keptBins(bandSampleRate, lowEdge, highEdge);
+        // Both builds divide by the rate, so a cut-off on a half bin keeps the same bins in each.
+        const BandBins band = keptBins(bandSampleRate, lowEdge, highEdge);
         const int32_t iHigh = 2 * band.high + 2;
         if (iHigh <= kFrameLength)
             std::fill(frame + iHigh, frame + kFrameLength + 1, 0.0f);

@@ -44,6 +44,10 @@ public:
     FftBandpass(const FftContext& context, int32_t order);
 
     // Hands out the sample that the last completed frame produced for this position, then stores x.
+    // This is the FM analyser's one-sample filter push, the operation also named
+    // TiltAnalyser::pushSample: there is no analyser class of that name, the push belongs to this
+    // band filter, and its sample-rate value and length in samples are bandSampleRate and
+    // frameLength below.
     // A rate or edge that places a band limit outside the spectrum clears at most the
     // whole spectrum; without a rate (0, negative or NaN) every frame comes out silent. Without the
     // process-wide real FFT of order 13 the frame is left silent as well.
@@ -54,17 +58,14 @@ public:
     // ProcessorBuild::wideRuns().
     float filterSampleAs(ProcessorBuild::Build build, float x);
 
-    // The bins a frame keeps, low..high (none when high < low): the edges times N / rate, rounded
-    // half up, held to -1..N/2 + 1. The baseline build divides (N x edge / rate + 0.5); the wide
-    // build multiplies by the reciprocal of the rate with a fused multiply-add
-    // (N x edge x (1 / rate) + 0.5), so a cut-off exactly on a half bin may round to its
-    // neighbour there.
+    // The bins a frame keeps, low..high (none when high < low): (int)(N x edge / rate + 0.5) in
+    // single precision, held to -1..N/2 + 1. Both builds divide: a product with the rate's
+    // reciprocal (fused or not) can round a cut-off on a half bin to its neighbour.
     struct BandBins {
         int32_t low;
         int32_t high;
     };
     static BandBins keptBins(float rate, float low, float high);
-    static BandBins keptBinsFused(float rate, float low, float high);
 
     // The band filter's record, in its order. Upper and lower edge of the pass band, Hz; a change
     // applies from the next frame.
@@ -97,7 +98,7 @@ public:
 private:
     float filterSampleBaseline(float x);
     float filterSampleWide(float x);
-    // The push and the frame step, compiled into each build; fused: the wide build's bin rule.
-    float filterSampleBody(float x, bool fused);
-    void completeFrame(bool fused);
+    // The push and the frame step, compiled into each build.
+    float filterSampleBody(float x);
+    void completeFrame();
 };

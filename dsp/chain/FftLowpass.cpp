@@ -145,10 +145,11 @@ void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
     sampleRate = desc.sampleRate;
     runValueA = 0;
     runValueB = 8;
-    // The fade ramp belongs to the block's own step, so every block built with the own step's
-    // spectrum fades its frames over the new hop, with or without frame buffers for an owner.
-    // The others have no ramp (a negative order) or keep the one they have.
-    if (spectrum != nullptr && fadeWindow != nullptr)
+    // Only a block with frame buffers of its own follows the new hop with its fade ramp; one built
+    // without them (the chain's blocks, the instance processor's) keeps the ramp it was built with,
+    // and a hop of 0 leaves the ramp alone. A block of frame buffers only (a negative order) has
+    // no window to write: the ramp would go through a null pointer, so it is skipped there.
+    if (frameBuffers[0] != nullptr && hopLength > 0 && fadeWindow != nullptr)
         buildFadeWindow();
 }
 

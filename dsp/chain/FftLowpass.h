@@ -53,9 +53,9 @@ public:
 
     // Takes the geometry of the block a descriptor describes: order, sample rate, frame size 2^order,
     // half size, hop (half size >> hopShift), the history lengths (in the compact layout when
-    // compactMode is set), positions 0 and run counters 0 and 8; a block with the own step's
-    // spectrum (order > 0 at construction, with or without frame buffers) then rebuilds its fade
-    // ramp for the new hop (buildFadeWindow), any other block has no ramp. Orders 0..29 are laid
+    // compactMode is set), positions 0 and run counters 0 and 8; a block with frame buffers of its
+    // own and a fade window then rebuilds its fade ramp for a hop above 0 (buildFadeWindow), any
+    // other block keeps the ramp it has (or has none). Orders 0..29 are laid
     // out this way (processFrames does nothing for those without a real-FFT set-up); any other
     // order leaves the block as it was, order included. Audio path: allocates nothing, no lock.
     void prepareForBlock(const BlockDescriptor& desc);

@@ -520,7 +520,9 @@ void ZidudChain::clStage()
     // A plain publish unless the framework asks for a wait here (its request is taken, and so
     // cleared, by every block either way). Nothing between here and hand-off 34 is shared with
     // the neighbouring blocks (each output pass works on the slot's own low-pass blocks), so the
-    // block before need not have passed 30 first, and nothing in the program asks.
+    // block before need not have passed 30 first, and nothing in the program asks. This holds
+    // for framework B's body as much as for framework A's: B publishes 30 without waiting too,
+    // since a wait here would only serialise the blocks' output passes.
     if (host_.takeWaitRequest())
         host_.handOff(30);
     else

@@ -125,7 +125,9 @@ struct ZidudEntry {
 // Threads: one object per block run, on the slot's chain thread; allocates nothing, takes no lock.
 class ZidudChain {
 public:
-    // Stage numbers the body asks the stage selection about.
+    // Stage numbers the body asks the stage selection about. Element 30 is not asked: the stage
+    // published as 30 (C/L) gates its output passes by element 63, and no step of either body
+    // is gated by 30, so asking it (it resolves to a variant, 31 or 43) would decide nothing.
     static constexpr int32_t kLowpassElement = 56;
     static constexpr int32_t kInputCopyElement = 61;
     static constexpr int32_t kHiyfElement = 34;

@@ -104,11 +104,15 @@ public:
     void pushSample(float x);
     void pushSamples(const float* source, int32_t count);
     // One sample of the composite input path: staged on a four-times buffer, else pushed
-    // (pushSample).
+    // (pushSample). This is the capture's block-mode sample push, also named
+    // CaptureBlock::pushSample (the plain push, CaptureBlock::push, is pushSample here): a buffer
+    // of kind (the capture's channel count) 1 or less pushes, any other stages into the current
+    // 256-sample block, and a full block is flushed by completeStagedBlock.
     void writeSample(float x);
     // Turns the full staging block into ring samples (see the class comment); leaves
     // stagingFill() at 32 with the other staging block current. Precondition: hasStaging() and a
-    // full staging block.
+    // full staging block. This is the capture's block flush, also named CaptureBlock::flushBlock:
+    // the staging run (stage) calls it the moment a block is full.
     void completeStagedBlock();
 
     // Sets the read index for position slot 0..16: the recorded position less

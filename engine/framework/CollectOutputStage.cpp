@@ -402,11 +402,10 @@ void CollectOutputStage::feedFm()
     figures_.fmTotal =
         figures_.fmOutputOn && fw_.outputActive.load(std::memory_order_relaxed) ? g.frameSize : due;
     const float* ring = fw_.collectRing(0);
-    const int32_t R = fw_.ringFrames();
-    const int32_t p = copyFromRing(ring, R, start, due, scratch(0), 0, sb.subChannels);
+    const int32_t p = fw_.copyFromRing(ring, start, due, 0, sb.subChannels);
     const int32_t from = std::max(due, 0);
     const int32_t tail = std::clamp(figures_.fmTotal - due, 0, kPlane - from);
-    copyFromRingWeighted(ring, R, p, tail, scratch(0), from, sb.subChannels, curveOf(g));
+    fw_.copyFromRingWeighted(ring, p, tail, from, sb.subChannels, curveOf(g));
 }
 
 void CollectOutputStage::writeDelay(BlockDelayBuffer* buffer, int c, int32_t count, bool direct)
@@ -489,8 +488,7 @@ void CollectOutputStage::applyFmAlternate()
     count = 2;
     // The final frames switch to the alternate ring; the weighted tail stays ring 0's.
     if (figures_.fmDue > 0)
-        copyFromRing(fw_.collectRing(1), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 0), figures_.fmDue, scratch(0), 0,
-                     sb.subChannels);
+        fw_.copyFromRing(fw_.collectRing(1), fw_.collectReadPos(sb.slot, 0), figures_.fmDue, 0, sb.subChannels);
 }
 
 void CollectOutputStage::applyOutputTilt()
@@ -552,7 +550,6 @@ void CollectOutputStage::feedNormal()
     const CollectedSubBlock& sb = *sub_;
     const int32_t source = fw_.normalSource.load(std::memory_order_relaxed);
     const float gain = fw_.outputGain.load(std::memory_order_relaxed);
-    const int32_t R = fw_.ringFrames();
     if (source == FrameworkB::kSourceProcessed) {
         const FrameGeometry& g = sb.geometry[2];
         const int32_t due = fw_.collectHop(3);
@@ -561,16 +558,15 @@ void CollectOutputStage::feedNormal()
             ? g.frameSize
             : due;
         const float* ring = fw_.collectRing(3);
-        const int32_t p =
-            copyFromRingScaled(ring, R, fw_.collectReadPos(sb.slot, 3), due, scratch(0), 0, sb.subChannels, gain);
+        const int32_t p = fw_.copyFromRingScaled(ring, fw_.collectReadPos(sb.slot, 3), due, 0, sb.subChannels, gain);
         const int32_t from = std::max(due, 0);
         const int32_t tail = std::clamp(figures_.normalTotal - due, 0, kPlane - from);
-        copyFromRingScaledWeighted(ring, R, p, tail, scratch(0), from, sb.subChannels, gain, curveOf(g));
+        fw_.copyFromRingScaledWeighted(ring, p, tail, from, sb.subChannels, gain, curveOf(g));
     } else {
         // The dry input has no overlap: no tail, and the deliveries carry no provisional frames.
         figures_.normalDue = fw_.collectHop(2);
         figures_.normalTotal = 0;
-        copyFromRingScaled(fw_.inputRing(), R, sb.dryStart, figures_.normalDue, scratch(0), 0, sb.subChannels, gain);
+        fw_.copyFromRingScaled(fw_.inputRing(), sb.dryStart, figures_.normalDue, 0, sb.subChannels, gain);
     }
 }
 
@@ -614,8 +610,7 @@ void CollectOutputStage::runThirdOutput()
     const int32_t due = fw_.collectHop(2);
     figures_.thirdOutputDue = due;
     if (due > 0) {
-        copyFromRing(fw_.collectRing(2), fw_.ringFrames(), fw_.collectReadPos(sb.slot, 2), due, scratch(0), 0,
-                     sb.subChannels);
+        fw_.copyFromRing(fw_.collectRing(2), fw_.collectReadPos(sb.slot, 2), due, 0, sb.subChannels);
         MpxPowerMeter* meter = fw_.powerMeter.load(std::memory_order_acquire);
         if (figures_.meterDeferred && meter != nullptr)
             meter->addSamples(scratch(0), due);

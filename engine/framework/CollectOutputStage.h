@@ -45,8 +45,11 @@ public:
     void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override;
     void afterSlot(Framework& framework, const CollectedSubBlock& subBlock) override;
 
-    // --- the ring transfers ---
-    // Each moves count frames of an interleaved stereo ring of ringFrames frames, from start on
+    // --- the kernels of framework B's ring transfers ---
+    // FrameworkB::copyFromRing and its three siblings are the transfers the feeds call; these are
+    // their per-frame kernels over an explicit ring length and scratch (tests and benchmarks run
+    // them on rings of their own). They live here so that this source's AVX2 build flattens them
+    // into its wide output work. Each moves count frames of an interleaved stereo ring of ringFrames frames, from start on
     // (split at the ring's end), to scratch offsets offset.. of the planar scratch (channel c at
     // float c x 25,088), in the layout of channels (1: the first sample to channel 0 only; 2: both;
     // 0 or less: nothing written, the position still moves on; more than 2 counts as 2), and

@@ -777,6 +777,14 @@ void Framework::runChainBlock(int slot, bool threaded)
     // so the load read-outs show the chain alone (the transform's time counts as idle).
     links_.body->takeInput(block);
     timing_[slot].start();
+    // Stage 0's geometry as the chain context's copy, for the chain body's stages.
+    const FrameGeometry& g0 = w.geometry[0];
+    context.slotShapeKey[slot] = g0.order;
+    context.slotHopFrames[slot] = g0.hop;
+    context.slotBlockFrames[slot] = g0.frameSize;
+    context.slotOverlapFrames[slot] = g0.overlap;
+    context.slotOverlapFrames2[slot] = g0.overlap2;
+    context.overlapMismatch.store(g0.overlap2 != w.geometry[1].overlap2, std::memory_order_relaxed);
     CpuPlacement placement;
     if (context.mainPlacement(slot, placement)) {
         applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
@@ -787,20 +795,10 @@ void Framework::runChainBlock(int slot, bool threaded)
     }
     // A second thread of the slot that ended through a failure is started again, once, here.
     context.restartLanes(slot, config.samplesPerFrame);
-    inputTaken_[slot] = true;
-    inputPending_[slot].store(false, std::memory_order_release);
-    slotIdle_[slot].set();
-    block.input1 = nullptr;
-    block.input2 = nullptr;
 
+    // The slot's resources go to the chain context before the input is freed: the slot is then
+    // handed over whole, its pool already reset, when the launcher may queue the next block.
     context.setThreadPool(slot, w.pool.get());
-    const FrameGeometry& g0 = w.geometry[0];
-    context.slotShapeKey[slot] = g0.order;
-    context.slotHopFrames[slot] = g0.hop;
-    context.slotBlockFrames[slot] = g0.frameSize;
-    context.slotOverlapFrames[slot] = g0.overlap;
-    context.slotOverlapFrames2[slot] = g0.overlap2;
-    context.overlapMismatch.store(g0.overlap2 != w.geometry[1].overlap2, std::memory_order_relaxed);
     context.frameCount[slot] = g0.frameSize;
     context.slotBlockDescriptors[slot] = &w.geometry[0];
     context.channelCount.store(config.samplesPerFrame, std::memory_order_relaxed);
@@ -819,6 +817,13 @@ void Framework::runChainBlock(int slot, bool threaded)
         monitor->pool = w.pool.get();
         monitor->drop();
     }
+
+    inputTaken_[slot] = true;
+    inputPending_[slot].store(false, std::memory_order_release);
+    slotIdle_[slot].set();
+    block.input1 = nullptr;
+    block.input2 = nullptr;
+
     // The stage limit is on exactly while Hear and Difference is: the context's copy of that
     // switch, as the last settings publish left it. The chain's own stage queries go by the
     // block's settings; this shared switch shows the block that started last.

@@ -110,6 +110,44 @@ public:
     // The output stage (also when the links named other output work).
     CollectOutputStage& outputStage() { return outputStage_; }
 
+    // --- the output stage's ring transfers ---
+    // The planar scratch every feed of the output stage fills (channel c at float c x 25,088):
+    // framework B's name for the collect step's delivery block, which is what it delivers from.
+    float* outputScratch() { return deliveryBlock(); }
+    // Each moves count frames (nothing when 0 or less) of one of this framework's stereo rings (a
+    // collect ring, the input ring), from start on and split at the ring's end, to the scratch
+    // offsets offset.. of outputScratch, in the layout of channels (1: the first sample to channel
+    // 0 only; 2: both; 0 or less: nothing written, the position still moves on), and returns the
+    // ring position after the last frame moved (0 at the ring's end). The scaled forms multiply by
+    // gain, the weighted ones then by weights[scratch offset] and clip to -32768..32768 in the
+    // two-channel layout (a NaN passes). Collect thread, or inline the submitting thread; no
+    // allocation, no lock.
+    // The per-frame work is the output stage's kernel of the same name over an explicit ring and
+    // scratch: it stays in the stage's source because the stage's AVX2 build gets its wide form by
+    // flattening these kernels into the wide output work, which needs their bodies there.
+    int32_t copyFromRing(const float* ring, int32_t start, int32_t count, int32_t offset, int32_t channels)
+    {
+        return CollectOutputStage::copyFromRing(ring, ringFrames(), start, count, outputScratch(), offset, channels);
+    }
+    int32_t copyFromRingScaled(const float* ring, int32_t start, int32_t count, int32_t offset, int32_t channels,
+                               float gain)
+    {
+        return CollectOutputStage::copyFromRingScaled(ring, ringFrames(), start, count, outputScratch(), offset,
+                                                      channels, gain);
+    }
+    int32_t copyFromRingWeighted(const float* ring, int32_t start, int32_t count, int32_t offset, int32_t channels,
+                                 const float* weights)
+    {
+        return CollectOutputStage::copyFromRingWeighted(ring, ringFrames(), start, count, outputScratch(), offset,
+                                                        channels, weights);
+    }
+    int32_t copyFromRingScaledWeighted(const float* ring, int32_t start, int32_t count, int32_t offset,
+                                       int32_t channels, float gain, const float* weights)
+    {
+        return CollectOutputStage::copyFromRingScaledWeighted(ring, ringFrames(), start, count, outputScratch(),
+                                                              offset, channels, gain, weights);
+    }
+
     // Equips framework B with the blocks its chain step hands to the composite-signal spectral
     // block every block: the band shaper (order 13, bound to pair, reading bandShaperSettings),
     // the first emphasis curve (order 11, reading firstCurveTable's head and asking its curve

@@ -167,15 +167,15 @@ TEST(FftBandpassBins, WorkedBandsAt192000And176400)
         {192000.0f, 0.0f, 16600.0f, 0, 708},
         {176400.0f, 18000.0f, 20000.0f, 836, 929},
         {176400.0f, 0.0f, 16600.0f, 0, 771},
+        // Edges on a half bin, where N x edge / rate + 0.5 reaches the next bin only by division:
+        // a product with the rate's reciprocal would give bins 0 and 1024.
+        {176400.0f, 10.7666006f, 22060.7656f, 1, 1025},
+        {192000.0f, 11.718749f, 20000.0f, 1, 853},
     };
-    // Both builds' rules: the division, and the wide build's fused product with the reciprocal.
     for (const Case& c : cases) {
-        for (bool fused : {false, true}) {
-            const FftBandpass::BandBins bins = fused ? FftBandpass::keptBinsFused(c.rate, c.low, c.high)
-                                                     : FftBandpass::keptBins(c.rate, c.low, c.high);
-            EXPECT_EQ(bins.low, c.first) << c.rate << " " << c.high << " fused " << fused;
-            EXPECT_EQ(bins.high, c.last) << c.rate << " " << c.high << " fused " << fused;
-        }
+        const FftBandpass::BandBins bins = FftBandpass::keptBins(c.rate, c.low, c.high);
+        EXPECT_EQ(bins.low, c.first) << c.rate << " " << c.low;
+        EXPECT_EQ(bins.high, c.last) << c.rate << " " << c.high;
     }
     EXPECT_EQ(768 * 192000.0 / 8192, 18000.0);
     EXPECT_EQ(853 * 192000.0 / 8192, 19992.1875);
@@ -195,23 +195,25 @@ TEST_F(FftBandpassTest, FirstHopIsSilentThenAToneInTheBandPassesAtUnityGainOneFr
     EXPECT_LT(r.error, 1e-3);
 }
 
-// The two builds of the push hand out the same samples for a band whose edges lie off the half
-// bins (where alone their bin rules may part): the windowing, transforms and overlap-add agree
-// bit for bit, through the silent first hop and several frames. Neither allocates.
+// The two builds of the push hand out the same samples, for edges on a half bin too (both keep the
+// bins the division gives): the bin edges, windowing, transforms and overlap-add agree bit for
+// bit, through the silent first hop and several frames. Neither allocates.
 TEST_F(FftBandpassTest, BothBuildsHandOutTheSameSamples)
 {
     if (!ProcessorBuild::wideRuns())
         GTEST_SKIP() << "no AVX2 and FMA here";
     const struct {
         float rate, low, high;
-    } bands[] = {{192000.0f, 18000.0f, 20000.0f}, {176400.0f, 0.0f, 16600.0f}};
+    } bands[] = {{192000.0f, 18000.0f, 20000.0f}, {176400.0f, 0.0f, 16600.0f}, {176400.0f, 10.7666006f, 22060.7656f}};
     for (const auto& b : bands) {
         SCOPED_TRACE(b.rate);
         auto baseline = filter(b.rate, b.low, b.high);
         auto wide = filter(b.rate, b.low, b.high);
         HeapCallCounter counter;
         for (int n = 0; n < 3 * FftBandpass::kFrameLength; ++n) {
-            const float x = std::sin(0.61f * static_cast<float>(n)) + 0.5f * std::sin(0.003f * static_cast<float>(n));
+            // The last term lies on bin 1025 at 176,400 Hz, the bin a half-bin edge decides on.
+            const float x = std::sin(0.61f * static_cast<float>(n)) + 0.5f * std::sin(0.003f * static_cast<float>(n))
+                + 0.25f * std::sin(0.78617f * static_cast<float>(n));
             const float y0 = baseline->filterSampleAs(ProcessorBuild::Build::Baseline, x);
             const float y1 = wide->filterSampleAs(ProcessorBuild::Build::Wide, x);
             ASSERT_EQ(y0, y1) << "sample " << n;

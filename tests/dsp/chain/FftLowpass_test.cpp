@@ -239,23 +239,24 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfABlockWithFrameBuffer
     EXPECT_EQ(plain.fadeWindow, nullptr);
 }
 
-// The fade ramp goes with the block's spectrum, not with its frame buffers: a block of the full
-// set built without frame buffers follows the set-up's hop (order 12: hop 2048) at either shape,
-// and one with frame buffers but no spectrum (a negative order) has no ramp to write.
-TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfEveryBlockWithASpectrum)
+// The fade ramp goes with the block's own frame buffers: a block of the full set built without
+// them keeps the ramp of its construction (hop 1024: 0 through 102, 0.5 at 512, 1 from 922) through
+// a set-up for order 12 at either shape, and one with frame buffers but no window (a negative
+// order) has no ramp to write. A hop of 0 leaves the ramp of a block with frame buffers alone.
+TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOnlyOfABlockWithFrameBuffers)
 {
     const struct {
         uint8_t narrow;
         int32_t at;
         float value;
     } cases[] = {
-        {0, 204, 0.0f},    {0, 512, 0.0842652f}, {0, 1024, 0.5f}, {0, 1844, 1.0f}, {0, 2047, 1.0f},
-        {1, 512, 0.0f},    {1, 768, 0.1464466f}, {1, 1024, 0.5f}, {1, 1536, 1.0f}, {1, 2047, 1.0f},
+        {0, 102, 0.0f}, {0, 512, 0.5f}, {0, 922, 1.0f}, {0, 1023, 1.0f}, {0, 1024, 0.0f},
+        {1, 102, 0.0f}, {1, 512, 0.5f}, {1, 922, 1.0f}, {1, 1500, 0.0f}, {1, 2047, 0.0f},
     };
     for (const auto& c : cases) {
         FftLowpass block(14, 0, 0);
         ASSERT_EQ(block.frameBuffers[0], nullptr);
-        ASSERT_NE(block.spectrum, nullptr);
+        ASSERT_NE(block.fadeWindow, nullptr);
         block.fadeShapeFlag = c.narrow;
         block.prepareForBlock(descriptor(12, 48000.0f));
         EXPECT_EQ(block.hopLength, 2048);
@@ -268,6 +269,14 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfEveryBlockWithASpectr
     framed.prepareForBlock(descriptor(12, 48000.0f));
     EXPECT_EQ(framed.fadeWindow, nullptr);
     EXPECT_EQ(framed.hopLength, 2048);
+
+    FftLowpass owner(14, 0, 1);
+    owner.prepareForBlock(descriptor(12, 48000.0f));
+    const float rampAt600 = owner.fadeWindow[600];
+    owner.hopShift = 12;
+    owner.prepareForBlock(descriptor(11, 48000.0f));
+    EXPECT_EQ(owner.hopLength, 0);
+    EXPECT_EQ(owner.fadeWindow[600], rampAt600);
 }
 
 TEST(FftLowpassConstruction, ResetClearsRunStateAndShiftsOnly)

@@ -26,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -287,6 +288,63 @@ void expectRampFrom(const std::vector<float>& stream, float sign, const char* wh
     const float start = stream[first] * sign;
     for (std::size_t i = first; i < stream.size(); ++i)
         ASSERT_EQ(stream[i], sign * (start + static_cast<float>(i - first))) << what << " @" << i;
+}
+
+// Framework B's own transfers write its output scratch (the delivery block it delivers from) over
+// its ring length: split at the ring's end, scaled by the gain, then weighted per scratch offset and
+// clipped in the two-channel layout only, without a heap call.
+TEST(RingTransfer, FrameworkBsTransfersFillItsOutputScratch)
+{
+    StageRig s;
+    FrameworkB& fw = s.fw();
+    ASSERT_EQ(fw.outputScratch(), fw.deliveryBlock());
+    const std::vector<float> ring = numberedRing();
+    const std::vector<float> weights(kPlane, 2.0f);
+    enum class Op { Plain, Scaled, Weighted, ScaledWeighted };
+    const struct {
+        Op op;
+        int32_t start, count, offset, channels;
+        float gain;
+        int32_t returned;
+        int32_t at;  // a scratch offset to look at
+        float left, right;
+    } cases[] = {
+        {Op::Plain, 175000, 1000, 0, 2, 1.0f, 384, 616, 0.0f, -0.5f},
+        {Op::Plain, 175566, 50, 0, 2, 1.0f, 0, 49, 175615.0f, -175615.5f},
+        {Op::Scaled, 175600, 50, 10, 1, 2.0f, 34, 49, 66.0f, -7.0f},
+        {Op::Weighted, 16000, 500, 100, 2, 1.0f, 16500, 499, 32768.0f, -32768.0f},
+        {Op::Weighted, 16000, 500, 100, 2, 1.0f, 16500, 0, 32000.0f, -32001.0f},
+        {Op::Weighted, 16000, 500, 100, 1, 1.0f, 16500, 499, 32998.0f, -7.0f},
+        {Op::ScaledWeighted, 8000, 500, 0, 2, 2.0f, 8500, 499, 32768.0f, -32768.0f},
+    };
+    for (const auto& c : cases) {
+        float* out = fw.outputScratch();
+        std::fill(out, out + 2 * kPlane, -7.0f);
+        int32_t p = 0;
+        HeapCallCounter counter;
+        switch (c.op) {
+        case Op::Plain: p = fw.copyFromRing(ring.data(), c.start, c.count, c.offset, c.channels); break;
+        case Op::Scaled: p = fw.copyFromRingScaled(ring.data(), c.start, c.count, c.offset, c.channels, c.gain); break;
+        case Op::Weighted:
+            p = fw.copyFromRingWeighted(ring.data(), c.start, c.count, c.offset, c.channels, weights.data());
+            break;
+        case Op::ScaledWeighted:
+            p = fw.copyFromRingScaledWeighted(ring.data(), c.start, c.count, c.offset, c.channels, c.gain,
+                                              weights.data());
+            break;
+        }
+        const HeapCalls calls = counter.calls();
+        const std::string what = std::to_string(c.start) + "+" + std::to_string(c.count) + " at "
+            + std::to_string(c.offset) + ", " + std::to_string(c.channels) + " channel(s)";
+        EXPECT_EQ(calls.total(), 0) << what << ": " << calls;
+        EXPECT_EQ(p, c.returned) << what;
+        EXPECT_EQ(out[c.offset + c.at], c.left) << what;
+        EXPECT_EQ(out[kPlane + static_cast<std::size_t>(c.offset + c.at)], c.right) << what;
+        EXPECT_EQ(out[c.offset + c.count], -7.0f) << what << ": nothing beyond the run";
+        if (c.offset > 0) {
+            EXPECT_EQ(out[c.offset - 1], -7.0f) << what << ": nothing before the offset";
+        }
+    }
 }
 
 TEST(CollectOutputStage, PassThroughReproducesALongInputOnEveryOutput)
