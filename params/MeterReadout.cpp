@@ -100,15 +100,18 @@ void MeterReadout::updateView(int view, float delay)
 {
     view = validView(view);
     Values& v = values_[view];
+    // The values as they stand before this update's lookup are the ones tested: a change
+    // is seen one update after the lookup that brought it.
+    const Values before = v;
     if (source_ != nullptr) {
         source_->fetchAt(view, delay, sourceFlag_, v.a, v.g, v.bl, v.bg, v.held);
         v.m = source_->currentReading(sourceFlag_);
     }
-    // The values just fetched against the ones last drawn: a change shows in this frame.
     const Values& d = drawn_[view];
-    bool changed = mode_ != drawnMode_ || moved(d.m, v.m, view) || moved(d.a, v.a, view) || moved(d.g, v.g, view) ||
-                   moved(d.bl, v.bl, view) || moved(d.bg, v.bg, view) || moved(d.held, v.held, view);
-    if (showValue_ && (v.a == -1.0f || thousandths(d.a) != thousandths(v.a)))
+    bool changed = mode_ != drawnMode_ || moved(d.m, before.m, view) || moved(d.a, before.a, view) ||
+                   moved(d.g, before.g, view) || moved(d.bl, before.bl, view) || moved(d.bg, before.bg, view) ||
+                   moved(d.held, before.held, view);
+    if (showValue_ && (before.a == -1.0f || v.a == -1.0f || thousandths(before.a) != thousandths(v.a)))
         changed = true;
     if (textSource_ != nullptr) {
         // The request runs every frame: the text comes in a fixed buffer, and nothing here
@@ -130,8 +133,9 @@ void MeterReadout::updateView(int view, float delay)
             visibilityMarks_.fill(1);
             queueUpdate();
         }
-        // A new text alone does not redraw: the drawn copies stay the values last drawn, so
-        // that a slow drift past the tolerance still shows against them.
+        // A new text is drawn with the values it came with, whatever the change test found.
+        if (newText)
+            changed = true;
     }
     if (changed) {
         drawnMode_ = mode_;
@@ -169,11 +173,9 @@ char* MeterReadout::labelText(int slot, int n)
     }
     LabelFormat::copy(buf, ItemData::kSlotSize, displayLabel(0), ItemData::kSlotSize - 1);
     if (showValue_) {
-        // No value: the caption with an empty value part.
+        // No value: the caption with an empty value part; a label without a bar is all caption.
         if (char* bar = std::strchr(buf, '|'))
             bar[1] = '\0';
-        else if (std::strlen(buf) < 8191)
-            std::strcat(buf, "|");
     }
     return buf;
 }

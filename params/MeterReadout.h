@@ -64,10 +64,11 @@ public:
     // (1 at 0 dB, 0 at minus the span; a and g held at 0). Returns the m output.
     float* read(int view, float& a, float& g, float& bl, float& bg, float& m, float& held);
     // Fetches a view's values (delay seconds back) and status text. The change test compares the
-    // values just fetched with those last drawn, so a change shows in the frame that brought it; a
-    // change or the mode not yet drawn (the first update) redraws: the drawn copies take the
-    // newest values and the view is marked changed (forced). A new status text sets all the
-    // item's marks and queues it, without a redraw of its own.
+    // values held before this fetch with those last drawn, so a change shows one update after the
+    // fetch that brought it; a change, the mode not yet drawn (the first update) or a new status
+    // text redraws: the drawn copies take the newest values and the view is marked changed
+    // (forced). A status text that goes away sets all the item's marks and queues it, and
+    // redraws only with a change.
     void updateView(int view, float delay);
     // The per-frame tick updates the local screen's view.
     bool wantsTicks() const override { return true; }
