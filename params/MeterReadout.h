@@ -3,6 +3,7 @@
 #include "params/LevelScale.h"
 #include "params/SettingsItem.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -92,14 +93,19 @@ public:
     bool isMeter() const override { return true; }
 
 private:
+    // One slot's values (or their reported copies) taken together, for the change test.
     struct Values {
-        float m = -1.0f, a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f;
-        // The sixth value is kept as the float the source hands over (the held extreme of its
-        // first two series, a level like the others), not as a whole number: cut to an integer,
-        // every extreme below full scale would read 0 and a change of it alone would no longer
-        // redraw the view.
-        float held = -1.0f;
+        float m, a, g, bl, bg, held;
     };
+    using SlotValues = std::array<float, kSlotCount>;
+    static constexpr SlotValues kNoValues = [] {
+        SlotValues none {};
+        none.fill(-1.0f);
+        return none;
+    }();
+
+    Values valuesOf(int view) const;
+    Values reportedOf(int view) const;
 
     LevelScale scale_;
     bool showValue_;
@@ -111,8 +117,23 @@ private:
     const int32_t mode_;
     int32_t drawnMode_ = -1;
     char text_[kTextSize] = {};
-    Values values_[kSlotCount];
-    Values drawn_[kSlotCount];
+    // The kept values per display slot (-1: no value). The sixth, held, is kept as the float the
+    // source hands over (the held extreme of its first two series, a level like the others),
+    // not as a whole number: cut to an integer, every extreme below full scale would read 0 and
+    // a change of it alone would no longer redraw the view.
+    SlotValues valueM_ = kNoValues;
+    SlotValues valueA_ = kNoValues;
+    SlotValues valueG_ = kNoValues;
+    SlotValues valueBl_ = kNoValues;
+    SlotValues valueBg_ = kNoValues;
+    SlotValues held_ = kNoValues;
+    // The same as last reported (drawn) per display slot.
+    SlotValues reportedM_ = kNoValues;
+    SlotValues reportedA_ = kNoValues;
+    SlotValues reportedG_ = kNoValues;
+    SlotValues reportedBl_ = kNoValues;
+    SlotValues reportedBg_ = kNoValues;
+    SlotValues reportedHeld_ = kNoValues;
     MeterTextSource* textSource_;
     int32_t textKey_;
     // Per value (a, g, bl, bg, m): a bad value was reported and has not recovered since.
