@@ -69,18 +69,29 @@ MeterReadout::MeterReadout(ItemHost* model, ItemData* itemData, int32_t id, int3
 
 void MeterReadout::setValues(int view, float a, float g, float bl, float bg, float m, float held)
 {
-    Values& v = values_[validView(view)];
-    v.a = a;
-    v.g = g;
-    v.bl = bl;
-    v.bg = bg;
-    v.m = m;
-    v.held = held;
+    view = validView(view);
+    valueA_[view] = a;
+    valueG_[view] = g;
+    valueBl_[view] = bl;
+    valueBg_[view] = bg;
+    valueM_[view] = m;
+    held_[view] = held;
+}
+
+MeterReadout::Values MeterReadout::valuesOf(int view) const
+{
+    return {valueM_[view], valueA_[view], valueG_[view], valueBl_[view], valueBg_[view], held_[view]};
+}
+
+MeterReadout::Values MeterReadout::reportedOf(int view) const
+{
+    return {reportedM_[view], reportedA_[view], reportedG_[view], reportedBl_[view], reportedBg_[view],
+            reportedHeld_[view]};
 }
 
 float* MeterReadout::read(int view, float& a, float& g, float& bl, float& bg, float& m, float& held)
 {
-    const Values& v = values_[validView(view)];
+    const Values v = valuesOf(validView(view));
     float* out[5] = {&a, &g, &bl, &bg, &m};
     const float in[5] = {v.a, v.g, v.bl, v.bg, v.m};
     static const char* const kTags[5] = {"a", "g", "bl", "bg", "m"};
@@ -99,16 +110,20 @@ float* MeterReadout::read(int view, float& a, float& g, float& bl, float& bg, fl
 void MeterReadout::updateView(int view, float delay)
 {
     view = validView(view);
-    Values& v = values_[view];
+    // The values as they stand before this update's lookup are the ones tested: a change
+    // is seen one update after the lookup that brought it.
+    const Values before = valuesOf(view);
     if (source_ != nullptr) {
-        source_->fetchAt(view, delay, sourceFlag_, v.a, v.g, v.bl, v.bg, v.held);
-        v.m = source_->currentReading(sourceFlag_);
+        source_->fetchAt(view, delay, sourceFlag_, valueA_[view], valueG_[view], valueBl_[view], valueBg_[view],
+                         held_[view]);
+        valueM_[view] = source_->currentReading(sourceFlag_);
     }
-    // The values just fetched against the ones last drawn: a change shows in this frame.
-    const Values& d = drawn_[view];
-    bool changed = mode_ != drawnMode_ || moved(d.m, v.m, view) || moved(d.a, v.a, view) || moved(d.g, v.g, view) ||
-                   moved(d.bl, v.bl, view) || moved(d.bg, v.bg, view) || moved(d.held, v.held, view);
-    if (showValue_ && (v.a == -1.0f || thousandths(d.a) != thousandths(v.a)))
+    const Values v = valuesOf(view);
+    const Values d = reportedOf(view);
+    bool changed = mode_ != drawnMode_ || moved(d.m, before.m, view) || moved(d.a, before.a, view) ||
+                   moved(d.g, before.g, view) || moved(d.bl, before.bl, view) || moved(d.bg, before.bg, view) ||
+                   moved(d.held, before.held, view);
+    if (showValue_ && (before.a == -1.0f || v.a == -1.0f || thousandths(before.a) != thousandths(v.a)))
         changed = true;
     if (textSource_ != nullptr) {
         // The request runs every frame: the text comes in a fixed buffer, and nothing here
@@ -130,12 +145,18 @@ void MeterReadout::updateView(int view, float delay)
             visibilityMarks_.fill(1);
             queueUpdate();
         }
-        // A new text alone does not redraw: the drawn copies stay the values last drawn, so
-        // that a slow drift past the tolerance still shows against them.
+        // A new text is drawn with the values it came with, whatever the change test found.
+        if (newText)
+            changed = true;
     }
     if (changed) {
         drawnMode_ = mode_;
-        drawn_[view] = v;
+        reportedM_[view] = v.m;
+        reportedA_[view] = v.a;
+        reportedG_[view] = v.g;
+        reportedBl_[view] = v.bl;
+        reportedBg_[view] = v.bg;
+        reportedHeld_[view] = v.held;
         markDirty(view, true);
     }
 }
@@ -161,7 +182,7 @@ char* MeterReadout::labelText(int slot, int n)
     if (n > 0 || displayLabelCount() == 0)
         return nullptr;
     char* buf = textSlot(slot);
-    const float a = values_[validView(slot)].a;
+    const float a = valueA_[validView(slot)];
     if (showValue_ && a >= 0.0f) {
         const double shown = scale_.labelKind == 2 ? a * 100.0 : a;
         LabelFormat::print(buf, ItemData::kSlotSize, displayLabel(0), {LabelArg::real(shown)});
@@ -169,11 +190,9 @@ char* MeterReadout::labelText(int slot, int n)
     }
     LabelFormat::copy(buf, ItemData::kSlotSize, displayLabel(0), ItemData::kSlotSize - 1);
     if (showValue_) {
-        // No value: the caption with an empty value part.
+        // No value: the caption with an empty value part; a label without a bar is all caption.
         if (char* bar = std::strchr(buf, '|'))
             bar[1] = '\0';
-        else if (std::strlen(buf) < 8191)
-            std::strcat(buf, "|");
     }
     return buf;
 }

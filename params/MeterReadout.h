@@ -3,6 +3,7 @@
 #include "params/LevelScale.h"
 #include "params/SettingsItem.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -64,10 +65,11 @@ public:
     // (1 at 0 dB, 0 at minus the span; a and g held at 0). Returns the m output.
     float* read(int view, float& a, float& g, float& bl, float& bg, float& m, float& held);
     // Fetches a view's values (delay seconds back) and status text. The change test compares the
-    // values just fetched with those last drawn, so a change shows in the frame that brought it; a
-    // change or the mode not yet drawn (the first update) redraws: the drawn copies take the
-    // newest values and the view is marked changed (forced). A new status text sets all the
-    // item's marks and queues it, without a redraw of its own.
+    // values held before this fetch with those last drawn, so a change shows one update after the
+    // fetch that brought it; a change, the mode not yet drawn (the first update) or a new status
+    // text redraws: the drawn copies take the newest values and the view is marked changed
+    // (forced). A status text that goes away sets all the item's marks and queues it, and
+    // redraws only with a change.
     void updateView(int view, float delay);
     // The per-frame tick updates the local screen's view.
     bool wantsTicks() const override { return true; }
@@ -91,14 +93,19 @@ public:
     bool isMeter() const override { return true; }
 
 private:
+    // One slot's values (or their reported copies) taken together, for the change test.
     struct Values {
-        float m = -1.0f, a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f;
-        // The sixth value is kept as the float the source hands over (the held extreme of its
-        // first two series, a level like the others), not as a whole number: cut to an integer,
-        // every extreme below full scale would read 0 and a change of it alone would no longer
-        // redraw the view.
-        float held = -1.0f;
+        float m, a, g, bl, bg, held;
     };
+    using SlotValues = std::array<float, kSlotCount>;
+    static constexpr SlotValues kNoValues = [] {
+        SlotValues none {};
+        none.fill(-1.0f);
+        return none;
+    }();
+
+    Values valuesOf(int view) const;
+    Values reportedOf(int view) const;
 
     LevelScale scale_;
     bool showValue_;
@@ -110,8 +117,23 @@ private:
     const int32_t mode_;
     int32_t drawnMode_ = -1;
     char text_[kTextSize] = {};
-    Values values_[kSlotCount];
-    Values drawn_[kSlotCount];
+    // The kept values per display slot (-1: no value). The sixth, held, is kept as the float the
+    // source hands over (the held extreme of its first two series, a level like the others),
+    // not as a whole number: cut to an integer, every extreme below full scale would read 0 and
+    // a change of it alone would no longer redraw the view.
+    SlotValues valueM_ = kNoValues;
+    SlotValues valueA_ = kNoValues;
+    SlotValues valueG_ = kNoValues;
+    SlotValues valueBl_ = kNoValues;
+    SlotValues valueBg_ = kNoValues;
+    SlotValues held_ = kNoValues;
+    // The same as last reported (drawn) per display slot.
+    SlotValues reportedM_ = kNoValues;
+    SlotValues reportedA_ = kNoValues;
+    SlotValues reportedG_ = kNoValues;
+    SlotValues reportedBl_ = kNoValues;
+    SlotValues reportedBg_ = kNoValues;
+    SlotValues reportedHeld_ = kNoValues;
     MeterTextSource* textSource_;
     int32_t textKey_;
     // Per value (a, g, bl, bg, m): a bad value was reported and has not recovered since.

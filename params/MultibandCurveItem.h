@@ -31,11 +31,8 @@ public:
 
     bool twoPasses() const { return analysis_.twoPasses; }
     bool dimUnflaggedBands() const { return analysis_.dimUnflaggedBands; }
-    // The four per-band reads are virtual: an item that works its series out on request can
-    // stand in for this one, and the renderer asks them band by band, pass by pass.
-
     // Number of bands to draw.
-    virtual int32_t countC() const { return static_cast<int32_t>(bands_.size()); }
+    int32_t countC() const { return static_cast<int32_t>(bands_.size()); }
     // Number of analysis values; a band's series holds countD / 2 + 1 of them.
     int32_t countD() const { return analysis_.countD; }
     float sampleRate() const { return analysis_.sampleRate; }
@@ -43,10 +40,10 @@ public:
     float levelB() const { return analysis_.levelB; }
     // The band's series (null for a band the item does not hold or a series shorter than
     // countD / 2 + 1).
-    virtual const float* seriesA(int32_t band) const;
-    virtual const float* seriesB(int32_t band) const;
+    const float* seriesA(int32_t band) const;
+    const float* seriesB(int32_t band) const;
     // The band's flag byte (0 for a band the item does not hold).
-    virtual uint8_t bandValue(int32_t band) const;
+    uint8_t bandValue(int32_t band) const;
 
     void setBands(std::vector<Band> bands, const Analysis& analysis);
 

@@ -441,19 +441,11 @@ ScopeRenderer::GatedSpans ScopeRenderer::gatedExtremes(const ScopeFrame& f, int3
     return g;
 }
 
-// The main trace's columns take the same fill as the gated trace's. Every entry of a main column
-// shares the column's common quarter columns, so for finite samples on the plot the tops end at
-// the first bottom and nothing is capped or replaced. Beside samples that are not finite, or far
-// beyond full scale, some entries are empty or land outside the plot: the empty ones take the
-// rows of the others and the tops are capped by the first bottom before the rows are held to the
-// bitmap, so only the rows the samples cover are drawn (rather than a streak towards the last
-// row), and a column whose rows cannot be ordered (an infinite low) is left alone.
+// The main trace's columns take the same fill as the gated trace's.
 void ScopeRenderer::drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
                                   const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
-    const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
-    const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
-    fillColumns(bitmap, spans, width, height, g, startColumn, endColumn, emptyMaxRow, emptyMinRow);
+    fillColumns(bitmap, spans, width, height, g, startColumn, endColumn);
 }
 
 // The full-coverage band is empty when its boundaries are out of order (B3 > B4, which the
@@ -484,66 +476,84 @@ void ScopeRenderer::fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t hei
     band(d[2] < d[3], d[3] - d[2], kCoverage[0]);
 }
 
+// A column whose four spans share no row (B3 > B4 + 1), other than the all-empty column (tops on
+// the last row, bottoms on row 0, which the bands leave alone), comes only from entries that are
+// empty beside others that are not, or from lows that land on row 0 without lying above the plot
+// (not a number, or an infinite low). The bands drawn straight from such boundaries would be
+// drawn from rows no sample reaches: an empty entry's high sits on the last row, its low on
+// row 0, and a streak of 52 would run from the samples to the bottom. So here the empty
+// entries' rows (tops on the last row, bottoms on row 0) take the rows of the others, the tops
+// are capped by the first bottom so the bands stay in order, and a column whose tops all lie
+// below its lowest low (lows that have no row) is left alone. This holds also where all four
+// bottoms are equal: the table alone would draw such a column's tops down to the last row.
+void ScopeRenderer::fillCoverageRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
+                                     const ColumnBoundaries& b)
+{
+    if (b.top[3] <= b.bottom[0] + 1) {
+        fillGradedColumn(bitmap, width, height, column, b);
+        return;
+    }
+    // The all-empty column is one of these; its bands would write nothing either.
+    if (b.top[0] > b.bottom[3])
+        return;
+    const int32_t lastRow = std::max(height - 1, 0);
+    ColumnBoundaries r = b;
+    auto& t = r.top;
+    auto& d = r.bottom;
+    for (int k = 1; k < 4; ++k)
+        if (t[k] == lastRow)
+            t[k] = t[k - 1];
+    for (int k = 2; k >= 0; --k)
+        if (d[k] == 0)
+            d[k] = d[k + 1];
+    t[3] = std::min(t[3], d[0]);
+    for (int k = 2; k >= 0; --k)
+        t[k] = std::min(t[k], t[k + 1]);
+    fillGradedColumn(bitmap, width, height, column, r);
+}
+
 int32_t ScopeRenderer::integerRow(float centreRow, float rowScale, float v)
 {
     return rawRow(centreRow, rowScale, v);
 }
 
-void ScopeRenderer::drawGatedSpans(uint8_t* bitmap, const Span* negative, const Span* nonNegative, int32_t width,
-                                   int32_t height, const Geometry& g, int32_t startColumn, int32_t endColumn)
+int32_t ScopeRenderer::rowOfValue(float centreRow, float rowScale, int32_t lastRow, float v)
 {
-    const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
-    const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
-    fillColumns(bitmap, negative, width, height, g, startColumn, endColumn, emptyMaxRow, emptyMinRow);
-    fillColumns(bitmap, nonNegative, width, height, g, startColumn, endColumn, emptyMaxRow, emptyMinRow);
+    int32_t r = rawRow(centreRow, rowScale, v);
+    if (r >= lastRow)
+        r = lastRow;
+    if (r < 0)
+        r = 0;
+    return r;
 }
 
-void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
-                                const Geometry& g, int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow,
-                                int32_t emptyMinRow)
-{
-    for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
-        const std::optional<ColumnBoundaries> bounds =
-            columnFillBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
-        if (bounds)
-            fillGradedColumn(bitmap, width, height, x, *bounds);
-    }
-}
-
-std::optional<ScopeRenderer::ColumnBoundaries> ScopeRenderer::columnFillBounds(const Span* entries, float centreRow,
-                                                                           float rowScale, int32_t height,
-                                                                           int32_t emptyMaxRow, int32_t emptyMinRow)
+ScopeRenderer::ColumnBoundaries ScopeRenderer::columnBoundaries(const Span* entries, float centreRow, float rowScale,
+                                                                int32_t lastRow)
 {
     int32_t t[4];
     int32_t b[4];
     for (int k = 0; k < 4; ++k) {
-        t[k] = rawRow(centreRow, rowScale, entries[k].high);
-        b[k] = rawRow(centreRow, rowScale, entries[k].low);
+        t[k] = rowOfValue(centreRow, rowScale, lastRow, entries[k].high);
+        b[k] = rowOfValue(centreRow, rowScale, lastRow, entries[k].low);
     }
     sort4(t);
     sort4(b);
-    if (t[0] > b[3])
-        return std::nullopt;
-    // Empty entries take the rows of the non-empty ones, so they never widen the envelope.
-    if (t[1] == emptyMaxRow)
-        t[1] = t[0];
-    if (t[2] == emptyMaxRow)
-        t[2] = t[1];
-    if (t[3] == emptyMaxRow)
-        t[3] = t[2];
-    if (b[2] == emptyMinRow)
-        b[2] = b[3];
-    if (b[1] == emptyMinRow)
-        b[1] = b[2];
-    if (b[0] == emptyMinRow)
-        b[0] = b[1];
-    t[3] = std::min(t[3], b[0]);
-    t[2] = std::min(t[2], t[3]);
-    t[1] = std::min(t[1], t[2]);
-    t[0] = std::min(t[0], t[1]);
-    const auto limit = [height](int32_t r) { return std::max(std::min(r, height - 1), 0); };
-    return ColumnBoundaries {{limit(t[0]), limit(t[1]), limit(t[2]), limit(t[3])},
-                             {limit(b[0]), limit(b[1]), limit(b[2]), limit(b[3])}};
+    return ColumnBoundaries {{t[0], t[1], t[2], t[3]}, {b[0], b[1], b[2], b[3]}};
+}
+
+void ScopeRenderer::drawGatedSpans(uint8_t* bitmap, const Span* negative, const Span* nonNegative, int32_t width,
+                                   int32_t height, const Geometry& g, int32_t startColumn, int32_t endColumn)
+{
+    fillColumns(bitmap, negative, width, height, g, startColumn, endColumn);
+    fillColumns(bitmap, nonNegative, width, height, g, startColumn, endColumn);
+}
+
+void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
+                                const Geometry& g, int32_t startColumn, int32_t endColumn)
+{
+    const int32_t lastRow = height - 1;
+    for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x)
+        fillCoverageRuns(bitmap, width, height, x, columnBoundaries(spans + 4 * x, g.centreRow, g.rowScale, lastRow));
 }
 
 void ScopeRenderer::buildTraceRamps(ImageSurface& tables, uint32_t background, uint32_t traceColour)

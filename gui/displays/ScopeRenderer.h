@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 class ImageSurface;
 
@@ -140,13 +139,13 @@ public:
     static void mergeSpanWindow(const ScopeFrame& frame, uint32_t j, const QuarterExtremes& extremes,
                                 const Span& negativeSpan, const Span& nonNegativeSpan);
     // Draws span entries 4x .. 4x + 3 of columns startColumn .. endColumn - 1 as coverage runs,
-    // each column through columnFillBounds and fillGradedColumn.
+    // each column through columnBoundaries and fillCoverageRuns.
     static void drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
                               int32_t startColumn, int32_t endColumn);
 
     // The boundary rows of one graded column: the rows of its four highs (top, B0 .. B3) and of
     // its four lows (bottom, B4 .. B7), each group sorted ascending by itself, every row within
-    // 0 .. height - 1.
+    // 0 .. max(lastRow, 0).
     struct ColumnBoundaries {
         std::array<int32_t, 4> top {};
         std::array<int32_t, 4> bottom {};
@@ -159,29 +158,30 @@ public:
     // height - 1 and the five bytes at the end of a row are never written.
     static void fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                  const ColumnBoundaries& b);
+    // The fill of one column from its boundaries: the graded bands, except for a column whose
+    // spans share no row (B3 > B4 + 1) other than the all-empty one, which first loses the rows
+    // of its empty entries and its unorderable lows (see the source).
+    static void fillCoverageRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
+                                 const ColumnBoundaries& b);
 
     // Row of a value: centreRow - v x rowScale truncated toward zero; a value that is not a
     // number, or whose row an int32 cannot hold, gives -2^31. Not limited to the bitmap.
     static int32_t integerRow(float centreRow, float rowScale, float v);
+    // The row of a value in the bitmap: integerRow, then lastRow when it is lastRow or more, then
+    // 0 when it is below 0 (so with lastRow below 0 the row is 0).
+    static int32_t rowOfValue(float centreRow, float rowScale, int32_t lastRow, float v);
+    // The boundaries of one column from its four span entries: the rows of their highs and of
+    // their lows (rowOfValue), each group sorted by itself. Reads nothing else, writes nothing.
+    static ColumnBoundaries columnBoundaries(const Span* entries, float centreRow, float rowScale, int32_t lastRow);
     // The gated trace of a frame into bitmap B: the spans of the gated samples below zero, then
-    // over the same columns those at or above zero, which stand where the two meet. The rows of
-    // an empty entry's extremes are worked out once for both passes.
+    // over the same columns those at or above zero, which stand where the two meet.
     static void drawGatedSpans(uint8_t* bitmap, const Span* negative, const Span* nonNegative, int32_t width,
                                int32_t height, const Geometry& g, int32_t startColumn, int32_t endColumn);
-    // The column fill of columns startColumn .. endColumn - 1 (the main trace, or one pass of the
-    // gated trace over the spans of one sign): columns whose rows cannot be ordered (all entries
-    // empty) are left alone, empty entries take the rows of the others. emptyMaxRow and
-    // emptyMinRow are the rows of an empty entry's high and low (integerRow of kEmptyMax and
-    // kEmptyMin).
+    // The column pass over columns startColumn .. endColumn - 1 in rising order (the main trace,
+    // or one pass of the gated trace over the spans of one sign): columnBoundaries, then
+    // fillCoverageRuns, for each column.
     static void fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
-                            int32_t startColumn, int32_t endColumn, int32_t emptyMaxRow, int32_t emptyMinRow);
-    // The boundary rows of one column from its four span entries, or nothing when the column is
-    // skipped (its topmost high lies below its lowest low: all four entries empty, or a low whose
-    // row an int32 cannot hold).
-    // The rows are sorted, empty entries' rows replaced by the others' innermost ones, the tops
-    // capped by the first bottom so the bands stay in order, then each limited to the bitmap.
-    static std::optional<ColumnBoundaries> columnFillBounds(const Span* entries, float centreRow, float rowScale,
-                                                            int32_t height, int32_t emptyMaxRow, int32_t emptyMinRow);
+                            int32_t startColumn, int32_t endColumn);
     // Rewrites paletteA, paletteAFade, paletteBFade and the level table from the two colours.
     static void buildTraceRamps(ImageSurface& tables, uint32_t background, uint32_t traceColour);
     // Puts the saved columns back after a scroll: columns k and k + 1 from the save area, column

@@ -579,6 +579,9 @@ void ScreenReader::readGroup(const json& entry, ItemContainer* container, Widget
                              const std::string& path)
 {
     enter(path);
+    // The flag is read before the kind, for every group: a "scaled" pair makes no container of its
+    // own and so never uses it, but a flag of the wrong type is still the file's fault.
+    const bool advanced = optionalFlag(entry, "advanced", path);
     const std::string kind = text(required(entry, "group", path), child(path, "group"));
     const std::string widgetsPath = child(path, "widgets");
     if (kind == "scaled") {
@@ -597,8 +600,6 @@ void ScreenReader::readGroup(const json& entry, ItemContainer* container, Widget
         leave();
         return;
     }
-    // A scaled pair has no container of its own, so only the other kinds read the flag.
-    const bool advanced = optionalFlag(entry, "advanced", path);
     ListHeaderRow* group = screen_->addListHeader(container, advanced);
     if (kind == "simple") {
         group->setPacking(2);

@@ -113,7 +113,7 @@ TEST_F(MeterReadoutTest, LabelWithAndWithoutValue)
     shown->setValues(3, -1.0f, 0, 0, 0, 0, 0);
     EXPECT_STREQ(shown->labelText(3, 0), "Load|");
     auto noBar = make(2, true, "Load");
-    EXPECT_STREQ(noBar->labelText(0, 0), "Load|");
+    EXPECT_STREQ(noBar->labelText(0, 0), "Load") << "a label without a bar is taken whole";
 }
 
 TEST_F(MeterReadoutTest, InfoAndStateWords)
@@ -158,7 +158,9 @@ TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
     m.updateView(0, 0.0f);
     EXPECT_EQ(m.valueMarks().get(0), 0);
     source.level = 0.51f;
-    m.updateView(0, 0.0f); // fetched and seen in the same frame
+    m.updateView(0, 0.0f); // fetched: the test still looks at the values before this fetch
+    EXPECT_EQ(m.valueMarks().get(0), 0);
+    m.updateView(0, 0.0f); // seen one update after the fetch that brought it
     EXPECT_EQ(m.valueMarks().get(0), 1);
     m.valueMarks().fill(0);
     m.updateView(0, 0.0f);
@@ -221,10 +223,10 @@ TEST_F(MeterReadoutTest, AFirstUpdateCommitsANewSchemeAndAStatusTextMarksTheItem
     EXPECT_TRUE(automatic.hasStatusText());
 }
 
-TEST_F(MeterReadoutTest, ANewStatusTextKeepsTheDrawnValues)
+TEST_F(MeterReadoutTest, ANewStatusTextCommitsTheValuesItCameWith)
 {
-    // A drift below the tolerance, then a text: the drawn copy must stay at the old value, so that
-    // the next small step, past the tolerance against it, redraws.
+    // A drift below the tolerance, then a text: the text commits whatever the change test found,
+    // so the drawn copy takes the drifted value and the next small step is measured from it.
     SetSource source;
     Texts texts;
     MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, &texts, 2, false,
@@ -232,19 +234,32 @@ TEST_F(MeterReadoutTest, ANewStatusTextKeepsTheDrawnValues)
     source.a = 0.5f;
     m.updateView(0, 0.0f); // a new scheme: drawn a = 0.5
     source.a = 0.501f;
+    m.updateView(0, 0.0f);
     m.valueMarks().fill(0);
     m.updateView(0, 0.0f); // within the tolerance: no redraw
     EXPECT_EQ(m.valueMarks().get(0), 0);
     texts.text = "Device lost";
-    m.updateView(0, 0.0f); // the text marks the item but draws nothing
+    m.updateView(0, 0.0f); // the text commits: drawn a = 0.501
     EXPECT_EQ(m.valueMarks().get(0), 1);
+    source.a = 0.5028f; // 0.0028 from 0.5, 0.0018 from the text's 0.501
+    for (int frame = 0; frame < 2; ++frame) {
+        m.valueMarks().fill(0);
+        m.updateView(0, 0.0f);
+        EXPECT_EQ(m.valueMarks().get(0), 0) << "frame " << frame;
+    }
+    // A text that goes away marks the item but, without a change, commits nothing: the copy stays
+    // 0.501, and a step past the tolerance against it still redraws.
+    texts.text.clear();
+    source.a = 0.5036f;
+    m.updateView(0, 0.0f);
     m.valueMarks().fill(0);
-    source.a = 0.5028f; // 0.0028 from the drawn 0.5, 0.0018 from the text's frame
     m.updateView(0, 0.0f);
     EXPECT_EQ(m.valueMarks().get(0), 1);
 }
 
-TEST_F(MeterReadoutTest, TheChangeTestComparesTheFetchedValuesWithTheDrawnOnes)
+// The test of an update looks at the values of the previous lookup: a new value counts one
+// update after the lookup that brought it, against the copy of the last commit.
+TEST_F(MeterReadoutTest, TheChangeTestSeesAValueOneUpdateAfterItsLookup)
 {
     struct Case {
         int slot;
@@ -264,7 +279,9 @@ TEST_F(MeterReadoutTest, TheChangeTestComparesTheFetchedValuesWithTheDrawnOnes)
         m.updateView(c.slot, 0.0f); // a new scheme: commits, the copies take the reported value
         m.valueMarks().fill(0);
         source.a = c.now;
-        m.updateView(c.slot, 0.0f); // the new value meets the drawn copies in the frame it came
+        m.updateView(c.slot, 0.0f); // the test still sees the reported value
+        EXPECT_EQ(m.valueMarks().get(c.slot), 0) << c.slot << " " << c.reported << " -> " << c.now;
+        m.updateView(c.slot, 0.0f); // now it sees the new one
         EXPECT_EQ(m.valueMarks().get(c.slot), c.changed ? 1 : 0) << c.slot << " " << c.reported << " -> " << c.now;
     }
 }

@@ -62,59 +62,35 @@ protected:
     }
 };
 
-// A multiband item that writes down each per-band read the renderer makes.
-class RecordingMultibandItem : public MultibandCurveItem {
-public:
-    using MultibandCurveItem::MultibandCurveItem;
-    mutable std::string reads;
-    int32_t countC() const override
-    {
-        reads += "C ";
-        return MultibandCurveItem::countC();
-    }
-    const float* seriesA(int32_t band) const override
-    {
-        reads += "A" + std::to_string(band) + " ";
-        return MultibandCurveItem::seriesA(band);
-    }
-    const float* seriesB(int32_t band) const override
-    {
-        reads += "B" + std::to_string(band) + " ";
-        return MultibandCurveItem::seriesB(band);
-    }
-    uint8_t bandValue(int32_t band) const override
-    {
-        reads += "V" + std::to_string(band) + " ";
-        return MultibandCurveItem::bandValue(band);
-    }
-};
-
 } // namespace
 
-// Every pass asks each band's two series and its mark, in that order, and the band count again
-// before every band and after the last; with one pass the factors are still asked, not used.
-TEST_F(CurveRenderersTest, MultibandEveryPassAsksEachBandsSeriesAndMarkInOrder)
+// One pass draws each band from its magnitudes alone, at full strength; with two passes the
+// first draws them faded and the second again with the factors applied.
+TEST_F(CurveRenderersTest, MultibandTwoPassesDrawTheBandsFadedAndThenWithTheirFactors)
 {
-    const struct {
-        bool twoPasses;
-        const char* reads;
-    } cases[] = {
-        {false, "C A0 B0 V0 C A1 B1 V1 C "},
-        {true, "C A0 B0 V0 C A1 B1 V1 C C A0 B0 V0 C A1 B1 V1 C "},
-    };
-    for (const auto& c : cases) {
-        RecordingMultibandItem item(&host, data.get(), 2, ItemLabels("Bands|"));
-        std::vector<MultibandCurveItem::Band> bands(2);
-        for (auto& band : bands) {
-            band.seriesA.assign(9, 0.25f);
-            band.seriesB.assign(9, 1.0f);
-        }
+    const float down24 = std::pow(10.0f, -24.0f / 20.0f);
+    for (const bool twoPasses : {false, true}) {
+        MultibandCurveItem item(&host, data.get(), 2, ItemLabels("Bands|"));
+        std::vector<MultibandCurveItem::Band> bands(1);
+        bands[0].seriesA.assign(9, 0.5f);
+        bands[0].seriesB.assign(9, down24);
+        bands[0].flag = 1;
         item.setBands(bands, MultibandCurveItem::Analysis {.countD = 16, .sampleRate = 48000.0f, .levelB = 0.5f,
-                                                           .twoPasses = c.twoPasses});
+                                                           .twoPasses = twoPasses});
         MultibandCurveRenderer plot(&theme, nullptr, &item, &pool);
-        item.reads.clear();
         paint(plot, Size {120, 96});
-        EXPECT_EQ(item.reads, c.reads) << c.twoPasses;
+        for (int x : {0, 60, 118}) {
+            const uint32_t top = pixel(plot, x, 0) & 0x00FFFFFFu;
+            const uint32_t factored = pixel(plot, x, 48) & 0x00FFFFFFu;
+            if (twoPasses) {
+                EXPECT_NE(top, 0x00FFFFFFu) << "the first pass is faded, x " << x;
+                EXPECT_NE(top, background() & 0x00FFFFFFu) << "the first pass is drawn, x " << x;
+                EXPECT_EQ(factored, 0x00FFFFFFu) << "the second pass takes the factors, x " << x;
+            } else {
+                EXPECT_EQ(top, 0x00FFFFFFu) << "one pass at full strength, x " << x;
+                EXPECT_NE(factored, 0x00FFFFFFu) << "one pass leaves the factors out, x " << x;
+            }
+        }
     }
 }
 

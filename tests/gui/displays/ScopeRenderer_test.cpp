@@ -780,9 +780,10 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
          {{10, 11, 52}, {12, 13, 104}, {14, 14, 156}, {15, 15, 207}, {16, 16, 156}, {17, 18, 104}, {19, 20, 52}}},
         {"staggered", false, {{10, 16}, {12, 18}, {14, 20}, {15, 22}},
          {{10, 11, 52}, {12, 13, 104}, {14, 14, 156}, {15, 16, 207}, {17, 18, 156}, {19, 20, 104}, {21, 22, 52}}},
-        // The last top lies past the first bottom: it is capped there, which gives that row 207.
-        {"sharing no row", false, {{5, 20}, {8, 16}, {10, 14}, {12, 11}},
-         {{5, 7, 52}, {8, 9, 104}, {10, 10, 156}, {11, 11, 207}, {12, 14, 156}, {15, 16, 104}, {17, 20, 52}}},
+        // The last top lies one row past the first bottom: the bands still follow one another,
+        // the full band is empty and the two bands of three spans meet.
+        {"one row apart", false, {{5, 20}, {8, 16}, {10, 14}, {12, 11}},
+         {{5, 7, 52}, {8, 9, 104}, {10, 14, 156}, {15, 16, 104}, {17, 20, 52}}},
         {"wide core", false, {{10, 36}, {12, 34}, {14, 32}, {16, 30}},
          {{10, 11, 52}, {12, 13, 104}, {14, 15, 156}, {16, 30, 207}, {31, 32, 156}, {33, 34, 104}, {35, 36, 52}}},
         {"unsorted entries", false, {{12, 25}, {10, 20}, {15, 22}, {12, 25}},
@@ -792,8 +793,10 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
         // Tops more than a row past the bottoms (entries of samples that are not finite numbers
         // beside finite ones): the tops are capped by the first bottom, as in the gated trace.
         {"tops past the bottoms", false, {{10, 10}, {10, 10}, {10, 20}, {20, 20}}, {{10, 10, 207}, {11, 20, 104}}},
+        // Spans that share no row: a bottom on row 0 is taken for an empty entry's and gives way
+        // to the next, and the tops are capped by the first bottom left.
         {"pushed past the last row", false, {{0, 0}, {0, 10}, {0, 20}, {60, 63}},
-         {{0, 0, 207}, {1, 10, 156}, {11, 20, 104}, {21, 63, 52}}},
+         {{0, 9, 156}, {10, 10, 207}, {11, 20, 104}, {21, 63, 52}}},
         {"empty middle bands", false, {{4, 9}, {6, 12}, {6, 12}, {9, 14}},
          {{4, 5, 52}, {6, 8, 156}, {9, 9, 207}, {10, 12, 156}, {13, 14, 52}}},
         {"single rows", false, {{5, 6}, {6, 6}, {6, 6}, {6, 6}}, {{5, 5, 52}, {6, 6, 207}}},
@@ -855,8 +858,9 @@ TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
         EXPECT_EQ(g.a.at(3, row), row == 19 ? 207 : 0) << "col 3 row " << row;
     }
 
-    // Entries straight from rows (row = -value): a low whose row an int32 cannot hold sorts
-    // below every top, so the column is left alone; an empty entry takes the others' rows.
+    // Entries straight from rows (row = -value): a low whose row an int32 cannot hold lands on
+    // row 0, so beside tops on the plot the column is left alone; an empty entry takes the
+    // others' rows.
     const float inf = std::numeric_limits<float>::infinity();
     const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
     struct Case {
@@ -864,8 +868,9 @@ TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
         Span spans[4];
         std::vector<std::pair<int, uint8_t>> rows;  // row and byte; every other row keeps 9
     } cases[] = {
-        // Lows at minus infinity beside tops far above the plot: nothing written.
-        {"infinite lows, tops far above", {{-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}}, {}},
+        // Lows at minus infinity and tops far above the plot all land on row 0, where the four
+        // spans meet.
+        {"infinite lows, tops far above", {{-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}}, {{0, 207}}},
         // Lows at minus infinity beside tops 2, 4, 4, 6 on the plot: nothing written.
         {"infinite lows, tops on the plot", {{-inf, -2}, {-inf, -4}, {-inf, -4}, {-inf, -6}}, {}},
         {"one empty beside three", {empty, {-20, -20}, {-20, -20}, {-20, -20}}, {{20, 207}}},
@@ -923,44 +928,112 @@ TEST(ScopeEnvelope, AGradedColumnStoresItsSevenBandsFromItsBoundaries)
     }
 }
 
-TEST(ScopeEnvelope, AGatedColumnsBoundsFillTheEmptyEntriesAndStayInOrder)
+// A value's row is truncated toward zero, then held to the last row and after that to row 0;
+// values with no row of their own (not a number, or beyond the 32-bit range) land on row 0.
+TEST(ScopeEnvelope, TheRowOfAValueIsTruncatedAndHeldToTheBitmap)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float centreRow, rowScale;
+        int32_t lastRow;
+        float v;
+        int32_t row;
+    } cases[] = {
+        {10.99f, 1.0f, 63, 0.0f, 10},  {-0.5f, 1.0f, 63, 0.0f, 0},  {0.0f, 1.0f, 63, -63.0f, 63},
+        {0.0f, 1.0f, 63, -70.5f, 63},  {0.0f, 1.0f, 63, -inf, 0},   {0.0f, 1.0f, 63, inf, 0},
+        {0.0f, 1.0f, 63, nan, 0},      {0.0f, 1.0f, 63, -3.0e9f, 0}, {30.0f, 1.0f, 0, 5.0f, 0},
+        {30.0f, 1.0f, -1, 5.0f, 0},    {30.0f, 1.0f, -1, 50.0f, 0}, {32.0f, 16.0f, 63, 0.5f, 24},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScopeRenderer::rowOfValue(c.centreRow, c.rowScale, c.lastRow, c.v), c.row)
+            << c.centreRow << " - " << c.rowScale << " x " << c.v << ", last row " << c.lastRow;
+}
+
+// The boundaries of a column are its eight rows held to the bitmap and sorted in two groups, the
+// tops by themselves and the bottoms by themselves: nothing is replaced, capped or skipped.
+TEST(ScopeEnvelope, TheColumnBoundariesAreTheHeldRowsSortedInTwoGroups)
 {
     using Bounds = ScopeRenderer::ColumnBoundaries;
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
-    // Rows from values: row = -value, one row per unit; rows 0 .. 63.
+    // Rows from values: row = -value, one row per unit.
     auto rows = [](int top, int bottom) { return Span {-static_cast<float>(bottom), -static_cast<float>(top)}; };
     struct Case {
         const char* name;
+        int32_t lastRow;
         Span entries[4];
-        std::optional<Bounds> bounds;
+        Bounds bounds;
     } cases[] = {
-        {"all empty", {empty, empty, empty, empty}, std::nullopt},
-        {"one entry", {empty, rows(10, 30), empty, empty}, Bounds {{10, 10, 10, 10}, {30, 30, 30, 30}}},
-        {"overlapping", {rows(10, 20), rows(12, 22), rows(11, 25), rows(14, 18)}, Bounds {{10, 11, 12, 14}, {18, 20, 22, 25}}},
-        {"two apart", {rows(2, 3), rows(8, 9), empty, empty}, Bounds {{2, 3, 3, 3}, {3, 3, 3, 9}}},
-        {"two pairs apart", {rows(2, 3), rows(2, 3), rows(8, 9), rows(8, 9)}, Bounds {{2, 2, 3, 3}, {3, 3, 9, 9}}},
-        {"above row 0", {rows(-20, -5), rows(-9, -3), empty, empty}, Bounds {{0, 0, 0, 0}, {0, 0, 0, 0}}},
-        {"below the last row", {rows(70, 90), empty, empty, empty}, Bounds {{63, 63, 63, 63}, {63, 63, 63, 63}}},
-        {"not a number", {Span {nan, nan}, rows(10, 20), rows(10, 20), rows(10, 20)}, Bounds {{0, 0, 0, 0}, {0, 20, 20, 20}}},
+        {"all empty", 63, {empty, empty, empty, empty}, {{63, 63, 63, 63}, {0, 0, 0, 0}}},
+        {"all empty, one row", 0, {empty, empty, empty, empty}, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"no rows", -1, {rows(10, 20), rows(10, 20), empty, empty}, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"four equal", 63, {rows(40, 60), rows(40, 60), rows(40, 60), rows(40, 60)}, {{40, 40, 40, 40}, {60, 60, 60, 60}}},
+        {"nested", 63, {rows(15, 15), rows(10, 20), rows(14, 16), rows(12, 18)}, {{10, 12, 14, 15}, {15, 16, 18, 20}}},
+        {"staggered", 63, {rows(14, 20), rows(10, 16), rows(15, 22), rows(12, 18)}, {{10, 12, 14, 15}, {16, 18, 20, 22}}},
+        {"one entry", 63, {empty, rows(10, 30), empty, empty}, {{10, 63, 63, 63}, {0, 0, 0, 30}}},
+        {"above row 0", 63, {rows(-20, -5), rows(-9, -3), empty, empty}, {{0, 0, 63, 63}, {0, 0, 0, 0}}},
+        {"below the last row", 63, {rows(70, 90), empty, empty, empty}, {{63, 63, 63, 63}, {0, 0, 0, 63}}},
+        // Equal tops stay equal, and the bottoms are sorted by themselves.
+        {"not a number", 63, {Span {nan, nan}, rows(10, 20), rows(10, 20), rows(10, 20)}, {{0, 10, 10, 10}, {0, 20, 20, 20}}},
+        {"infinite lows", 63, {{-inf, -2}, {-inf, -6}, {-inf, -4}, {-inf, -4}}, {{2, 4, 4, 6}, {0, 0, 0, 0}}},
     };
-    const int32_t emptyMaxRow = ScopeRenderer::integerRow(0.0f, 1.0f, ScopeRenderer::kEmptyMax);
-    const int32_t emptyMinRow = ScopeRenderer::integerRow(0.0f, 1.0f, ScopeRenderer::kEmptyMin);
-    EXPECT_EQ(emptyMaxRow, 10'000'000);
-    EXPECT_EQ(emptyMinRow, -10'000'000);
+    for (const Case& c : cases)
+        EXPECT_EQ(ScopeRenderer::columnBoundaries(c.entries, 0.0f, 1.0f, c.lastRow), c.bounds) << c.name;
+    // With no row scale every row is the centre row, the empty entries' too.
+    const Span none[4] = {empty, empty, empty, empty};
+    EXPECT_EQ(ScopeRenderer::columnBoundaries(none, 30.0f, 0.0f, 63), (Bounds {{30, 30, 30, 30}, {30, 30, 30, 30}}));
+    // The unclamped row of an empty entry's extremes lies far outside the bitmap.
+    EXPECT_EQ(ScopeRenderer::integerRow(0.0f, 1.0f, ScopeRenderer::kEmptyMax), 10'000'000);
+    EXPECT_EQ(ScopeRenderer::integerRow(0.0f, 1.0f, ScopeRenderer::kEmptyMin), -10'000'000);
+}
+
+// The fill draws the bands straight from boundaries whose spans share a row (B3 <= B4 + 1) or
+// that come from an all-empty column; a column whose spans share no row loses the rows of its
+// empty entries and has its tops capped by its first bottom, or is left alone when its tops all
+// lie below its lowest low.
+TEST(ScopeEnvelope, TheCoverageFillDrawsTheBandsAndOrdersAColumnWhoseSpansShareNoRow)
+{
+    using Bounds = ScopeRenderer::ColumnBoundaries;
+    struct Run {
+        int from, to; // inclusive
+        uint8_t level;
+    };
+    struct Case {
+        const char* name;
+        int32_t height;
+        Bounds bounds;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"nested", 64, {{10, 12, 14, 15}, {15, 16, 18, 20}},
+         {{10, 11, 52}, {12, 13, 104}, {14, 14, 156}, {15, 15, 207}, {16, 16, 156}, {17, 18, 104}, {19, 20, 52}}},
+        {"staggered", 64, {{10, 12, 14, 15}, {16, 18, 20, 22}},
+         {{10, 11, 52}, {12, 13, 104}, {14, 14, 156}, {15, 16, 207}, {17, 18, 156}, {19, 20, 104}, {21, 22, 52}}},
+        {"all on one row", 64, {{30, 30, 30, 30}, {30, 30, 30, 30}}, {{30, 30, 207}}},
+        {"one row apart", 64, {{5, 8, 10, 12}, {11, 14, 16, 20}},
+         {{5, 7, 52}, {8, 9, 104}, {10, 14, 156}, {15, 16, 104}, {17, 20, 52}}},
+        {"all empty", 64, {{63, 63, 63, 63}, {0, 0, 0, 0}}, {}},
+        {"height 1", 1, {{0, 0, 0, 0}, {0, 0, 0, 0}}, {{0, 0, 207}}},
+        {"one entry", 64, {{10, 63, 63, 63}, {0, 0, 0, 30}}, {{10, 30, 207}}},
+        {"one above three", 64, {{0, 20, 20, 20}, {10, 30, 30, 30}}, {{0, 9, 52}, {10, 10, 207}, {11, 30, 156}}},
+        {"not a number", 64, {{0, 10, 10, 10}, {0, 20, 20, 20}}, {{0, 9, 52}, {10, 20, 207}}},
+        {"infinite lows", 64, {{2, 4, 4, 6}, {0, 0, 0, 0}}, {}},
+    };
     for (const Case& c : cases) {
-        const std::optional<Bounds> got = ScopeRenderer::columnFillBounds(c.entries, 0.0f, 1.0f, 64, emptyMaxRow,
-                                                                          emptyMinRow);
-        ASSERT_EQ(got.has_value(), c.bounds.has_value()) << c.name;
-        if (got) {
-            EXPECT_EQ(*got, *c.bounds) << c.name;
+        // A column beside others, over bytes that hold more than any level: the stores replace them.
+        Bitmap b(3, c.height, 255);
+        ScopeRenderer::fillCoverageRuns(b.bytes.data(), 3, c.height, 1, c.bounds);
+        for (int row = 0; row <= c.height; ++row) {
+            uint8_t expected = 255;
+            for (const Run& r : c.runs)
+                if (row >= r.from && row <= r.to)
+                    expected = r.level;
+            EXPECT_EQ(b.at(1, row), expected) << c.name << " row " << row;
+            EXPECT_EQ(b.at(0, row), 255) << c.name << " row " << row;
+            EXPECT_EQ(b.at(2, row), 255) << c.name << " row " << row;
         }
     }
-    // With no row scale every row is the centre row, the empty entries' too: nothing is skipped.
-    const Span none[4] = {empty, empty, empty, empty};
-    const int32_t flat = ScopeRenderer::integerRow(30.0f, 0.0f, ScopeRenderer::kEmptyMax);
-    EXPECT_EQ(flat, 30);
-    EXPECT_EQ(ScopeRenderer::columnFillBounds(none, 30.0f, 0.0f, 64, flat, flat), (Bounds {{30, 30, 30, 30}, {30, 30, 30, 30}}));
 }
 
 TEST(ScopeEnvelope, TheGatedSpansDrawBelowZeroFirstAndAtOrAboveItOverThem)
