@@ -52,10 +52,13 @@ InstanceRunner::InstanceRunner()
 
 InstanceRunner::~InstanceRunner()
 {
-    // The window and the model are not the runner's: the GUI program closes and destroys the
-    // window at its stop (the ticker stopped and the window taken off its list first), and the
-    // instance destroys the model after it, both before the runner goes at exit. What is left
-    // of the ticker goes last (destroyTickerPart).
+    // The window and the model are not the runner's (see the class comment): the GUI program
+    // closes and destroys the window at its stop (the ticker stopped and the window taken off
+    // its list first), and the instance destroys the model after it, both before the runner goes
+    // at exit. The ticker is joined here, before the members go: its wake event, the scheduler
+    // thread's event and the processing mutex are objects released with the runner, and an event
+    // released while the ticker still waits on it would be used after its end. What is left of
+    // the ticker goes last (destroyTickerPart).
     if (processingThreadHandle_.isStarted() || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
         stop();
     stopSchedulerThread();
@@ -69,6 +72,16 @@ InstanceRunner& InstanceRunner::process()
     static InstanceRunner runner;
     return runner;
 }
+
+namespace {
+
+// The process-wide runner is built while the program starts, before main: it then waits,
+// unstarted, for the program to start it, and the exit-time destructors tear it down after main
+// has returned. A static initialiser in another file that asks for it first gets it built
+// earlier, never twice (process() is the one place that builds it).
+[[maybe_unused]] InstanceRunner& initProcessRunner = InstanceRunner::process();
+
+} // namespace
 
 CSimpleMutex& InstanceRunner::runnerStopMutex()
 {

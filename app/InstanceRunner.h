@@ -42,6 +42,17 @@ struct InstanceStartInfo;
 
 // The runner is the frame ticker's WorkerThread: its thread is the ticker (run()), at the lowest
 // priority, joined without limit.
+//
+// Owners: the runner holds no window and no model. The console program runs without a window,
+// so the window belongs to the GUI host that opens it (GuiHost), which puts it on the ticker's
+// list; the model lives as long as the instance that builds it from its settings file
+// (ConsoleInstance), which may be stopped and built again while this one runner lives on to
+// the program's exit, so the runner is only handed the model (setModel). Both are gone before
+// the runner's teardown at exit.
+//
+// Teardown: the destructor is the runner's one teardown. The C++ destructor of the static
+// runner is its exit-time destructor, and a runner made with new is released by delete after
+// it, which frees what new allocated; there is no separate deleting entry with a flags word.
 class InstanceRunner : public WorkerThread {
 public:
     // The frame ticker thread's name.
@@ -88,8 +99,9 @@ public:
 
     // The mutex the runner's stop takes (at most 1000 ms) around the detach from the engine.
     static CSimpleMutex& runnerStopMutex();
-    // The process-wide runner: made at its first use, torn down at the program's exit (its
-    // teardown stops it if it still runs).
+    // The process-wide runner: built by a static initialiser while the program starts (or by
+    // an earlier static initialiser's first call), torn down at the program's exit (its teardown
+    // stops it if it still runs).
     static InstanceRunner& process();
 
     // Starts the processing side and attaches the processor (not null). Without an attached

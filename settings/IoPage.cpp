@@ -187,7 +187,6 @@ constexpr Input2Switches kInput2Patterns[5] = {
 // all off while input 2 is off, so the switches then start as the processing's input 2 mode has
 // them: switches a file gives back unchanged must stand for the mode the tree starts with (else a
 // file of the SCA use, all four off, would read back as the backup a new instance starts with).
-// Bound to no live value: the read-out would turn the choice made with input 2 off back into "off".
 template <bool ProcessorValues::*Field, bool Input2Switches::*InMode>
 double processorSwitch(PageContext& c)
 {
@@ -195,6 +194,22 @@ double processorSwitch(PageContext& c)
     if (!p.input2Enabled && p.input2Mode >= 0 && p.input2Mode <= 4)
         return kInput2Patterns[p.input2Mode].*InMode ? 1.0 : 0.0;
     return p.*Field ? 1.0 : 0.0;
+}
+
+// The read-out hands the processing's input 2 switch back to its item, but only while the
+// processing's input 2 is on. While it is off the processing's switches are all off on purpose
+// and the mode's pattern lives in the items alone (see switchesFromInput2Mode). Handing those
+// offs over would lose data: every read-out would switch the items off, the mode rule would then
+// see four changed switches and set "none", the mode's own read-out would put the processing's
+// mode back, and the items would flip between the pattern and off on every pair of passes; a
+// settings file saved in between stores switches that say "none", and the load takes the
+// switches over the mode line, so the input 2 use chosen with input 2 off would be gone.
+template <bool ProcessorValues::*Field>
+void liveSwitchToItem(PageContext& c)
+{
+    const ProcessorValues& p = c.live().processor;
+    if (c.pass() == PagePass::Readout && p.input2Enabled)
+        c.item().setIntValue(p.*Field ? 1 : 0);
 }
 
 // A change of one of the older input 2 switches sets the input 2 mode they stand for. The
@@ -213,6 +228,13 @@ void input2ModeFromSwitches(PageContext& c)
              IoPage::input2ModeOf(c.value(PARAM_INPUT2_MODE_VURU) != 0, c.value(PARAM_INPUT2_AddToInput1) != 0,
                                   c.value(PARAM_INPUT2_AddToInput1_AsBackup) != 0,
                                   c.value(PARAM_INPUT2_ExternalRDS) != 0));
+}
+
+// The last of the four switches takes its live value before the mode rule reads all four.
+void backupSwitchThenMode(PageContext& c)
+{
+    liveSwitchToItem<&ProcessorValues::input2AsBackup>(c);
+    input2ModeFromSwitches(c);
 }
 
 // A chosen input 2 mode (or input 2 switched) sets the older switches. The switch items keep the
@@ -767,7 +789,7 @@ std::vector<PageRow> IoPage::makeRows()
         {.id = PARAM_INPUT2_MODE_VURU, .kind = ItemKind::Switch, .key = "ScI2VURU",
          .name = "Use secondary input for The VURU", .labels = {"Use for The VURU|%s", "The VURU|%s"},
          .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2Vuru, &Input2Switches::vuru>, .level = 100, .mask = 0x20,
-         .enabled = input2Active},
+         .enabled = input2Active, .readout = liveSwitchToItem<&ProcessorValues::input2Vuru>},
         {.id = PARAM_INPUT2_ExternalRDS, .kind = ItemKind::Switch, .key = "ScI2ERDS",
          .name = "Use secondary input for external RDS input", .fileName = "Use SCA Input as external RDS input",
          .labels = {"Use SCA Input as external RDS input|%s", "External RDS input|%s", "External RDS|%s"},
@@ -776,19 +798,20 @@ std::vector<PageRow> IoPage::makeRows()
          .mask = 0x20,
          .enabled = [](PageContext& c) {
              return input2Active(c) && c.live().processor.sampleRate > 120000 && !c.on(PARAM_INPUT2_AddToInput1);
-         }},
+         },
+         .readout = liveSwitchToItem<&ProcessorValues::input2ExternalRds>},
         {.id = PARAM_INPUT2_AddToInput1, .kind = ItemKind::Switch, .key = "ScI2Add1",
          .name = "Use secondary input as backup", .fileName = "Add to normal Input",
          .labels = {"No SCA, add this sound card input to normal Input|%s", "Add this sound card input to normal Input|%s"},
          .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2AddToInput1, &Input2Switches::add>,
          .level = 100,
-         .mask = 0x20, .enabled = input2Active},
+         .mask = 0x20, .enabled = input2Active, .readout = liveSwitchToItem<&ProcessorValues::input2AddToInput1>},
         {.id = PARAM_INPUT2_AddToInput1_AsBackup, .kind = ItemKind::Switch, .key = "ScI2AdBK",
          .name = "Add to normal Input - Backup", .labels = {"Use as Backup Input|%s", "Backup Input|%s"},
          .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2AsBackup, &Input2Switches::backup>,
          .level = 100,
          .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
-         .build = input2ModeFromSwitches, .state = input2ModeFromSwitches},
+         .build = input2ModeFromSwitches, .state = backupSwitchThenMode},
         // The mode has no key of its own: it is saved under its name ("Input 2 Mode"), as every
         // saved item is, beside the four switches it stands for. A file whose mode line and
         // switches disagree (an edit by hand) gives the switches' use when the load changed one

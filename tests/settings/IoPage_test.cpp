@@ -140,6 +140,41 @@ TEST_F(IoPageTree, AChosenModeSetsTheSwitchesButTheProcessingOnlyWithInputTwoOn)
     EXPECT_EQ(value(PARAM_INPUT2_AddToInput1), 1);
 }
 
+// The read-out hands the processing's four input 2 switches to their items before the mode rule,
+// and the processing's mode after it; while input 2 is off the processing's switches are off on
+// purpose and the items keep the chosen mode's pattern.
+TEST_F(IoPageTree, TheReadOutHandsTheProcessingsInputTwoSwitchesOverWhileInputTwoIsOn)
+{
+    const struct {
+        bool input2;
+        bool processing[4]; // add, backup, external RDS, VURU
+        int64_t items[4];
+    } cases[] = {
+        {true, {false, false, false, true}, {0, 0, 0, 1}},
+        {true, {true, false, false, false}, {1, 0, 0, 0}},
+        {true, {false, false, true, false}, {0, 0, 1, 0}},
+        {false, {false, false, false, false}, {1, 1, 0, 0}},
+    };
+    const int32_t switches[] = {PARAM_INPUT2_AddToInput1, PARAM_INPUT2_AddToInput1_AsBackup,
+                                PARAM_INPUT2_ExternalRDS, PARAM_INPUT2_MODE_VURU};
+    for (const auto& c : cases) {
+        build();
+        set(PARAM_INPUT2_Enabled, c.input2);
+        set(PARAM_INPUT2_Mode, 2);
+        refresh();
+        refresh();
+        ProcessorValues& p = live().processor;
+        p.input2AddToInput1 = c.processing[0];
+        p.input2AsBackup = c.processing[1];
+        p.input2ExternalRds = c.processing[2];
+        p.input2Vuru = c.processing[3];
+        tree->refreshReadouts();
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(value(switches[i]), c.items[i]) << switches[i] << " input 2 " << c.input2;
+        EXPECT_EQ(value(PARAM_INPUT2_Mode), p.input2Mode) << "the processing's mode is handed over last";
+    }
+}
+
 // A new tree's four input 2 switches start where the processing's are; with input 2 off (the
 // processing's switches then all off) as the processing's input 2 mode has them.
 TEST_F(IoPageTree, TheInputTwoSwitchesStartAtTheProcessingsValues)
