@@ -1,6 +1,7 @@
 #include "tables/help/HelpTextTable.h"
 
 #include "params/ParamIdNames.h"
+#include "platform/ProcessorBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,8 +62,9 @@ TEST(HelpTextTable, CountsOfIdentifiersAndDistinctTexts)
         EXPECT_GE(id, PARAM_ScreenUpdate) << IdNameTable(id);
         EXPECT_LE(id, ID_Kantar_samples1) << IdNameTable(id);
     }
-    // Every page's list of help entries, added up; a summary count of 1391 identifiers and 1131
-    // texts has been quoted, but no page names the ten more identifiers it counts.
+    // Every page's list of help entries, added up; summary counts of 1391 identifiers and 1131
+    // texts, and of 1390 and 1130, have been quoted, but no page names the more identifiers they
+    // count.
     EXPECT_EQ(withText, 1381);
     EXPECT_EQ(static_cast<int>(distinct.size()), 1121);
     EXPECT_EQ(static_cast<int>(helpTextRows().size()), 1381);
@@ -533,6 +536,26 @@ TEST(HelpTextTable, TextsOutliveEveryStaticObject)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The table is filled by the build the processor takes, and both builds give the program's table
+// slot for slot: the same text pointers, every flag 0.
+TEST(HelpTextTable, BothBuildsOfTheFillGiveTheSameTable)
+{
+    EXPECT_EQ(HelpTextTable::processorBuild(), ProcessorBuild::wideRuns() ? HelpTextTable::Build::Wide
+                                                                           : HelpTextTable::Build::Baseline);
+    std::vector<HelpTextTable::Build> builds{HelpTextTable::Build::Baseline};
+    if (ProcessorBuild::wideRuns())
+        builds.push_back(HelpTextTable::Build::Wide);
+    for (HelpTextTable::Build build : builds) {
+        const auto built = std::make_unique<HelpTextTable>(build);
+        for (int id = -1; id <= ID_IDCOUNT; ++id) {
+            ASSERT_EQ(built->helpText(id), table().helpText(id)) << static_cast<int>(build) << " " << id;
+            ASSERT_EQ(built->flag(id), 0) << static_cast<int>(build) << " " << id;
+        }
+        EXPECT_STREQ(built->helpText(0), "");
+        EXPECT_STREQ(built->helpText(ID_IDCOUNT - 1), table().helpText(ID_IDCOUNT - 1));
+    }
 }
 
 TEST(HelpTextTable, InstanceIsOneTable)
