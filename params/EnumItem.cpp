@@ -149,11 +149,11 @@ void EnumItem::exportState(ViewContext& view, ViewContext& exportContext, StateW
     const bool optionsNew = optionsChanged_.take(view.slot) != 0;
     if (!optionsNew && !exportContext.forced())
         return;
-    // An item that takes values outside its list sends the unknown choice's row with every list,
-    // whether or not it holds such a value now: a view learns from the list alone that the item
-    // has that choice (the window's drop-down shows the row only while it is held).
+    // The unknown choice's row follows the list while the item holds a value outside it, as the
+    // window's drop-down shows it: taking or leaving such a value marks the list changed for
+    // every slot, so each view gets the list with or without the row again.
     const int32_t count = optionCount() > 0 ? optionCount() : 0;
-    const bool unknownRow = unknownAllowed_;
+    const bool unknownRow = unknownActive_;
     out.putWord(static_cast<uint32_t>(count + (unknownRow ? 1 : 0)));
     for (int32_t i = 0; i < count; ++i) {
         const OptionEntry& o = options_[i];

@@ -354,12 +354,12 @@ bool ScopeItem::reserveCapture(int slotIndex, float offset, int32_t length)
     (void)slotIndex;
     if (capture_ == nullptr)
         return false;
-    // The first ring is asked first, and a first ring that is short ends the reservation: the
-    // frame skips its read, and the second ring is asked from the frame at which the first holds
-    // the window. A frame that cannot read one trace reads neither.
-    if (!reserveOn(*capture_, length, offset))
-        return false;
-    return !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
+    // Both rings are asked on every call, also when the first is short: the second then grows
+    // alongside the first instead of starting only once the first holds the window. A frame
+    // that cannot read one trace reads neither.
+    const bool first = reserveOn(*capture_, length, offset);
+    const bool second = !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
+    return first && second;
 }
 
 bool ScopeItem::secondTraceUsable() const

@@ -93,10 +93,13 @@ void StringItem::setMasked(bool on)
 
 const char* StringItem::labelValuePart(int slot)
 {
-    // Label 0 filled in with the current text, from behind its first '|' on: the text as the
-    // label shows it (empty without a '|').
+    // Unmasked, the first text is label 0 as the item holds it, behind its first '|' (the value's
+    // format, not filled in): the text itself goes out beside it as the second text.
     if (!masked_)
-        return valuePart(slot, 0);
+        return ItemTextInterface::labelValuePart(slot);
+    // Masked, the asterisks count the length the text setters keep, not the stored text's own:
+    // ten for any text loaded from a file or received in a command, and while the user types as
+    // many as were typed. A masked text loaded from a file so never gives its length away.
     char* buf = textSlot(slot);
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(maskLength_, 0)), kTextLimit);
     std::memset(buf, '*', n);

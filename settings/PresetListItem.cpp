@@ -231,6 +231,10 @@ int32_t PresetListItem::handleCommand(ViewContext& requester, const int32_t* wor
 
 void PresetListItem::exportState(ViewContext& view, ViewContext& exportContext, StateWords& out)
 {
+    // The presets list does not send the two texts alone, as the other text items do: its record
+    // is its own, a header with the shown count and the outcomes of the slot's preset commands,
+    // the two texts, then the shown list when it changed. A view needs the outcomes and the list
+    // to show the presets, and the two texts keep the place they have in every text record.
     // Everything of this record is the exported slot's: its marks, its force flags and the outcome
     // of its last preset commands.
     (void)view;

@@ -62,8 +62,27 @@ public:
     HelpTextTable(const HelpTextTable&) = delete;
     HelpTextTable& operator=(const HelpTextTable&) = delete;
 
+    // The builds of the table's fill: Baseline for every processor (16-byte stores), Wide for
+    // processors with AVX2 and FMA (32-byte stores). Both give the same table.
+    enum class Build { Baseline, Wide };
+    // The build the processor takes: Wide with AVX2 and FMA, else Baseline. The first call runs
+    // the processor detection (the table's static initialiser may be the first code to ask).
+    static Build processorBuild();
+    // A table filled by the given build. The program's one table is instance(), filled by the
+    // processor's build; tests compare the two builds (Wide only where the processor takes it).
+    explicit HelpTextTable(Build which);
+
 private:
+    // Fills the table by the build the processor takes.
     HelpTextTable();
+
+    // The build's three steps: every text slot to the empty text, every flag byte to 0, then the
+    // rows' texts with a 0 flag each.
+    void build(Build which);
+    void buildBaseline();
+    void buildWide();
+    template <bool Wide>
+    void buildBody();
 
     const char* texts_[ID_IDCOUNT];
     unsigned char flags_[ID_IDCOUNT];

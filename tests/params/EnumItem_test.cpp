@@ -276,14 +276,13 @@ TEST_F(EnumItemTest, StateExportOfValueAndOptions)
     ViewContext ctx;
     ctx.slot = 7;
     item->exportState(ctx, ctx, out);
-    // No value change for slot 7, but its options are new: flag 0, then the option records and,
-    // as the item takes values outside its list, the unknown choice's row, though 0 is listed.
+    // No value change for slot 7, but its options are new: flag 0, then the option records; the
+    // item takes values outside its list but holds the listed 0, so no unknown row follows.
     const std::vector<uint16_t> expected{
         0,                                  // value flag
-        3,                                  // two options and the unknown one
+        2,                                  // the two options
         0, 0, 2, 1, 3, 0x6162, 0x6300,      // option 0: value, level, shown, "abc"
         0xD8F1, 0xFFFF, 0, 0, 0,            // option 1: -9999, level 0, hidden, empty text
-        0xD8F1, 0xFFFF, 0xFFFF, 1, 3, 0x6162, 0x6300 // unknown: -9999, -1, 1, its text "abc"
     };
     ASSERT_EQ(out.index(), static_cast<int32_t>(expected.size()));
     EXPECT_EQ(std::vector<uint16_t>(buf.begin(), buf.begin() + out.index()), expected);
@@ -332,9 +331,10 @@ TEST_F(EnumItemTest, StateExportTakesTheListTestFromTheViewAndTheChangeTestFromT
     }
 }
 
-// Whether the unknown choice's row goes with the list depends on whether the item takes values
-// outside it, not on the value it holds now.
-TEST_F(EnumItemTest, StateExportSendsTheUnknownRowWhereSuchValuesAreTaken)
+// The unknown choice's row goes with the list while the item holds a value outside it, as value
+// -9999, level -1, shown, and the remembered display text; never on an item that takes no such
+// values.
+TEST_F(EnumItemTest, StateExportSendsTheUnknownRowWhileAValueOutsideTheListIsHeld)
 {
     const std::vector<OptionEntry> options{{0, "Zero", "zero"}, {1, "One", "one"}, {2, "Two", "two"}};
     ViewContext ctx;
@@ -346,32 +346,37 @@ TEST_F(EnumItemTest, StateExportSendsTheUnknownRowWhereSuchValuesAreTaken)
         item.exportState(ctx, ctx, out);
         return std::vector<uint16_t>(buf.begin(), buf.begin() + out.index());
     };
-    // Value flag, the value, the row count, three rows of 7 words, then the unknown row.
-    const std::vector<uint16_t> heldZero{1, 0, 0, 4};
+    auto tail = [](const std::vector<uint16_t>& words, std::size_t n) {
+        return std::vector<uint16_t>(words.end() - static_cast<std::ptrdiff_t>(n), words.end());
+    };
+    // Value flag, the value as two words, the row count, three rows of 7 words.
+    constexpr std::size_t kListed = 4u + 3u * 7u;
     const std::vector<uint16_t> unknownZero{0xD8F1, 0xFFFF, 0xFFFF, 1, 4, 0x7A65, 0x726F}; // "zero"
 
     auto open = make(options, true, 0);
     std::vector<uint16_t> words = exportOf(*open);
-    ASSERT_EQ(words.size(), 4u + 3u * 7u + unknownZero.size());
-    EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 4), heldZero);
-    EXPECT_EQ(std::vector<uint16_t>(words.end() - static_cast<std::ptrdiff_t>(unknownZero.size()), words.end()),
-              unknownZero);
+    EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 4), (std::vector<uint16_t>{1, 0, 0, 3}))
+        << "a listed value: three rows";
+    EXPECT_EQ(words.size(), kListed);
 
     ASSERT_TRUE(open->setValue(7));
     ASSERT_TRUE(open->isUnknownActive());
     words = exportOf(*open);
     EXPECT_EQ(words[3], 4) << "a value outside the list";
+    ASSERT_EQ(words.size(), kListed + unknownZero.size());
+    EXPECT_EQ(tail(words, unknownZero.size()), unknownZero) << "the texts of the choice selected last";
+
     ASSERT_TRUE(open->setValue(2));
     words = exportOf(*open);
-    EXPECT_EQ(words[3], 4) << "back on a listed value";
-    const std::vector<uint16_t> unknownTwo{0xD8F1, 0xFFFF, 0xFFFF, 1, 3, 0x7477, 0x6F00}; // "two"
-    EXPECT_EQ(std::vector<uint16_t>(words.end() - static_cast<std::ptrdiff_t>(unknownTwo.size()), words.end()),
-              unknownTwo);
+    EXPECT_EQ(words[3], 3) << "back on a listed value";
+    EXPECT_EQ(words.size(), kListed);
 
     auto closed = make(options, false, 1);
+    closed->setValue(7);
+    ASSERT_EQ(closed->current(), 1) << "falls back to the factory default";
     words = exportOf(*closed);
     EXPECT_EQ(words[3], 3) << "no values outside the list, no unknown row";
-    EXPECT_EQ(words.size(), 4u + 3u * 7u);
+    EXPECT_EQ(words.size(), kListed);
 }
 
 // An option's text goes out as long as it is stored, past the cut of the other texts.

@@ -1,6 +1,7 @@
 #include "tables/help/HelpTextTable.h"
 
 #include "params/ParamIdNames.h"
+#include "platform/ProcessorBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,8 +62,9 @@ TEST(HelpTextTable, CountsOfIdentifiersAndDistinctTexts)
         EXPECT_GE(id, PARAM_ScreenUpdate) << IdNameTable(id);
         EXPECT_LE(id, ID_Kantar_samples1) << IdNameTable(id);
     }
-    // Every page's list of help entries, added up; a summary count of 1391 identifiers and 1131
-    // texts has been quoted, but no page names the ten more identifiers it counts.
+    // Every page's list of help entries, added up; summary counts of 1391 identifiers and 1131
+    // texts, and of 1390 and 1130, have been quoted, but no page names the more identifiers they
+    // count.
     EXPECT_EQ(withText, 1381);
     EXPECT_EQ(static_cast<int>(distinct.size()), 1121);
     EXPECT_EQ(static_cast<int>(helpTextRows().size()), 1381);
@@ -126,7 +129,7 @@ TEST(HelpTextTable, EachAreaGivesItsRowsAsOneListInTheOrderOfEntry)
 }
 
 // A group of entries stands in consecutive rows in the order its pages list them: the levels
-// panel's text follows the quick-setup entries, and the main field of the first multiple AF
+// panel's text closes the three level controls, before the quick-setup entries, and the main field of the first multiple AF
 // method B line, which shares the tuning frequency's text, follows that text at once.
 TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
 {
@@ -138,11 +141,12 @@ TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
          ID_SUBLEVEL_VURU, ID_OPEN_VURU, PARAM_VURU_InputSelection, PARAM_VURU_OutputLevel, ID_SUBLEVEL_PNR_MIC,
          ID_SUBLEVEL_NOISE_MIC, ID_SUBLEVEL_AGC_MIC, ID_SUBLEVEL_MULTIBAND3_MIC, ID_SUBLEVEL_SINGLEBAND2_MIC,
          ID_SUBLEVEL_TOP1},
-        {PARAM_PreAmp, PARAM_PostAmp, PARAM_PostAmpLimit, ID_QUICK_SETUP0, PARAM_QUICK_ExtraLoudness,
-         ID_QUICK_SETUP1, PARAM_QUICK_Aggressiveness, PARAM_QUICK_Density, ID_QUICK_SETUP2, PARAM_QUICK_Bass_Density,
-         PARAM_QUICK_Bass_BandMix, PARAM_QUICK_BIYF, PARAM_QUICK_Mids_Density, PARAM_QUICK_Mids_BandMix,
-         PARAM_QUICK_Presence_Density, PARAM_QUICK_Presence_BandMix, PARAM_QUICK_Highs_Density,
-         PARAM_QUICK_Highs_BandMix, ID_OPEN_INPUT2, ID_SUBLEVEL_NATURALYDYNAMICS3},
+        {PARAM_PreAmp, PARAM_PostAmp, PARAM_PostAmpLimit, ID_OPEN_INPUT2, ID_QUICK_SETUP0,
+         PARAM_QUICK_ExtraLoudness, ID_QUICK_SETUP1, PARAM_QUICK_Aggressiveness, PARAM_QUICK_Density,
+         ID_QUICK_SETUP2, PARAM_QUICK_Bass_Density, PARAM_QUICK_Bass_BandMix, PARAM_QUICK_BIYF,
+         PARAM_QUICK_Mids_Density, PARAM_QUICK_Mids_BandMix, PARAM_QUICK_Presence_Density,
+         PARAM_QUICK_Presence_BandMix, PARAM_QUICK_Highs_Density, PARAM_QUICK_Highs_BandMix,
+         ID_SUBLEVEL_NATURALYDYNAMICS3},
         // The RDS entries after the group sequence: extended sequence, AF, EON, UECP, group overview.
         {PARAM_FM_RDS_GS, PARAM_FM_RDS_EXGS, ID_SUBLEVEL_RDS_AF, ID_OPEN_RDS_AF_AB, PARAM_FM_RDS_AFAB,
          ID_OPEN_RDS_AF_A_FREQS, PARAM_FM_RDS_AltFreq1, ID_OPEN_RDS_AF_B_MYFREQ, PARAM_FM_RDS_AFB_TUNINGFREQ,
@@ -516,7 +520,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0xe9c0c59b147e049aULL);
+    EXPECT_EQ(hash, 0x9241c796b357f26cULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or
@@ -532,6 +536,26 @@ TEST(HelpTextTable, TextsOutliveEveryStaticObject)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The table is filled by the build the processor takes, and both builds give the program's table
+// slot for slot: the same text pointers, every flag 0.
+TEST(HelpTextTable, BothBuildsOfTheFillGiveTheSameTable)
+{
+    EXPECT_EQ(HelpTextTable::processorBuild(), ProcessorBuild::wideRuns() ? HelpTextTable::Build::Wide
+                                                                           : HelpTextTable::Build::Baseline);
+    std::vector<HelpTextTable::Build> builds{HelpTextTable::Build::Baseline};
+    if (ProcessorBuild::wideRuns())
+        builds.push_back(HelpTextTable::Build::Wide);
+    for (HelpTextTable::Build build : builds) {
+        const auto built = std::make_unique<HelpTextTable>(build);
+        for (int id = -1; id <= ID_IDCOUNT; ++id) {
+            ASSERT_EQ(built->helpText(id), table().helpText(id)) << static_cast<int>(build) << " " << id;
+            ASSERT_EQ(built->flag(id), 0) << static_cast<int>(build) << " " << id;
+        }
+        EXPECT_STREQ(built->helpText(0), "");
+        EXPECT_STREQ(built->helpText(ID_IDCOUNT - 1), table().helpText(ID_IDCOUNT - 1));
+    }
 }
 
 TEST(HelpTextTable, InstanceIsOneTable)
