@@ -102,7 +102,8 @@ public:
     // Buckets of each row map when the router is made and after every clearing.
     static constexpr std::size_t kFreshBuckets = 8;
     // Both maps hash by FNV-1a over the key's bytes and grow past one entry per bucket (the
-    // maximum load factor of an unordered_map starts at 1.0).
+    // maximum load factor of an unordered_map starts at 1.0). The library turns the hash into a
+    // bucket by its own rule (a prime bucket count here rather than a mask of a power of two).
     using RowValueMap = std::unordered_map<Row*, Value, Fnv1aHash<Row*>>;
     using ValueRowMap = std::unordered_map<Value, Row*, Fnv1aHash<Value>>;
 
