@@ -244,6 +244,9 @@ bool SliderControl::beginTyping(HostWindow* window)
 
 void SliderControl::leaveEditMode()
 {
+    // An entry may tell its field to leave after another field has entered edit mode (the
+    // entry loses its focus to that field's press): clearing the pointer then would lose the
+    // field that is in edit mode now, and the next field to enter would not close it.
     if (s_editing == this)
         s_editing = nullptr;
     if (switching_)

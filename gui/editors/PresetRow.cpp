@@ -141,20 +141,19 @@ void PresetRow::fillLabels()
 
 void PresetRow::applySearchText(const std::vector<int32_t>& search)
 {
-    if (search.empty()) {
-        matchesSearch_ = true;
-        for (HighlightLabel* label : {&name_, &author_, &description_})
-            label->setHighlights({});
+    // These labels never have an active range, so collapsing drops every highlight.
+    for (TextLabel* label : {&name_, &author_, &description_})
+        label->collapseSelection();
+    matchesSearch_ = search.empty();
+    if (search.empty())
         return;
-    }
-    matchesSearch_ = false;
-    const std::pair<const std::vector<int32_t>*, HighlightLabel*> fields[] = {
+    const std::pair<const std::vector<int32_t>*, TextLabel*> fields[] = {
         {&foldedName_, &name_}, {&foldedAuthor_, &author_}, {&foldedDescription_, &description_}};
     for (const auto& [text, label] : fields) {
-        std::vector<CharRange> hits = occurrences(*text, search);
-        if (!hits.empty())
+        for (const CharRange& hit : occurrences(*text, search)) {
+            label->addSelectionRange(hit);
             matchesSearch_ = true;
-        label->setHighlights(std::move(hits));
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/editors/HighlightLabel.h"
+#include "gui/toolkit/TextLabel.h"
 #include "gui/toolkit/ItemButton.h"
 
 #include <array>
@@ -77,9 +77,9 @@ public:
     // The click: the preset dialog for the preset, in the browser's current mode.
     bool onClicked();
 
-    HighlightLabel& nameLabel() { return name_; }
-    HighlightLabel& authorLabel() { return author_; }
-    HighlightLabel& descriptionLabel() { return description_; }
+    TextLabel& nameLabel() { return name_; }
+    TextLabel& authorLabel() { return author_; }
+    TextLabel& descriptionLabel() { return description_; }
     TextLabel& creationTimeLabel() { return creationTime_; }
     TextLabel& extraLabel() { return extra_; }
 
@@ -98,9 +98,9 @@ private:
     PresetBrowser& browser_;
     PresetRecord* record_;
     PresetFacts facts_;
-    HighlightLabel name_;
-    HighlightLabel author_;
-    HighlightLabel description_;
+    TextLabel name_;
+    TextLabel author_;
+    TextLabel description_;
     TextLabel creationTime_;
     TextLabel extra_;
     bool matchesSearch_ = true;

@@ -3,6 +3,7 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/WindowEvents.h"
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/Fnv1aHash.h"
 #include "gui/toolkit/Widget.h"
 
 #include <unordered_map>
@@ -100,6 +101,11 @@ public:
     using ValueType = Value;
     // Buckets of each row map when the router is made and after every clearing.
     static constexpr std::size_t kFreshBuckets = 8;
+    // Both maps hash by FNV-1a over the key's bytes and grow past one entry per bucket (the
+    // maximum load factor of an unordered_map starts at 1.0). The library turns the hash into a
+    // bucket by its own rule (a prime bucket count here rather than a mask of a power of two).
+    using RowValueMap = std::unordered_map<Row*, Value, Fnv1aHash<Row*>>;
+    using ValueRowMap = std::unordered_map<Value, Row*, Fnv1aHash<Value>>;
 
     InputRouter(Widget* owner, bool selectsByValue, bool activateWithoutCapture)
         : owner_(owner), selectsByValue_(selectsByValue), activateWithoutCapture_(activateWithoutCapture)
@@ -449,8 +455,8 @@ protected:
     void resetRows()
     {
         rows_.clear();
-        filter_ = std::unordered_map<Row*, Value>(kFreshBuckets);
-        valueRows_ = std::unordered_map<Value, Row*>(kFreshBuckets);
+        filter_ = RowValueMap(kFreshBuckets);
+        valueRows_ = ValueRowMap(kFreshBuckets);
         hasValue_ = false;
     }
     void moveFocus(Row* row)
@@ -503,6 +509,6 @@ protected:
     MemberDelegate<InputRouter> escape_, left_, right_, up_, down_, activate_, press_, move_;
     Row* focused_ = nullptr;
     std::vector<Row*> rows_;
-    std::unordered_map<Row*, Value> filter_ = std::unordered_map<Row*, Value>(kFreshBuckets);
-    std::unordered_map<Value, Row*> valueRows_ = std::unordered_map<Value, Row*>(kFreshBuckets);
+    RowValueMap filter_ = RowValueMap(kFreshBuckets);
+    ValueRowMap valueRows_ = ValueRowMap(kFreshBuckets);
 };

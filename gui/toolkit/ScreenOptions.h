@@ -23,9 +23,11 @@ struct ScreenOptions {
     int32_t aboutButtons = 1;
     // 1: the hint overlay is shown.
     int32_t showHintOverlay = 1;
-    // Non-zero: the screen builds the on-screen numeric keypad. Off by default: the keypad is for
-    // touch screens, and the loader, which fills this record and sets what each option starts as,
-    // keeps it off for every edition; the keypad and the entries only read this flag.
+    // Non-zero: the screen builds the on-screen numeric keypad. Off by default: the loader, which
+    // fills this record and sets what each option starts as before its edition choice, starts it
+    // at 0 and no edition turns it on. The keypad is a touch-screen aid: built, it would take a
+    // column beside the page area of a desktop window while any entry edits, and its own confirm
+    // and cancel keys would replace the slider's. The keypad and the entries only read this flag.
     int32_t numericKeypad = 0;
     // 0: warningIds lists the warnings not to build; other: the only ones to build.
     int32_t warningListIncludes = 0;

@@ -267,59 +267,6 @@ void TextEntryField::setSelection(int32_t a, int32_t b)
     }
 }
 
-void TextEntryField::addSelectionRange(CharRange range)
-{
-    const bool before = isEditing() || !selections_.empty();
-    invalidateRect(outerRect_, 3);
-    selections_.push_back(range);
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (size_t i = 0; i < selections_.size() && !merged; ++i) {
-            if (static_cast<int32_t>(i) == activeSelection_)
-                continue;
-            for (size_t j = i + 1; j < selections_.size(); ++j) {
-                if (static_cast<int32_t>(j) == activeSelection_)
-                    continue;
-                CharRange& a = selections_[i];
-                const CharRange b = selections_[j];
-                if (a.start <= b.end && b.start <= a.end) {
-                    a = CharRange {std::min(a.start, b.start), std::max(a.end, b.end)};
-                    selections_.erase(selections_.begin() + static_cast<std::ptrdiff_t>(j));
-                    if (static_cast<int32_t>(j) < activeSelection_)
-                        --activeSelection_;
-                    merged = true;
-                    break;
-                }
-            }
-        }
-    }
-    const bool after = isEditing() || !selections_.empty();
-    if (before != after)
-        propagateLayoutChange(this);
-}
-
-void TextEntryField::collapseSelection()
-{
-    if (selections_.empty() || (selections_.size() == 1 && activeSelection_ >= 0))
-        return;
-    if (activeSelection_ < 0) {
-        selections_.clear();
-        if (!isEditing())
-            propagateLayoutChange(this);
-        invalidateRect(outerRect_, 3);
-        return;
-    }
-    const CharRange kept = selections_[static_cast<size_t>(activeSelection_)];
-    selections_.clear();
-    activeSelection_ = 0;
-    invalidateRect(outerRect_, 3);
-    selections_.push_back(kept);
-    if (!isEditing())
-        propagateLayoutChange(this);
-    invalidateRect(outerRect_, 3);
-}
-
 // --- Edit mode ---
 
 bool TextEntryField::hasHelperContent() const

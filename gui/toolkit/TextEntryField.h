@@ -73,8 +73,6 @@ public:
     // The open edit's state for the item's text side: the caret's place, -1 while none.
     const ItemTextInterface::EditState& editState() const { return editState_; }
     void setSelection(int32_t a, int32_t b);
-    void addSelectionRange(CharRange range);
-    void collapseSelection();
     bool beginEdit(HostWindow* window);
     bool leaveEditMode();
     void applyAndLeaveEditMode();

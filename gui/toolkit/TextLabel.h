@@ -83,9 +83,15 @@ public:
     Size labelPreferred() const { return preferredSize_; }
     uint32_t contentColour() const { return contentColour_; }
 
-    // Selection ranges (kept by text entries).
+    // Selection ranges: a text entry's selection, a preset row's search hits.
     const std::vector<CharRange>& selections() const { return selections_; }
     int32_t activeSelection() const { return activeSelection_; }
+    // Appends a range and merges every two ranges that overlap or touch, the active one apart
+    // (it is being extended and keeps its own index). A label that starts or stops having
+    // ranges re-measures: it sizes as mode 0 while it has one.
+    void addSelectionRange(CharRange range);
+    // Keeps only the active range (as range 0), or drops every range when none is active.
+    void collapseSelection();
 
     // Re-analyses, re-lays out and re-checks the overflow popup.
     virtual void refreshText();

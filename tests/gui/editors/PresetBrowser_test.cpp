@@ -477,22 +477,22 @@ TEST_F(PresetBrowserTest, SearchHitsAreHighlightedMergedAndFoundWhateverTheCase)
     ASSERT_NE(bbb, nullptr);
 
     control->searchEntry()->setText("AA");
-    EXPECT_EQ(aaa->nameLabel().highlights(), (std::vector<CharRange> {{0, 3}})) << "two overlapping hits, one range";
+    EXPECT_EQ(aaa->nameLabel().selections(), (std::vector<CharRange> {{0, 3}})) << "two overlapping hits, one range";
     EXPECT_TRUE(bbb->hideRequested());
     // A search across the end of the name and the start of the author finds nothing.
     control->searchEntry()->setText("bc");
     EXPECT_TRUE(bbb->hideRequested());
-    EXPECT_TRUE(bbb->nameLabel().highlights().empty());
+    EXPECT_TRUE(bbb->nameLabel().selections().empty());
     control->searchEntry()->setText("ccc");
     EXPECT_FALSE(bbb->hideRequested());
-    EXPECT_EQ(bbb->authorLabel().highlights(), (std::vector<CharRange> {{0, 3}}));
+    EXPECT_EQ(bbb->authorLabel().selections(), (std::vector<CharRange> {{0, 3}}));
     // Escape while editing leaves edit mode and clears the search; everything shows again.
     control->searchEntry()->beginEdit(nullptr);
     EXPECT_TRUE(control->searchEntry()->onEscape());
     EXPECT_TRUE(control->searchEntry()->codePoints().empty());
     EXPECT_TRUE(browser.searchText().empty());
     EXPECT_FALSE(aaa->hideRequested());
-    EXPECT_TRUE(aaa->nameLabel().highlights().empty());
+    EXPECT_TRUE(aaa->nameLabel().selections().empty());
     EXPECT_EQ(browser.rowGrid().cellsPerLine(), 3);
 }
 

@@ -351,3 +351,79 @@ TEST_F(TextLabelHintTest, ResizingUnderARestingPointerRechecksTheHint)
     }
     screen_->topBar()->removeChild(&label);
 }
+
+namespace {
+
+// A label whose active range a test can name, as a text entry does while the user extends it.
+class SelectableLabel : public TextLabel {
+public:
+    using TextLabel::TextLabel;
+    void setActive(int32_t index) { activeSelection_ = index; }
+};
+
+} // namespace
+
+TEST_F(TextLabelTest, AddedRangesMergeWhenTheyOverlapOrTouchExceptTheActiveOne)
+{
+    struct Case {
+        std::vector<CharRange> start;
+        int32_t active;
+        CharRange added;
+        const char* ranges;
+        int32_t activeAfter;
+    };
+    const Case cases[] = {
+        {{{0, 2}}, -1, {2, 5}, "0-5", -1},
+        {{{0, 5}}, -1, {6, 8}, "0-5 6-8", -1},
+        {{{0, 5}}, 0, {3, 8}, "0-5 3-8", 0},
+        {{{0, 1}, {5, 6}, {2, 3}}, -1, {1, 2}, "0-3 5-6", -1},
+        // A range merged away before the active one moves the active index down with it.
+        {{{0, 2}, {5, 6}, {10, 12}}, 2, {2, 5}, "0-6 10-12", 1},
+    };
+    for (const Case& c : cases) {
+        SelectableLabel label(context_, kFace, codes("abcdefghijklmnopqrstuvwxyz"), LABEL_PLAIN, false, 0, -1);
+        for (const CharRange& r : c.start)
+            label.addSelectionRange(r);
+        label.setActive(c.active);
+        label.addSelectionRange(c.added);
+        EXPECT_EQ(ranges(label.selections()), c.ranges) << c.added.start << "-" << c.added.end;
+        EXPECT_EQ(label.activeSelection(), c.activeAfter) << c.added.start << "-" << c.added.end;
+    }
+}
+
+TEST_F(TextLabelTest, CollapsingKeepsOnlyTheActiveRangeOrDropsThemAll)
+{
+    struct Case {
+        std::vector<CharRange> start;
+        int32_t active;
+        const char* ranges;
+        int32_t activeAfter;
+    };
+    const Case cases[] = {
+        {{{0, 1}, {4, 6}, {8, 9}}, 1, "4-6", 0},
+        {{{0, 1}, {4, 6}, {8, 9}}, -1, "", -1},
+        {{{4, 6}}, 0, "4-6", 0},
+        {{}, -1, "", -1},
+    };
+    for (const Case& c : cases) {
+        SelectableLabel label(context_, kFace, codes("abcdefghij"), LABEL_PLAIN, false, 0, -1);
+        for (const CharRange& r : c.start)
+            label.addSelectionRange(r);
+        label.setActive(c.active);
+        label.collapseSelection();
+        EXPECT_EQ(ranges(label.selections()), c.ranges) << c.active;
+        EXPECT_EQ(label.activeSelection(), c.activeAfter) << c.active;
+    }
+}
+
+TEST_F(TextLabelTest, ALabelWithARangeSizesAsAPlainLabel)
+{
+    auto label = make("abcdefghijklmnop", LABEL_ELIDED, false, 1);
+    place(*label, Size {400, 100});
+    const int32_t elided = label->labelMinimum().width;
+    label->addSelectionRange(CharRange {0, 2});
+    const int32_t plain = label->labelMinimum().width;
+    EXPECT_GT(plain, elided) << "the first range re-measures the label as mode 0";
+    label->collapseSelection();
+    EXPECT_EQ(label->labelMinimum().width, elided) << "dropping the last range re-measures it again";
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+// 32-bit FNV-1a over the bytes of a trivially copyable key (offset basis 0x811C9DC5, prime
+// 16777619). The row maps of the input routers hash their keys with it, so that a key lands in
+// the bucket the map's bucket count picks from this value whatever library the program is
+// built with. A pointer key is hashed over all its bytes: eight on a 64-bit build.
+template <class Key>
+struct Fnv1aHash {
+    static_assert(std::is_trivially_copyable_v<Key>);
+    std::size_t operator()(const Key& key) const noexcept
+    {
+        unsigned char bytes[sizeof(Key)];
+        std::memcpy(bytes, &key, sizeof(Key));
+        uint32_t h = 0x811C9DC5u;
+        for (unsigned char b : bytes) {
+            h ^= b;
+            h *= 16777619u;
+        }
+        return h;
+    }
+};
