@@ -14,6 +14,7 @@
 #include "engine/framework/ChainFrameBlock.h"
 #include "engine/framework/ChainStageControl.h"
 #include "engine/framework/CollectOutputs.h"
+#include "engine/framework/DelayBank.h"
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
 #include "engine/framework/SpectralGeometryWindows.h"
@@ -485,7 +486,13 @@ void Framework::createChainThread(int slot)
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "chain thread");
 }
 
-void Framework::recordDelayPositions(int32_t /*sequence*/) {}
+// Both frameworks' delay banks take the write positions of every block at its launch, so that
+// the collect step's read positions (DelayBank::updateReadPositions) find the block's own.
+void Framework::recordDelayPositions(int32_t sequence)
+{
+    if (DelayBank* bank = delayBank.load(std::memory_order_acquire))
+        bank->recordBlockPositions(sequence);
+}
 
 void Framework::waitForThreadedBlocks(int previousSlots)
 {

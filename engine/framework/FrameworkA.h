@@ -104,6 +104,9 @@ public:
     // outputActive: whole blocks (hop frames, then the weighted, clamped overlap tail) instead
     // of hop frames (the feed writes it, the collect step reads it).
     void setOutputActive(bool on) { outputActive.store(on, std::memory_order_relaxed); }
+    // Whether the auxiliary stage's latency counts in the level displays' delay that the collect
+    // step gives (delayCounted of the instance's high-latency stage object; true as it starts).
+    void setAuxStageDelayCounted(bool on) { output_.stageDelayCounted.store(on, std::memory_order_relaxed); }
 
     // The heavy processing block its feed fixes at every series (with the six block options all
     // clear: the framework's blockOptionFlags and heavyProcessingBlock), whatever the processor's

@@ -87,12 +87,6 @@ void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* ban
     blocksFlag = false;
 }
 
-void FrameworkB::recordDelayPositions(int32_t sequence)
-{
-    if (DelayBank* bank = delayBank.load(std::memory_order_acquire))
-        bank->recordBlockPositions(sequence);
-}
-
 bool FrameworkB::launchAndAwait()
 {
     if (launchChains())

@@ -182,9 +182,6 @@ public:
     // applies what the items then hold back to it.
     SelfTest& selfTestControl() { return *selfTestControl_; }
 
-protected:
-    void recordDelayPositions(int32_t sequence) override;
-
 private:
     // The block entry's launch once a hop is queued; false when the framework is stopping.
     bool launchAndAwait();

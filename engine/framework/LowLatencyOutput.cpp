@@ -1,7 +1,10 @@
 #include "engine/framework/LowLatencyOutput.h"
 
+#include "engine/framework/BlockDelayBuffer.h"
 #include "engine/framework/BlockDelivery.h"
+#include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainWorker.h"
+#include "engine/framework/DelayBank.h"
 #include "engine/framework/Framework.h"
 
 #include <algorithm>
@@ -118,4 +121,27 @@ void LowLatencyOutput::deliverSlot(Framework& framework, const CollectedSubBlock
     if (frames == 0 && total > 0)
         return;
     delivery->deliverBlock(kConnection, 2, framework.deliveryBlock(), hop, total, g.hop, 0, 0);
+}
+
+void LowLatencyOutput::afterSlot(Framework& framework, const CollectedSubBlock& subBlock)
+{
+    DelayBank* bank = framework.delayBank.load(std::memory_order_acquire);
+    if (bank == nullptr)
+        return;
+    int32_t stageLatency = 0;
+    const ChainContext* context = framework.chainContext();
+    if (context != nullptr && context->auxStageActive.load(std::memory_order_relaxed)
+        && stageDelayCounted.load(std::memory_order_relaxed))
+        stageLatency = context->auxStageLatency.load(std::memory_order_relaxed);
+    const FrameGeometry& g = subBlock.geometry[1];
+    const float delayScale = 1.0f / (g.rate < 1.0f ? 1.0f : g.rate);
+    const float d = static_cast<float>(stageLatency + g.overlap) * delayScale;
+    for (int k = 0; k < 6; ++k) {
+        if (BlockDelayBuffer* input = bank->inputBuffers(k))
+            input->setDisplayDelay(d);
+    }
+    const float d2 = static_cast<float>(stageLatency + g.overlap / 2) * delayScale;
+    if (BlockDelayBuffer* delayed = bank->delayedChainBuffer())
+        delayed->setDisplayDelay(d2);
+    bank->updateReadPositions(subBlock.slotIndex);
 }

@@ -26,6 +26,17 @@ public:
     std::atomic<float> gain{0.0f};
 
     void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override;
+    // The level displays' delay of the slot's block, as framework B's collect gives it: the
+    // overlap tail of the output geometry (geometry 1), plus the chain's auxiliary stage latency
+    // while the framework's chain context marks that stage active for the block and
+    // stageDelayCounted is set, in seconds at the geometry's rate (a rate below 1.0 counts as 1.0).
+    // It goes to the six input buffers of the framework's delay bank, half the overlap with the
+    // same stage latency to its delayed chain buffer, and the bank's read positions follow. Without
+    // a delay bank nothing is given.
+    void afterSlot(Framework& framework, const CollectedSubBlock& subBlock) override;
+    // The auxiliary stage's latency counts in the display delay (with the chain context's
+    // auxStageActive): the stage object's delayCounted, true as it starts.
+    std::atomic<bool> stageDelayCounted{true};
 
     // The delivery block of one slot: c = hop frames from ring frame readPos on, then (total - c)
     // tail frames, walking the ring in runs up to its end. Writes two planes planeStride floats

@@ -66,6 +66,9 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, const 
     framework.setOutputActive(settings.soundCardBufferRedundancy
                                   && hub.connectionEnabled[kLowLatencyOutput].load(std::memory_order_relaxed)
                                   && hub.ioState[kLowLatencyOutput].load(std::memory_order_relaxed) == 1);
+    // Whether the high-latency stage's delay counts in the level displays' delay reaches the
+    // collect step here, as framework B's block set-up gives its own.
+    framework.setAuxStageDelayCounted(processor.setupB().highLatencyStage.delayCounted);
     if (ChainContext* context = processor.chainContextA())
         context->publishSettings(snapshotChainSettingsA(processor, plan));
 }

@@ -12,6 +12,7 @@
 #include "tests/engine/framework/BlockToBlockCount.h"
 #include "tests/engine/framework/FailingLaneContext.h"
 #include "tests/engine/framework/FrameworkFixture.h"
+#include "tests/support/BuiltDelayBank.h"
 #include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
@@ -546,6 +547,49 @@ TEST(FrameworkA, DeliversToTheLowLatencyOutputOnlyWhileItIsEnabled)
     ASSERT_TRUE(rig.feed(64, 64 * 20 + 1));
     EXPECT_EQ(rig.delivery.lastTotal, 128) << "the whole block: hop and tail";
     EXPECT_EQ(rig.delivery.frames.load(), 640 + 64);
+}
+
+// The collect step gives the level displays the output geometry's overlap as their delay (half of
+// it to the delayed chain buffer), plus the auxiliary stage's latency only while the block's stage
+// flag and the stage's delayCounted are both set.
+TEST(FrameworkA, TheLevelDisplaysDelayCountsTheStageLatencyOnlyWhileTheStageIsActiveAndCounted)
+{
+    constexpr int32_t kLatency = 480;
+    struct Case {
+        bool active;
+        bool counted;
+        int32_t added;
+    };
+    const Case cases[] = {{true, true, kLatency}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "active " << c.active << ", counted " << c.counted);
+        BuiltDelayBank bank;
+        RigA rig;
+        FrameworkA& fw = *rig.framework;
+        fw.delayBank = &bank;
+        rig.context->auxStageActive = c.active;
+        rig.context->auxStageLatency = kLatency;
+        fw.setAuxStageDelayCounted(c.counted);
+        ASSERT_TRUE(fw.prepareSlots(1));
+        fw.setThreadsInUse(0);
+        ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(256)));
+        ASSERT_TRUE(rig.feed(128 * 4));
+        // Inline, the collect step runs on the feeding thread: giving the delays allocates nothing.
+        HeapCallCounter collecting;
+        ASSERT_TRUE(rig.feed(128 * 4, 128 * 4 + 1));
+        const HeapCalls calls = collecting.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        ASSERT_GT(rig.delivery.calls.load(), 0);
+        for (int k = 0; k < 6; ++k) {
+            ASSERT_NE(bank.inputBuffers(k), nullptr);
+            EXPECT_FLOAT_EQ(bank.inputBuffers(k)->displayDelay(), static_cast<float>(c.added + 128) / 48000.0f)
+                << "input buffer " << k;
+        }
+        ASSERT_NE(bank.delayedChainBuffer(), nullptr);
+        EXPECT_FLOAT_EQ(bank.delayedChainBuffer()->displayDelay(), static_cast<float>(c.added + 64) / 48000.0f);
+        fw.stop();
+        fw.delayBank = nullptr;
+    }
 }
 
 TEST(FrameworkA, FramesFedBeforeItsFirstSlotAreDroppedWhileTheSetUpThreadBuildsIt)
