@@ -165,6 +165,11 @@ void IoHub::updateLowLatencyAllowed()
 void IoHub::resetConnectionDefaults()
 {
     using namespace IoHubDefaults;
+    // Besides the wanted values and the applied copies, three groups are this half's own and not
+    // the first half's: the allowed flags (every connection allowed; the engine rewrites the low
+    // latency output's), the applied buffer sizes (the float the comparison pass pushes to the
+    // device, unknown until it has) and the streaming output's untouched stream group. The
+    // teardown, which runs this half alone, therefore resets them too.
     for (int k = 0; k < kKinds; ++k) {
         const ConnectionDefaults& row = kConnections[k];
         sampleRate[k] = kSampleRate;
@@ -175,6 +180,7 @@ void IoHub::resetConnectionDefaults()
         deviceId[k] = row.deviceId;
         connectionOpen[k] = true;
         connectionAllowed[k].store(true, std::memory_order_relaxed);
+        // The applied copy of the stream level; nothing pushes it to a device yet.
         appliedLevel[k] = -1.0f;
         appliedDeviceId[k] = -1;
         appliedSampleRate[k] = -1;
@@ -196,6 +202,7 @@ void IoHub::resetConnectionDefaults()
     std::snprintf(streamTextC[5], sizeof streamTextC[5], "%s", kStreamingText);
     streamFlagA[5] = kStreamingFlags[0];
     streamFlagB[5] = kStreamingFlags[1];
+    // The group the first half of the reset leaves alone: only these defaults write it.
     streamUntouchedA[5] = kStreamingUntouched[0];
     streamUntouchedFlag[5] = static_cast<uint8_t>(kStreamingUntouched[1]);
     streamUntouchedB[5] = kStreamingUntouched[2];

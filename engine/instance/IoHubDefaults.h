@@ -56,7 +56,8 @@ inline constexpr const char* kStreamChain =
 inline constexpr int32_t kStreamingParams[5] = {3, 0, 0, 0, 0};
 inline constexpr const char* kStreamingText = "source";
 inline constexpr bool kStreamingFlags[2] = {true, false};
-// The streaming output's untouched stream group.
+// The streaming output's untouched stream group: the first half of the reset leaves it alone, the
+// connection defaults give it these values.
 inline constexpr int32_t kStreamingUntouched[3] = {320, 0, 320};
 // The embedded output resampler's kernel length after the hub's initialisation.
 inline constexpr int32_t kOutputResamplerKernel = 6;

@@ -720,6 +720,46 @@ TEST(IoHubDefaults, TheDefaultsAloneGiveTheStreamingOutputItsSixTexts)
     }
 }
 
+// The defaults on their own (as the teardown runs them) write the allowed flags, the applied
+// buffer sizes and the streaming output's untouched group, which are theirs, and leave what the
+// first half of the reset writes.
+TEST(IoHubDefaults, TheDefaultsAloneWriteTheirOwnGroupsAndLeaveTheFirstHalfs)
+{
+    IoHub hub(0);
+    for (int k = 0; k < IoHub::kKinds; ++k) {
+        hub.connectionAllowed[k] = false;
+        hub.appliedBufferSize[k] = 0.5f;
+        hub.streamUntouchedA[k] = 7;
+        hub.streamUntouchedFlag[k] = 1;
+        hub.streamUntouchedB[k] = 7;
+        hub.deliveryGain[k] = 0.25f;
+        hub.connectionBufferMs[k] = 0.25f;
+        hub.blockSize[k] = 256;
+        hub.streamParam1[k] = 9;
+    }
+    hub.resetConnectionDefaults();
+    for (int k = 0; k < IoHub::kKinds; ++k) {
+        EXPECT_TRUE(hub.connectionAllowed[k].load()) << k;
+        EXPECT_EQ(hub.appliedBufferSize[k].load(), -1.0f) << k;
+        EXPECT_EQ(hub.deliveryGain[k].load(), 0.25f) << k;
+        EXPECT_EQ(hub.connectionBufferMs[k].load(), 0.25f) << k;
+        EXPECT_EQ(hub.blockSize[k], 256) << k;
+    }
+    struct Row {
+        int kind;
+        int32_t a;
+        uint8_t flag;
+        int32_t b;
+        int32_t param1;
+    };
+    for (const Row& r : {Row{5, 320, 0, 320, 3}, Row{4, 7, 1, 7, 9}, Row{0, 7, 1, 7, 9}}) {
+        EXPECT_EQ(hub.streamUntouchedA[r.kind], r.a) << r.kind;
+        EXPECT_EQ(hub.streamUntouchedFlag[r.kind], r.flag) << r.kind;
+        EXPECT_EQ(hub.streamUntouchedB[r.kind], r.b) << r.kind;
+        EXPECT_EQ(hub.streamParam1[r.kind], r.param1) << r.kind;
+    }
+}
+
 // The hub's own fields lie in the record's order.
 TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
 {
