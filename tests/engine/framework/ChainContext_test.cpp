@@ -427,6 +427,7 @@ TEST(SecondThread, AFailureIsReportedAndCountedAndTheRestartGivesANewThread)
     const int countBefore = MessageChannel::process().count();
     const auto before = static_cast<int32_t>(processClockMs());
     FailingLaneContext context(1);
+    const auto built = static_cast<int32_t>(processClockMs());
     testing::internal::CaptureStderr();
     context.startSecondThread(1);
     ASSERT_TRUE(context.awaitRestartRequest(1));
@@ -441,7 +442,8 @@ TEST(SecondThread, AFailureIsReportedAndCountedAndTheRestartGivesANewThread)
     EXPECT_EQ(e.failureIndex, 1);
     EXPECT_GE(e.failureTimes[0], before);
     EXPECT_EQ(e.failureTimes[1], e.failureTimes[9]) << "the others keep the construction's time";
-    EXPECT_LE(e.failureTimes[1], before);
+    EXPECT_GE(e.failureTimes[1], before);
+    EXPECT_LE(e.failureTimes[1], built);
     context.restartLanes(1, 1);
     EXPECT_TRUE(context.laneRestart[1][1].load()) << "a block of one channel has no second thread";
     ASSERT_TRUE(restartOnceEnded(context, 1));
