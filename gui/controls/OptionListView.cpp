@@ -67,8 +67,7 @@ OptionRow* OptionListView::addRow(const std::string& text, int32_t key)
 
 OptionRow* OptionListView::rowOfKey(int32_t key) const
 {
-    auto it = valueRows_.find(key);
-    return it != valueRows_.end() ? it->second : nullptr;
+    return valueRows_.valueOr(key, nullptr);
 }
 
 int32_t OptionListView::placeRows(const std::vector<Choice>& choices)

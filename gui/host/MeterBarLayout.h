@@ -1,7 +1,8 @@
 #pragma once
 
+#include "gui/toolkit/MaskedHashMap.h"
+
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,11 +60,12 @@ private:
     void distribute();
     std::vector<MeterBarItem*>& itemsOf(MeterBarLane* lane);
 
-    // The item map is a standard hash map with the standard hash: its buckets, load factor and
-    // hash function show in no result. The lanes are a vector in the order they were added, not a
-    // second hash map: the distribution walks them, and a walk in hash order would follow the
-    // lanes' addresses and so differ from run to run.
-    std::unordered_map<MeterBarItem*, float> weights_;
+    // The item weights are found by the item's identity (8 buckets at first, FNV-1a over the
+    // pointer, one entry per bucket at most). The lanes are a vector in the order they were added,
+    // not a second hash map: the recomputation and the distribution walk them, and a walk in hash
+    // order would follow the lanes' addresses, so the single-precision sum of the weights would
+    // differ in its last bits from run to run.
+    MaskedHashMap<MeterBarItem*, float> weights_;
     std::vector<std::pair<MeterBarLane*, std::vector<MeterBarItem*>>> lanes_;
     float totalWeight_ = 0.0f;
     int32_t overhead_ = 0;

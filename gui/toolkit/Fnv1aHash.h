@@ -6,9 +6,8 @@
 #include <type_traits>
 
 // 32-bit FNV-1a over the bytes of a trivially copyable key (offset basis 0x811C9DC5, prime
-// 16777619). The row maps of the input routers hash their keys with it, so that a key lands in
-// the bucket the map's bucket count picks from this value whatever library the program is
-// built with. A pointer key is hashed over all its bytes: eight on a 64-bit build.
+// 16777619). MaskedHashMap hashes its keys with it, so that a key lands in the same bucket
+// whatever library the program is built with. A pointer key is hashed over all its bytes: eight on a 64-bit build.
 template <class Key>
 struct Fnv1aHash {
     static_assert(std::is_trivially_copyable_v<Key>);

@@ -3,10 +3,9 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/WindowEvents.h"
 #include "gui/toolkit/Delegate.h"
-#include "gui/toolkit/Fnv1aHash.h"
+#include "gui/toolkit/MaskedHashMap.h"
 #include "gui/toolkit/Widget.h"
 
-#include <unordered_map>
 #include <vector>
 
 // What the input router needs to know about a kind of row. Plain rows are ordinary widgets;
@@ -101,11 +100,10 @@ public:
     using ValueType = Value;
     // Buckets of each row map when the router is made and after every clearing.
     static constexpr std::size_t kFreshBuckets = 8;
-    // Both maps hash by FNV-1a over the key's bytes and grow past one entry per bucket (the
-    // maximum load factor of an unordered_map starts at 1.0). The library turns the hash into a
-    // bucket by its own rule (a prime bucket count here rather than a mask of a power of two).
-    using RowValueMap = std::unordered_map<Row*, Value, Fnv1aHash<Row*>>;
-    using ValueRowMap = std::unordered_map<Value, Row*, Fnv1aHash<Value>>;
+    // Both maps hash by FNV-1a over the key's bytes, take the bucket by the bucket mask and grow
+    // past one entry per bucket.
+    using RowValueMap = MaskedHashMap<Row*, Value>;
+    using ValueRowMap = MaskedHashMap<Value, Row*>;
 
     InputRouter(Widget* owner, bool selectsByValue, bool activateWithoutCapture)
         : owner_(owner), selectsByValue_(selectsByValue), activateWithoutCapture_(activateWithoutCapture)
@@ -245,8 +243,8 @@ public:
 
     std::vector<Row*>& rows() { return rows_; }
     // Bucket counts of the row-to-value and value-to-row maps (both start at kFreshBuckets).
-    std::size_t rowValueBuckets() const { return filter_.bucket_count(); }
-    std::size_t valueRowBuckets() const { return valueRows_.bucket_count(); }
+    std::size_t rowValueBuckets() const { return filter_.bucketCount(); }
+    std::size_t valueRowBuckets() const { return valueRows_.bucketCount(); }
     Row* firstShownRow() const
     {
         for (Row* r : rows_)
@@ -455,8 +453,8 @@ protected:
     void resetRows()
     {
         rows_.clear();
-        filter_ = RowValueMap(kFreshBuckets);
-        valueRows_ = ValueRowMap(kFreshBuckets);
+        filter_.reset(kFreshBuckets);
+        valueRows_.reset(kFreshBuckets);
         hasValue_ = false;
     }
     void moveFocus(Row* row)

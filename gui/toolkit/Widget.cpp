@@ -273,7 +273,7 @@ uint64_t Widget::ownMask() const
 
 bool Widget::subscribes(int kind) const
 {
-    return handlers_ && kind >= 0 && kind < kKindCount && handlers_->subscriptions[static_cast<size_t>(kind)] != nullptr;
+    return handlers_ && kind >= 0 && kind < kKindCount && handlers_->subscriptions.valueOr(static_cast<uint32_t>(kind), nullptr) != nullptr;
 }
 
 void Widget::subscribeMessage(int kind, Delegate* delegate)
@@ -282,7 +282,7 @@ void Widget::subscribeMessage(int kind, Delegate* delegate)
         return;
     if (!handlers_)
         handlers_ = std::make_unique<HandlerRecord>();
-    handlers_->subscriptions[static_cast<size_t>(kind)] = delegate;
+    handlers_->subscriptions[static_cast<uint32_t>(kind)] = delegate;
     const uint64_t bit = uint64_t {1} << kind;
     const bool wasSet = (handlers_->ownMask & bit) != 0;
     handlers_->ownMask |= bit;
@@ -333,7 +333,7 @@ bool Widget::sendMessage(int kind, HostWindow* window)
     }
     deliverHoverStep(kind, window);
     if (own)
-        return invokeHandler(handlers_->subscriptions[static_cast<size_t>(kind)], window);
+        return invokeHandler(handlers_->subscriptions.valueOr(static_cast<uint32_t>(kind), nullptr), window);
     return false;
 }
 
@@ -368,7 +368,7 @@ bool Widget::deliverDown(int kind, HostWindow* window)
             }
             if (!done) {
                 x->deliverHoverStep(kind, window);
-                result = own ? invokeHandler(x->handlers_->subscriptions[static_cast<size_t>(kind)], window) : false;
+                result = own ? invokeHandler(x->handlers_->subscriptions.valueOr(static_cast<uint32_t>(kind), nullptr), window) : false;
                 if (result)
                     handled = true;
                 if (!pointerKind) {
@@ -394,7 +394,7 @@ bool Widget::dispatchMessage(int kind, HostWindow* window)
     deliverHoverStep(kind, window);
     if (!subscribes(kind))
         return false;
-    return invokeHandler(handlers_->subscriptions[static_cast<size_t>(kind)], window);
+    return invokeHandler(handlers_->subscriptions.valueOr(static_cast<uint32_t>(kind), nullptr), window);
 }
 
 bool Widget::deliverScroll(HostWindow* window, float x, float y, uint8_t source)
@@ -413,7 +413,7 @@ bool Widget::deliverScroll(HostWindow* window, float x, float y, uint8_t source)
     if (toRoot) {
         deliverHoverStep(EVENT_SCROLL, window);
         if (own)
-            taken = invokeHandler(handlers_->subscriptions[EVENT_SCROLL], window);
+            taken = invokeHandler(handlers_->subscriptions.valueOr(static_cast<uint32_t>(EVENT_SCROLL), nullptr), window);
     }
     // The gesture's start and the time of its last turn are noted once the turn was delivered:
     // while it travels, the scrollers see those of the turns before it.

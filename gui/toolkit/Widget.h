@@ -6,6 +6,7 @@
 #include "gui/host/Rect.h"
 #include "gui/host/WidgetStyle.h"
 #include "gui/host/WindowEvents.h"
+#include "gui/toolkit/MaskedHashMap.h"
 #include "gui/toolkit/RectOps.h"
 #include "params/BoundWidget.h"
 
@@ -462,13 +463,10 @@ protected:
     bool onTooltipPress(HostWindow* window);
     void openTooltipAt(Point at) override;
 
-    // What the widget subscribes to. The map from kind to delegate is a table with one slot per
-    // kind rather than a hashed one: every kind is below 64, so the kind is its own bucket, a
-    // look-up on each delivery needs no hash and no chain, and a second subscription to a kind
-    // overwrites its one slot, so a widget holds at most one delegate per kind. How the map is
-    // kept is ours to choose; the slot table gives every answer a hashed map would.
+    // What the widget subscribes to: one delegate per event kind, a second subscription to a kind
+    // taking the place of the first.
     struct HandlerRecord {
-        std::array<Delegate*, kKindCount> subscriptions {};
+        MaskedHashMap<uint32_t, Delegate*> subscriptions;
         uint64_t ownMask = 0;
         int32_t cursorShape = CURSOR_ARROW;
     };

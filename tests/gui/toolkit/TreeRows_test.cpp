@@ -252,7 +252,7 @@ TEST_F(TreeRowsTest, AClearedListIsMeasuredOverItsNewRowsAlone)
 // short refill does not carry the long list's buckets.
 TEST_F(TreeRowsTest, ClearingTheRowsGivesBothRowMapsTheirStartingSize)
 {
-    const std::size_t fresh = TreeList<int>::ValueRowMap(TreeList<int>::kFreshBuckets).bucket_count();
+    const std::size_t fresh = TreeList<int>::ValueRowMap(TreeList<int>::kFreshBuckets).bucketCount();
     build();
     EXPECT_EQ(list_->rowValueBuckets(), fresh);
     EXPECT_EQ(list_->valueRowBuckets(), fresh);
@@ -610,6 +610,6 @@ TEST_F(TreeRowsTest, RowMapsHashByFnv1aOverTheKeysBytes)
     const Case cases[] = {{0u, 0x4B95F515u}, {0x64636261u, 0xCE3479BDu}};
     for (const Case& c : cases)
         EXPECT_EQ(Fnv1aHash<uint32_t> {}(c.key), c.hash) << c.key;
-    static_assert(std::is_same_v<TreeList<int>::ValueRowMap::hasher, Fnv1aHash<int>>);
-    static_assert(std::is_same_v<TreeList<int>::RowValueMap::hasher, Fnv1aHash<TreeNode*>>);
+    static_assert(std::is_same_v<TreeList<int>::ValueRowMap, MaskedHashMap<int, TreeNode*>>);
+    static_assert(std::is_same_v<TreeList<int>::RowValueMap, MaskedHashMap<TreeNode*, int>>);
 }
