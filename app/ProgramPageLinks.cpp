@@ -8,10 +8,10 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/instance/BlockDriver.h"
-#include "engine/instance/HistoryReadout.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "params/MeterReadout.h"
 #include "audio_io/ResamplerControl.h"
 #include "platform/OsProcess.h"
 #include "dsp/spectral/SelfTest.h"
@@ -46,7 +46,7 @@ void ProgramPageLinks::attach(InstanceProcessor& processor, AudioRoad* road)
     // source and show nothing.
     if (ProcessingState* state = processor.processingState()) {
         MeterHistory* histories = state->histories;
-        auto source = [histories](int h) { return std::make_unique<HistoryReadout>(histories[h]); };
+        auto source = [histories](int h) { return &histories[h]; };
         for (int t = 0; t < 7; ++t)
             cpu_[t] = source(BlockDriver::kThreadHistory + t);
         cpu_[7] = source(BlockDriver::kCpuHistory);
@@ -75,12 +75,12 @@ void ProgramPageLinks::detach()
     processor_ = nullptr;
     road_ = nullptr;
     setResampleItems(nullptr, nullptr);
-    for (auto& s : cpu_)
-        s.reset();
-    for (auto& s : buffer_)
-        s.reset();
-    mpxPower_.reset();
-    rurezLevel_.reset();
+    for (MeterHistory*& h : cpu_)
+        h = nullptr;
+    for (MeterHistory*& h : buffer_)
+        h = nullptr;
+    mpxPower_ = nullptr;
+    rurezLevel_ = nullptr;
     ioTexts_.reset();
 }
 
@@ -108,9 +108,9 @@ void ProgramPageLinks::publishResamplerReadings(InstanceProcessor& processor)
     }
 }
 
-MeterReadoutSource* ProgramPageLinks::rurezLevel()
+MeterHistory* ProgramPageLinks::rurezLevel()
 {
-    return rurezLevel_.get();
+    return rurezLevel_;
 }
 
 void ProgramPageLinks::updateSimdKernelFlags(bool sse2Allowed, bool avx2Allowed)
@@ -132,15 +132,15 @@ int32_t ProgramPageLinks::serverSampleRate()
     return road_ != nullptr ? road_->serverRate() : 0;
 }
 
-MeterReadoutSource* ProgramPageLinks::cpuUsage(int which)
+MeterHistory* ProgramPageLinks::cpuUsage(int which)
 {
-    return which >= 0 && which < kCpuSources ? cpu_[which].get() : nullptr;
+    return which >= 0 && which < kCpuSources ? cpu_[which] : nullptr;
 }
 
-MeterReadoutSource* ProgramPageLinks::bufferUsage(int io)
+MeterHistory* ProgramPageLinks::bufferUsage(int io)
 {
     // I/O 2 Input, 3 Input 2, 4 the HD (normal) output.
-    return io >= 2 && io < 2 + kBufferSources ? buffer_[io - 2].get() : nullptr;
+    return io >= 2 && io < 2 + kBufferSources ? buffer_[io - 2] : nullptr;
 }
 
 MeterTextSource* ProgramPageLinks::ioTexts()
@@ -158,9 +158,9 @@ MeterHistory* ProgramPageLinks::levels(int which)
                      : &histories[BlockDriver::kOutputLevelHistory + which - 2];
 }
 
-MeterReadoutSource* ProgramPageLinks::mpxPower()
+MeterHistory* ProgramPageLinks::mpxPower()
 {
-    return mpxPower_.get();
+    return mpxPower_;
 }
 
 CaptureRing* ProgramPageLinks::capture(int slot)

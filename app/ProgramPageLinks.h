@@ -11,7 +11,6 @@
 class AsioIO;
 class AudioRoad;
 class Model;
-class HistoryReadout;
 class InstanceProcessor;
 class PresetRecord;
 class ResampleItem;
@@ -58,7 +57,7 @@ public:
     void setResampleItems(ResampleItem* input, ResampleItem* input2);
 
     // The Rurez page's level read-out (null while detached).
-    MeterReadoutSource* rurezLevel();
+    MeterHistory* rurezLevel();
 
     // The model whose presets the preset buttons act on (null: they do nothing). The console
     // instance sets it while its model lives.
@@ -155,11 +154,11 @@ public:
     bool resamplerActive(int input) override;
     // The JACK server's rate that the audio road runs the processing at (0 without a road).
     int32_t serverSampleRate() override;
-    MeterReadoutSource* cpuUsage(int which) override;
-    MeterReadoutSource* bufferUsage(int io) override;
+    MeterHistory* cpuUsage(int which) override;
+    MeterHistory* bufferUsage(int io) override;
     MeterTextSource* ioTexts() override;
     MeterHistory* levels(int which) override;
-    MeterReadoutSource* mpxPower() override;
+    MeterHistory* mpxPower() override;
     CaptureRing* capture(int slot) override;
     bool fmWaveActive() override;
     bool meterFineSteps() override;
@@ -197,10 +196,11 @@ private:
 
     InstanceProcessor* processor_ = nullptr;
     AudioRoad* road_ = nullptr;
-    std::unique_ptr<HistoryReadout> cpu_[kCpuSources];
-    std::unique_ptr<HistoryReadout> buffer_[kBufferSources];
-    std::unique_ptr<HistoryReadout> mpxPower_;
-    std::unique_ptr<HistoryReadout> rurezLevel_;
+    // The read-outs' rings in the attached processor's state (null: none).
+    MeterHistory* cpu_[kCpuSources] = {};
+    MeterHistory* buffer_[kBufferSources] = {};
+    MeterHistory* mpxPower_ = nullptr;
+    MeterHistory* rurezLevel_ = nullptr;
     std::unique_ptr<IoTexts> ioTexts_;
     Reading readings_[2];
     std::atomic<ResampleItem*> resampleItems_[2] = {};

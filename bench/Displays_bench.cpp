@@ -72,12 +72,11 @@ struct OverviewPage {
         ++frame;
         const float level = 0.3f + 0.3f * std::sin(0.05f * static_cast<float>(frame));
         links.pushLevels(level, 0.9f * level, 1.1f * level, level);
-        links.mpx.a = level;
-        links.mpx.current = level;
-        for (FakeReadoutSource& cpu : links.cpu)
-            cpu.a = 0.5f * level;
-        for (FakeReadoutSource& buffer : links.buffers)
-            buffer.a = level;
+        FakeMeterLinks::show(links.mpx, level);
+        for (MeterHistory& cpu : links.cpu)
+            FakeMeterLinks::show(cpu, 0.5f * level);
+        for (MeterHistory& buffer : links.buffers)
+            FakeMeterLinks::show(buffer, level);
         model->processParameterChanges();
         screen->updateLayout();
         screen->draw(surface, whole);

@@ -58,11 +58,11 @@ int validView(int view)
 } // namespace
 
 MeterReadout::MeterReadout(ItemHost* model, ItemData* itemData, int32_t id, int32_t labelKind, int32_t span,
-                           int32_t start, int32_t labelStep, int32_t valueA, MeterReadoutSource* source,
+                           int32_t start, int32_t labelStep, int32_t valueA, MeterHistory* history,
                            uint8_t styleFlag, uint8_t sourceFlag, int32_t mode, MeterTextSource* textSource,
                            int32_t textKey, bool showValue, const ItemLabels& labels)
     : SettingsItem(model, itemData, id, TYPE_DISPLAYONE, labels),
-      scale_(LevelScale::make(labelKind, span, start, labelStep, valueA)), showValue_(showValue), source_(source),
+      scale_(LevelScale::make(labelKind, span, start, labelStep, valueA)), showValue_(showValue), history_(history),
       styleFlag_(styleFlag), sourceFlag_(sourceFlag), mode_(mode), textSource_(textSource), textKey_(textKey)
 {
 }
@@ -113,10 +113,10 @@ void MeterReadout::updateView(int view, float delay)
     // The values as they stand before this update's lookup are the ones tested: a change
     // is seen one update after the lookup that brought it.
     const Values before = valuesOf(view);
-    if (source_ != nullptr) {
-        source_->fetchAt(view, delay, sourceFlag_, valueA_[view], valueG_[view], valueBl_[view], valueBg_[view],
-                         held_[view]);
-        valueM_[view] = source_->currentReading(sourceFlag_);
+    if (history_ != nullptr) {
+        history_->lookup(view, delay, valueA_[view], valueG_[view], valueBl_[view], valueBg_[view], held_[view],
+                         sourceFlag_ != 0);
+        valueM_[view] = history_->newest().a;
     }
     const Values v = valuesOf(view);
     const Values d = reportedOf(view);

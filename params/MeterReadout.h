@@ -1,31 +1,16 @@
 #pragma once
 
 #include "params/LevelScale.h"
+#include "params/MeterHistory.h"
 #include "params/SettingsItem.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-// Where a single read-out fetches its per-view values.
-class MeterReadoutSource {
-public:
-    virtual ~MeterReadoutSource() = default;
-    // The values a, g, bl, bg and held (the held extreme) of a view (-1: no value), asked with the
-    // read-out's flag.
-    virtual void fetch(int view, uint8_t flag, float& a, float& g, float& bl, float& bg, float& held) = 0;
-    // The same as they were delay seconds ago (the display delay, so that the meters show what
-    // is heard); a source without a time base answers as fetch does.
-    virtual void fetchAt(int view, float delay, uint8_t flag, float& a, float& g, float& bl, float& bg, float& held)
-    {
-        (void)delay;
-        fetch(view, flag, a, g, bl, bg, held);
-    }
-    // The current reading (the m value).
-    virtual float currentReading(uint8_t flag) = 0;
-};
-
-// Where a read-out fetches an optional status text.
+// Where a read-out fetches an optional status text: the I/O hub's status texts by connection.
+// The hub belongs to the processing side, which is built on this layer, so the read-out reaches
+// it through this face; the program's is ProgramPageLinks' over the audio road.
 class MeterTextSource {
 public:
     // Room of a status text: 127 characters and a terminating zero.
@@ -41,17 +26,17 @@ public:
 
 // A single read-out (TYPE_DISPLAYONE): per view five meter values and the held extreme, converted
 // for the display; values that are not numbers are shown as 0 and reported. Once per GUI frame
-// (its tick, while one of its widgets is shown) it fetches the local screen's values from its
-// source, looking back by the display delay, and marks the view changed when they moved enough
-// to be drawn again; its widgets then read them with read(). GUI thread only; the source reads
-// the processing side's values without waiting.
+// (its tick, while one of its widgets is shown) it looks up the local screen's values in its
+// history ring, back by the display delay, and marks the view changed when they moved enough to
+// be drawn again; its widgets then read them with read(). GUI thread only; the ring is read
+// without waiting while the processing thread fills it.
 class MeterReadout : public SettingsItem {
 public:
     // Room of the status text: 127 characters and a terminating zero.
     static constexpr std::size_t kTextSize = MeterTextSource::kTextSize;
 
     MeterReadout(ItemHost* model, ItemData* itemData, int32_t id, int32_t labelKind, int32_t span, int32_t start,
-                 int32_t labelStep, int32_t valueA, MeterReadoutSource* source, uint8_t styleFlag, uint8_t sourceFlag,
+                 int32_t labelStep, int32_t valueA, MeterHistory* history, uint8_t styleFlag, uint8_t sourceFlag,
                  int32_t mode, MeterTextSource* textSource, int32_t textKey, bool showValue, const ItemLabels& labels);
 
     const LevelScale& scale() const { return scale_; }
@@ -109,8 +94,11 @@ private:
 
     LevelScale scale_;
     bool showValue_;
-    MeterReadoutSource* source_;
+    // The ring the values come from (not owned; null: no fetching).
+    MeterHistory* history_;
     uint8_t styleFlag_;
+    // Passed to the history's look-up: of the entries since the slot's previous look, the
+    // maxima (1) or the minima (0).
     uint8_t sourceFlag_;
     // Fixed by the constructor: the renderers pick their colours from it once per frame and
     // nothing changes it later.
@@ -118,7 +106,7 @@ private:
     int32_t drawnMode_ = -1;
     char text_[kTextSize] = {};
     // The kept values per display slot (-1: no value). The sixth, held, is kept as the float the
-    // source hands over (the held extreme of its first two series, a level like the others),
+    // history hands over (the held extreme of its first two series, a level like the others),
     // not as a whole number: cut to an integer, every extreme below full scale would read 0 and
     // a change of it alone would no longer redraw the view.
     SlotValues valueM_ = kNoValues;

@@ -4,7 +4,6 @@
 #include <string>
 
 class CaptureRing;
-class MeterReadoutSource;
 class MeterTextSource;
 class MeterHistory;
 struct SelfTestValues;
@@ -65,14 +64,14 @@ public:
 
     // Share of time processing thread t (0 .. 6) spends processing; the whole processing (7);
     // the GUI display (8).
-    virtual MeterReadoutSource* cpuUsage(int which) { (void)which; return nullptr; }
+    virtual MeterHistory* cpuUsage(int which) { (void)which; return nullptr; }
     // Buffer usage of input 1 (2), input 2 (3) and the HD output (4), with the I/O hub's texts.
-    virtual MeterReadoutSource* bufferUsage(int io) { (void)io; return nullptr; }
+    virtual MeterHistory* bufferUsage(int io) { (void)io; return nullptr; }
     virtual MeterTextSource* ioTexts() { return nullptr; }
     // Input levels (0) and limited output levels (1) for the level meters.
     virtual MeterHistory* levels(int which) { (void)which; return nullptr; }
     // The composite power read-out of the presets page.
-    virtual MeterReadoutSource* mpxPower() { return nullptr; }
+    virtual MeterHistory* mpxPower() { return nullptr; }
     // The capture ring of a display capture slot (0..29; slot 19 and any other number: none),
     // which a scope item shows: the item counts the new samples of its first ring and reads both.
     virtual CaptureRing* capture(int slot) { (void)slot; return nullptr; }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-class MeterReadoutSource;
+class MeterHistory;
 class SharedRurezSettings;
 
 // What the Rurez page reads from and writes to the processing side: the rurez settings record
@@ -20,5 +20,5 @@ struct RurezPageLink {
     std::function<std::string()> lastResult;
     // Where the level read-out fetches the detected level: the level history of the processing.
     // Null: the read-out shows no value.
-    MeterReadoutSource* levelSource = nullptr;
+    MeterHistory* levelSource = nullptr;
 };

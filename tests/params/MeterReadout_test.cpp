@@ -139,25 +139,17 @@ TEST_F(MeterReadoutTest, InfoAndStateWords)
 
 TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
 {
-    class Source : public MeterReadoutSource {
-    public:
-        float level = 0.5f;
-        void fetch(int, uint8_t, float& a, float& g, float& bl, float& bg, float& held) override
-        {
-            a = level;
-            g = bl = bg = 0.0f;
-            held = 0.0f;
-        }
-        float currentReading(uint8_t) override { return 0.0f; }
-    } source;
-    MeterReadout m(&host, data.get(), 10401, 2, 100, 0, 25, 5, &source, 0, 0, 4, nullptr, 0, false, ItemLabels("L|"));
+    MeterHistory history;
+    const auto show = [&history](float level) { history.append(level, 0.0f, 0.0f, 0.0f, -1.0f); };
+    show(0.5f);
+    MeterReadout m(&host, data.get(), 10401, 2, 100, 0, 25, 5, &history, 0, 0, 4, nullptr, 0, false, ItemLabels("L|"));
     m.updateView(0, 0.0f); // first update always redraws (a new mode)
     EXPECT_EQ(m.valueMarks().get(0), 1);
     m.valueMarks().fill(0);
-    source.level = 0.501f; // within the tolerance of view 0
+    show(0.501f); // within the tolerance of view 0
     m.updateView(0, 0.0f);
     EXPECT_EQ(m.valueMarks().get(0), 0);
-    source.level = 0.51f;
+    show(0.51f);
     m.updateView(0, 0.0f); // fetched: the test still looks at the values before this fetch
     EXPECT_EQ(m.valueMarks().get(0), 0);
     m.updateView(0, 0.0f); // seen one update after the fetch that brought it
@@ -169,25 +161,11 @@ TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
 
 namespace {
 
-// A source whose values the test sets; it records the delay it was asked with.
-class SetSource : public MeterReadoutSource {
-public:
-    float a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f, m = -1.0f, held = 0.0f;
-    float delay = -1.0f;
-    void fetch(int, uint8_t, float& oa, float& og, float& obl, float& obg, float& oheld) override
-    {
-        oa = a;
-        og = g;
-        obl = bl;
-        obg = bg;
-        oheld = held;
-    }
-    void fetchAt(int view, float d, uint8_t flag, float& oa, float& og, float& obl, float& obg, float& oheld) override
-    {
-        delay = d;
-        fetch(view, flag, oa, og, obl, obg, oheld);
-    }
-    float currentReading(uint8_t) override { return m; }
+// A ring without a time base, whose newest entry the test sets: the read-out shows that entry
+// (a, g, bl, bg), its a as the current reading, and no held extreme.
+struct SetSource {
+    MeterHistory history;
+    void show(float a, float g = -1.0f, float bl = -1.0f, float bg = -1.0f) { history.append(a, g, bl, bg, -1.0f); }
 };
 
 class Texts : public MeterTextSource {
@@ -229,11 +207,11 @@ TEST_F(MeterReadoutTest, ANewStatusTextCommitsTheValuesItCameWith)
     // so the drawn copy takes the drifted value and the next small step is measured from it.
     SetSource source;
     Texts texts;
-    MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, &texts, 2, false,
+    MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source.history, 0, 0, 34, &texts, 2, false,
                    ItemLabels("CPU usage|%.1f %%"));
-    source.a = 0.5f;
+    source.show(0.5f);
     m.updateView(0, 0.0f); // a new scheme: drawn a = 0.5
-    source.a = 0.501f;
+    source.show(0.501f);
     m.updateView(0, 0.0f);
     m.valueMarks().fill(0);
     m.updateView(0, 0.0f); // within the tolerance: no redraw
@@ -241,7 +219,7 @@ TEST_F(MeterReadoutTest, ANewStatusTextCommitsTheValuesItCameWith)
     texts.text = "Device lost";
     m.updateView(0, 0.0f); // the text commits: drawn a = 0.501
     EXPECT_EQ(m.valueMarks().get(0), 1);
-    source.a = 0.5028f; // 0.0028 from 0.5, 0.0018 from the text's 0.501
+    source.show(0.5028f); // 0.0028 from 0.5, 0.0018 from the text's 0.501
     for (int frame = 0; frame < 2; ++frame) {
         m.valueMarks().fill(0);
         m.updateView(0, 0.0f);
@@ -250,7 +228,7 @@ TEST_F(MeterReadoutTest, ANewStatusTextCommitsTheValuesItCameWith)
     // A text that goes away marks the item but, without a change, commits nothing: the copy stays
     // 0.501, and a step past the tolerance against it still redraws.
     texts.text.clear();
-    source.a = 0.5036f;
+    source.show(0.5036f);
     m.updateView(0, 0.0f);
     m.valueMarks().fill(0);
     m.updateView(0, 0.0f);
@@ -273,12 +251,12 @@ TEST_F(MeterReadoutTest, TheChangeTestSeesAValueOneUpdateAfterItsLookup)
     };
     for (const Case& c : cases) {
         SetSource source;
-        MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, nullptr, -1, false,
+        MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source.history, 0, 0, 34, nullptr, -1, false,
                        ItemLabels("CPU usage|%.1f %%"));
-        source.a = c.reported;
+        source.show(c.reported);
         m.updateView(c.slot, 0.0f); // a new scheme: commits, the copies take the reported value
         m.valueMarks().fill(0);
-        source.a = c.now;
+        source.show(c.now);
         m.updateView(c.slot, 0.0f); // the test still sees the reported value
         EXPECT_EQ(m.valueMarks().get(c.slot), 0) << c.slot << " " << c.reported << " -> " << c.now;
         m.updateView(c.slot, 0.0f); // now it sees the new one
@@ -294,51 +272,80 @@ TEST_F(MeterReadoutTest, AValueShownInTheTextCommitsWhenItsThousandthsChange)
     } cases[] = {{0.12351f, true}, {0.12349f, false}, {-1.0f, true}};
     for (const auto& c : cases) {
         SetSource source;
-        MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, nullptr, -1, true,
+        MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source.history, 0, 0, 34, nullptr, -1, true,
                        ItemLabels("CPU usage|%.1f %%"));
-        source.a = 0.12345f;
+        source.show(0.12345f);
         m.updateView(0, 0.0f);
         m.updateView(0, 0.0f);
         m.valueMarks().fill(0);
-        source.a = c.next;
+        source.show(c.next);
         m.updateView(0, 0.0f);
         EXPECT_EQ(m.valueMarks().get(0), c.changed ? 1 : 0) << c.next;
     }
 }
 
-// The held extreme is one of the values: a change of it alone redraws, and read hands it on.
+// The held extreme is one of the values: the history hands on the peak of its first two series
+// over about the last second, a change of it alone redraws, and read hands it on.
 TEST_F(MeterReadoutTest, AChangeOfTheHeldExtremeAloneCommitsAndReadReturnsIt)
 {
-    SetSource source;
-    MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, nullptr, -1, false,
+    MeterHistory history;
+    // Takes maxima: the held value is the peak.
+    MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &history, 0, 1, 34, nullptr, -1, false,
                    ItemLabels("CPU usage|%.1f %%"));
-    source.a = source.g = source.bl = source.bg = 0.3f;
-    source.held = 0.9f;
+    // Entries 10 ms apart: two seconds of 0.3, then a peak of 0.9 in the second series.
+    const auto append = [&history](int entries, float g) {
+        for (int i = 0; i < entries; ++i)
+            history.append(0.3f, g, 0.3f, 0.3f, 0.01f);
+    };
+    append(200, 0.3f);
     m.updateView(0, 0.0f);
+    append(1, 0.9f);
+    append(5, 0.3f);
+    m.updateView(0, 0.0f); // looks up g 0.9 and held 0.9
+    m.updateView(0, 0.0f); // both seen: committed
+    append(5, 0.3f);
+    m.updateView(0, 0.0f); // g back at 0.3; the peak is held
     m.updateView(0, 0.0f);
-    m.valueMarks().fill(0);
-    source.held = 0.3f; // the peak left the window; the other values stay put
-    m.updateView(0, 0.0f);
-    m.updateView(0, 0.0f);
-    EXPECT_EQ(m.valueMarks().get(0), 1);
     float a, g, bl, bg, mm, held;
     m.read(0, a, g, bl, bg, mm, held);
+    EXPECT_EQ(g, 0.3f);
+    EXPECT_EQ(held, 0.9f) << "the peak is still within the last second";
+    m.valueMarks().fill(0);
+    append(150, 0.3f); // the peak leaves the window; the other values stay put
+    m.updateView(0, 0.0f);
+    EXPECT_EQ(m.valueMarks().get(0), 0) << "seen one update after the lookup";
+    m.updateView(0, 0.0f);
+    EXPECT_EQ(m.valueMarks().get(0), 1);
+    m.read(0, a, g, bl, bg, mm, held);
     EXPECT_EQ(held, 0.3f);
+    EXPECT_EQ(g, 0.3f);
 }
 
+// The tick updates the local screen's view looking back by the display delay ("Synchronize
+// display with"): of the entries since its last look the read-out shows only those already as
+// old as the delay, so that a meter does not run ahead of what is heard.
 TEST_F(MeterReadoutTest, TheTickUpdatesTheLocalScreensViewLookingBackByTheDisplayDelay)
 {
-    SetSource source;
-    MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source, 0, 0, 34, nullptr, -1, true,
-                   ItemLabels("CPU usage|%.1f %%"));
-    EXPECT_TRUE(m.wantsTicks());
-    source.a = 0.4f;
-    m.tick(0.125f);
-    EXPECT_EQ(source.delay, 0.125f);
-    float a, g, bl, bg, mm;
-    float n;
-    m.read(0, a, g, bl, bg, mm, n);
-    EXPECT_EQ(a, 0.4f);
+    struct Case {
+        float delay;
+        float shown;
+    };
+    // One second of entries, 10 ms apart, each the number of its place; the read-out takes the
+    // maxima, from the oldest entry up to the one before the entry as old as the delay.
+    const Case cases[] = {{0.0f, 98.0f}, {0.5f, 48.0f}, {0.9f, 8.0f}};
+    for (const Case& c : cases) {
+        MeterHistory history;
+        for (int i = 0; i < 100; ++i)
+            history.append(static_cast<float>(i), 0.0f, 0.0f, 0.0f, 0.01f);
+        MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &history, 0, 1, 34, nullptr, -1, true,
+                       ItemLabels("CPU usage|%.1f %%"));
+        EXPECT_TRUE(m.wantsTicks());
+        m.tick(c.delay);
+        float a, g, bl, bg, mm, held;
+        m.read(0, a, g, bl, bg, mm, held);
+        EXPECT_FLOAT_EQ(a, c.shown) << "display delay " << c.delay << " s";
+        EXPECT_FLOAT_EQ(mm, 99.0f) << "the current reading is the newest entry";
+    }
 }
 
 TEST_F(MeterReadoutTest, TheStateExportCarriesTheStateCodeAndTheStatusText)

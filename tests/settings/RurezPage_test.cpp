@@ -55,26 +55,15 @@ constexpr int32_t kAfListIds[8] = {
     PARAM_RUREZ_AFB0SAME_0, PARAM_RUREZ_AFB0SAME_1, PARAM_RUREZ_AFB0REGI_0, PARAM_RUREZ_AFB0REGI_1,
 };
 
-// The level history as the level read-out sees it: the detected level in the first value,
-// no value (-1) in the others.
-class FakeLevelHistory : public MeterReadoutSource {
-public:
-    float level = 0.0f;
-    void fetch(int, uint8_t, float& a, float& g, float& bl, float& bg, float& held) override
-    {
-        a = level;
-        g = bl = bg = -1.0f;
-        held = -1.0f;
-    }
-    float currentReading(uint8_t) override { return level; }
-};
 
 // A tree holding the Rurez page alone, fed into a shared rurez record, with a sender whose
 // read-outs the test sets.
 class RurezPageTest : public ::testing::Test {
 protected:
     FakeItemHost model;
-    FakeLevelHistory levelHistory;
+    // The detected level's ring: the level in the first value, no value (-1) in the others, no
+    // time base (the read-out shows the newest entry).
+    MeterHistory levelHistory;
     std::unique_ptr<SharedRurezSettings> shared = std::make_unique<SharedRurezSettings>();
     int32_t senderPi = 0xFFFF;
     std::string senderResult;
@@ -958,7 +947,7 @@ TEST_F(RurezPageTest, LevelReadoutShowsTheDetectedLevelFromTheHistory)
     float n;
     const float levels[] = {0.0907f, 0.173f, 0.248f};
     for (float level : levels) {
-        levelHistory.level = level;
+        levelHistory.append(level, -1.0f, -1.0f, -1.0f, -1.0f);
         meter.updateView(0, 0.0f);
         meter.read(0, a, g, bl, bg, m, n);
         EXPECT_EQ(a, level);

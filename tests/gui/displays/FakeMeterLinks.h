@@ -10,30 +10,6 @@
 #include <cstdio>
 #include <string>
 
-// A one-value source: the values the test set, the same for every view.
-class FakeReadoutSource : public MeterReadoutSource {
-public:
-    float a = -1.0f, g = -1.0f, bl = -1.0f, bg = -1.0f, current = -1.0f;
-    float held = -1.0f;
-    float lastDelay = -1.0f;
-
-    void fetch(int, uint8_t, float& outA, float& outG, float& outBl, float& outBg, float& outHeld) override
-    {
-        outA = a;
-        outG = g;
-        outBl = bl;
-        outBg = bg;
-        outHeld = held;
-    }
-    void fetchAt(int view, float delay, uint8_t flag, float& outA, float& outG, float& outBl, float& outBg,
-                 float& outHeld) override
-    {
-        lastDelay = delay;
-        fetch(view, flag, outA, outG, outBl, outBg, outHeld);
-    }
-    float currentReading(uint8_t) override { return current; }
-};
-
 // The I/O hub's status texts by connection.
 class FakeTextSource : public MeterTextSource {
 public:
@@ -52,18 +28,26 @@ public:
 // The processing side as the pages see it: value sources the test writes.
 class FakeMeterLinks : public PageLinks {
 public:
-    FakeReadoutSource cpu[9];
-    FakeReadoutSource buffers[5];
-    FakeReadoutSource mpx;
+    // The read-outs' rings; show() puts a reading in one.
+    MeterHistory cpu[9];
+    MeterHistory buffers[5];
+    MeterHistory mpx;
     FakeTextSource texts;
     // Input channels 1 and 2, output channels 1 and 2 (newest entry only: no time base).
     MeterHistory histories[4];
 
-    MeterReadoutSource* cpuUsage(int which) override { return which >= 0 && which < 9 ? &cpu[which] : nullptr; }
-    MeterReadoutSource* bufferUsage(int io) override { return io >= 0 && io < 5 ? &buffers[io] : nullptr; }
+    MeterHistory* cpuUsage(int which) override { return which >= 0 && which < 9 ? &cpu[which] : nullptr; }
+    MeterHistory* bufferUsage(int io) override { return io >= 0 && io < 5 ? &buffers[io] : nullptr; }
     MeterTextSource* ioTexts() override { return &texts; }
     MeterHistory* levels(int which) override { return which >= 0 && which < 4 ? &histories[which] : nullptr; }
-    MeterReadoutSource* mpxPower() override { return &mpx; }
+    MeterHistory* mpxPower() override { return &mpx; }
+
+    // A read-out's ring without a time base, so that its read-out shows this one entry (a, g, bl,
+    // bg; -1: no value) and no held extreme.
+    static void show(MeterHistory& ring, float a, float g = -1.0f, float bl = -1.0f, float bg = -1.0f)
+    {
+        ring.append(a, g, bl, bg, -1.0f);
+    }
 
     // One new entry of the four level histories: input channels, output channels.
     void pushLevels(float in1, float in2, float out1, float out2)

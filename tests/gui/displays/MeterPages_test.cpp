@@ -68,12 +68,8 @@ TEST_F(MeterPages, LevelsOnTheSourcesMoveTheDrawnMetersAndSilenceBringsThemDown)
 TEST_F(MeterPages, ReadoutsOfTheStatusPanelAndTheIoPageShowTheirSources)
 {
     // Processing load 50 % (the load colours), input 1 in use with its buffer a quarter full.
-    links_.cpu[7].a = 0.5f;
-    links_.cpu[7].g = 0.5f;
-    links_.cpu[7].current = 0.5f;
-    links_.buffers[2].a = 1.0f;
-    links_.buffers[2].g = -1.0f;
-    links_.buffers[2].bl = 0.25f;
+    FakeMeterLinks::show(links_.cpu[7], 0.5f, 0.5f);
+    FakeMeterLinks::show(links_.buffers[2], 1.0f, -1.0f, 0.25f);
     ASSERT_TRUE(buildScreen("").pageRegistry().showPageById(ID_SUBLEVEL_SOUNDCARDS_INPUT));
     const Size size {1280, 900};
     frame(size, true);
@@ -99,17 +95,11 @@ TEST_F(MeterPages, TheTextsOverAMovingBarStandAsAWholeRedrawDrawsThem)
         int32_t id;
     } pages[] = {{"the CPU page", ID_SUBLEVEL_GLOBAL_CPU}, {"the input sound card page", ID_SUBLEVEL_SOUNDCARDS_INPUT}};
     const auto setValues = [&](float value) {
-        for (FakeReadoutSource& source : links_.cpu) {
-            source.a = value;
-            source.g = value;
-            source.current = value;
-        }
+        for (MeterHistory& ring : links_.cpu)
+            FakeMeterLinks::show(ring, value, value);
         // Buffers in use, as full as the value.
-        for (FakeReadoutSource& source : links_.buffers) {
-            source.a = 1.0f;
-            source.g = -1.0f;
-            source.bl = value;
-        }
+        for (MeterHistory& ring : links_.buffers)
+            FakeMeterLinks::show(ring, 1.0f, -1.0f, value);
     };
     for (std::string& text : links_.texts.texts)
         text = "Connected";
