@@ -264,8 +264,14 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     runner_.setStepHooks(std::move(stepHooks));
     pageLinks_.setModel(model_.get());
     // The instance is attached to the waiting processing thread.
-    const bool started = road_ ? road_->start(processor, withGui, &startRecord)
-                               : runner_.start(&processor, withGui, &startRecord);
+    bool started = false;
+    if (road_) {
+        started = road_->start(processor, withGui, &startRecord);
+    } else {
+        // The start has no result: it has started when it left this processor as the runner's.
+        runner_.start(&processor, withGui, &startRecord);
+        started = runner_.attachedProcessor() == &processor;
+    }
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");
         // No stop of the processing ran (it is not running yet): its thread ends here. Saving

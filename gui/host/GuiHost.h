@@ -143,10 +143,24 @@ public:
     GuiHost(const GuiHost&) = delete;
     GuiHost& operator=(const GuiHost&) = delete;
 
-    // Starts the video system, the tray and the frame ticker, then opens the window.
-    // False, with the reason, when no window can be shown (the caller then runs without GUI);
-    // nothing is left running then.
+    // Starts the video system, the tray and the frame ticker, then opens the window (prepare,
+    // then open). False, with the reason, when no window can be shown (the caller then runs
+    // without GUI); nothing is left running then.
     bool start(std::string& reason);
+    // The first half of start: the video system, the main window made (not opened) with its
+    // hooks, the status view as its root and its tray icon. A screen may be built into the window
+    // from here on (its regions and theme exist). False, with the reason, when there is no
+    // video system; nothing is left running then. True at once when the window is made already.
+    bool prepare(std::string& reason);
+    // The second half: the frames' pace (the frame ticker thread through startFrameTicker, which
+    // finds it running when the runner's start started it), frameTickerStarted, then the window
+    // opened at its stored placement (HostWindow::loadWindowSizes). False, with the reason, when
+    // the window could not be opened; the caller then takes down what it built into the window
+    // and stops the host (stop). True at once when the window is open already.
+    bool open(std::string& reason);
+    // The instance's title text into the window's title and the instance name now (the runner's
+    // start ends with it; the main loop's GUI pass does it every pass).
+    void updateTitleText();
     // Stops the ticker, the tray and the window (its placement saved); harmless twice.
     void stop();
     bool running() const { return window_ != nullptr; }

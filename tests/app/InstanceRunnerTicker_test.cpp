@@ -113,7 +113,8 @@ TEST_F(TickerVideo, StoppingTheFrameTickerEndsItsWaitAtOnce)
 {
     InstanceProcessor processor;
     InstanceRunner runner;
-    ASSERT_TRUE(runner.start(&processor));
+    runner.start(&processor);
+    ASSERT_EQ(runner.attachedProcessor(), &processor);
     processor.displayCapture().frameRate.store(0.5f);
     processor.commitSettings();
     ASSERT_EQ(runner.frameInterval(), 2000);
@@ -137,7 +138,8 @@ TEST(RunnerTicker, AStartWithTheGuiStartsTheFrameTickerAndOneWithoutNone)
         SCOPED_TRACE(withGui ? "with the GUI" : "console");
         InstanceProcessor processor;
         InstanceRunner runner;
-        ASSERT_TRUE(runner.start(&processor, withGui));
+        runner.start(&processor, withGui);
+        ASSERT_EQ(runner.attachedProcessor(), &processor);
         EXPECT_EQ(runner.isRunning(), withGui);
         runner.stop();
         EXPECT_FALSE(runner.hasHandle());
