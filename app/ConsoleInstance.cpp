@@ -213,10 +213,12 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     auto model = std::make_unique<Model>(std::move(modelHooks), fileChooser_);
     starting_ = model.get();
     // The instance is made here, before the sound-card engine's attach (AudioRoad::start), and not
-    // by the runner's start inside that attach. What relies on that order: the road readies the
-    // processor before the attach (its sample step, its hub's engine link, the rate a JACK server
-    // sets), and the attach (EngineInstance::attachRunner) refuses a runner whose start left no
-    // processor (startRunner). So the start record the processor is made from holds no engine
+    // by the runner's start inside that attach. Nothing in the attach itself needs the processor
+    // before the runner's start (its pre-roll runs after it); what relies on this order is the
+    // road's own design: it readies the processor before it asks the engine to attach (the rate a
+    // JACK server sets, published into the processor's settings; its sample step; its hub's
+    // engine link and channel), and its side of the attach (startRunner) hands the runner that
+    // ready processor and refuses a start that left none. So the start record the processor is made from holds no engine
     // record yet (and its channel word -1); the attach writes both into it on its way to the
     // runner's start, and links the hub to the engine (IoHub::setEngine) with the channel word's
     // 0 itself. The settings file is loaded by the runner's first start

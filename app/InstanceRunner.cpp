@@ -145,8 +145,10 @@ void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
             if (!startProcessingThread())
                 return;
             tickerPlacement_ = CpuPlacementState {};
-            // Complete before the processor is published: the processing thread's step reads the
-            // state without a lock as soon as it sees an attached instance.
+            // The FM analysers (the display analysers' transform buffers and filters) are made
+            // before the processor is copied into the runner, not after it: mend of a race, since
+            // the processing thread's step reads their state without a lock as soon as it sees
+            // the copy, and a block taken in between would run the analysers half made.
             fmAnalysers_.setup(maxFftWorkBytes);
             // The processor is bound only after this, not before it: the processing thread takes
             // a block as soon as it sees a processor, and the first blocks would run on the

@@ -104,32 +104,37 @@ TEST(RunnerStart, TheScreenLoadsBeforeTheTickerAndTheWindowOpensAfterIt)
 }
 
 // A start while the instance is attached: without the GUI it returns after the floating-point
-// set-up; with it the screen stays as loaded and the open window is not opened again, but the
-// ticker runs on, the start is marked finished and the title is brought up to date.
-TEST(RunnerStart, ARepeatedStartLoadsNothingAndOpensNoWindowAgain)
+// set-up; with it the screen is loaded only when none is (a first start without the GUI loaded
+// none), without the placement reset of the first start, and the window is opened only while its
+// opening is pending; the ticker runs, the start is marked finished and the title comes last.
+TEST(RunnerStart, ARepeatedStartLoadsOnlyAMissingScreenAndOpensOnlyAPendingWindow)
 {
     const struct {
+        bool firstWithGui;
         bool withGui;
         Calls calls;
     } cases[] = {
-        {false, {}},
-        {true, {"title ticker attached loaded"}},
+        {true, false, {}},
+        {true, true, {"title ticker attached loaded"}},
+        {false, false, {}},
+        {false, true, {"screen", "open ticker attached loaded", "title ticker attached loaded"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.withGui ? "with the GUI" : "console");
+        SCOPED_TRACE(std::string(c.firstWithGui ? "GUI" : "console") + " then " + (c.withGui ? "GUI" : "console"));
         InstanceProcessor processor;
         InstanceRunner runner;
         RecordedWindow window(runner, processor);
         runner.setGuiSteps(window.steps());
-        runner.start(&processor, true);
+        runner.start(&processor, c.firstWithGui);
         ASSERT_EQ(runner.attachedProcessor(), &processor);
         window.calls.clear();
         InstanceProcessor other;
         runner.start(&other, c.withGui);
         EXPECT_EQ(runner.attachedProcessor(), &processor) << "the instance stays";
         EXPECT_EQ(window.calls, c.calls);
-        EXPECT_TRUE(runner.isRunning());
-        EXPECT_TRUE(runner.settingsReady());
+        EXPECT_EQ(runner.isRunning(), c.firstWithGui || c.withGui);
+        EXPECT_EQ(runner.settingsReady(), c.firstWithGui || c.withGui);
+        EXPECT_EQ(runner.screenLoaded(), c.firstWithGui || c.withGui);
         runner.stop();
     }
 }
