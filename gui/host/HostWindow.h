@@ -366,7 +366,6 @@ public:
     // thread's record is made anew with the thread at every opening; one that runs already resets
     // its own before its next wait.
     void resetThreadPlacements();
-    const TimedEvents& timers() const { return timers_; }
 
     // The policy of the paint side, read from the settings each frame.
     PaintPolicy paintPolicy() const;

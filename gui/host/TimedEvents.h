@@ -43,7 +43,6 @@ public:
     // Forgets what was applied to the thread (none, none, not seen): the next applyPlacement
     // applies the placement afresh. GUI thread.
     void resetPlacement() { placementState_ = CpuPlacementState {}; }
-    const CpuPlacementState& placementState() const { return placementState_; }
 
     // One pass of the loop without the wait (tests drive the countdown with it).
     void pass();
