@@ -8,6 +8,7 @@
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/TargetSlots.h"
@@ -326,11 +327,6 @@ bool InstanceRunner::unregisterFrameWindow(HostWindow* window)
     frameWindows_.erase(std::remove(frameWindows_.begin(), frameWindows_.end(), window), frameWindows_.end());
     frameWindowsMutex_.unlock();
     return true;
-}
-
-bool InstanceRunner::tickFor(HostWindow& window)
-{
-    return registerFrameWindow(&window) && startFrameTicker();
 }
 
 void InstanceRunner::stopTickingFor(HostWindow& window)

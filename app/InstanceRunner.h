@@ -318,10 +318,8 @@ public:
     // the list stayed busy for kMutexWaitMs (nothing changed then).
     bool registerFrameWindow(HostWindow* window);
     bool unregisterFrameWindow(HostWindow* window);
-    // A window's frames from the ticker: the window goes on the list and the ticker starts
-    // (before the window opens), and the ticker stops and the window leaves the list (before
-    // the window closes). The host's startFrameTicker and stopFrameTicker hooks.
-    bool tickFor(HostWindow& window);
+    // The ticker stops and the window leaves the list (before the window closes): the host's
+    // stopFrameTicker hook.
     void stopTickingFor(HostWindow& window);
     // The frame ticker thread's body: until its stop flag is set, it places itself as the GUI
     // threads are placed (the attached instance's setting), posts the frame message to every

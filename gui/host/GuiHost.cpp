@@ -45,16 +45,6 @@ GuiHost::~GuiHost()
     stop();
 }
 
-bool GuiHost::start(std::string& reason)
-{
-    if (!prepare(reason))
-        return false;
-    if (open(reason))
-        return true;
-    stop();
-    return false;
-}
-
 bool GuiHost::prepare(std::string& reason)
 {
     if (window_)
