@@ -216,17 +216,17 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     // by the runner's start inside that attach. Nothing in the attach itself needs the processor
     // before the runner's start (its pre-roll runs after it); what relies on this order is the
     // road's own design: it readies the processor before it asks the engine to attach (the rate a
-    // JACK server sets, published into the processor's settings; its sample step; its hub's
-    // engine link and channel), and its side of the attach (startRunner) hands the runner that
-    // ready processor and refuses a start that left none. So the start record the processor is made from holds no engine
-    // record yet (and its channel word -1); the attach writes both into it on its way to the
-    // runner's start, and links the hub to the engine (IoHub::setEngine) with the channel word's
-    // 0 itself. The settings file is loaded by the runner's first start
+    // JACK server sets, published into the processor's settings; its sample step; its hub's engine
+    // link and channel), and its side of the attach (startRunner) hands the runner that ready
+    // processor and refuses a start that left none. So the start record the processor is made from
+    // holds no engine record yet (and its channel word -1); the attach writes both into it on its
+    // way to the runner's start, and links the hub to the engine (IoHub::setEngine) with the
+    // channel word's 0 itself. The settings file is loaded by the runner's first start
     // (InstanceRunner::loadStartupSettings), inside the attach and before the steps after the
     // runner's start that plan with the settings: the processor's sample rate read
-    // (RunnerAttach::sampleRate), the block set-up at that rate (prepareBlock), the
-    // reconfiguration and the pre-roll of silence, whose number of blocks comes from framework
-    // B's chain slots and hop as the settings give them.
+    // (RunnerAttach::sampleRate), the block set-up at that rate (prepareBlock), the reconfiguration
+    // and the pre-roll of silence, whose number of blocks comes from framework B's chain slots and
+    // hop as the settings give them.
     if (!model->startInstance(std::move(setup))) {
         std::fprintf(stderr, "Could not start the processing instance.\n");
         runner_.stop();

@@ -49,10 +49,10 @@ struct InstanceStartInfo;
 // after main has returned, when the video system has stopped and the fonts are gone: a window
 // inside it would be made before the program knows whether it shows one (the console program
 // runs without a window) and destroyed after what it draws with. So the window belongs to the GUI
-// host that the GUI program makes (GuiHost), which puts it on the ticker's list; the model lives as long as the instance that builds it from its settings file
-// (ConsoleInstance), which may be stopped and built again while this one runner lives on to
-// the program's exit, so the runner is only handed the model (setModel). Both are gone before
-// the runner's teardown at exit.
+// host that the GUI program makes (GuiHost), which puts it on the ticker's list; the model lives
+// as long as the instance that builds it from its settings file (ConsoleInstance), which may be
+// stopped and built again while this one runner lives on to the program's exit, so the runner is
+// only handed the model (setModel). Both are gone before the runner's teardown at exit.
 //
 // Teardown: the destructor is the runner's one teardown. The C++ destructor of the static
 // runner is its exit-time destructor, and a runner made with new is released by delete after
@@ -199,11 +199,11 @@ public:
     // ID_SAVE_AUDIOFM, kind 4, read-outs refreshed first and the enabled and page states after),
     // the settings version takes its stored value, the instance's settings file is loaded over
     // them (Model::loadInstanceSettingsFile); the start reads the GUI override file over them after
-    // the processor is bound (Model::applyGuiOverrideFile, in a guard of its own). When no settings file was applied, the processor's I/O
-    // hub asks for the slow fade-in (IoHub::slowFadePending, its settings-missing byte), and then,
-    // when the model has both its settings tree and its processing object, the read-outs are
-    // refreshed from the defaults. processor: the processor the start binds. Nothing without a
-    // model or a settings tree.
+    // the processor is bound (Model::applyGuiOverrideFile, in a guard of its own). When no
+    // settings file was applied, the processor's I/O hub asks for the slow fade-in
+    // (IoHub::slowFadePending, its settings-missing byte), and then, when the model has both its
+    // settings tree and its processing object, the read-outs are refreshed from the defaults.
+    // processor: the processor the start binds. Nothing without a model or a settings tree.
     void loadStartupSettings(InstanceProcessor& processor);
 
     // --- producer (the engine's hand-over thread) ---
