@@ -524,7 +524,8 @@ bool AudioRoad::startRunner(bool withGui, InstanceStartInfo* start)
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     if (p == nullptr)
         return false;
-    return runner_.start(p, withGui, start) && runner_.attachedProcessor() == p;
+    runner_.start(p, withGui, start);
+    return runner_.attachedProcessor() == p;
 }
 
 int AudioRoad::sampleRate() const

@@ -213,18 +213,20 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     auto model = std::make_unique<Model>(std::move(modelHooks), fileChooser_);
     starting_ = model.get();
     // The instance is made here, before the sound-card engine's attach (AudioRoad::start), and not
-    // by the runner's start inside that attach. What relies on that order: the road readies the
-    // processor before the attach (its sample step, its hub's engine link, the rate a JACK server
-    // sets), and the attach (EngineInstance::attachRunner) refuses a runner whose start left no
-    // processor (startRunner). So the start record the processor is made from holds no engine
-    // record yet (and its channel word -1); the attach writes both into it on its way to the
-    // runner's start, and links the hub to the engine (IoHub::setEngine) with the channel word's
-    // 0 itself. The settings file is loaded by the runner's first start
+    // by the runner's start inside that attach. Nothing in the attach itself needs the processor
+    // before the runner's start (its pre-roll runs after it); what relies on this order is the
+    // road's own design: it readies the processor before it asks the engine to attach (the rate a
+    // JACK server sets, published into the processor's settings; its sample step; its hub's engine
+    // link and channel), and its side of the attach (startRunner) hands the runner that ready
+    // processor and refuses a start that left none. So the start record the processor is made from
+    // holds no engine record yet (and its channel word -1); the attach writes both into it on its
+    // way to the runner's start, and links the hub to the engine (IoHub::setEngine) with the
+    // channel word's 0 itself. The settings file is loaded by the runner's first start
     // (InstanceRunner::loadStartupSettings), inside the attach and before the steps after the
     // runner's start that plan with the settings: the processor's sample rate read
-    // (RunnerAttach::sampleRate), the block set-up at that rate (prepareBlock), the
-    // reconfiguration and the pre-roll of silence, whose number of blocks comes from framework
-    // B's chain slots and hop as the settings give them.
+    // (RunnerAttach::sampleRate), the block set-up at that rate (prepareBlock), the reconfiguration
+    // and the pre-roll of silence, whose number of blocks comes from framework B's chain slots and
+    // hop as the settings give them.
     if (!model->startInstance(std::move(setup))) {
         std::fprintf(stderr, "Could not start the processing instance.\n");
         runner_.stop();
@@ -264,8 +266,14 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     runner_.setStepHooks(std::move(stepHooks));
     pageLinks_.setModel(model_.get());
     // The instance is attached to the waiting processing thread.
-    const bool started = road_ ? road_->start(processor, withGui, &startRecord)
-                               : runner_.start(&processor, withGui, &startRecord);
+    bool started = false;
+    if (road_) {
+        started = road_->start(processor, withGui, &startRecord);
+    } else {
+        // The start has no result: it has started when it left this processor as the runner's.
+        runner_.start(&processor, withGui, &startRecord);
+        started = runner_.attachedProcessor() == &processor;
+    }
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");
         // No stop of the processing ran (it is not running yet): its thread ends here. Saving

@@ -329,13 +329,14 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
     // The frames come from the runner's frame ticker thread: it starts with the window on its
     // list before the window opens, and stops, the window taken off the list, before the window
     // closes (the runner's stop has stopped it already on the quit path).
-    setup.startFrameTicker = [this](HostWindow& window) { return instance_.runner().tickFor(window); };
-    setup.stopFrameTicker = [this](HostWindow& window) { instance_.runner().stopTickingFor(window); };
-    // The display record notes that the GUI is attached once the frame ticker runs.
-    setup.frameTickerStarted = [this] {
-        if (InstanceProcessor* processor = instance_.processor())
-            processor->displayCapture().guiAttached.store(true, std::memory_order_release);
+    setup.startFrameTicker = [this](HostWindow& window) {
+        // The runner's start started the ticker before it opens the window; one it could not
+        // make is not tried again (the host then paces the frames itself).
+        InstanceRunner& runner = instance_.runner();
+        return runner.registerFrameWindow(&window) && runner.hasHandle();
     };
+    setup.stopFrameTicker = [this](HostWindow& window) { instance_.runner().stopTickingFor(window); };
+    // The display record's guiAttached is the runner's start's to set, once its ticker runs.
     // The display record follows the window: shown, in the tray, and the window itself.
     setup.windowState = [this](bool shown, bool inTray, const void* window) {
         InstanceProcessor* processor = instance_.processor();
@@ -416,18 +417,8 @@ void GuiProgram::storeLiveValue(const std::function<void(PageLiveValues&)>& stor
     model->tree()->unlockTree();
 }
 
-int GuiProgram::run()
+std::unique_ptr<GuiHost> GuiProgram::makeHost(std::unique_ptr<Screen>& screen, int64_t& blocksSeen)
 {
-    CTcpConsole console;
-    const bool consoleRunning = startConsole(console);
-    // The modal thread's file dialogs are the window's.
-    instance_.setFileChooser(&fileChooser_);
-    if (!instance_.start(false, true)) {
-        out_ << "The instance could not be started.\n";
-        if (consoleRunning)
-            stopConsole(console);
-        return 1;
-    }
     UserPaths paths;
     paths.resolve(0, 0);
     GuiHostSetup setup;
@@ -439,10 +430,8 @@ int GuiProgram::run()
     setup.customName = paths.customExeName();
     setup.title = TrayIcon::tooltipText({}, setup.customName);
 
-    // The screen is built once the window is open; until then the frames have nothing to hand on.
     connectInstance(setup);
     Model* model = instance_.model();
-    std::unique_ptr<Screen> screen;
     // The window is a top-level window of its own, never one embedded in a host's window, so the
     // fill-the-host switch has nothing to fit at the frame.
     setup.frameChanges = [this, model, &screen] {
@@ -459,7 +448,6 @@ int GuiProgram::run()
     // until something may show something new. Processed audio moves the meters, so the window
     // keeps the frame rate while blocks are processed; a change any thread queues for the
     // widgets wakes a resting window at once.
-    int64_t blocksSeen = -1;
     setup.frameMoves = [this, &blocksSeen] {
         const int64_t blocks = instance_.runner().blocksTaken();
         const bool moved = blocks != blocksSeen;
@@ -471,23 +459,110 @@ int GuiProgram::run()
         setup.beginRest = [model] { return model->restGui(); };
         setup.endRest = [model] { model->endGuiRest(); };
     }
+    return std::make_unique<GuiHost>(setup);
+}
 
-    auto host = std::make_unique<GuiHost>(setup);
+void GuiProgram::closeWindow(std::unique_ptr<GuiHost>& host, std::unique_ptr<Screen>& screen)
+{
+    // The screen's widgets are bound to the instance's items and use the window's fonts: they go
+    // before both.
+    DuplicateApplicationDetector::setRaiseHandler(nullptr);
+    if (host)
+        host->setRoot(nullptr);
+    forgetPopups();
+    // A dialog still open is cancelled, and so is any the modal thread asks for from now on: the
+    // stop waits for the modal thread, and no window would answer it.
+    fileDialog_.reset();
+    fileChooser_.close();
+    screen.reset();
+    if (Model* model = instance_.model())
+        model->attachGui(nullptr, nullptr);
+    if (host)
+        host->stop();
+}
+
+int GuiProgram::run()
+{
+    CTcpConsole console;
+    const bool consoleRunning = startConsole(console);
+    // The modal thread's file dialogs are the window's.
+    instance_.setFileChooser(&fileChooser_);
+
+    // The runner's start with the GUI loads the screen into the main window before its frame
+    // ticker runs, and opens the window after the ticker thread exists, so that the first frame
+    // message finds a loaded screen; the runner's stop closes the window. The host and its window
+    // are made in the screen's load: the host reads the instance's model, which the instance's
+    // start makes just before the runner's start, and a screen is built into a window that is
+    // made but not yet open (its regions and theme are there, the display's DPI comes when it
+    // opens). No video system leaves the start without a window (reason says why), and the
+    // program then runs as the console program does.
+    std::unique_ptr<GuiHost> host;
+    std::unique_ptr<Screen> screen;
     std::string reason;
-    bool started = false;
-    try {
-        started = host->start(reason);
-    } catch (const std::exception& e) {
-        reason = e.what();
+    int64_t blocksSeen = -1;
+    InstanceRunner& runner = instance_.runner();
+    InstanceRunner::GuiSteps steps;
+    steps.resetWindowPlacements = [&host] {
+        if (host && host->window() != nullptr)
+            host->window()->resetThreadPlacements();
+    };
+    steps.loadScreen = [this, &host, &screen, &reason, &blocksSeen, &runner] {
+        if (!host)
+            host = makeHost(screen, blocksSeen);
+        if (!host->prepare(reason))
+            return;
+        // On the ticker's list from here; it posts to the window only once the window is open.
+        runner.registerFrameWindow(host->window());
+        // A screen loaded once more (the stop dropped the old one with the window).
+        if (screen) {
+            host->setRoot(nullptr);
+            forgetPopups();
+            fileDialog_.reset();
+            screen.reset();
+        }
+        screen = buildScreen(*host);
+    };
+    steps.openWindow = [&host, &reason]() -> const void* {
+        if (!host || host->window() == nullptr || !host->open(reason))
+            return nullptr;
+        return host->window();
+    };
+    steps.updateTitleText = [&host] {
+        if (host)
+            host->updateTitleText();
+    };
+    steps.closeWindow = [this, &host, &screen] { closeWindow(host, screen); };
+    runner.setGuiSteps(std::move(steps));
+    // The steps hold this run's locals: nothing calls them once it has ended.
+    struct StepsRelease {
+        InstanceRunner& runner;
+        ~StepsRelease() { runner.setGuiSteps({}); }
+    } stepsRelease {runner};
+
+    if (!instance_.start(false, true)) {
+        out_ << "The instance could not be started.\n";
+        closeWindow(host, screen);
+        host.reset();
+        if (consoleRunning)
+            stopConsole(console);
+        return 1;
     }
-    if (!started) {
+    Model* model = instance_.model();
+    if (!host || host->window() == nullptr || !host->window()->isOpen()) {
+        if (reason.empty())
+            reason = "the window's screen could not be loaded";
+        // No window from here on: the runner's stop has none to close, and its ticker has none
+        // to pace.
+        closeWindow(host, screen);
+        host.reset();
+        runner.setGuiSteps({});
+        runner.stopFrameTicker();
         // Told once, wherever the operator reads (the exceptions log among them): a start that ends
         // without a window is never silent. Nothing crashed, so it is no error of the message
         // channel, which would add an exception's heading and the restart advice.
         out_.flush();
         OperatorLines::process().tell(
             terminalText("The window could not be opened (" + reason + "); running as a console program."));
-        host.reset();
         // The console program serves its own TCP console.
         if (consoleRunning)
             stopConsole(console);
@@ -511,8 +586,6 @@ int GuiProgram::run()
     os_getEnvironment("ZORVIKRUREZ_HELP_PAGE", helpPage);
     os_getEnvironment("ZORVIKRUREZ_DOWNLOAD_PAGE", downloadPage);
     instance_.pageLinks().setHelpPages(std::move(helpPage), std::move(downloadPage));
-
-    screen = buildScreen(*host);
 
     out_ << kProductName << " " << kProductVersion << " is running with its window (process "
          << os_processId() << ").\n";
@@ -580,28 +653,16 @@ int GuiProgram::run()
         // The quit path's order: the processing first (the runner's stopping flag raised, so the
         // tray picture and the window's state are left alone from here; the processing thread,
         // the scheduler thread and the frame ticker ended and the runner stopped; in GUI mode the
-        // instance stays enabled), then the window and the settings. With the ticker stopped no
-        // frame message comes in between, and a redraw request still queued finds the screen
-        // gone. The save comes after the
-        // window has closed, where the runner saves before it: the window stores its placement
-        // into the settings as it closes, and a save before would lose the last move. The
-        // screen's widgets go before the window (the loaded screen is dropped, as the runner
-        // clears screenLoaded). A window of this program opens once per run and no second start
-        // reopens it, so there is no window mutex to close and no reopening to ask for.
+        // instance stays enabled), then the window (the runner's stop closes it, the screen's
+        // widgets first, screenLoaded cleared, the GUI mutex closed and the window's opening
+        // asked for again) and last the settings. With the ticker stopped no frame message comes
+        // in between, and a redraw request still queued finds the screen gone. The save comes
+        // after the window has closed: the window stores its placement into the settings as it
+        // closes, and a save before would lose the last move.
         instance_.stopProcessing();
-        // The screen's widgets are bound to the instance's items and use the window's fonts:
-        // they go before both.
-        DuplicateApplicationDetector::setRaiseHandler(nullptr);
-        host->setRoot(nullptr);
-        forgetPopups();
-        // A dialog still open is cancelled, and so is any the modal thread asks for from now on:
-        // the stop waits for the modal thread, and no window would answer it.
-        fileDialog_.reset();
-        fileChooser_.close();
-        screen.reset();
-        if (Model* model = instance_.model())
-            model->attachGui(nullptr, nullptr);
-        host->stop();
+        // The runner's stop closed the window (GuiSteps::closeWindow); a runner stopped before
+        // had none to close then.
+        closeWindow(host, screen);
         saveFailed = !instance_.close();
     };
     MainLoop mainLoop(MessageChannel::process(), ExceptionsLog::process(), loop);

@@ -55,6 +55,12 @@ private:
     // Builds the window's screen from the screen description ("layout.json" in the current
     // directory, else the built-in one) and makes it the window's root.
     std::unique_ptr<Screen> buildScreen(GuiHost& host);
+    // The GUI host of the instance's model, its window not yet made; screen and blocksSeen are
+    // the run's, which its frame hooks use.
+    std::unique_ptr<GuiHost> makeHost(std::unique_ptr<Screen>& screen, int64_t& blocksSeen);
+    // The window's close: the screen and what stands on it first, then the window (the host
+    // stopped). Harmless twice and without a host.
+    void closeWindow(std::unique_ptr<GuiHost>& host, std::unique_ptr<Screen>& screen);
     // The model no longer keeps the popup dialogs of a screen that goes.
     void forgetPopups();
     // The window's part of a frame: what the pages' buttons asked of it (the About popup, the

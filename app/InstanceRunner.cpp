@@ -8,6 +8,7 @@
 #include "core/RunTimeCheckLogger.h"
 #include "core/StageGuard.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/TargetSlots.h"
@@ -121,44 +122,99 @@ bool InstanceRunner::startProcessingThread()
     return processingThreadHandle_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL);
 }
 
-bool InstanceRunner::start(InstanceProcessor* processor, bool withGui, const InstanceStartInfo* start)
+void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const InstanceStartInfo* start)
 {
     // The record's instance is the processor given: it was made from this record before the
     // engine's attach, which needs it made (see ConsoleInstance::start).
     (void)start;
-    if (withGui)
+    if (withGui) {
         guiMode_.store(true, std::memory_order_release);
-    setFloatingPointMode();
-    if (processor == nullptr || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
-        return processor != nullptr;
-    if (!startProcessingThread())
-        return false;
-    // Complete before the processor is published: the processing thread's step reads the state
-    // without a lock as soon as it sees an attached instance. So does the scheduler thread's start
-    // of a restart: from then on only that step starts, stops and places the thread.
-    fmAnalysers_.setup(maxFftWorkBytes);
-    // The processor is bound only after this, not before it: the processing thread takes a
-    // block as soon as it sees a processor, and the first blocks would run on the defaults.
-    if (startupSettingsPending_) {
-        startupSettingsPending_ = false;
-        loadStartupSettings(*processor);
+        guiEnabled_.store(true, std::memory_order_release);
+        guiMutex_ = std::make_unique<CSimpleMutex>();
+        stopInProgress_.store(false, std::memory_order_release);
+        settingsReady_.store(false, std::memory_order_release);
     }
-    if (starts_++ > 0)
-        updateSchedulerThread();
-    processor->instanceEnabled.store(true, std::memory_order_release);
-    restartFlag_ = false;
-    blockSeen_ = false;
-    lastBlockRate_ = -1;
-    lastBlockQuality_ = -1.0f;
-    outputSilence_ = 0;
-    attachedProcessor_.store(processor, std::memory_order_release);
-    runnerStopping_.store(false, std::memory_order_release);
-    // With the GUI the frame ticker runs from here, before the window opens; it posts to the
-    // windows on its list, which the window joins as it opens (GuiHost::start). A ticker that
-    // cannot be made leaves the start going on.
-    if (withGui)
+    setFloatingPointMode();
+    try {
+        InstanceProcessor* current = attachedProcessor_.load(std::memory_order_acquire);
+        if (current == nullptr) {
+            // Nothing to create the instance from: the start ends (nothing is attached).
+            if (processor == nullptr)
+                return;
+            // The processing thread exists and waits on its events before the instance is
+            // attached (it finds an empty ring); a thread that cannot be made leaves no instance.
+            if (!startProcessingThread())
+                return;
+            tickerPlacement_ = CpuPlacementState {};
+            // The FM analysers (the display analysers' transform buffers and filters) are made
+            // before the processor is copied into the runner, not after it: mend of a race, since
+            // the processing thread's step reads their state without a lock as soon as it sees
+            // the copy, and a block taken in between would run the analysers half made.
+            fmAnalysers_.setup(maxFftWorkBytes);
+            // The processor is bound only after this, not before it: the processing thread takes
+            // a block as soon as it sees a processor, and the first blocks would run on the
+            // defaults.
+            if (startupSettingsPending_) {
+                startupSettingsPending_ = false;
+                loadStartupSettings(*processor);
+            }
+            restartFlag_ = false;
+            blockSeen_ = false;
+            lastBlockRate_ = -1;
+            lastBlockQuality_ = -1.0f;
+            outputSilence_ = 0;
+            if (model_ != nullptr && model_->tree() != nullptr)
+                settingsTree_.store(model_->tree(), std::memory_order_release);
+            attachedProcessor_.store(processor, std::memory_order_release);
+            runnerStopped_.store(false, std::memory_order_release);
+            runnerStopping_.store(false, std::memory_order_release);
+            current = processor;
+            // What the override file hides or locks stays so for the whole run; no failure of its
+            // read may stop the start.
+            try {
+                if (model_ != nullptr)
+                    model_->applyGuiOverrideFile();
+            } catch (...) {
+            }
+            if (withGui) {
+                if (guiSteps_.resetWindowPlacements)
+                    guiSteps_.resetWindowPlacements();
+                loadScreen();
+            }
+            updateSchedulerThread();
+            current->instanceEnabled.store(true, std::memory_order_release);
+        } else {
+            if (!withGui)
+                return;
+            if (!screenLoaded_.load(std::memory_order_acquire))
+                loadScreen();
+        }
+        if (!withGui)
+            return;
+        // The frame ticker runs from here, before the window opens, and the screen is loaded
+        // before it runs: the first frame message finds a loaded screen. A ticker that cannot be
+        // made leaves the start going on.
         startFrameTicker();
-    return true;
+        current->displayCapture().guiAttached.store(true, std::memory_order_release);
+        if (openWindowPending_.load(std::memory_order_acquire) && guiSteps_.openWindow)
+            current->displayCapture().windowHandle.store(guiSteps_.openWindow(), std::memory_order_relaxed);
+        runnerStopped_.store(false, std::memory_order_release);
+        openWindowPending_.store(false, std::memory_order_release);
+        settingsReady_.store(true, std::memory_order_release);
+        current->instanceEnabled.store(true, std::memory_order_release);
+        if (guiSteps_.updateTitleText)
+            guiSteps_.updateTitleText();
+    } catch (...) {
+        // An exception after the floating-point set-up ends the start where it was thrown, without
+        // a word; the caller goes on and finds what the start left (attachedProcessor()).
+    }
+}
+
+void InstanceRunner::loadScreen()
+{
+    if (guiSteps_.loadScreen)
+        guiSteps_.loadScreen();
+    screenLoaded_.store(true, std::memory_order_release);
 }
 
 void InstanceRunner::setModel(Model* model)
@@ -177,8 +233,6 @@ void InstanceRunner::loadStartupSettings(InstanceProcessor& processor)
     if (SettingsItem* version = tree->itemById(PARAM_KSTR_Version))
         version->restoreStored(KIND_PRESET_B, false);
     const bool loaded = model->loadInstanceSettingsFile();
-    // Over the file's values: what the override hides or locks stays so for the whole run.
-    model->applyGuiOverrideFile();
     if (loaded)
         return;
     // Nobody has set the output levels yet: the outputs fade in slowly. The hub's byte goes up
@@ -193,6 +247,7 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     // Stopping from the first step on, before the runner is taken from the engine and its
     // thread ends: the processing step runs no new block from here.
     runnerStopping_.store(true, std::memory_order_release);
+    stopInProgress_.store(true, std::memory_order_release);
     const bool locked = runnerStopMutex().tryLockFor(kMutexWaitMs);
     if (detachFromEngine)
         detachFromEngine();
@@ -216,6 +271,17 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     // Only once no processing thread can run the step that uses it.
     if (!processingThreadHandle_.isStarted())
         fmAnalysers_.release();
+    // The screen goes with the window: a following start with the GUI loads it again and opens
+    // the window again. The settings are saved after this, by the instance's close: the window
+    // stores its placement into them as it closes, and a save before would lose its last move.
+    screenLoaded_.store(false, std::memory_order_release);
+    if (guiMode()) {
+        if (guiSteps_.closeWindow)
+            guiSteps_.closeWindow();
+        guiMutex_.reset();
+        openWindowPending_.store(true, std::memory_order_release);
+    }
+    stopInProgress_.store(false, std::memory_order_release);
 }
 
 int InstanceRunner::frameInterval() const
@@ -230,7 +296,6 @@ bool InstanceRunner::startFrameTicker()
 {
     if (hasHandle())
         return true;
-    tickerPlacement_ = CpuPlacementState {};
     // A signal left by an earlier stop must not cut the first wait short.
     frameTickerEvent_.reset();
     return WorkerThread::start(THREAD_PRIORITY_LOWEST);
@@ -262,11 +327,6 @@ bool InstanceRunner::unregisterFrameWindow(HostWindow* window)
     frameWindows_.erase(std::remove(frameWindows_.begin(), frameWindows_.end(), window), frameWindows_.end());
     frameWindowsMutex_.unlock();
     return true;
-}
-
-bool InstanceRunner::tickFor(HostWindow& window)
-{
-    return registerFrameWindow(&window) && startFrameTicker();
 }
 
 void InstanceRunner::stopTickingFor(HostWindow& window)

@@ -8,8 +8,9 @@
 // posts the frame message to every window on its list once per frame interval. The GUI side of
 // the runner (its window, the instance creation of its start) is built elsewhere: it has the
 // processing thread started before it creates the instance (startProcessingThread), hands the
-// runner the model (setModel), calls start() with the processor it made, and with the GUI
-// starts the frame ticker with its window on the list (GuiHost::start).
+// runner the model (setModel), calls start() with the processor it made, and with the GUI gives
+// the runner the steps on its window (setGuiSteps: the screen load, the window's opening, the
+// title), which the start runs around its own start of the frame ticker.
 //
 // Threads: the producer (the engine's hand-over thread) writes blocks with writeBlock and may
 // flush the ring with flushBlockRing; the processing thread is the only reader; start() and
@@ -43,12 +44,15 @@ struct InstanceStartInfo;
 // The runner is the frame ticker's WorkerThread: its thread is the ticker (run()), at the lowest
 // priority, joined without limit.
 //
-// Owners: the runner holds no window and no model. The console program runs without a window,
-// so the window belongs to the GUI host that opens it (GuiHost), which puts it on the ticker's
-// list; the model lives as long as the instance that builds it from its settings file
-// (ConsoleInstance), which may be stopped and built again while this one runner lives on to
-// the program's exit, so the runner is only handed the model (setModel). Both are gone before
-// the runner's teardown at exit.
+// Owners: the runner holds no window and no model, though its start loads the window's screen
+// and opens it (GuiSteps). The runner is built by a static initialiser before main and torn down
+// after main has returned, when the video system has stopped and the fonts are gone: a window
+// inside it would be made before the program knows whether it shows one (the console program
+// runs without a window) and destroyed after what it draws with. So the window belongs to the GUI
+// host that the GUI program makes (GuiHost), which puts it on the ticker's list; the model lives
+// as long as the instance that builds it from its settings file (ConsoleInstance), which may be
+// stopped and built again while this one runner lives on to the program's exit, so the runner is
+// only handed the model (setModel). Both are gone before the runner's teardown at exit.
 //
 // Teardown: the destructor is the runner's one teardown. The C++ destructor of the static
 // runner is its exit-time destructor, and a runner made with new is released by delete after
@@ -104,25 +108,57 @@ public:
     // stops it if it still runs).
     static InstanceRunner& process();
 
-    // Starts the processing side and attaches the processor (not null). Without an attached
-    // instance, unless the processing thread runs already (startProcessingThread): the ring
-    // positions go to 0, the stop flags are cleared, the events are made clear and the processing
-    // thread is started at above-normal priority (a refused priority is printed); then the
-    // processor is attached. A start while an instance is attached changes
-    // nothing. Every start but the first updates the scheduler thread. False when the processing
-    // thread cannot be started. A start without an attached instance also makes the FM analysers'
-    // state (once; a later start keeps it) and then, in the first start for the model handed
-    // over (setModel), loads the start-up settings (loadStartupSettings), both before the
-    // processor is attached, so the processing thread never sees the state half made nor takes
-    // a block with the settings the file has yet to give.
-    // Every start, attached instance or not, first fixes the floating-point mode of the calling
-    // thread (setFloatingPointMode); before it, a start with withGui set puts the runner in GUI
-    // mode (guiMode), which the stop reads. A start with withGui that attaches the processor
-    // starts the frame ticker last (startFrameTicker); one without starts no ticker. start is
-    // the instance's start record as the engine's attach hands it on (null: none). The runner would hand it to the instance's creation; here
-    // the instance exists before the attach (ConsoleInstance::start made it from the same
-    // record), so the record only travels with the start and nothing of it is kept.
-    bool start(InstanceProcessor* processor, bool withGui = false, const InstanceStartInfo* start = nullptr);
+    // What the start and the stop do with the main window, which the runner does not hold (see
+    // the class comment): the GUI program sets them before the instance starts with the GUI. A
+    // start without the GUI calls none of them, so the console program leaves them empty.
+    struct GuiSteps {
+        // Resets the CPU placement records of the window's draw thread and of its timer thread
+        // (TimedEvents), so that the next placement is applied afresh.
+        std::function<void()> resetWindowPlacements;
+        // Loads the screen description into the main window (its screen built from
+        // "layout.json" or the built-in layout, and made the window's root). May throw.
+        std::function<void()> loadScreen;
+        // Applies the stored window placement and opens the main window (HostWindow::
+        // loadWindowSizes); the window's handle, null when it could not be opened.
+        std::function<const void*()> openWindow;
+        // The window title and status text (the last step of a start with the GUI).
+        std::function<void()> updateTitleText;
+        // The stop's close of the window in GUI mode, after the frame ticker has stopped: the
+        // screen goes, then the window (its placement stored). Harmless without a window.
+        std::function<void()> closeWindow;
+    };
+
+    // Starts the runner (withGui: with the main window). The steps, in this order:
+    // 1. withGui: guiMode and guiEnabled set, a new guiMutex, stopInProgress and settingsReady
+    //    cleared.
+    // 2. The floating-point mode of the calling thread (setFloatingPointMode).
+    // 3. Without an instance (no processing-object copy), the first-time path: the ring indices
+    //    and state bytes at 0, the events made clear and the processing thread started at
+    //    above-normal priority (startProcessingThread, a refused priority printed); the frame
+    //    ticker's placement record reset; the instance: the FM analysers' state made (once) and,
+    //    in the first start for the model handed over (setModel), its settings file loaded
+    //    (loadStartupSettings), then the model's tree and the processor copied into the runner and
+    //    stopped cleared; the GUI override file read in a guard of its own; with the GUI the
+    //    window's two placement records reset and the screen loaded (screenLoaded set); the
+    //    scheduler thread updated and instanceEnabled set.
+    // 4. With an instance already: without the GUI nothing more; with it the screen is loaded
+    //    again only when the stop cleared screenLoaded.
+    // 5. Without the GUI the start ends here.
+    // 6.-10. The frame ticker started (startFrameTicker; a ticker that cannot be made leaves the
+    //    start going on), guiAttached set, the window opened while openWindowPending is set (its
+    //    handle into the display capture's windowHandle), stopped and openWindowPending cleared,
+    //    settingsReady and instanceEnabled set, and last the title text.
+    // An exception anywhere after step 2 ends the start at once, without a word: the steps behind
+    // it are skipped and the caller carries on (a throwing screen load leaves the ticker unstarted
+    // and the window closed). There is no result: a caller that needs to know whether the start
+    // left an instance asks attachedProcessor(), the processing-object copy.
+    // processor: the instance the start attaches. The runner would create it from start (the
+    // instance's start record as the engine's attach hands it on; null: none); here the instance
+    // is made before the engine's attach (ConsoleInstance::start says why), so the record only
+    // travels with the start and nothing of it is kept. A start with a null processor and no
+    // instance creates nothing.
+    void start(InstanceProcessor* processor, bool withGui = false, const InstanceStartInfo* start = nullptr);
+    void setGuiSteps(GuiSteps steps) { guiSteps_ = std::move(steps); }
     // The first part of a start, for the instance's start to run before it creates the instance:
     // the floating-point mode, and unless the processing thread runs already, the ring positions
     // at 0, the stop flags cleared, the events made clear and the processing thread started at
@@ -140,7 +176,11 @@ public:
     // the producer and the flush), a resync is requested and the processing thread is joined; the
     // scheduler thread is stopped and joined (before the settings are saved); the per-block step
     // is told the runner stops, and the processor is detached; once the processing thread has
-    // ended the FM analysers' state is released.
+    // ended the FM analysers' state is released. Around all of it stopInProgress is raised (and
+    // lowered at the end); the runner's stopped flag is set with the stop flags, and screenLoaded
+    // is cleared; in GUI mode the window is closed (GuiSteps::closeWindow), guiMutex closed and
+    // openWindowPending set, so that a following start with the GUI loads the screen and opens the
+    // window again. The settings are saved after the stop, by the instance's close.
     void stop(const std::function<void()>& detachFromEngine = {});
 
     // --- start-up settings ---
@@ -158,12 +198,12 @@ public:
     // processor is bound: the audio and FM settings take their preset values (the group
     // ID_SAVE_AUDIOFM, kind 4, read-outs refreshed first and the enabled and page states after),
     // the settings version takes its stored value, the instance's settings file is loaded over
-    // them (Model::loadInstanceSettingsFile), then the GUI override file hides and locks what it
-    // names (Model::applyGuiOverrideFile). When no settings file was applied, the processor's I/O
-    // hub asks for the slow fade-in (IoHub::slowFadePending, its settings-missing byte), and then,
-    // when the model has both its settings tree and its processing object, the read-outs are
-    // refreshed from the defaults. processor: the processor the start binds. Nothing without a
-    // model or a settings tree.
+    // them (Model::loadInstanceSettingsFile); the start reads the GUI override file over them after
+    // the processor is bound (Model::applyGuiOverrideFile, in a guard of its own). When no
+    // settings file was applied, the processor's I/O hub asks for the slow fade-in
+    // (IoHub::slowFadePending, its settings-missing byte), and then, when the model has both its
+    // settings tree and its processing object, the read-outs are refreshed from the defaults.
+    // processor: the processor the start binds. Nothing without a model or a settings tree.
     void loadStartupSettings(InstanceProcessor& processor);
 
     // --- producer (the engine's hand-over thread) ---
@@ -278,10 +318,8 @@ public:
     // the list stayed busy for kMutexWaitMs (nothing changed then).
     bool registerFrameWindow(HostWindow* window);
     bool unregisterFrameWindow(HostWindow* window);
-    // A window's frames from the ticker: the window goes on the list and the ticker starts
-    // (before the window opens), and the ticker stops and the window leaves the list (before
-    // the window closes). The host's startFrameTicker and stopFrameTicker hooks.
-    bool tickFor(HostWindow& window);
+    // The ticker stops and the window leaves the list (before the window closes): the host's
+    // stopFrameTicker hook.
     void stopTickingFor(HostWindow& window);
     // The frame ticker thread's body: until its stop flag is set, it places itself as the GUI
     // threads are placed (the attached instance's setting), posts the frame message to every
@@ -307,6 +345,20 @@ public:
     // The runner runs with the GUI: set by a start with withGui, read by the stop. A start without
     // the GUI leaves it as it was.
     bool guiMode() const { return guiMode_.load(std::memory_order_acquire); }
+    // The second GUI flag: set by a start with withGui (the constructor leaves it clear: this
+    // runner is made before the program knows whether it shows a window).
+    bool guiEnabled() const { return guiEnabled_.load(std::memory_order_acquire); }
+    // The screen description is loaded into the main window; the stop clears it.
+    bool screenLoaded() const { return screenLoaded_.load(std::memory_order_acquire); }
+    // Lowered when a start with the GUI begins, raised when it has finished.
+    bool settingsReady() const { return settingsReady_.load(std::memory_order_acquire); }
+    // The next start with the GUI opens the main window: set as constructed and by the stop.
+    bool openWindowPending() const { return openWindowPending_.load(std::memory_order_acquire); }
+    // Raised by the stop while it runs; cleared by a start with the GUI.
+    bool stopInProgress() const { return stopInProgress_.load(std::memory_order_acquire); }
+    int32_t instanceNumber() const { return instanceNumber_; }
+    // The GUI mutex: made by every start with the GUI, closed by the stop (null meanwhile).
+    CSimpleMutex* guiMutex() { return guiMutex_.get(); }
     bool processingThreadRunning() const { return processingThreadHandle_.isStarted(); }
     // Asks the processing thread to drop every pending entry at its next pass.
     void requestResync() { resyncRequested_.store(true, std::memory_order_release); }
@@ -333,33 +385,46 @@ private:
     struct Ring;
 
     void processingThread();
+    // The start's screen load through the GUI steps, then screenLoaded set.
+    void loadScreen();
     // Takes the block at the read position into the block buffers and runs the per-block step.
     void takeBlock();
 
-    std::unique_ptr<Ring> ring_;
-    std::unique_ptr<float[]> blockBuffer_;
-    std::unique_ptr<float[]> blockBuffer2_;
-    // The floats of a block of integer samples (see Modify_samples).
-    std::unique_ptr<float[]> integerStage_;
-    std::atomic<int32_t> ringReadIndex_{0};
-    std::atomic<int32_t> ringWriteIndex_{0};
-    int32_t flushMark_ = 0;
-
-    std::atomic<InstanceProcessor*> attachedProcessor_{nullptr};
+    // The fields the start reads or writes, in their order (the ticker's thread handle and its
+    // stop and running flags are the WorkerThread base's, so the ticker's placement record stands
+    // first after them): the placement last applied to the ticker thread; the copy of the
+    // model's settings tree; the two GUI flags, screenLoaded, stopped (runnerStopped_, set by the
+    // stop with the processing thread's stop flags), guiMode, settingsReady; the processing-object
+    // copy (null: no instance yet); guiMutex, openWindowPending, stopInProgress, the instance's
+    // number; then the block ring's three indices (read, the flush mark in the middle, write),
+    // its three state bytes, the six events, the processing thread and its mutex.
+    CpuPlacementState tickerPlacement_{};
     std::atomic<SettingsTree*> settingsTree_{nullptr};
-    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> guiEnabled_{false};
+    std::atomic<bool> screenLoaded_{false};
     std::atomic<bool> runnerStopped_{false};
-    std::atomic<bool> resyncRequested_{false};
-    std::atomic<bool> runnerStopping_{false};
-    std::atomic<bool> quitRequested_{false};
     std::atomic<bool> guiMode_{false};
+    std::atomic<bool> settingsReady_{false};
+    std::atomic<InstanceProcessor*> attachedProcessor_{nullptr};
+    std::unique_ptr<CSimpleMutex> guiMutex_;
+    std::atomic<bool> openWindowPending_{true};
+    std::atomic<bool> stopInProgress_{false};
+    int32_t instanceNumber_ = 0;
+    std::atomic<int32_t> ringReadIndex_{0};
+    int32_t flushMark_ = 0;
+    std::atomic<int32_t> ringWriteIndex_{0};
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> resyncRequested_{false};
+    std::atomic<bool> quitRequested_{false};
+
+    std::atomic<bool> runnerStopping_{false};
     std::atomic<bool> audioSeen_{false};
     std::atomic<int64_t> blocksTaken_{0};
-    int64_t starts_ = 0;
     // The start-up settings' model and whether its first start is still to come (the starting
     // thread only).
     Model* model_ = nullptr;
     bool startupSettingsPending_ = false;
+    GuiSteps guiSteps_;
 
     // The runner's events, in the order of creation. The second and the fifth have no party in
     // this system; they are kept so that the order holds, and a stop signals them like the others.
@@ -374,8 +439,14 @@ private:
         return {&blockAvailableEvent_, &spareEvent1_, &blockConsumedEvent_, &passDoneEvent_, &spareEvent4_,
                 &resyncDoneEvent_};
     }
-    CSimpleMutex processingMutex_;
     CSimpleThread processingThreadHandle_;
+    CSimpleMutex processingMutex_;
+    // The ring's arrays and the block buffers behind the ring's fields.
+    std::unique_ptr<Ring> ring_;
+    std::unique_ptr<float[]> blockBuffer_;
+    std::unique_ptr<float[]> blockBuffer2_;
+    // The floats of a block of integer samples (see Modify_samples).
+    std::unique_ptr<float[]> integerStage_;
     CpuPlacementState processingPlacementState_;
     StepHooks hooks_;
     FmAnalyserState fmAnalysers_;
@@ -399,6 +470,5 @@ private:
     Event frameTickerEvent_;
     CSimpleMutex frameWindowsMutex_;
     std::vector<HostWindow*> frameWindows_;
-    CpuPlacementState tickerPlacement_{};
     std::atomic<int64_t> frameMessagesPosted_{0};
 };

@@ -18,6 +18,11 @@ void DrawThreadState::externalDraw()
 
 void DrawThreadState::applyPlacement(const CpuPlacement& wanted, ThreadPlacementApi& api)
 {
+    if (placementResetWanted.exchange(false, std::memory_order_acq_rel)) {
+        lastAffinityMask = -1;
+        lastIdealProcessor = -1;
+        placementApplied = false;
+    }
     const auto mask = static_cast<int32_t>(placementMask(wanted));
     const int32_t ideal = placementIdealProcessor(wanted);
     placementApplied = placementApplied || mask != -1 || ideal != -1;

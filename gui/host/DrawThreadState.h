@@ -56,8 +56,13 @@ struct DrawThreadState {
     // The affinity mask and ideal processor the thread applied last (-1: none yet).
     int32_t lastAffinityMask = -1;
     int32_t lastIdealProcessor = -1;
-    // Set the first time the placement asked for anything but "anywhere"; stays set.
+    // Set the first time the placement asked for anything but "anywhere"; stays set (until a
+    // reset).
     bool placementApplied = false;
+    // Asked by the window's thread (HostWindow::resetThreadPlacements): the thread's next
+    // applyPlacement first sets the three fields above back to none, so that the placement is
+    // applied afresh.
+    std::atomic<bool> placementResetWanted {false};
     // The placement taken during the last pass, applied before the next wait.
     CpuPlacement passPlacement;
 };

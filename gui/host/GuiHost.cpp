@@ -45,7 +45,7 @@ GuiHost::~GuiHost()
     stop();
 }
 
-bool GuiHost::start(std::string& reason)
+bool GuiHost::prepare(std::string& reason)
 {
     if (window_)
         return true;
@@ -80,6 +80,17 @@ bool GuiHost::start(std::string& reason)
     // Without the icon's storage (the allocation message is written) the window goes on without
     // a tray icon: a minimise to the tray minimises it instead.
     window_->createTrayIcon([](int32_t request) { os_wakeGui(WAKE_TRAY, request); });
+    return true;
+}
+
+bool GuiHost::open(std::string& reason)
+{
+    if (!window_) {
+        reason = "the window was not made";
+        return false;
+    }
+    if (window_->isOpen())
+        return true;
     // The frame ticker runs before the window opens (it skips a window without its OS window),
     // so the first frame message comes once the window is there. Without a ticker thread the
     // host's own pace has the window's first frame due at once.
@@ -90,13 +101,16 @@ bool GuiHost::start(std::string& reason)
         tickerThread_ = setup_.startFrameTicker(*window_);
     if (setup_.frameTickerStarted)
         setup_.frameTickerStarted();
-    if (!window_->loadWindowSizes(setup_.title, reason)) {
-        stop();
+    if (!window_->loadWindowSizes(setup_.title, reason))
         return false;
-    }
     // The window is open: it counts as shown from here (it may go to the tray at once).
     reportWindowState(true);
     return true;
+}
+
+void GuiHost::updateTitleText()
+{
+    applyTitleText();
 }
 
 void GuiHost::reportWindowState(bool shown)

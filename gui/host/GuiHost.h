@@ -127,8 +127,9 @@ struct GuiHostSetup {
 
 // The GUI side of the runner: the main window with its status view (until a screen is plugged
 // in), the start and stop of the frame ticker that paces frames, the tray icon, and the steps the
-// main loop runs on the GUI thread. start() and stop() are the entry points of the runner's start
-// and stop; pumpEvents(), waitForEvents(), applyGuiRequests(), showMessage() and quitRequested()
+// main loop runs on the GUI thread. prepare() and open() are the window's steps of the runner's
+// start (the window made before the screen loads, opened after the frame ticker runs), stop()
+// the close of its stop; pumpEvents(), waitForEvents(), applyGuiRequests(), showMessage() and quitRequested()
 // are the main loop's hooks. All on the GUI thread (the main thread), except that the frame
 // ticker, the timer thread and the tray thread only wake it.
 class GuiHost {
@@ -143,10 +144,22 @@ public:
     GuiHost(const GuiHost&) = delete;
     GuiHost& operator=(const GuiHost&) = delete;
 
-    // Starts the video system, the tray and the frame ticker, then opens the window.
-    // False, with the reason, when no window can be shown (the caller then runs without GUI);
-    // nothing is left running then.
-    bool start(std::string& reason);
+    // The window's start comes in two halves, so that a screen can be built into the window
+    // between them (the runner's start loads the screen before its frame ticker runs, and opens
+    // the window after). The first: the video system, the main window made (not opened) with its
+    // hooks, the status view as its root and its tray icon. A screen may be built into the window
+    // from here on (its regions and theme exist). False, with the reason, when there is no
+    // video system; nothing is left running then. True at once when the window is made already.
+    bool prepare(std::string& reason);
+    // The second: the frames' pace (the frame ticker thread through startFrameTicker, which
+    // finds it running when the runner's start started it), frameTickerStarted, then the window
+    // opened at its stored placement (HostWindow::loadWindowSizes). False, with the reason, when
+    // the window could not be opened; the caller then takes down what it built into the window
+    // and stops the host (stop). True at once when the window is open already.
+    bool open(std::string& reason);
+    // The instance's title text into the window's title and the instance name now (the runner's
+    // start ends with it; the main loop's GUI pass does it every pass).
+    void updateTitleText();
     // Stops the ticker, the tray and the window (its placement saved); harmless twice.
     void stop();
     bool running() const { return window_ != nullptr; }

@@ -1126,6 +1126,13 @@ void HostWindow::applyTimerPlacement(const CpuPlacement& placement)
         guiPlacement_ = placement;
 }
 
+void HostWindow::resetThreadPlacements()
+{
+    timers_.resetPlacement();
+    if (drawThread_)
+        drawThread_->placementResetWanted.store(true, std::memory_order_release);
+}
+
 void HostWindow::showTooltipFor(PointerClient* widget)
 {
     if (widget != nullptr)

@@ -361,6 +361,11 @@ public:
     // placement for the draw thread, which applies it to itself after its next copy (once a
     // frame).
     void applyTimerPlacement(const CpuPlacement& placement);
+    // The placement records of the draw thread and of the timer thread go back to none (the
+    // runner's start with the GUI): the next placement reaches both threads afresh. The draw
+    // thread's record is made anew with the thread at every opening; one that runs already resets
+    // its own before its next wait.
+    void resetThreadPlacements();
 
     // The policy of the paint side, read from the settings each frame.
     PaintPolicy paintPolicy() const;

@@ -40,6 +40,10 @@ public:
     // anew). GUI thread: the window calls it once a frame with the placement in force.
     void applyPlacement(const CpuPlacement& placement, ThreadPlacementApi& api = systemThreadPlacementApi());
 
+    // Forgets what was applied to the thread (none, none, not seen): the next applyPlacement
+    // applies the placement afresh. GUI thread.
+    void resetPlacement() { placementState_ = CpuPlacementState {}; }
+
     // One pass of the loop without the wait (tests drive the countdown with it).
     void pass();
 

@@ -113,7 +113,8 @@ TEST_F(TickerVideo, StoppingTheFrameTickerEndsItsWaitAtOnce)
 {
     InstanceProcessor processor;
     InstanceRunner runner;
-    ASSERT_TRUE(runner.start(&processor));
+    runner.start(&processor);
+    ASSERT_EQ(runner.attachedProcessor(), &processor);
     processor.displayCapture().frameRate.store(0.5f);
     processor.commitSettings();
     ASSERT_EQ(runner.frameInterval(), 2000);
@@ -137,7 +138,8 @@ TEST(RunnerTicker, AStartWithTheGuiStartsTheFrameTickerAndOneWithoutNone)
         SCOPED_TRACE(withGui ? "with the GUI" : "console");
         InstanceProcessor processor;
         InstanceRunner runner;
-        ASSERT_TRUE(runner.start(&processor, withGui));
+        runner.start(&processor, withGui);
+        ASSERT_EQ(runner.attachedProcessor(), &processor);
         EXPECT_EQ(runner.isRunning(), withGui);
         runner.stop();
         EXPECT_FALSE(runner.hasHandle());
@@ -207,7 +209,7 @@ TEST_F(TickerVideo, WithTheTickerThreadTheHostBuildsAFrameOnEachFrameMessage)
     setup.stopFrameTicker = [&stopped](HostWindow&) { stopped = true; };
     GuiHost host(setup);
     std::string reason;
-    ASSERT_TRUE(host.start(reason)) << reason;
+    ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
     ASSERT_EQ(tickedWindow, host.window());
     EXPECT_TRUE(host.tickerThreadRuns());
     drainEvents();
@@ -238,11 +240,13 @@ TEST_F(TickerVideo, TheRunnersTickerDrivesTheHostsFrames)
     setup.title = "Runner ticker test";
     int frames = 0;
     setup.frameEnds = [&frames] { ++frames; };
-    setup.startFrameTicker = [&runner](HostWindow& window) { return runner.tickFor(window); };
+    setup.startFrameTicker = [&runner](HostWindow& window) {
+        return runner.registerFrameWindow(&window) && runner.startFrameTicker();
+    };
     setup.stopFrameTicker = [&runner](HostWindow& window) { runner.stopTickingFor(window); };
     GuiHost host(setup);
     std::string reason;
-    ASSERT_TRUE(host.start(reason)) << reason;
+    ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
     const auto end = std::chrono::steady_clock::now() + 5s;
     while (frames < 2 && std::chrono::steady_clock::now() < end) {
         if (!host.pumpEvents())

@@ -98,7 +98,8 @@ struct RunnerRig {
     bool startHoldingABlock(int32_t frames)
     {
         step.holdBlocks = true;
-        return runner.start(&processor) && write(frames, 0) && step.entered.wait(20000);
+        runner.start(&processor);
+        return runner.attachedProcessor() == &processor && write(frames, 0) && step.entered.wait(20000);
     }
     void releaseHeld()
     {
@@ -124,7 +125,8 @@ TEST(BlockRing, RoomEndsBeforeTheReadPosition)
 TEST(ProcessingThread, TakesEveryBlockInOrderAcrossTheRingEnd)
 {
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     constexpr int kBlocks = 40;
     constexpr int kFrames = 4096;
     // Every third block is the substitute of an input without a device.
@@ -154,7 +156,8 @@ TEST(ProcessingThread, EachSideSignalsTheOtherAfterEveryBlock)
     EXPECT_TRUE(rig.runner.blockAvailableEvent().wait(0));
     EXPECT_FALSE(rig.runner.blockConsumedEvent().wait(0));
 
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     ASSERT_TRUE(rig.write(256, 0));
     ASSERT_TRUE(rig.runner.blockConsumedEvent().wait(20000));
@@ -201,7 +204,8 @@ TEST(ProcessingThread, AResyncDropsThePendingBlocksAndLowersTheFramesInFlight)
 TEST(ProcessingThread, AMutexHeldByTheFlushSkipsThePassWithoutTakingABlock)
 {
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     ASSERT_TRUE(rig.runner.processingMutex().tryLock());
     ASSERT_TRUE(rig.write(256, 0));
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
@@ -267,7 +271,8 @@ TEST(ProcessingThread, StopWakesAnIdleThreadAndAStartRunsAgain)
 {
     RunnerRig rig;
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(rig.runner.start(&rig.processor));
+        rig.runner.start(&rig.processor);
+        ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         ASSERT_TRUE(rig.write(256, 0));
         ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == round + 1; }));
         rig.runner.stop();
@@ -291,7 +296,8 @@ TEST(Runner, TheProcessingThreadWaitsWithNothingAttachedUntilTheStartAttachesThe
     ASSERT_TRUE(rig.runner.startProcessingThread());
     EXPECT_EQ(rig.runner.ringWriteIndex(), 512) << "a second call resets nothing";
     EXPECT_EQ(rig.runner.ringReadIndex(), 0);
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 1; }));
     EXPECT_EQ(rig.runner.ringReadIndex(), 512);
@@ -312,7 +318,8 @@ TEST(Runner, TheStartEnablesTheInstanceAndOnlyAStopWithoutTheGuiDisablesIt)
     for (const auto& c : cases) {
         RunnerRig rig;
         EXPECT_FALSE(rig.processor.instanceEnabled.load()) << "after construction";
-        ASSERT_TRUE(rig.runner.start(&rig.processor, c.withGui, nullptr));
+        rig.runner.start(&rig.processor, c.withGui, nullptr);
+        ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         EXPECT_TRUE(rig.processor.instanceEnabled.load()) << c.withGui;
         EXPECT_EQ(rig.runner.guiMode(), c.withGui);
         rig.runner.stop();
@@ -334,7 +341,8 @@ TEST(PerBlockStep, TheFmAnalysersDecodeAHighRateBlockBeforeTheSampleStep)
     for (const Case& c : {Case{192000, true, true}, Case{120000, true, false}, Case{192000, false, false}}) {
         RunnerRig rig;
         rig.processor.mpxDecodeEnabled.store(c.analyserOn);
-        ASSERT_TRUE(rig.runner.start(&rig.processor));
+        rig.runner.start(&rig.processor);
+        ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         std::vector<float> block(2 * 256, 1000.0f);
         rig.processor.mpxDecodedBlock = !c.decoded;
         rig.runner.Modify_samples(block.data(), block.data(), 256, 32, 2, c.rate, nullptr);
@@ -349,7 +357,8 @@ TEST(Runner, TheStopCountsAsStoppingWhileItTakesTheRunnerFromTheEngine)
 {
     RunnerRig rig;
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(rig.runner.start(&rig.processor));
+        rig.runner.start(&rig.processor);
+        ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         EXPECT_FALSE(rig.runner.runnerStopping()) << "a start runs again, round " << round;
         bool stoppingWhileDetached = false;
         rig.runner.stop([&] { stoppingWhileDetached = rig.runner.runnerStopping(); });
@@ -362,7 +371,8 @@ TEST(Runner, TheFirstStartMakesTheFmAnalysersAndTheStopReleasesThem)
 {
     RunnerRig rig;
     EXPECT_FALSE(rig.runner.fmAnalysers().isSetUp());
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     FmAnalyserState& fm = rig.runner.fmAnalysers();
     ASSERT_TRUE(fm.isSetUp());
     EXPECT_TRUE(fm.ready(0) && fm.ready(1));
@@ -370,14 +380,16 @@ TEST(Runner, TheFirstStartMakesTheFmAnalysersAndTheStopReleasesThem)
     // What the per-block step made of the state survives a start while the instance is attached.
     fm.fmPilotDrift[0] = 1e-6;
     fm.fmSumFilter[1]->sampleRate = 176400.0f;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_EQ(fm.fmPilotDrift[0], 1e-6);
     EXPECT_EQ(fm.fmSumFilter[1]->sampleRate, 176400.0f);
     rig.runner.stop();
     EXPECT_FALSE(fm.isSetUp());
     EXPECT_EQ(fm.fmPilotFilter[0], nullptr);
     EXPECT_EQ(fm.fmFftContext.transformWork, nullptr);
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_TRUE(fm.ready(0) && fm.ready(1)) << "a start after a stop makes them again";
 }
 
@@ -407,7 +419,8 @@ TEST(Runner, EveryStartSetsTheFloatingPointModeOfItsThread)
     // while the instance is attached, which changes nothing else.
     for (int round = 0; round < 2; ++round) {
         FloatingPointDisorder disorder;
-        ASSERT_TRUE(rig.runner.start(&rig.processor));
+        rig.runner.start(&rig.processor);
+        ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         const int raised = std::fetestexcept(FE_ALL_EXCEPT);
         // The first start's own set-up computes tables after the mode is set, which may raise
         // the inexact flag again; a start with the instance attached computes nothing.
@@ -428,7 +441,8 @@ TEST(PerBlockStep, AFailingStepIsReportedAndTheNextBlockGoesOn)
     MessageChannel::process().clearPending();
     const int countBefore = MessageChannel::process().count();
     rig.step.throwOnce = true;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(rig.write(256, 0));
     ASSERT_TRUE(rig.write(256, 256));
@@ -458,7 +472,8 @@ TEST(PerBlockStep, WithoutAProcessorTheBlockIsOnlyCopied)
 TEST(PerBlockStep, IntegerSamplesGoBackWithTheOutputScaleAndFloatsWithout)
 {
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     rig.processor.frameworkB().returnGain.store(0.99f);
     int16_t pcm[4] = {1000, -1000, 32767, -200};
     rig.runner.Modify_samples(pcm, pcm, 2, 16, 2, 48000, nullptr);
@@ -521,7 +536,8 @@ TEST(PerBlockStep, AnyOtherSampleWidthIsWorkedAsFloats)
         SCOPED_TRACE(width);
         ScopedCheckLog log;
         RunnerRig rig;
-        ASSERT_TRUE(rig.runner.start(&rig.processor));
+        rig.runner.start(&rig.processor);
+        ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         float in[2] = {1000.0f, -2000.0f};
         float out[2] = {7.0f, 7.0f};
         rig.runner.Modify_samples(in, out, 1, width, 2, 48000, nullptr);
@@ -542,7 +558,8 @@ TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
 {
     ScopedCheckLog log;
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     std::vector<float> big(2 * 40000, 1.0f);
     std::vector<float> out(2 * 40000, 7.0f);
     rig.runner.Modify_samples(big.data(), out.data(), 40000, 32, 2, 48000, nullptr);
@@ -557,7 +574,8 @@ TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
 TEST(PerBlockStep, ABlockWhileTheRunnerStopsIsSeenButNotProcessed)
 {
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_FALSE(rig.runner.audioSeen());
     bool stoppingSeen = false;
     rig.runner.stop([&] {
@@ -576,7 +594,8 @@ TEST(PerBlockStep, ABlockWhileTheRunnerStopsIsSeenButNotProcessed)
 TEST(PerBlockStep, ARestartRequestOrAGapBetweenBlocksRestartsTheProcessingPath)
 {
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     InstanceProcessor& p = rig.processor;
     float block[4] = {1, 2, 3, 4};
     const struct {
@@ -614,7 +633,8 @@ TEST(PerBlockStep, ARestartRequestOrAGapBetweenBlocksRestartsTheProcessingPath)
 TEST(PerBlockStep, ANewRateOrQualitySilencesTheLatencysOutputFrames)
 {
     RunnerRig rig;
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     InstanceProcessor& p = rig.processor;
     const struct {
         const char* what;
@@ -670,7 +690,8 @@ TEST(Runner, TheStepStartsTheSchedulerThreadAndTheStopJoinsIt)
     NoFileClock clock;
     RunnerRig rig;
     rig.runner.attachScheduler(host, clock);
-    ASSERT_TRUE(rig.runner.start(&rig.processor));
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     ASSERT_TRUE(rig.write(256, 0));
     ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 1; }));
     EXPECT_TRUE(rig.runner.schedulerThread()->runningFlag());
@@ -705,7 +726,8 @@ TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
             counter.emplace();
     };
     runner.setStepHooks(std::move(hooks));
-    ASSERT_TRUE(runner.start(&processor));
+    runner.start(&processor);
+    ASSERT_EQ(runner.attachedProcessor(), &processor);
     std::vector<float> block(2 * 1024, 0.25f);
     for (int b = 0; b < 20; ++b)
         ASSERT_TRUE(runner.writeBlock(1024, 48000, block.data(), nullptr));
@@ -729,7 +751,8 @@ TEST(Runner, TheFrameIntervalFollowsTheCommittedFrameRate)
     InstanceProcessor processor;
     InstanceRunner runner;
     EXPECT_EQ(runner.frameInterval(), 30) << "no instance attached";
-    ASSERT_TRUE(runner.start(&processor));
+    runner.start(&processor);
+    ASSERT_EQ(runner.attachedProcessor(), &processor);
     int interval = 16;
     EXPECT_EQ(runner.frameInterval(), interval) << "the default rate, 60";
     const struct {
@@ -752,7 +775,8 @@ TEST(Runner, StartsAndStopsAHundredTimesWithAnInstance)
     for (int round = 0; round < 100; ++round) {
         InstanceProcessor processor;
         InstanceRunner runner;
-        ASSERT_TRUE(runner.start(&processor));
+        runner.start(&processor);
+        ASSERT_EQ(runner.attachedProcessor(), &processor);
         std::vector<float> block(2 * 4096, 0.25f);
         ASSERT_TRUE(runner.writeBlock(4096, 48000, block.data(), nullptr));
         if (round % 2 == 0) {

@@ -548,21 +548,25 @@ TEST_F(StartupSettingsTest, TheFirstStartLoadsTheSettingsOnceAndALaterStartDoesN
     restartWithProcessor();
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
     runner.setModel(model.get());
-    ASSERT_TRUE(runner.start(model->processingObject()));
+    runner.start(model->processingObject());
+    ASSERT_EQ(runner.attachedProcessor(), model->processingObject());
     EXPECT_EQ(preAmp(), 7) << "the first start";
     item(PARAM_PreAmp)->setIntValue(9);
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=5\r\n");
-    ASSERT_TRUE(runner.start(model->processingObject()));
+    runner.start(model->processingObject());
+    ASSERT_EQ(runner.attachedProcessor(), model->processingObject());
     EXPECT_EQ(preAmp(), 9) << "a start while the processor is attached";
     runner.stop();
-    ASSERT_TRUE(runner.start(model->processingObject()));
+    runner.start(model->processingObject());
+    ASSERT_EQ(runner.attachedProcessor(), model->processingObject());
     EXPECT_EQ(preAmp(), 9) << "a start after a stop";
 
     runner.stop();
     runner.setModel(nullptr);
     restartWithProcessor();
     runner.setModel(model.get());
-    ASSERT_TRUE(runner.start(model->processingObject()));
+    runner.start(model->processingObject());
+    ASSERT_EQ(runner.attachedProcessor(), model->processingObject());
     EXPECT_EQ(preAmp(), 5) << "the next model's first start";
 }
 
@@ -595,7 +599,8 @@ TEST_F(StartupSettingsTest, AMissingSettingsFileRaisesTheHubsByteBeforeTheReadou
         InstanceProcessor& processor = c.modelProcessor ? *model->processingObject() : standalone;
         watchReadouts(processor.ioHub());
         runner.setModel(model.get());
-        ASSERT_TRUE(runner.start(&processor));
+        runner.start(&processor);
+        ASSERT_EQ(runner.attachedProcessor(), &processor);
         EXPECT_EQ(processor.ioHub().slowFadePending.load(), c.missing);
         EXPECT_EQ(readouts, c.readouts);
         EXPECT_EQ(preAmp(), c.file ? 7 : 100);

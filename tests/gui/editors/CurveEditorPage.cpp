@@ -96,7 +96,7 @@ int main()
     };
     GuiHost gui(setup);
     std::string reason;
-    if (!gui.start(reason)) {
+    if (!(gui.prepare(reason) && gui.open(reason))) {
         std::fprintf(stderr, "The window could not be opened (%s).\n", reason.c_str());
         return 1;
     }

@@ -101,6 +101,35 @@ TEST(DrawThreadState, PlacesItselfOncePerChangeAndNotBeforeAnythingButAnywhere)
     EXPECT_EQ(state.lastIdealProcessor, -1);
 }
 
+// A reset the window asks for (the runner's start with the GUI) makes the thread's next pass
+// forget what it applied: the same placement reaches the system again, and "anywhere" after the
+// reset makes no call, as before the first placement.
+TEST(DrawThreadState, AResetPlacementIsAppliedAfreshOnTheNextPass)
+{
+    CpuPlacement none;
+    DrawThreadState state(nullptr, &none);
+    PlacementRecorder api;
+    const CpuPlacement core3 {3, 0xF0, true};
+    state.applyPlacement(core3, api);
+    ASSERT_EQ(api.calls, std::vector<std::string>({"mask 8"}));
+    const struct {
+        CpuPlacement placement;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {core3, {"mask 8"}},
+        {{kCpuCoreAny, 0xFFFFFFFF, false}, {}},
+    };
+    for (const auto& c : cases) {
+        state.applyPlacement(core3, api);
+        state.placementResetWanted.store(true);
+        api.calls.clear();
+        state.applyPlacement(c.placement, api);
+        EXPECT_EQ(api.calls, c.calls) << "core " << c.placement.core;
+        EXPECT_FALSE(state.placementResetWanted.load());
+    }
+    EXPECT_FALSE(state.placementApplied);
+}
+
 // A thread told to stop before its first pass ends without a paint and clears its exiting flag.
 TEST(DrawThreadState, AStopBeforeTheFirstPassEndsTheLoopWithoutAPaint)
 {

@@ -41,7 +41,7 @@ TEST(FrameTiming, EveryFrameTheWindowBuildsIsBracketedByTheTimingHooks)
     {
         GuiHost host(setup);
         std::string reason;
-        ASSERT_TRUE(host.start(reason)) << reason;
+        ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
         const auto end = Clock::now() + std::chrono::milliseconds(500);
         while (Clock::now() < end) {
             if (!host.pumpEvents())

@@ -376,3 +376,20 @@ TEST(TimedEvents, TheTimerThreadFollowsTheGuiPlacementOncePerChangeAndAnewAfterA
     EXPECT_EQ(api.threads.back(), timers.handle().tid);
     timers.stop();
 }
+
+// A reset of the timer thread's placement record (the runner's start with the GUI) has the
+// running thread placed again by the same placement, once.
+TEST(TimedEvents, AResetPlacementReachesTheRunningThreadAgain)
+{
+    TimedEvents timers([](int) { return true; });
+    PlacementRecorder api;
+    const CpuPlacement core2 {2, 0xFFFFFFFF, true};
+    ASSERT_TRUE(timers.startTimers());
+    timers.applyPlacement(core2, api);
+    ASSERT_EQ(api.masks, (std::vector<uint32_t> {0x4}));
+    timers.resetPlacement();
+    timers.applyPlacement(core2, api);
+    timers.applyPlacement(core2, api);
+    EXPECT_EQ(api.masks, (std::vector<uint32_t> {0x4, 0x4}));
+    timers.stop();
+}

@@ -486,7 +486,7 @@ TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesTheGuiThread)
     {
         GuiHost host(setup);
         std::string reason;
-        ASSERT_TRUE(host.start(reason)) << reason;
+        ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
         host.window()->modes().applyWindowMode(true);
         host.window()->modes().applyWindowMode(true);
         EXPECT_EQ(hidden, 0) << "changes between shown modes hide nothing";
@@ -539,7 +539,7 @@ TEST_F(OffscreenVideo, AFaultInThePumpsOwnWorkIsReportedAndTheWindowGoesOn)
         setup.frameEnds = [&framesEnded] { ++framesEnded; };
         GuiHost host(setup);
         std::string reason;
-        ASSERT_TRUE(host.start(reason)) << reason;
+        ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
         MessageChannel::process().clearPending();
         testing::internal::CaptureStderr();
         EXPECT_NO_THROW(host.pumpEvents()); // the first frame is due at once
@@ -581,7 +581,7 @@ TEST_F(OffscreenVideo, TheFramePaceIsTheRunnersAndNotTheFramerateSetting)
             setup.frameInterval = [&c] { return c.pace; };
         GuiHost host(setup);
         std::string reason;
-        ASSERT_TRUE(host.start(reason)) << reason;
+        ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
         host.pumpEvents(); // the first frame is due at once
         EXPECT_EQ(host.frameInterval(), c.interval) << c.pace;
         host.stop();
@@ -602,7 +602,7 @@ TEST_F(OffscreenVideo, TheCloseButtonWithNoQuestionToAskLeavesTheWindowOpen)
         setup.quitAsked = [&quitsAsked] { ++quitsAsked; };
         GuiHost host(setup);
         std::string reason;
-        ASSERT_TRUE(host.start(reason)) << reason;
+        ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
         for (const OsEvent::Type type : {OsEvent::Type::CloseRequest, OsEvent::Type::Quit}) {
             OsEvent close;
             close.type = type;
@@ -691,7 +691,7 @@ TEST_F(OffscreenVideo, TheTraysExitTakesTheRememberedAnswerAsTheQuestionLeavesIt
         setup.quitAsked = [&quitsAsked] { ++quitsAsked; };
         GuiHost host(setup);
         std::string reason;
-        ASSERT_TRUE(host.start(reason)) << reason;
+        ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
         host.window()->modes().minimiseFromSystem(false);
         ASSERT_EQ(host.window()->modes().mode(), MODE_MINIMISED);
         os_wakeGui(WAKE_TRAY, TrayIcon::kCommandExit);
@@ -750,7 +750,7 @@ std::string trayWalk(bool withTray)
     GuiHost host(setup);
     check(tickerStarts == 0, "the GUI counted as attached before the start");
     std::string reason;
-    if (!host.start(reason))
+    if (!(host.prepare(reason) && host.open(reason)))
         return "no window: " + reason;
     check(tickerStarts == 1, "the frame ticker's start was not told once");
     check(state.shown && !state.tray && state.window == host.window(), "an open window counts as shown");
@@ -804,7 +804,7 @@ std::string trayBypassWithoutSettingWalk()
     };
     GuiHost host(setup);
     std::string reason;
-    if (!host.start(reason))
+    if (!(host.prepare(reason) && host.open(reason)))
         return "no window: " + reason;
     host.window()->modes().minimiseFromSystem(true);
     check(host.inTray(), "in the tray");
@@ -844,7 +844,7 @@ std::string trayReturnWalk()
     setup.bypassSet = [&bypassSet](bool on) { bypassSet.push_back(on); };
     GuiHost host(setup);
     std::string reason;
-    if (!host.start(reason))
+    if (!(host.prepare(reason) && host.open(reason)))
         return "no window: " + reason;
     HostWindow& window = *host.window();
     window.modes().applyWindowMode(true);
@@ -910,7 +910,7 @@ std::string trayDuringRestartWalk()
     setup.windowState = [&inTrayState](bool, bool inTray, const void*) { inTrayState = inTray; };
     GuiHost host(setup);
     std::string reason;
-    if (!host.start(reason))
+    if (!(host.prepare(reason) && host.open(reason)))
         return "no window: " + reason;
     HostWindow& window = *host.window();
     for (const bool forced : {false, true}) {
@@ -957,7 +957,7 @@ std::string trayWhileStoppingWalk()
     setup.runnerStopping = [&stopping] { return stopping; };
     GuiHost host(setup);
     std::string reason;
-    if (!host.start(reason))
+    if (!(host.prepare(reason) && host.open(reason)))
         return "no window: " + reason;
     HostWindow& window = *host.window();
     window.modes().minimiseFromSystem(true);
@@ -1022,7 +1022,7 @@ std::string trayAndStatusLanguageWalk()
         setup.title = "GUI host test";
         GuiHost host(setup);
         std::string reason;
-        if (!host.start(reason)) {
+        if (!(host.prepare(reason) && host.open(reason))) {
             check(false, "no window: " + reason);
             return std::pair<Look, Look> {};
         }
@@ -1165,7 +1165,7 @@ TEST_F(OffscreenVideo, WithoutStorageForTheTrayIconTheWindowGoesOnWithoutOne)
         std::string reason;
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(succeeding);
-        const bool started = host.start(reason);
+        const bool started = host.prepare(reason) && host.open(reason);
         fail_aligned_allocation_after(-1);
         const std::string said = testing::internal::GetCapturedStderr();
         if (started && host.tray() == nullptr) {

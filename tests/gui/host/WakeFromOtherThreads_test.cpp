@@ -158,11 +158,13 @@ TEST_F(XWake, TheRunnersTickerWakesTheIdleHostForEveryFrame)
     setup.title = "Ticker wake test";
     int frames = 0;
     setup.frameEnds = [&frames] { ++frames; };
-    setup.startFrameTicker = [&runner](HostWindow& window) { return runner.tickFor(window); };
+    setup.startFrameTicker = [&runner](HostWindow& window) {
+        return runner.registerFrameWindow(&window) && runner.startFrameTicker();
+    };
     setup.stopFrameTicker = [&runner](HostWindow& window) { runner.stopTickingFor(window); };
     GuiHost host(setup);
     std::string reason;
-    ASSERT_TRUE(host.start(reason)) << reason;
+    ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
     ASSERT_TRUE(host.tickerThreadRuns());
     const auto end = WakeClock::now() + 1500ms;
     while (WakeClock::now() < end) {
