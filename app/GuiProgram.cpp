@@ -92,6 +92,9 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host)
     // The popup dialogs of the popup items (the About dialog) are made on the popup frame.
     if (model != nullptr)
         setup.createPopups = [model](PageHost* host) { model->createPopups(host); };
+    // The window's shortcut handlers, for an edition whose screen takes them.
+    setup.ctrlAltSHandler = &host.window()->ctrlAltSHook();
+    setup.ctrlAltPHandler = &host.window()->ctrlAltPHook();
     ScreenLoader loader(std::move(setup));
     std::unique_ptr<Screen> screen = loader.load();
     if (!screen)

@@ -325,9 +325,9 @@ public:
     void consumeClipboardPermission() { clipboardReadAllowed_ = false; }
 
     // --- Keyboard shortcut hooks ---
-    // Ctrl+Alt+S and Ctrl+Alt+P: the screen subscribes these two delegates to the keys' messages
-    // of its root when it is given the window; without a screen no hook runs. The handlers do
-    // nothing and leave the keys unhandled.
+    // Ctrl+Alt+S and Ctrl+Alt+P: the screen loader subscribes these two delegates to the keys'
+    // messages of the screen it builds for edition 1 (this program's edition has none); without
+    // such a screen no hook runs. The handlers do nothing and leave the keys unhandled.
     static bool onCtrlAltS() { return false; }
     bool onCtrlAltP() { return false; }
     Delegate& ctrlAltSHook() { return ctrlAltSHook_; }

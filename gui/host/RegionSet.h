@@ -71,6 +71,17 @@ public:
     void update(const GuiSettings* settings);
     // A new monitor DPI re-runs update() on the settings read last; the same DPI does nothing.
     void setDpi(int32_t dpi);
+    // The two base lengths, in 96-dpi units, that update() scales by the window's scale: the one
+    // behind the measure `wide` and the one behind the meter-pair height. No setting holds them;
+    // the screen loader sets them for a product whose layout wants others. The next update()
+    // applies them.
+    void setBaseSizes(float width, float height)
+    {
+        referenceWidth_ = width;
+        referenceHeight_ = height;
+    }
+    float referenceWidth() const { return referenceWidth_; }
+    float referenceHeight() const { return referenceHeight_; }
 
     FontFace* font(int index) const { return fonts_[static_cast<size_t>(index)].get(); }
     // What the window says about font files that are missing ("" when none is).

@@ -1,12 +1,17 @@
 #include "gui/toolkit/ScreenLoader.h"
 
 #include "core/TerminalText.h"
+#include "gui/host/GuiSettings.h"
+#include "gui/host/RegionSet.h"
+#include "gui/host/WindowEvents.h"
 #include "gui/toolkit/BuiltInScreens.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScreenReader.h"
 #include "params/ItemHost.h"
+#include "params/NumericItem.h"
+#include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,41 +29,29 @@ namespace {
 constexpr int32_t kDisplayedPage = 527;
 constexpr int32_t kAccountPage = 13564;
 
-// The text of the description file at path. False with why empty when nothing is there; false
-// with why set when the entry of that name is no file that can be read (a folder, a pipe or a
-// device is never opened: reading one could wait or never end).
-bool readDescriptionFile(const std::string& path, std::string& text, std::string& why)
+// What stands under the name "layout.json" in a folder.
+enum class Entry {
+    // Nothing whose attributes can be read, or a folder: the built-in layout, silently.
+    None,
+    // A named pipe or a device. Opening one for reading waits for a writer or reads without end,
+    // so the window would never open: it is refused with a report rather than opened.
+    Refused,
+    // Anything else is opened and extracted from.
+    Open,
+};
+
+Entry inspect(const std::string& path, std::string& why)
 {
     why.clear();
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            why = std::strerror(errno);
-        return false;
-    }
-    if (::stat(path.c_str(), &st) != 0) {
-        why = errno == ENOENT ? "it is a link to nothing" : std::strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode))
-        why = "it is a folder";
-    else if (S_ISFIFO(st.st_mode))
+    std::error_code failed;
+    const std::filesystem::file_type type = std::filesystem::status(path, failed).type();
+    if (failed || type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::directory)
+        return Entry::None;
+    if (type == std::filesystem::file_type::fifo)
         why = "it is a named pipe (FIFO)";
-    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+    else if (type == std::filesystem::file_type::character || type == std::filesystem::file_type::block)
         why = "it is a device";
-    else if (!S_ISREG(st.st_mode))
-        why = "it is not a regular file";
-    if (!why.empty())
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = std::strerror(errno != 0 ? errno : EACCES);
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
+    return why.empty() ? Entry::Open : Entry::Refused;
 }
 
 bool usable(SettingsItem* item)
@@ -94,8 +86,10 @@ std::string ScreenLoader::builtInName(int32_t edition)
 // which row is in force.
 std::string ScreenLoader::builtInText(const std::string& name)
 {
-    if (name == "Rurez.json")
-        return std::string(kRurezScreenDescription, kRurezScreenDescriptionSize);
+    for (const EmbeddedLayout& row : embeddedLayouts()) {
+        if (std::strlen(row.name) == name.size() && std::memcmp(row.name, name.data(), name.size()) == 0)
+            return std::string(embeddedLayoutBlock() + row.offset, row.length);
+    }
     return {};
 }
 
@@ -103,18 +97,39 @@ ScreenOptions ScreenLoader::optionsFor(int32_t edition)
 {
     ScreenOptions options;
     if (edition == 3) {
-        options.presetBox = 0;
+        options.switches[ScreenOptions::kPresetSwitch] = 0;
     } else if (edition == 1) {
-        options.navigation = 0;
-        options.followPages = 0;
-        options.presetBox = 3;
-        options.aboutButtons = 0;
-        options.warningListIncludes = 1;
-        options.warningIds = {10648, 11288, 10668, 11254};
-        options.questionListIncludes = 1;
-        options.questionIds = {10609};
+        // Switches 0, 2, 8, 9 and 11.
+        for (const int index : {ScreenOptions::kNavigationSwitch, ScreenOptions::kMeterBarSwitch,
+                                ScreenOptions::kFollowPagesSwitch, ScreenOptions::kActionLabelsSwitch,
+                                ScreenOptions::kAboutSwitch})
+            options.switches[static_cast<size_t>(index)] = 0;
+        options.switches[ScreenOptions::kPresetSwitch] = 3;
+        options.extraPanels = 1;
+        options.warningListIsInclusive = true;
+        options.warningIds = {PARAM_WARNING_EXCEPTION, PARAM_WARNING_KESTRUNEE, PARAM_ERROR_SOUNDCARD,
+                              PARAM_WARNING_HIGHCPU};
+        options.questionListIsInclusive = true;
+        options.questionIds = {PARAM_WARNING_CLOSE};
+    } else if (edition == 0 || edition == 2 || (edition >= 4 && edition <= 8)) {
+        options.switches[ScreenOptions::kPresetSwitch] = 2;  // its default
     }
     return options;
+}
+
+std::string ScreenLoader::extractDescription(std::istream& in, nlohmann::json& description)
+{
+    try {
+        // Text after the first complete value is ignored.
+        in >> description;
+    } catch (const nlohmann::json::parse_error& e) {
+        return std::string("Error parsing structure file:\n") + e.what();
+    } catch (const nlohmann::json::type_error& e) {
+        return std::string("Type error in structure file\n") + e.what();
+    } catch (const nlohmann::json::exception& e) {
+        return std::string("Other error in structure file\n") + e.what();
+    }
+    return {};
 }
 
 void ScreenLoader::report(const std::string& text)
@@ -129,66 +144,46 @@ void ScreenLoader::report(const std::string& text)
     problem_ += shown;
 }
 
-std::unique_ptr<Screen> ScreenLoader::build(const std::string& text, const ScreenOptions& options, std::string& error)
+std::unique_ptr<Screen> ScreenLoader::makeScreen() const
 {
-    auto screen = std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
-    nlohmann::json document;
-    std::string parseError;
+    return std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
+}
+
+bool ScreenLoader::read(Screen& screen, const nlohmann::json& description, const ScreenOptions& options,
+                        bool withPopups, std::string& fault)
+{
+    // The reader's errors are caught here, though a loader could leave them to its caller: the
+    // window's start builds the screen with no guard around it, so one left uncaught would end
+    // the program at its start over a typo in a screen file, without a window to put it right
+    // from. Each becomes a report, and the built-in screen stands in.
+    fault.clear();
     try {
-        std::istringstream stream(text);
-        // Text after the first complete value is ignored.
-        stream >> document;
-    } catch (const nlohmann::json::parse_error& e) {
-        parseError = std::string("Error parsing structure file:\n") + e.what();
-    } catch (const nlohmann::json::type_error& e) {
-        parseError = std::string("Type error in structure file\n") + e.what();
-    } catch (const nlohmann::json::exception& e) {
-        parseError = std::string("Other error in structure file\n") + e.what();
-    }
-    // The reader still reads what the parse left (the values before the fault, or nothing), so
-    // that its own faults in them are said too; but a screen from a text that did not parse is
-    // never installed: a file cut short would give a window with some of its pages, or none.
-    error = parseError;
-    std::string failure;
-    try {
-        ScreenReader reader(setup_.model, screen.get());
+        ScreenReader reader(setup_.model, &screen);
         reader.setStopCheck(setup_.stopRequested);
-        reader.setPopupMaker(setup_.createPopups);
-        reader.read(document, options);
-        if (parseError.empty())
-            return screen;
-        return nullptr;
+        if (withPopups)
+            reader.setPopupMaker(setup_.createPopups);
+        reader.read(description, options);
+        return true;
     } catch (const ScreenBuildStopped&) {
         stopped_ = true;
     } catch (const nlohmann::json::parse_error& e) {
-        failure = std::string("Error parsing structure file:\n") + e.what();
+        fault = std::string("Error parsing structure file:\n") + e.what();
     } catch (const nlohmann::json::type_error& e) {
-        failure = std::string("Type error in structure file\n") + e.what();
+        fault = std::string("Type error in structure file\n") + e.what();
     } catch (const nlohmann::json::exception& e) {
         // The library's other errors (an operation the value cannot take, a key or place that is
         // not there).
-        failure = std::string("Other error in structure file\n") + e.what();
+        fault = std::string("Other error in structure file\n") + e.what();
     } catch (const ScreenFormatError& e) {
-        failure = e.what();
+        fault = e.what();
     } catch (const std::exception& e) {
-        // Any other failure of the build is caught too and becomes a report: the loader then
-        // builds the built-in screen, so that a bad screen file never leaves the operator
-        // without a window (or with a window and no frames) to put it right from.
-        failure = std::string("Error building the screen from the structure file:\n") + e.what();
+        fault = std::string("Error building the screen from the structure file:\n") + e.what();
     }
-    // A fault of the reading follows the parse's own, when there was one.
-    if (!failure.empty())
-        error = error.empty() ? failure : error + "\n" + failure;
-    return nullptr;
+    return false;
 }
 
-std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
+std::unique_ptr<Screen> ScreenLoader::loadUserFile(int32_t edition)
 {
-    problem_.clear();
-    sourceFile_.clear();
-    stopped_ = false;
-    const ScreenOptions options = optionsFor(edition);
-    std::unique_ptr<Screen> screen;
     for (const std::string& folder : setup_.folders) {
         std::string path;
         if (folder.empty()) {
@@ -200,50 +195,130 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
         } else {
             path = folder + (folder.back() == '/' ? "" : "/") + kUserFileName;
         }
-        std::string text;
         std::string why;
-        if (!readDescriptionFile(path, text, why)) {
-            if (why.empty())
-                continue;
+        const Entry entry = inspect(path, why);
+        if (entry == Entry::None)
+            continue;
+        if (entry == Entry::Refused) {
             report("The screen description " + path + " cannot be read: " + why
                    + "; the built-in screen is used instead.");
-            break;
-        }
-        std::string error;
-        screen = build(text, options, error);
-        if (stopped_)
-            return nullptr;  // the program stops: nothing is built in its place
-        if (screen) {
-            sourceFile_ = path;
-        } else {
-            // A screen built from what a broken file left would be an empty window, without a
-            // control to put things right, from one typo: the built-in screen stands in, and the
-            // report says which file was refused.
-            report(error + "\n(in " + path + "; the built-in screen is used instead)");
-        }
-        break;
-    }
-    if (!screen) {
-        const std::string name = builtInName(edition);
-        const std::string text = builtInText(name);
-        std::string error;
-        if (!text.empty())
-            screen = build(text, options, error);
-        if (stopped_)
             return nullptr;
-        if (!screen) {
-            if (!text.empty())
-                report(error + "\n(in the built-in " + name + ")");
-            // Nothing to build from: the screen's furniture alone.
-            screen = std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
-            ScreenReader reader(setup_.model, screen.get());
-            reader.setPopupMaker(setup_.createPopups);
-            try {
-                reader.read(nlohmann::json(), options);
-            } catch (const std::exception& e) {
-                report(std::string("Error building the screen: ") + e.what());
-            }
         }
+        // Read as text, shared with other readers. A file that cannot be opened leaves the stream
+        // failed, and the extraction reports an unexpected end of input; the report then says why
+        // the file could not be opened, which the parser's message cannot know.
+        errno = 0;
+        std::ifstream in(path);
+        const int openError = in.is_open() ? 0 : (errno != 0 ? errno : EACCES);
+        nlohmann::json description;
+        const std::string failure = extractDescription(in, description);
+        in.close();
+        const std::string where = "(in " + path
+            + (openError != 0 ? std::string(", which cannot be opened: ") + std::strerror(openError) : std::string())
+            + "; the built-in screen is used instead)";
+        if (!failure.empty()) {
+            // Mends a named fault, in the terms of the rule that bad input gets a clear error and
+            // loses nothing: a screen built from what a broken file left (nothing, or the pages
+            // before the fault) would leave the operator a window without the controls to put
+            // anything right from, over one typo. The built-in screen is built in its place and
+            // the report says which file was refused. What did parse is still read, on a screen
+            // that is never installed, so that the reader's faults in it are said too.
+            std::string readerFault;
+            if (!description.is_null()) {
+                std::unique_ptr<Screen> aside = makeScreen();
+                read(*aside, description, optionsFor(edition), false, readerFault);
+                if (stopped_)
+                    return nullptr;
+            }
+            report(failure + (readerFault.empty() ? std::string() : "\n" + readerFault) + "\n" + where);
+            return nullptr;
+        }
+        const ScreenOptions options = optionsFor(edition);
+        std::unique_ptr<Screen> screen = makeScreen();
+        std::string fault;
+        if (read(*screen, description, options, true, fault)) {
+            sourceFile_ = path;
+            return screen;
+        }
+        if (!stopped_)
+            report(fault + "\n" + where);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void ScreenLoader::applyFrontPanelSizes()
+{
+    if (setup_.regions != nullptr)
+        setup_.regions->setBaseSizes(150.0f, 128.0f);
+    if (setup_.model != nullptr) {
+        const struct {
+            int32_t id;
+            float value;
+        } values[] = {{PARAM_SKIN_BLOCKFADE, 0.2f},
+                      {PARAM_FONT_PT_TOPBAR, 22.0f},
+                      {PARAM_FONT_PT_NORMAL, 19.0f},
+                      {PARAM_FONT_PT_PAGEHEADER, 21.0f}};
+        for (const auto& v : values)
+            if (NumericItem* item = setup_.model->floatItemById(v.id))
+                item->setValue(v.value);
+    }
+    if (setup_.regions != nullptr) {
+        const GuiSettings settings(setup_.model);
+        setup_.regions->update(&settings);
+    }
+}
+
+std::unique_ptr<Screen> ScreenLoader::loadBuiltIn(int32_t edition)
+{
+    const std::string name = builtInName(edition);
+    if (edition == 1)
+        applyFrontPanelSizes();
+    nlohmann::json description;
+    const std::string text = builtInText(name);
+    // A row without text is a layout this program does not carry: as for an edition without a
+    // layout, the description stays null and nothing is said (extracting from no text would report
+    // a parse fault in a text that is not there).
+    if (!text.empty()) {
+        std::istringstream stream(text);
+        const std::string failure = extractDescription(stream, description);
+        if (!failure.empty())
+            report(failure + "\n(in the built-in " + name + ")");
+    }
+    const ScreenOptions options = optionsFor(edition);
+    std::unique_ptr<Screen> screen = makeScreen();
+    std::string fault;
+    if (read(*screen, description, options, true, fault))
+        return screen;
+    if (stopped_)
+        return nullptr;
+    report(fault + "\n(in the built-in " + name + ")");
+    // Nothing to build from: the screen's furniture alone.
+    screen = makeScreen();
+    if (!read(*screen, nlohmann::json(), options, true, fault) && !stopped_)
+        report("Error building the screen: " + fault);
+    if (stopped_)
+        return nullptr;
+    return screen;
+}
+
+std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
+{
+    problem_.clear();
+    sourceFile_.clear();
+    stopped_ = false;
+    std::unique_ptr<Screen> screen = loadUserFile(edition);
+    if (stopped_)
+        return nullptr;  // the program stops: nothing is built in its place
+    if (!screen)
+        screen = loadBuiltIn(edition);
+    if (!screen)
+        return nullptr;
+    if (edition == 1) {
+        if (setup_.ctrlAltSHandler != nullptr)
+            screen->subscribeMessage(EVENT_CTRL_ALT_S, setup_.ctrlAltSHandler);
+        if (setup_.ctrlAltPHandler != nullptr)
+            screen->subscribeMessage(EVENT_CTRL_ALT_P, setup_.ctrlAltPHandler);
     }
     // Missing font files draw as empty boxes: the window says why, in whatever face could be
     // opened, beside a problem of the description.
@@ -264,8 +339,8 @@ void ScreenLoader::openStartPage(Screen& screen, ItemHost* model)
     PageRegistry& registry = screen.pageRegistry();
     SettingsItem* stored = model != nullptr ? model->itemById(kDisplayedPage) : nullptr;
     SettingsItem* page = nullptr;
-    if (stored != nullptr && stored->currentValue() > 0 && stored->currentValue() <= 14638)
-        page = model->itemById(static_cast<int32_t>(stored->currentValue()));
+    if (stored != nullptr)
+        page = model->itemById(stored->currentValue());
     if (page != nullptr) {
         int32_t id = page->id();
         if (!usable(page) && usable(model->itemById(kAccountPage)))

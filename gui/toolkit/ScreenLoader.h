@@ -2,12 +2,16 @@
 
 #include "gui/toolkit/ScreenOptions.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
 class ColourTheme;
+class Delegate;
 class ItemHost;
 class PageHost;
 class RegionSet;
@@ -16,17 +20,21 @@ class SettingsItem;
 class WidgetMakers;
 
 // Builds the window's screen: from "layout.json" in the folders the caller names (for the program
-// the current directory, where it was started), else from the description built into the
-// program for the edition ("Rurez.json" for this edition). A "layout.json" that cannot be parsed,
-// lacks a key, holds a value of the wrong type or makes the build fail is reported ("Error
-// parsing structure file:" with the key and its path, or "Type error in structure file" followed
-// by the JSON library's message, which names the value's place) on standard error and in the
-// screen's notice, and the built-in description is used instead, where a reader's error left
-// uncaught would end the program. A text that does not parse is still read as far as it parsed,
-// so that the reader's faults in it are said too, and is never installed. So is an entry of that name that is no
-// file to read (a folder, a pipe, a device, a link to nothing). Then it asks for the start page (the page
-// stored in PARAM_DISPLAY_DI_0, or the account page when that one cannot be shown); when none can
-// be shown the home page, which the build put in view, stays. GUI thread only.
+// the current directory, where it was started), else from the layout built into the program for
+// the edition ("Rurez.json" for this edition; an edition without a built-in layout builds from a
+// null description, silently). A missing "layout.json", a folder of that name or a name whose
+// attributes cannot be read is no failure: the built-in layout is used without a word.
+//
+// The JSON library's parse, type and other errors while a description is extracted are written to
+// standard error with their fixed texts ("Error parsing structure file:", "Type error in structure
+// file", "Other error in structure file") followed by the library's message. Where the extracted
+// text is a "layout.json", the report says which file it was and the built-in screen is built in
+// its place: a screen built from what a broken file left would be an empty window, without a
+// control to put anything right from (see load). A reader's error in a "layout.json" that parsed is
+// reported and ridden out the same way (see read). Reports also go into the screen's notice. Then
+// it asks for the start page (the page stored in PARAM_DISPLAY_DI_0, or the account page when that
+// one cannot be shown); when none can be shown the home page, which the build put in view, stays.
+// GUI thread only.
 class ScreenLoader {
 public:
     // This program's edition.
@@ -49,6 +57,10 @@ public:
         // Makes the popup dialogs of the popup items on the screen's popup frame, once the
         // screen's widgets are built. Null: none are made.
         std::function<void(PageHost* host)> createPopups;
+        // The window's two message handlers (not owned), which edition 1 subscribes on its screen:
+        // the first to Ctrl+Alt+S, the second to Ctrl+Alt+P. Null: that one is not subscribed.
+        Delegate* ctrlAltSHandler = nullptr;
+        Delegate* ctrlAltPHandler = nullptr;
     };
 
     explicit ScreenLoader(Setup setup);
@@ -60,17 +72,35 @@ public:
     // The file the screen was built from, with its whole path ("" for the built-in description).
     const std::string& sourceFile() const { return sourceFile_; }
 
-    // The built-in description's name for an edition ("" for none).
+    // The built-in layout's name for an edition ("" for none).
     static std::string builtInName(int32_t edition);
-    // The text of a built-in description ("" for an unknown name).
+    // The text of a built-in layout: the first row of the built-in table, from row 0 on, whose
+    // name has the name's length and bytes ("" for a name without a row, and for a layout the
+    // program does not carry).
     static std::string builtInText(const std::string& name);
-    // The screen options of an edition.
+    // The screen options of an edition: the defaults and the edition's changes.
     static ScreenOptions optionsFor(int32_t edition);
+    // Extracts a description from the stream with the JSON library's stream extraction (text
+    // after the first complete value is ignored; a stream that failed to open reports an
+    // unexpected end of input). The JSON library's errors come back as the line to report: the
+    // fixed text of the error's kind followed by the library's message ("" when nothing failed);
+    // the description then holds what was built before the failure.
+    static std::string extractDescription(std::istream& in, nlohmann::json& description);
     // Opens the start page of the screen.
     static void openStartPage(Screen& screen, ItemHost* model);
 
 private:
-    std::unique_ptr<Screen> build(const std::string& text, const ScreenOptions& options, std::string& error);
+    // "layout.json" from the folders, in order: the screen built from the first one there; null
+    // when none is there or the one there was refused (reported).
+    std::unique_ptr<Screen> loadUserFile(int32_t edition);
+    // The built-in layout of the edition, with edition 1's sizes.
+    std::unique_ptr<Screen> loadBuiltIn(int32_t edition);
+    // Edition 1's font sizes, block fade and base sizes, and the region set's update with them.
+    void applyFrontPanelSizes();
+    // Runs the screen reader on the screen; false with why when it failed (or was stopped).
+    bool read(Screen& screen, const nlohmann::json& description, const ScreenOptions& options, bool withPopups,
+              std::string& fault);
+    std::unique_ptr<Screen> makeScreen() const;
     void report(const std::string& text);
 
     Setup setup_;

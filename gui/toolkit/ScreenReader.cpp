@@ -226,20 +226,20 @@ void ScreenReader::readFixedWidgets(const ScreenOptions& options)
         p.style = style;
         return p;
     };
-    const int32_t presetAction = options.presetBox == 1 ? kPresetChooser
-                                 : (options.presetBox == 2 || options.presetBox == 3) ? kPresetBrowser
+    const int32_t presetAction = options.presetBox() == 1 ? kPresetChooser
+                                 : (options.presetBox() == 2 || options.presetBox() == 3) ? kPresetBrowser
                                                                                       : -1;
     if (SettingsItem* preset = item(presetAction)) {
-        WidgetPlacement p = fixedPlacement(2, options.presetBox == 3 ? 1 : (options.actionLabels == 0 ? 1 : 0));
+        WidgetPlacement p = fixedPlacement(2, options.presetBox() == 3 ? 1 : (options.actionLabels() == 0 ? 1 : 0));
         if (Widget* w = screen_->createWidget(preset, p))
             bar->presetBox().addChild(w);
     }
     // The reset action's scope choice offers the settings groups: their lists are filled first.
     if (model_ != nullptr)
         model_->buildSettingsGroupLists();
-    if (options.presetBox != 3) {
+    if (options.presetBox() != 3) {
         if (SettingsItem* reset = item(kResetAction)) {
-            WidgetPlacement p = fixedPlacement(2, options.actionLabels == 0 ? 1 : 0);
+            WidgetPlacement p = fixedPlacement(2, options.actionLabels() == 0 ? 1 : 0);
             WidgetOptions glyph;
             glyph.iconFace = 20;
             glyph.hasIcon = 1;
@@ -249,7 +249,7 @@ void ScreenReader::readFixedWidgets(const ScreenOptions& options)
                 bar->presetBox().addChild(w);
         }
     }
-    if (options.aboutButtons == 1) {
+    if (options.aboutButtons() == 1) {
         const struct {
             int32_t id;
             int32_t code;
@@ -278,18 +278,19 @@ void ScreenReader::buildNotices(const ScreenOptions& options)
     for (SettingsItem* notice : model_->notices()) {
         const int kind = notice->widgetKind();
         const std::vector<int32_t>* ids = nullptr;
-        int32_t includes = 0;
+        bool inclusive = false;
         if (kind == TYPE_WARNING) {
             ids = &options.warningIds;
-            includes = options.warningListIncludes;
+            inclusive = options.warningListIsInclusive;
         } else if (kind == TYPE_QUESTION) {
             ids = &options.questionIds;
-            includes = options.questionListIncludes;
+            inclusive = options.questionListIsInclusive;
         } else {
             continue;
         }
+        // Built when listed in an inclusive list, or not listed in an exclusive one.
         const bool listed = std::find(ids->begin(), ids->end(), notice->id()) != ids->end();
-        if (listed == (includes == 0))
+        if (listed != inclusive)
             continue;
         // Each notice closes the open popups: it looks at every drop-down list of the screen.
         stopWhenAsked();

@@ -5,6 +5,9 @@
 #include "ScreenFixture.h"
 
 #include "gui/host/HostWindow.h"
+#include "gui/host/WindowEvents.h"
+#include "gui/toolkit/BuiltInScreens.h"
+#include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PopupDialog.h"
@@ -13,9 +16,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <random>
+#include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -296,21 +306,39 @@ TEST_F(ScreenLoading, ValuesThatCountNoElementToReadAreNoFault)
     }
 }
 
-// An entry named "layout.json" that is no file to read is said, with its path and what it is, and
-// the built-in description is used; a pipe or a device is never opened.
-TEST_F(ScreenLoading, ALayoutThatIsNoFileIsReported)
+// An entry named "layout.json" that holds nothing to read is passed over without a word: a
+// folder, or a name whose attributes cannot be read (a link to nothing); the next folder's file
+// (for the program the built-in screen) is used. A pipe or a device is never opened (it would
+// wait, or read without end): it is said, with its path and what it is, and the built-in screen
+// is used. Anything else that cannot be opened is extracted from as a failed stream: the parse
+// error says so, with why the file could not be opened.
+TEST_F(ScreenLoading, ALayoutThatIsNoFileIsPassedOverOrReported)
 {
     const struct {
         const char* what;
         void (*make)(const std::string& path);
-        const char* why;
+        const char* said;  // null: nothing is said and the next folder's file is used
+        const char* also;  // a second text the report holds
     } cases[] = {
-        {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/inside"); }, "it is a folder"},
-        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is a named pipe (FIFO)"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/inside"); }, nullptr, ""},
+        {"a link to nothing", [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); }, nullptr,
+         ""},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "cannot be read: it is a named pipe (FIFO); the built-in screen is used instead.", ""},
         {"a link to an endless device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
-         "it is a device"},
-        {"a link to nothing", [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); },
-         "it is a link to nothing"},
+         "cannot be read: it is a device; the built-in screen is used instead.", ""},
+        {"a socket",
+         [](const std::string& p) {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(s, 0);
+             sockaddr_un address {};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(p.size(), sizeof(address.sun_path));
+             std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
+             ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+             ::close(s);
+         },
+         "Error parsing structure file:\n[json.exception.parse_error.101]", ", which cannot be opened: "},
     };
     for (const auto& c : cases) {
         const std::string user = folder(std::string("odd ") + c.what);
@@ -320,12 +348,58 @@ TEST_F(ScreenLoading, ALayoutThatIsNoFileIsReported)
         std::string problem, source;
         std::unique_ptr<Screen> screen = loadFrom({user, program}, problem, source);
         ASSERT_NE(screen, nullptr) << c.what;
-        EXPECT_EQ(problem, "The screen description " + user + "/layout.json cannot be read: " + c.why
-                               + "; the built-in screen is used instead.")
-            << c.what;
-        EXPECT_EQ(source, "") << c.what;
-        EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << c.what;
+        if (c.said == nullptr) {
+            EXPECT_EQ(problem, "") << c.what;
+            EXPECT_EQ(source, program + "/layout.json") << c.what;
+            EXPECT_NE(screen->pageRegistry().pageByUrl("/mine"), nullptr) << c.what;
+        } else {
+            EXPECT_NE(problem.find(c.said), std::string::npos) << c.what << "\n" << problem;
+            EXPECT_NE(problem.find(c.also), std::string::npos) << c.what << "\n" << problem;
+            EXPECT_NE(problem.find(user + "/layout.json"), std::string::npos) << c.what << "\n" << problem;
+            EXPECT_EQ(source, "") << c.what;
+            EXPECT_NE(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << c.what;
+        }
     }
+}
+
+// A stream that failed (a file that could not be opened) reports an unexpected end of input, as
+// the parse error of its kind; a text after the first complete value is ignored; the library's
+// message follows the fixed text of its kind directly.
+TEST_F(ScreenLoading, TheDescriptionIsExtractedFromTheStreamAsTheJsonLibraryReadsIt)
+{
+    const struct {
+        const char* text;  // null: a stream that failed to open
+        const char* said;  // "" when the extraction succeeds
+        json expected;
+    } cases[] = {
+        {nullptr, "Error parsing structure file:\n[json.exception.parse_error.101]", json()},
+        {"", "Error parsing structure file:\n[json.exception.parse_error.101]", json()},
+        {R"({"pages": []} and then some words)", "", json::parse(R"({"pages": []})")},
+        {R"({"pages": []}{"pages": 7})", "", json::parse(R"({"pages": []})")},
+    };
+    for (const auto& c : cases) {
+        json description;
+        std::string said;
+        if (c.text == nullptr) {
+            std::ifstream failed(dir_.file("not there/layout.json"));
+            ASSERT_FALSE(failed.is_open());
+            said = ScreenLoader::extractDescription(failed, description);
+        } else {
+            std::istringstream stream(c.text);
+            said = ScreenLoader::extractDescription(stream, description);
+        }
+        EXPECT_EQ(said.substr(0, std::strlen(c.said)), c.said) << (c.text ? c.text : "failed stream") << "\n" << said;
+        EXPECT_EQ(description, c.expected) << (c.text ? c.text : "failed stream");
+    }
+    // A "layout.json" with text after its object builds from the object.
+    const std::string user = folder("trailing");
+    std::ofstream(user + "/layout.json") << kSmallLayout << "\n-- the rest of the notes --\n";
+    std::string problem, source;
+    std::unique_ptr<Screen> screen = loadFrom({user}, problem, source);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(source, user + "/layout.json");
+    EXPECT_NE(screen->pageRegistry().pageByUrl("/mine"), nullptr);
 }
 
 // A report quotes the file's path; a control character in it reaches neither the terminal nor
@@ -520,20 +594,168 @@ TEST_F(ScreenLoading, TheStartPageIsTheKeptPageElseTheHomePageNeverNone)
     }
 }
 
-// The built screen, once it is the window's root, holds the window's shortcut hooks at its root
-// for the keys' messages: the messages reach them, and they leave the keys unhandled.
-TEST_F(ScreenLoading, TheScreenRootCarriesTheWindowsShortcutHooks)
+namespace {
+
+// A window handler that counts the messages it is given and leaves them unhandled.
+class CountingHandler : public Delegate {
+public:
+    bool invoke(HostWindow*) override
+    {
+        ++calls;
+        return false;
+    }
+    int calls = 0;
+};
+
+} // namespace
+
+// Edition 1's screen subscribes the window's two handlers, the first to Ctrl+Alt+S and the second
+// to Ctrl+Alt+P; this program's edition subscribes neither, and the screen given to the window
+// does not subscribe them either.
+TEST_F(ScreenLoading, OnlyEditionOneSubscribesTheWindowsTwoHandlers)
 {
-    std::unique_ptr<Screen> screen = loadBuiltInScreen();
-    ASSERT_NE(screen, nullptr);
     HostWindow window(nullptr);
-    EXPECT_FALSE(screen->subscribes(EVENT_CTRL_ALT_P));
-    EXPECT_FALSE(screen->subscribes(EVENT_CTRL_ALT_S));
-    window.setRoot(screen.get());
-    EXPECT_TRUE(screen->subscribes(EVENT_CTRL_ALT_P));
-    EXPECT_TRUE(screen->subscribes(EVENT_CTRL_ALT_S));
-    EXPECT_FALSE(screen->sendMessage(EVENT_CTRL_ALT_P, &window));
-    EXPECT_FALSE(screen->sendMessage(EVENT_CTRL_ALT_S, &window));
-    EXPECT_FALSE(window.dispatchPointerEvent(EVENT_CTRL_ALT_S));
-    window.setRoot(nullptr);
+    for (const int32_t edition : {ScreenLoader::kEdition, 1}) {
+        CountingHandler first, second;
+        ScreenLoader::Setup setup = loaderSetup();
+        setup.ctrlAltSHandler = &first;
+        setup.ctrlAltPHandler = &second;
+        std::unique_ptr<Screen> screen = ScreenLoader(std::move(setup)).load(edition);
+        ASSERT_NE(screen, nullptr) << edition;
+        window.setRoot(screen.get());
+        const bool subscribed = edition == 1;
+        EXPECT_EQ(screen->subscribes(EVENT_CTRL_ALT_S), subscribed) << edition;
+        EXPECT_EQ(screen->subscribes(EVENT_CTRL_ALT_P), subscribed) << edition;
+        EXPECT_FALSE(screen->sendMessage(EVENT_CTRL_ALT_S, &window)) << edition;
+        EXPECT_EQ(first.calls, subscribed ? 1 : 0) << edition;
+        EXPECT_EQ(second.calls, 0) << edition;
+        EXPECT_FALSE(screen->sendMessage(EVENT_CTRL_ALT_P, &window)) << edition;
+        EXPECT_EQ(first.calls, subscribed ? 1 : 0) << edition;
+        EXPECT_EQ(second.calls, subscribed ? 1 : 0) << edition;
+        window.setRoot(nullptr);
+    }
+}
+
+// Each edition picks its built-in layout by name, and its options: the defaults and the changes
+// of its row.
+TEST_F(ScreenLoading, EachEditionPicksItsLayoutAndItsOptions)
+{
+    using Switches = std::array<int32_t, 12>;
+    const Switches defaults {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 2, 1};
+    const struct {
+        std::vector<int32_t> editions;
+        const char* name;
+        Switches switches;
+        int32_t extraPanels;
+        bool inclusive;
+        std::vector<int32_t> warningIds;
+        std::vector<int32_t> questionIds;
+    } cases[] = {
+        {{3}, "Rurez.json", {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1}, 0, false, {}, {}},
+        {{1}, "OBK_Front.json", {0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 3, 0}, 1, true,
+         {PARAM_WARNING_EXCEPTION, PARAM_WARNING_KESTRUNEE, PARAM_ERROR_SOUNDCARD, PARAM_WARNING_HIGHCPU},
+         {PARAM_WARNING_CLOSE}},
+        {{0, 4, 5, 6, 7}, "Qe.json", defaults, 0, false, {}, {}},
+        {{2}, "ZoredUzuzori.json", defaults, 0, false, {}, {}},
+        {{8}, "Virivuzed.json", defaults, 0, false, {}, {}},
+        {{9, 12, -1}, "", defaults, 0, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        for (const int32_t edition : c.editions) {
+            EXPECT_EQ(ScreenLoader::builtInName(edition), c.name) << edition;
+            const ScreenOptions options = ScreenLoader::optionsFor(edition);
+            EXPECT_EQ(options.switches, c.switches) << edition;
+            EXPECT_EQ(options.containerFlag, 1) << edition;
+            EXPECT_EQ(options.extraPanels, c.extraPanels) << edition;
+            EXPECT_EQ(options.warningListIsInclusive, c.inclusive) << edition;
+            EXPECT_EQ(options.warningIds, c.warningIds) << edition;
+            EXPECT_EQ(options.questionListIsInclusive, c.inclusive) << edition;
+            EXPECT_EQ(options.questionIds, c.questionIds) << edition;
+        }
+    }
+}
+
+// The built-in table has its six rows in their order, over one block; a name finds the first row
+// whose name has its length and bytes, and a row the program carries no layout for gives no text.
+TEST_F(ScreenLoading, TheBuiltInTableFindsARowByItsWholeName)
+{
+    const char* const names[] = {"OBK_Front.json", "ZoredUzuzori.json", "Qe.json",
+                                 "Rurez.json",     "Darnu.json",        "Virivuzed.json"};
+    const auto& rows = embeddedLayouts();
+    size_t end = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_STREQ(rows[i].name, names[i]) << i;
+        EXPECT_EQ(rows[i].offset, end) << "the texts follow one another: " << i;
+        end = rows[i].offset + rows[i].length;
+    }
+    EXPECT_EQ(rows[3].length, kRurezScreenDescriptionSize);
+    EXPECT_EQ(ScreenLoader::builtInText("Rurez.json"),
+              std::string(embeddedLayoutBlock() + rows[3].offset, rows[3].length));
+    EXPECT_TRUE(json::parse(ScreenLoader::builtInText("Rurez.json")).is_object());
+    for (const char* other : {"Rurez.jso", "Rurez.json ", "rurez.json", "Rurez", "", "Darnu.json", "Qe.json"})
+        EXPECT_EQ(ScreenLoader::builtInText(other), "") << other;
+    EXPECT_EQ(ScreenLoader::builtInText(std::string("Rurez.json\0", 11)), "") << "a name with a zero byte after it";
+}
+
+// An edition without a built-in layout (and one whose layout the program does not carry) builds
+// its screen's furniture from a null description, without a word.
+TEST_F(ScreenLoading, AnEditionWithoutALayoutBuildsFromNothingSilently)
+{
+    for (const int32_t edition : {9, 0}) {
+        ScreenLoader loader(loaderSetup());
+        testing::internal::CaptureStderr();
+        std::unique_ptr<Screen> screen = loader.load(edition);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << edition;
+        ASSERT_NE(screen, nullptr) << edition;
+        EXPECT_EQ(loader.problem(), "") << edition;
+        EXPECT_NE(screen->topBar(), nullptr) << edition;
+        EXPECT_EQ(screen->pageRegistry().pageByUrl("/rurez"), nullptr) << edition;
+    }
+}
+
+// Edition 1's built-in path sets its base sizes, block fade and three font sizes and updates the
+// region set with them before its layout is looked up, and builds its screen with its options
+// (the keypad, no navigation column, no About and bypass buttons). A "layout.json" of its own
+// replaces the built-in layout and leaves the sizes alone.
+TEST_F(ScreenLoading, EditionOneSetsItsSizesOnTheBuiltInPathOnly)
+{
+    const int32_t fontIds[] = {PARAM_SKIN_BLOCKFADE, PARAM_FONT_PT_TOPBAR, PARAM_FONT_PT_NORMAL,
+                               PARAM_FONT_PT_PAGEHEADER};
+    const std::string user = folder("front panel");
+    for (const bool ownFile : {true, false}) {
+        float before[4];
+        for (int i = 0; i < 4; ++i)
+            before[i] = SettingsItem::currentFloat(model_->itemById(fontIds[i]));
+        if (ownFile)
+            std::ofstream(user + "/layout.json", std::ios::trunc) << kSmallLayout;
+        else
+            std::filesystem::remove(user + "/layout.json");
+        ScreenLoader loader(loaderSetup({user}));
+        std::unique_ptr<Screen> screen = loader.load(1);
+        ASSERT_NE(screen, nullptr) << ownFile;
+        EXPECT_EQ(loader.problem(), "") << ownFile;
+        EXPECT_NE(screen->numericKeypad(), nullptr) << ownFile;
+        EXPECT_EQ(screen->horizontalSplit(), nullptr) << ownFile;
+        EXPECT_TRUE(screen->topBar()->rightBox().children().empty()) << ownFile;
+        EXPECT_FALSE(screen->meterBarFlag()) << ownFile;
+        if (ownFile) {
+            EXPECT_NE(screen->pageRegistry().pageByUrl("/mine"), nullptr);
+            EXPECT_EQ(regions_.referenceWidth(), 200.0f);
+            EXPECT_EQ(regions_.referenceHeight(), 100.0f);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(SettingsItem::currentFloat(model_->itemById(fontIds[i])), before[i]) << fontIds[i];
+            continue;
+        }
+        EXPECT_EQ(regions_.referenceWidth(), 150.0f);
+        EXPECT_EQ(regions_.referenceHeight(), 128.0f);
+        const float wanted[] = {0.2f, 22.0f, 19.0f, 21.0f};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(SettingsItem::currentFloat(model_->itemById(fontIds[i])), wanted[i]) << fontIds[i];
+        // The region set took them: the normal, page-header and top-bar sizes, and the measure
+        // the base width scales to.
+        EXPECT_FLOAT_EQ(regions_.fontSize(2), 19.0f);
+        EXPECT_FLOAT_EQ(regions_.fontSize(4), 21.0f);
+        EXPECT_FLOAT_EQ(regions_.fontSize(6), 22.0f);
+        EXPECT_EQ(regions_.measures().wide, static_cast<int32_t>(std::ceil(150.0f * regions_.scale())));
+    }
 }
