@@ -1154,6 +1154,43 @@ TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
     }
 }
 
+// Every table block ends with the trailer one of its uses reads (a switch and two factors), right
+// behind its curve record; no build, reset or history clear of any kind touches it.
+TEST(SetupB, ATableBlocksTrailerFollowsItsCurveAndNoResetTouchesIt)
+{
+    auto check = [](const char* kind, auto& block, auto reset) {
+        SCOPED_TRACE(kind);
+        const char* curveEnd = reinterpret_cast<const char*>(&block.curve) + sizeof(EqResponseCurve);
+        EXPECT_GE(reinterpret_cast<const char*>(&block.trailerFlag), curveEnd);
+        EXPECT_LT(reinterpret_cast<const char*>(&block.trailerFlag), curveEnd + alignof(EqResponseCurve));
+        EXPECT_GT(reinterpret_cast<const char*>(&block.trailerFactors[0]),
+                  reinterpret_cast<const char*>(&block.trailerFlag));
+        EXPECT_FALSE(block.trailerFlag) << "a new block";
+        EXPECT_EQ(block.trailerFactors[0], 0.0f);
+        EXPECT_EQ(block.trailerFactors[1], 0.0f);
+        block.trailerFlag = true;
+        block.trailerFactors[0] = 1.0f;
+        block.trailerFactors[1] = 0.5f;
+        reset(block);
+        EXPECT_TRUE(block.trailerFlag);
+        EXPECT_EQ(block.trailerFactors[0], 1.0f);
+        EXPECT_EQ(block.trailerFactors[1], 0.5f);
+    };
+    const auto table = std::make_unique<TableBlock>();
+    check("table block, build and history clear", *table, [](TableBlock& b) {
+        b.initPart07();
+        b.initPart09();
+        b.beginReset();
+    });
+    const auto gain = std::make_unique<GainCurveBlock>();
+    check("gain", *gain, [](GainCurveBlock& b) {
+        b.initPart08();
+        b.initPart07();
+    });
+    const auto factor = std::make_unique<FactorCurveBlock>();
+    check("factor", *factor, [](FactorCurveBlock& b) { b.initPart09(); });
+}
+
 namespace {
 
 // A curve block's reset from a used state: its curve state as the common reset leaves it with the
