@@ -297,8 +297,9 @@ struct alignas(64) NineBandBlock {
     bool nineBandLayout = false;
     bool alternativeLayout = false;
     bool lowThreeBandLayout = false;
-    // Cleared by the builder; neither the reset nor any other step reads or writes it.
-    bool builderFlag = false;
+    // The high three-band layout (4 to 18 kHz), which the reset picks after the low one. The
+    // builder clears it and nothing of this edition sets it, so no block of setup B has it.
+    bool highThreeBandLayout = false;
     bool singleBandLayout = false;
     int32_t countD = 0;
     int32_t countE = 0;

@@ -726,7 +726,8 @@ TEST(SetupB, NineBandBlocksAsTheSequenceConfiguresThem)
     EXPECT_EQ(s.nineBandF.paramRunF[0], 0.61f);
     EXPECT_EQ(s.nineBandF.levelA, 0.44f);
     // The seven-band writes into block 5's band objects.
-    EXPECT_EQ(s.nineBandE.bands[0]->coefB, 1.8f);
+    EXPECT_EQ(s.nineBandE.bands[0]->coefB, 1.2f * 1.5f) << "the single-precision product, 1.8000001";
+    EXPECT_NE(s.nineBandE.bands[0]->coefB, 1.8f);
     EXPECT_EQ(s.nineBandE.bands[0]->level, 5.625f);
     EXPECT_EQ(s.nineBandE.bands[8]->level, 1.875f);
     // Block 7's four bands.
@@ -893,29 +894,37 @@ TEST(NineBandBlock, APlainBlockGetsTheStandardFiveBandsAndResetsIdempotently)
     EXPECT_EQ(block.bandParamL[5], -4.0f);
 }
 
-// The layout and the alternative family's last level follow the selectors alone: the flag the
-// builder clears between the low-three-band and one-band selectors decides nothing, whatever it
-// holds when the block is reset.
-TEST(NineBandBlock, TheBuilderClearedFlagDecidesNoLayout)
+// The alternative family's layouts, the first that applies: one band before seven, the low three
+// bands before the high ones, both before the five bands; its last level is 0.0 only while both
+// three-band layouts are off. Nothing of this edition sets the high three-band layout, so the
+// block is set up with it by hand.
+TEST(NineBandBlock, TheAlternativeLayoutsApplyInTheirOrder)
 {
     const struct {
         const char* what;
-        bool lowThreeBand;
+        bool singleBand, lowThreeBand, highThreeBand;
         int32_t bandCount;
         float firstFrequency, lastFrequency, levelG;
+        bool ranges;
     } cases[] = {
-        {"alternative five bands", false, 5, 68.0f, 22000.0f, 0.0f},
-        {"alternative three bands", true, 3, 59.0f, 1750.0f, 1.0f},
+        {"five bands", false, false, false, 5, 68.0f, 22000.0f, 0.0f, true},
+        {"low three bands", false, true, false, 3, 59.0f, 1750.0f, 1.0f, true},
+        {"high three bands", false, false, true, 3, 4000.0f, 18000.0f, 1.0f, false},
+        {"low before high", false, true, true, 3, 59.0f, 1750.0f, 1.0f, true},
+        {"one band before high", true, false, true, 1, 30.0f, 0.0f, 1.0f, false},
     };
     for (const auto& c : cases) {
         NineBandBlock block;
-        block.initPart04(false, 2, 2, false, true, c.lowThreeBand, false);
-        block.builderFlag = true;
+        block.initPart04(false, 2, 2, false, true, c.lowThreeBand, c.singleBand);
+        EXPECT_FALSE(block.highThreeBandLayout) << c.what << ": the builder clears it";
+        block.highThreeBandLayout = c.highThreeBand;
         block.initPart10();
         EXPECT_EQ(block.bandCount, c.bandCount) << c.what;
         EXPECT_EQ(block.bandFrequency[0], c.firstFrequency) << c.what;
         EXPECT_EQ(block.bandFrequency[8], c.lastFrequency) << c.what;
         EXPECT_EQ(block.levelG, c.levelG) << c.what;
+        ASSERT_NE(block.bands[0], nullptr);
+        EXPECT_EQ(block.bands[0]->range == 33140.0f, c.ranges) << c.what;
     }
 }
 
