@@ -432,19 +432,16 @@ void InstanceProcessor::createFrameworkA()
     // storage of the framework and its context writes it itself, orReport the small records')
     // and leaves that member empty; the instance is built all the same, without what failed.
     // Every user of framework A's members tests them first.
-    auto orEmpty = [](auto make) {
-        try {
-            return make();
-        } catch (const std::bad_alloc&) {
-            return decltype(make())();
-        }
-    };
     try {
         // The chain context comes before framework A, not after it: a framework is built linked
         // to its context (Framework::Links), which its collect thread and chain slots use from
         // their first moment, as framework B's do; a framework without one would have to be
         // linked later while its threads run.
-        chainContextA_ = orEmpty([this] { return ChainContext::forFrameworkA(&frameworkAPlacements_); });
+        try {
+            chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
+        } catch (const std::bad_alloc&) {
+            chainContextA_.reset();
+        }
         if (chainContextA_) {
             ChainContext::FrameworkBLinks contextLinks;
             contextLinks.setupB = setupB_.get();
@@ -458,7 +455,11 @@ void InstanceProcessor::createFrameworkA()
             Framework::Links links;
             links.context = chainContextA_.get();
             links.body = bodyA_.get();
-            frameworkA_ = orEmpty([&links] { return std::make_unique<FrameworkA>(links); });
+            try {
+                frameworkA_ = std::make_unique<FrameworkA>(links);
+            } catch (const std::bad_alloc&) {
+                frameworkA_.reset();
+            }
         }
         if (frameworkA_) {
             // The two members the processor clears on the new framework: its heavy processing
