@@ -271,9 +271,9 @@ int Application::runProgram(const CommandLineOptions& options, int argc, char** 
         std::fflush(stdout);
     });
     planMeasurer.start();
+    // The detection chooses the kernels with both permissions on, until the settings say
+    // otherwise (their pass applies them).
     detectProcessor();
-    // Both kernel permissions are on until the settings say otherwise (their pass applies them).
-    update_simd_kernel_flags();
 
     int exitCode;
     const bool withWindow = options.mode == CommandMode::Gui && guiMain_;

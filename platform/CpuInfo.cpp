@@ -178,10 +178,9 @@ namespace {
 constinit ProcessorInfo detectedInfo{};
 }  // namespace
 
-int detectProcessor()
+void fillProcessorInfo()
 {
     detectedInfo = detectProcessorInfo(ProcessorDetectionSources{});
-    return 0;
 }
 
 const ProcessorInfo& processorInfo()

@@ -9,7 +9,10 @@
 // One processing layout that the CPU & latency page offers for the two CPU preset settings.
 struct CpuPresetInfo {
     bool available = false;      // offered, and a stored setting naming it is accepted
-    int32_t coreCount = 0;       // the layout's core count (-1 for "User defined")
+    // The count the table gives the layout: its core count for the hyperthreaded latency layouts
+    // (entries 2 to 5), its thread count for the others (entry 9: 2 threads of one core); -1 for
+    // "User defined".
+    int32_t layoutSize = 0;
     bool latencyLayout = false;  // optimised for latency
     bool hyperthreaded = false;  // uses both threads of a core
     bool sharedWithIo = false;   // uses every core or logical processor, so shares them with I/O
@@ -77,10 +80,11 @@ struct ProcessorDetectionSources {
 // NUMBER_OF_PROCESSORS for both counts, else -1), SMT layout and the preset table.
 ProcessorInfo detectProcessorInfo(const ProcessorDetectionSources& sources);
 
-// Start-up detection of the running machine into processorInfo(); returns 0. Run once before
-// any reader; the caller then recomputes the kernel choice (update_simd_kernel_flags).
-int detectProcessor();
+// Detects the running machine into processorInfo(): the detection half of detectProcessor
+// (dsp/chain/SimdKernelFlags.h), which then recomputes the kernel choice from it. Before any
+// reader.
+void fillProcessorInfo();
 
-// The result of the last detectProcessor(), kept in static storage; before it (from before main
+// The result of the last fillProcessorInfo(), kept in static storage; before it (from before main
 // on) every count is -1 and no preset available.
 const ProcessorInfo& processorInfo();

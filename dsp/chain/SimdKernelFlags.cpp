@@ -54,3 +54,10 @@ void update_simd_kernel_flags()
     avx2Chosen.store(avx2Permitted.load(std::memory_order_relaxed) && cpu.cpuCanUseAvx2, std::memory_order_relaxed);
     sseChosen.store(ssePermitted.load(std::memory_order_relaxed) && cpu.cpuHasSse2, std::memory_order_relaxed);
 }
+
+int detectProcessor()
+{
+    fillProcessorInfo();
+    update_simd_kernel_flags();
+    return 0;
+}

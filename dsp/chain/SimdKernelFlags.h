@@ -27,6 +27,11 @@ bool avx2KernelsPermitted();
 bool sseKernelsPermitted();
 
 // Recomputes both flags from the two kernel permissions and the processor found by
-// detectProcessor(): run after the processor detection at start-up and whenever the settings
-// apply the permissions. Any thread.
+// detectProcessor(): run by it and whenever the settings apply the permissions. Any thread.
 void update_simd_kernel_flags();
+
+// The start-up detection: finds the processor's features, its core and logical processor counts
+// and their layout and the CPU preset table (fillProcessorInfo, into processorInfo()), then
+// recomputes the kernel choice from them (update_simd_kernel_flags). Returns 0. Once at start,
+// before any reader of the results; not while another thread reads them.
+int detectProcessor();

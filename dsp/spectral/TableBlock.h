@@ -48,4 +48,9 @@ public:
 
     // The equaliser curve record, on the cache line after the head.
     alignas(64) EqResponseCurve curve;
+    // The trailer that one use of the block reads (a switch and two factors). Neither the reset
+    // nor the history clear touches it: it keeps what its user last wrote (false and 0.0 until
+    // then, so a new block holds no indeterminate values).
+    bool trailerFlag = false;
+    float trailerFactors[2] = {};
 };

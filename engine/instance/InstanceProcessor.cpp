@@ -41,6 +41,19 @@
 
 namespace {
 
+// A T on the ordinary heap, or none after "Memory allocation of size %d failed.\n" on standard
+// error when it cannot be had.
+template <class T>
+std::unique_ptr<T> orReport()
+{
+    try {
+        return std::make_unique<T>();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "Memory allocation of size %d failed.\n", static_cast<int>(sizeof(T)));
+        return nullptr;
+    }
+}
+
 // Appends piece to text while the text holds fewer than 254 characters.
 void appendBounded(std::string& text, const std::string& piece)
 {
@@ -415,34 +428,60 @@ void InstanceProcessor::createFrameworkA()
 {
     if (frameworkA_)
         return;
+    // An allocation that fails writes "Memory allocation of size %d failed.\n" (the aligned
+    // storage of the framework and its context writes it itself, orReport the small records')
+    // and leaves that member empty; the instance is built all the same, without what failed.
+    // Every user of framework A's members tests them first.
     try {
         // The chain context comes before framework A, not after it: a framework is built linked
         // to its context (Framework::Links), which its collect thread and chain slots use from
         // their first moment, as framework B's do; a framework without one would have to be
         // linked later while its threads run.
-        chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
-        ChainContext::FrameworkBLinks contextLinks;
-        contextLinks.setupB = setupB_.get();
-        chainContextA_->initFrameworkA(contextLinks);
-        bodyA_ = std::make_unique<ChainBodyA>();
-        Framework::Links links;
-        links.context = chainContextA_.get();
-        links.body = bodyA_.get();
-        frameworkA_ = std::make_unique<FrameworkA>(links);
-        // The two members the processor clears on the new framework: its heavy processing block
-        // and its whole-block delivery switch (its feed sets both again for every series).
-        frameworkA_->heavyProcessingBlock = 0;
-        frameworkA_->setOutputActive(false);
-        frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
+        try {
+            chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
+        } catch (const std::bad_alloc&) {
+            chainContextA_.reset();
+        }
+        if (chainContextA_) {
+            ChainContext::FrameworkBLinks contextLinks;
+            contextLinks.setupB = setupB_.get();
+            chainContextA_->initFrameworkA(contextLinks);
+        }
+        bodyA_ = orReport<ChainBodyA>();
+        // Without its context or its body framework A is not built either: its threads would
+        // reach through the missing one at their first block (a crash, where its own failed
+        // allocation would only leave it empty).
+        if (chainContextA_ && bodyA_) {
+            Framework::Links links;
+            links.context = chainContextA_.get();
+            links.body = bodyA_.get();
+            try {
+                frameworkA_ = std::make_unique<FrameworkA>(links);
+            } catch (const std::bad_alloc&) {
+                frameworkA_.reset();
+            }
+        }
+        if (frameworkA_) {
+            // The two members the processor clears on the new framework: its heavy processing
+            // block and its whole-block delivery switch (its feed sets both again for every
+            // series).
+            frameworkA_->heavyProcessingBlock = 0;
+            frameworkA_->setOutputActive(false);
+            frameworkA_->linkConnectionEnabled(&ioHub_->connectionEnabled[1]);
+        }
         // Framework A's companion record, on the ordinary heap: every length -1, the rate -1.0,
         // no window block; its feed fills it for every block it cuts.
-        geometryA_ = std::make_unique<StftGeometry>();
+        geometryA_ = orReport<StftGeometry>();
         for (auto& record : timerRecordsA_)
-            record = std::make_unique<BlockTimerRecord>();
+            record = orReport<BlockTimerRecord>();
         // Its links to the hub and to setup B last.
-        frameworkA_->ioHubLink.store(ioHub_.get(), std::memory_order_release);
-        frameworkA_->setupBLink = setupB_.get();
+        if (frameworkA_) {
+            frameworkA_->ioHubLink.store(ioHub_.get(), std::memory_order_release);
+            frameworkA_->setupBLink = setupB_.get();
+        }
     } catch (...) {
+        // Any other failure (a thread that cannot be started) ends the construction as the
+        // constructor's own failures do, with nothing of framework A left.
         frameworkA_.reset();
         bodyA_.reset();
         chainContextA_.reset();

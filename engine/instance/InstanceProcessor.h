@@ -518,8 +518,10 @@ public:
     void prepareRedraw(int view) override;
     // Builds framework A (three chain slots, its threads started), its chain context (placements
     // from entry 14 on) and its geometry record, linked to the hub. The construction runs it only
-    // while frameworkAEnabled is set and restrictedIo is clear. Throws as the constructor does;
-    // nothing is left then. Not twice.
+    // while frameworkAEnabled is set and restrictedIo is clear. An allocation that fails writes
+    // the allocation message and leaves its member empty (framework A too when its context or
+    // body is missing); any other failure throws as the constructor does, with nothing of
+    // framework A left. Not twice.
     void createFrameworkA();
     // The pre-roll's feed of framework A: one channel value per call (FrameworkAFeed); the first
     // call makes framework A's block configuration from plan, the block set-up's last one. Nothing

@@ -350,7 +350,7 @@ void NineBandBlock::initPart04(bool nineBand, int32_t newMode, uint32_t newFlags
     alternativeLayout = alternative;
     lowThreeBandLayout = lowThreeBand;
     singleBandLayout = singleBand;
-    builderFlag = false;
+    highThreeBandLayout = false;
     created = true;
     // An object that cannot be had leaves its entry null (after the allocation message) and the
     // set-up goes on with the next: nothing processes audio through these objects, and every
@@ -425,7 +425,8 @@ void NineBandBlock::initPart10()
             band->switchValue = 1.0f;
             band->span = 1000.0f;
             band->blend = 1.0f;
-            band->coefB = j == 0 ? 1.8f : (j == 1 ? 1.2f : 1.0f);
+            // Band 0's factor is the single-precision product 1.2 x 1.5 (1.8000001), not 1.8.
+            band->coefB = j == 0 ? 1.2f * 1.5f : (j == 1 ? 1.2f : 1.0f);
             band->level = j == 0 ? 5.625f : (j == 1 ? 3.75f : 1.875f);
         }
     };
@@ -437,24 +438,34 @@ void NineBandBlock::initPart10()
             ++j;
         }
     };
-    if (S1) {
+    if (A && S1) {
+        bandCount = 1;
+        setFrequencies({30, 2000});
+    } else if (A && S7) {
+        bandCount = 7;
+        setFrequencies({40, 130, 330, 860, 2240, 5800, 15000, 20000, 22000});
+        sevenBandWrites();
+    } else if (A && lowThreeBandLayout) {
+        bandCount = 3;
+        setFrequencies({59, 96, 250, 500, 750, 1000, 1250, 1500, 1750});
+        writeRanges({33140.0f, 32768.0f});
+    } else if (A && highThreeBandLayout) {
+        bandCount = 3;
+        setFrequencies({4000, 8000, 12000, 13000, 14000, 15000, 16000, 17000, 18000});
+    } else if (A) {
+        bandCount = 5;
+        setFrequencies({68, 350, 1410, 4530, 10000, 12000, 15000, 20000, 22000});
+        writeRanges({33140.0f, 32768.0f, 27260.0f, 14980.0f, 8520.0f});
+    } else if (S1) {
         bandCount = 1;
         setFrequencies({30, 2000});
     } else if (S7) {
         bandCount = 7;
         setFrequencies({40, 130, 330, 860, 2240, 5800, 15000, 20000, 22000});
         sevenBandWrites();
-    } else if (!A) {
-        bandCount = 5;
-        setFrequencies({60, 150, 500, 2000, 10000, 12000, 15000, 20000, 22000});
-    } else if (lowThreeBandLayout) {
-        bandCount = 3;
-        setFrequencies({59, 96, 250, 500, 750, 1000, 1250, 1500, 1750});
-        writeRanges({33140.0f, 32768.0f});
     } else {
         bandCount = 5;
-        setFrequencies({68, 350, 1410, 4530, 10000, 12000, 15000, 20000, 22000});
-        writeRanges({33140.0f, 32768.0f, 27260.0f, 14980.0f, 8520.0f});
+        setFrequencies({60, 150, 500, 2000, 10000, 12000, 15000, 20000, 22000});
     }
 
     // 5. The level family.
@@ -567,7 +578,7 @@ void NineBandBlock::initPart10()
     matrixSwitch = true;
     switchI = switchJ = false;
     switchK = true;
-    levelG = (A && !lowThreeBandLayout) ? 0.0f : 1.0f;
+    levelG = (A && !lowThreeBandLayout && !highThreeBandLayout) ? 0.0f : 1.0f;
     switchN = true;
     levelH = 3.0f;
     switchO = true;

@@ -74,6 +74,9 @@ struct alignas(64) GainCurveBlock {
     int32_t count = 0;
     float gains[4] = {};
     alignas(64) EqResponseCurve curve;
+    // The table block's trailer (a switch and two factors), which no reset of this kind touches.
+    bool trailerFlag = false;
+    float trailerFactors[2] = {};
 
     // The reset of this kind: curve state as new, position 1, head cleared with unit gains, the
     // history cleared (generation 1).
@@ -90,6 +93,9 @@ struct alignas(64) FactorCurveBlock {
     float factor = 0.0f;
     float value = 0.0f;
     alignas(64) EqResponseCurve curve;
+    // The table block's trailer (a switch and two factors), which no reset of this kind touches.
+    bool trailerFlag = false;
+    float trailerFactors[2] = {};
 
     // The reset of this kind: curve state as new (generation 0, position -2), head false, false,
     // 0.125, 300.0.
@@ -291,8 +297,9 @@ struct alignas(64) NineBandBlock {
     bool nineBandLayout = false;
     bool alternativeLayout = false;
     bool lowThreeBandLayout = false;
-    // Cleared by the builder; neither the reset nor any other step reads or writes it.
-    bool builderFlag = false;
+    // The high three-band layout (4 to 18 kHz), which the reset picks after the low one. The
+    // builder clears it and nothing of this edition sets it, so no block of setup B has it.
+    bool highThreeBandLayout = false;
     bool singleBandLayout = false;
     int32_t countD = 0;
     int32_t countE = 0;

@@ -170,7 +170,7 @@ TEST(CpuDetection, PresetRecordsOfAllEntries)
         {12, 4, false, false}, {13, 5, false, false}, {14, 6, false, false}, {15, 7, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(table[c.entry].coreCount, c.size) << c.entry;
+        EXPECT_EQ(table[c.entry].layoutSize, c.size) << c.entry;
         EXPECT_EQ(table[c.entry].latencyLayout, c.latency) << c.entry;
         EXPECT_EQ(table[c.entry].hyperthreaded, c.hyperthreaded) << c.entry;
     }
@@ -215,7 +215,7 @@ TEST(CpuDetection, FeaturesFromIdentificationRegisters)
 
 TEST(CpuDetection, RunningMachine)
 {
-    EXPECT_EQ(detectProcessor(), 0);
+    fillProcessorInfo();
     const ProcessorInfo& info = processorInfo();
     EXPECT_TRUE(info.cpuHasSse2);  // every x86-64 processor has it
     EXPECT_EQ(info.cpuCanUseAvx2, __builtin_cpu_supports("avx2") != 0);

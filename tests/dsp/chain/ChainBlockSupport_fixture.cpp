@@ -16,7 +16,8 @@ constexpr uint32_t kPoison = 0x7FC0DEADu;
 
 std::vector<KernelFamily> availableKernelFamilies()
 {
-    detectProcessor();
+    // The detection alone: listing the families leaves the kernel choice as it is.
+    fillProcessorInfo();
     std::vector<KernelFamily> families{KernelFamily::Plain};
     if (processorInfo().cpuHasSse2)
         families.push_back(KernelFamily::Sse);

@@ -37,4 +37,28 @@ TEST(SimdKernelFlags, TheChoiceFollowsThePermissionsAndTheProcessorAtTheNextUpda
     setKernelPermissions(true, true);
 }
 
+// The start-up detection is one operation: it fills the processor record and then recomputes the
+// kernel choice from it, so a choice made before it (here: the plain kernels, with the
+// permissions since switched on) does not outlive it.
+TEST(SimdKernelFlags, TheStartDetectionFillsTheRecordAndThenChoosesTheKernels)
+{
+    setKernelPermissions(false, false);
+    update_simd_kernel_flags();
+    setKernelPermissions(true, true);
+    ASSERT_EQ(selectedKernelFamily(), KernelFamily::Plain);
+
+    EXPECT_EQ(detectProcessor(), 0);
+    const ProcessorInfo& cpu = processorInfo();
+    EXPECT_GE(cpu.physicalCoreCount, 1);
+    EXPECT_TRUE(cpu.cpuPresetTable[1].available);
+    EXPECT_TRUE(cpu.cpuHasSse2) << "every x86-64 processor has it";
+    EXPECT_EQ(useSseKernels(), cpu.cpuHasSse2);
+    EXPECT_EQ(useAvx2Kernels(), cpu.cpuCanUseAvx2);
+
+    // The other tests of this program start from the plain kernels and permissions on.
+    setKernelPermissions(false, false);
+    update_simd_kernel_flags();
+    setKernelPermissions(true, true);
+}
+
 }  // namespace

@@ -1186,6 +1186,55 @@ TEST(InstanceConstruction, FrameworkABuiltOnPurposeServesTheLowLatencyOutput)
     EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore);
 }
 
+// Framework A's allocations that fail are reported and leave only their member empty: the
+// instance is built all the same. Framework A needs its context, so a failed context leaves
+// framework A empty too; its geometry and timer records are still made.
+TEST(InstanceConstruction, FrameworkAsFailedAllocationLeavesThatMemberEmpty)
+{
+    TestStart start;
+    const int threadsBefore = threadCountAtRest();
+    {
+        InstanceProcessor p(nullptr, &start.start);
+        // The aligned allocations of framework A's context as it is built and linked, so that the
+        // next one is framework A's own storage.
+        fail_aligned_allocation_after(-1);
+        {
+            auto context = ChainContext::forFrameworkA(nullptr);
+            ChainContext::FrameworkBLinks links;
+            links.setupB = &p.setupB();
+            context->initFrameworkA(links);
+        }
+        const long contextAllocations = aligned_allocations_counted();
+        fail_aligned_allocation_after(-1);
+
+        const struct {
+            const char* what;
+            long succeeding;
+            std::size_t failedSize;
+            bool context;
+        } cases[] = {
+            {"the context's storage", 0, sizeof(ChainContext), false},
+            {"framework A's storage", contextAllocations, sizeof(FrameworkA), true},
+        };
+        for (const auto& c : cases) {
+            InstanceProcessor q(nullptr, &start.start);
+            testing::internal::CaptureStderr();
+            fail_aligned_allocation_after(c.succeeding);
+            EXPECT_NO_THROW(q.createFrameworkA()) << c.what;
+            fail_aligned_allocation_after(-1);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      "Memory allocation of size " + std::to_string(c.failedSize) + " failed.\n")
+                << c.what;
+            EXPECT_EQ(q.frameworkA(), nullptr) << c.what;
+            EXPECT_EQ(q.chainContextA() != nullptr, c.context) << c.what;
+            EXPECT_NE(q.geometryA(), nullptr) << c.what;
+            for (int i : {0, 1})
+                EXPECT_NE(q.timerRecordA(i), nullptr) << c.what;
+        }
+    }
+    EXPECT_EQ(threadCountOnceJoined(threadsBefore), threadsBefore);
+}
+
 TEST(DisplayCapture, RingLengthsFollowRateAndOversampling)
 {
     DisplayCapture capture;

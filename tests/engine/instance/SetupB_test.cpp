@@ -726,7 +726,8 @@ TEST(SetupB, NineBandBlocksAsTheSequenceConfiguresThem)
     EXPECT_EQ(s.nineBandF.paramRunF[0], 0.61f);
     EXPECT_EQ(s.nineBandF.levelA, 0.44f);
     // The seven-band writes into block 5's band objects.
-    EXPECT_EQ(s.nineBandE.bands[0]->coefB, 1.8f);
+    EXPECT_EQ(s.nineBandE.bands[0]->coefB, 1.2f * 1.5f) << "the single-precision product, 1.8000001";
+    EXPECT_NE(s.nineBandE.bands[0]->coefB, 1.8f);
     EXPECT_EQ(s.nineBandE.bands[0]->level, 5.625f);
     EXPECT_EQ(s.nineBandE.bands[8]->level, 1.875f);
     // Block 7's four bands.
@@ -893,29 +894,37 @@ TEST(NineBandBlock, APlainBlockGetsTheStandardFiveBandsAndResetsIdempotently)
     EXPECT_EQ(block.bandParamL[5], -4.0f);
 }
 
-// The layout and the alternative family's last level follow the selectors alone: the flag the
-// builder clears between the low-three-band and one-band selectors decides nothing, whatever it
-// holds when the block is reset.
-TEST(NineBandBlock, TheBuilderClearedFlagDecidesNoLayout)
+// The alternative family's layouts, the first that applies: one band before seven, the low three
+// bands before the high ones, both before the five bands; its last level is 0.0 only while both
+// three-band layouts are off. Nothing of this edition sets the high three-band layout, so the
+// block is set up with it by hand.
+TEST(NineBandBlock, TheAlternativeLayoutsApplyInTheirOrder)
 {
     const struct {
         const char* what;
-        bool lowThreeBand;
+        bool singleBand, lowThreeBand, highThreeBand;
         int32_t bandCount;
         float firstFrequency, lastFrequency, levelG;
+        bool ranges;
     } cases[] = {
-        {"alternative five bands", false, 5, 68.0f, 22000.0f, 0.0f},
-        {"alternative three bands", true, 3, 59.0f, 1750.0f, 1.0f},
+        {"five bands", false, false, false, 5, 68.0f, 22000.0f, 0.0f, true},
+        {"low three bands", false, true, false, 3, 59.0f, 1750.0f, 1.0f, true},
+        {"high three bands", false, false, true, 3, 4000.0f, 18000.0f, 1.0f, false},
+        {"low before high", false, true, true, 3, 59.0f, 1750.0f, 1.0f, true},
+        {"one band before high", true, false, true, 1, 30.0f, 0.0f, 1.0f, false},
     };
     for (const auto& c : cases) {
         NineBandBlock block;
-        block.initPart04(false, 2, 2, false, true, c.lowThreeBand, false);
-        block.builderFlag = true;
+        block.initPart04(false, 2, 2, false, true, c.lowThreeBand, c.singleBand);
+        EXPECT_FALSE(block.highThreeBandLayout) << c.what << ": the builder clears it";
+        block.highThreeBandLayout = c.highThreeBand;
         block.initPart10();
         EXPECT_EQ(block.bandCount, c.bandCount) << c.what;
         EXPECT_EQ(block.bandFrequency[0], c.firstFrequency) << c.what;
         EXPECT_EQ(block.bandFrequency[8], c.lastFrequency) << c.what;
         EXPECT_EQ(block.levelG, c.levelG) << c.what;
+        ASSERT_NE(block.bands[0], nullptr);
+        EXPECT_EQ(block.bands[0]->range == 33140.0f, c.ranges) << c.what;
     }
 }
 
@@ -1152,6 +1161,43 @@ TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(band) % 64, 0u);
         }
     }
+}
+
+// Every table block ends with the trailer one of its uses reads (a switch and two factors), right
+// behind its curve record; no build, reset or history clear of any kind touches it.
+TEST(SetupB, ATableBlocksTrailerFollowsItsCurveAndNoResetTouchesIt)
+{
+    auto check = [](const char* kind, auto& block, auto reset) {
+        SCOPED_TRACE(kind);
+        const char* curveEnd = reinterpret_cast<const char*>(&block.curve) + sizeof(EqResponseCurve);
+        EXPECT_GE(reinterpret_cast<const char*>(&block.trailerFlag), curveEnd);
+        EXPECT_LT(reinterpret_cast<const char*>(&block.trailerFlag), curveEnd + alignof(EqResponseCurve));
+        EXPECT_GT(reinterpret_cast<const char*>(&block.trailerFactors[0]),
+                  reinterpret_cast<const char*>(&block.trailerFlag));
+        EXPECT_FALSE(block.trailerFlag) << "a new block";
+        EXPECT_EQ(block.trailerFactors[0], 0.0f);
+        EXPECT_EQ(block.trailerFactors[1], 0.0f);
+        block.trailerFlag = true;
+        block.trailerFactors[0] = 1.0f;
+        block.trailerFactors[1] = 0.5f;
+        reset(block);
+        EXPECT_TRUE(block.trailerFlag);
+        EXPECT_EQ(block.trailerFactors[0], 1.0f);
+        EXPECT_EQ(block.trailerFactors[1], 0.5f);
+    };
+    const auto table = std::make_unique<TableBlock>();
+    check("table block, build and history clear", *table, [](TableBlock& b) {
+        b.initPart07();
+        b.initPart09();
+        b.beginReset();
+    });
+    const auto gain = std::make_unique<GainCurveBlock>();
+    check("gain", *gain, [](GainCurveBlock& b) {
+        b.initPart08();
+        b.initPart07();
+    });
+    const auto factor = std::make_unique<FactorCurveBlock>();
+    check("factor", *factor, [](FactorCurveBlock& b) { b.initPart09(); });
 }
 
 namespace {
