@@ -310,8 +310,8 @@ std::string ProgramPageLinks::takePressAnswer()
 
 void ProgramPageLinks::simulateCrash()
 {
-    // The button item keeps no pressed flag to set first (see ButtonItem): the process fails
-    // at once, and the crash handling takes over.
+    // The page's press has set the button's pressed flag already (see AllSettingsPage): the
+    // process fails at once, and the crash handling takes over.
     os_crashWithAccessViolation();
 }
 

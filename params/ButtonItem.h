@@ -3,6 +3,8 @@
 #include "params/ModelAction.h"
 #include "params/SettingsItem.h"
 
+#include <atomic>
+
 class ButtonItem;
 
 // The action of a button item: runs the model operation when the button may be used in the
@@ -21,8 +23,9 @@ private:
 };
 
 // A push button of the settings pages (TYPE_BUTTON): no value, only an action of the model.
-// It keeps no state of a press, not even a pressed flag: every press runs the operation anew,
-// and an operation that ends the process (the crash button) has nothing to leave behind in it.
+// Every press runs the operation anew; the one state of a press it keeps is the pressed flag,
+// which an operation that ends the process (the crash button) sets first, so that the item
+// records what was pressed when the crash handling takes over.
 class ButtonItem : public SettingsItem {
 public:
     // The caption (label 0 up to its first "|") becomes the action's text.
@@ -50,9 +53,15 @@ public:
     // the button itself stays as it is shown, and switching it off does nothing.
     void trigger(bool on) override;
 
+    // Set by an operation that ends the process before it does so (the crash button); false
+    // from construction, nothing clears it. Any thread.
+    bool pressed() const { return pressed_.load(std::memory_order_relaxed); }
+    void setPressed() { pressed_.store(true, std::memory_order_relaxed); }
+
 private:
     ButtonAction action_;
     bool controlEnabled_ = true;
     SlotFlags controlEnabledIn_{1};
     SlotFlags controlChanged_;
+    std::atomic<bool> pressed_{false};
 };

@@ -35,6 +35,9 @@ bool DecItem::setFromText(const char* text, int32_t flag)
     const char* p = text;
     while (*p != '\0' && (*p < '0' || *p > '9'))
         ++p;
+    // A text with no digit at all is refused, not read as 0: a typed word or a slip of the
+    // keyboard must not set the value to 0 as if the operator had typed it (a wrong value taken
+    // as an answer).
     if (*p == '\0')
         return false;
     long long v = 0;

@@ -305,6 +305,12 @@ void Int64Item::exportState(ViewContext& view, ViewContext& exportContext, State
 std::string Int64Item::settingsText(int index) const
 {
     (void)index;
+    // The text is handed back as a string of its own rather than printed into the value-text
+    // buffer (the second half of display slot 0's text buffer). That buffer belongs to the whole
+    // tree's text-slot block, and slot 0 is where the window's thread prints the labels of the
+    // local screen, up to the full slot, while a save chosen in a dialog writes the settings on
+    // the modal-action thread. A text printed there could be overwritten by a label, or by another
+    // item's text, before the writer took it: a wrong value in the settings file (a data race).
     return std::to_string(current());
 }
 

@@ -190,9 +190,12 @@ char* MeterReadout::labelText(int slot, int n)
     }
     LabelFormat::copy(buf, ItemData::kSlotSize, displayLabel(0), ItemData::kSlotSize - 1);
     if (showValue_) {
-        // No value: the caption with an empty value part; a label without a bar is all caption.
+        // No value: the caption with an empty value part. A label without a bar is all caption
+        // and gets the bar its value part would follow, while there is room for it.
         if (char* bar = std::strchr(buf, '|'))
             bar[1] = '\0';
+        else if (std::strlen(buf) < 8191)
+            std::strcat(buf, "|");
     }
     return buf;
 }

@@ -155,12 +155,12 @@ void NumericItem::stepSizes(int32_t& stepSize, int32_t& dragSnap, int32_t& coars
         dragSnap = 1;
         coarseStep = 1;
         if (decadeSteps_) {
-            // A power of ten from the decimal magnitude of the step count: a hundredth of its
-            // leading power of ten, at least 1 (4800 steps give 10, 125000 give 1000).
-            int64_t power = 1;
-            for (int64_t m = 1000; m <= n; m *= 10)
-                power *= 10;
-            coarseStep = static_cast<int32_t>(power);
+            // The power of ten taken from the count's decimal magnitude: the count's leading
+            // digits (n over a hundredth of its leading power of ten) always lie in 100 .. 999, so
+            // the coarse step is 100 for every count of 1 or more, and 1 (the least) for none.
+            // Worked in single precision the same power lands on 10 for some counts just below
+            // a power of ten; that rounding slip is not kept: the step does not jump with it.
+            coarseStep = n >= 1 ? 100 : 1;
         }
     } else if (n < 100) {
         stepSize = 2;

@@ -31,8 +31,7 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
       shortWindowAllowed_(shortWindowAllowed), followed_(followed), fixedSpan_(fixedWindow)
 {
     for (int d = 0; d < kDisplaySlots; ++d) {
-        refreshPosition_[d] = -1;
-        seenPosition_[d] = -1;
+        lastPosition_[d] = -1;
         lastValue_[d] = -1.0f;
         sources_[d].slotIndex = d;
         sources_[d].owner = this;
@@ -398,12 +397,12 @@ void ScopeItem::refreshSlot(int slot, float displayDelay)
         if (v < 0.06f)
             need = lengthInSamples();
         const int32_t position = ring.viewPosition[i].load(std::memory_order_relaxed);
-        int64_t moved = static_cast<int64_t>(position) - refreshPosition_[i];
+        int64_t moved = static_cast<int64_t>(position) - lastPosition_[i];
         if (moved < 0)
             moved += ring.ringLength.load(std::memory_order_relaxed);
         r.updateDue = moved > need;
         if (r.updateDue)
-            refreshPosition_[i] = position;
+            lastPosition_[i] = position;
     }
     if (!(v == lastValue_[i])) {
         lastValue_[i] = v;
@@ -474,11 +473,6 @@ void ScopeItem::readSamplePairs(int slot, float* first, float* second, int32_t c
 float ScopeItem::timeOffset(int slot) const
 {
     return slot >= 0 && slot < kDisplaySlots ? timeOffset_[slot] : 0.0f;
-}
-
-int32_t ScopeItem::seenPosition(int slot) const
-{
-    return slot >= 0 && slot < kDisplaySlots ? seenPosition_[slot] : 0;
 }
 
 int32_t ScopeItem::displaySlot() const
@@ -590,8 +584,6 @@ void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secon
     // then take the slot's newest position, copy under the access mark, and let the storage go.
     CaptureStorage* held = ring.hold(s);
     const int32_t view = ring.viewPosition[s].load(std::memory_order_relaxed);
-    if (view != seenPosition_[s])
-        seenPosition_[s] = view;
     const float t = timeOffset_[s];
     const float rate = ring.ringRate();
     const int32_t k = ring.oversampling.load(std::memory_order_relaxed);

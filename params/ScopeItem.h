@@ -16,6 +16,10 @@
 // new samples it counts, can follow another scope item so that several displays share one
 // window, and changes its window by the zoom steps of the mouse wheel. It feeds a goniometer
 // display the pairs of its two rings.
+// PairFeed is no table of the item's own: it is how the goniometer display (Goniometer, built by
+// the display makers for a TYPE_GONIO item) reaches readSamplePairs, isShortWindow and the plot
+// source of an item without knowing the item's class; a display whose item is no PairFeed stays
+// empty. Nothing of the item's record lies in it (it holds no field).
 class ScopeItem : public ValueItem<float>, public PairFeed {
 public:
     // Shortest and longest window a zoom step leaves (seconds).
@@ -138,8 +142,6 @@ public:
     bool fixedSpan() const { return fixedSpan_ != 0; }
     // Seconds by which display slot s's window ends before the slot's view position.
     float timeOffset(int slot) const;
-    // The last view position of display slot s at which new data was seen.
-    int32_t seenPosition(int slot) const;
 
     // Decides where the window of the item's display slot ends (GUI thread). A window of at most
     // 0.1 s of an item whose value is below 0.06 is centred on the peak of a smoothed copy of the
@@ -238,8 +240,9 @@ private:
     CaptureRing* secondRing_;
     // Whether a short window may be drawn whole over a fading picture (the persistence switch).
     uint8_t shortWindowAllowed_;
-    // Per display slot, the view position in the ring at the last read (-1 before the first).
-    int32_t seenPosition_[kDisplaySlots];
+    // Per slot index, the ring position at which the slot's step last found new samples (-1
+    // before the first, so the first frame always updates).
+    int32_t lastPosition_[kDisplaySlots];
     ScopeItem* followed_;
     int followerCount_ = 0;
     ScopeItem* followers_[kMaxFollowers] = {};
@@ -256,10 +259,8 @@ private:
     PlotSource sources_[kDisplaySlots];
     int32_t slotBase_ = 0;
     // Beside the fields above: the state of the sample reader's clock-drift correction (the
-    // reader keeps its timing in the capture ring, so this stays 0), whether each slot's window
-    // waits for the rings to hold it, and the ring position at which the slot's step last found
-    // new samples.
+    // reader keeps its timing in the capture ring, so this stays 0) and whether each slot's window
+    // waits for the rings to hold it.
     float driftCorrection_ = 0.0f;
     bool readDeferred_[kDisplaySlots] = {};
-    int32_t refreshPosition_[kDisplaySlots];
 };

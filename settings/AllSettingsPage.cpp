@@ -2,6 +2,7 @@
 
 #include "core/ProductInfo.h"
 #include "dsp/chain/SimdKernelFlags.h"
+#include "params/ButtonItem.h"
 #include "params/ErrorTextItem.h"
 #include "params/Int64Item.h"
 #include "params/ParamIds.h"
@@ -79,6 +80,16 @@ void exportLanguage(PageEnvironment& env)
 {
     if (SettingsTree* tree = env.tree())
         tree->saveLanguageFile(env.links().languageExportFolder(0), env.links().languageExportFolder(1), "Export");
+}
+
+// "Simulate error": the button's pressed flag is set first, then the process fails on purpose
+// and the crash handling takes over.
+void simulateCrash(PageEnvironment& env)
+{
+    if (SettingsTree* tree = env.tree())
+        if (auto* button = tree->itemObjectById<ButtonItem>(NOSAVEPARAM_HACK_EXCEPTION_ERROR))
+            button->setPressed();
+    env.links().simulateCrash();
 }
 
 PageRow colourRow(int32_t id, const char* key, const char* name, const char* label, LiveRef live,
@@ -168,7 +179,7 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
         heading(ID_OPEN_SYSTEM_UPTIME, "System info", 100, 1),
         heading(ID_Debug_Settings, "Developer and debugging settings", 100, 1),
         {.id = NOSAVEPARAM_HACK_EXCEPTION_ERROR, .kind = ItemKind::Button, .labels = {"Simulate error (causes crash!)|"},
-         .press = [](PageEnvironment& env) { env.links().simulateCrash(); }, .level = 100, .mask = 1},
+         .press = simulateCrash, .level = 100, .mask = 1},
         // Group 2: auto start and error recovery.
         heading(ID_OPEN_AUTOSTART, "Auto start", 0, 1),
         {.id = PARAM_AUTOSTART_ENABLE, .kind = ItemKind::Switch, .key = "AUTOSTAR", .name = "Auto-start with Windows",

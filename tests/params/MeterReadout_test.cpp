@@ -112,8 +112,10 @@ TEST_F(MeterReadoutTest, LabelWithAndWithoutValue)
     EXPECT_STREQ(shown->labelText(3, 0), "Load|25.0 %");
     shown->setValues(3, -1.0f, 0, 0, 0, 0, 0);
     EXPECT_STREQ(shown->labelText(3, 0), "Load|");
+    // A label without a bar gets the bar its empty value part follows (labels hold at most 100
+    // characters, well below the 8191 at which no bar would be added).
     auto noBar = make(2, true, "Load");
-    EXPECT_STREQ(noBar->labelText(0, 0), "Load") << "a label without a bar is taken whole";
+    EXPECT_STREQ(noBar->labelText(0, 0), "Load|");
 }
 
 TEST_F(MeterReadoutTest, InfoAndStateWords)

@@ -254,13 +254,13 @@ TEST_F(NumericItemTest, StepCountAndStepSizes)
 
 TEST_F(NumericItemTest, DecadeStepsMakeTheLargeStepAPowerOfTen)
 {
-    // The large step is a hundredth of the step count's leading power of ten, at least 1.
+    // The large step is 100 for every step count of 1 or more, whatever its size, and 1 for none.
     struct Case {
         float maximum;
         int32_t large;
     };
-    for (const Case c : {Case{0, 1}, Case{5, 1}, Case{999, 1}, Case{1000, 10}, Case{4800, 10}, Case{9999, 10},
-                         Case{10000, 100}, Case{125000, 1000}}) {
+    for (const Case c : {Case{0, 1}, Case{1, 100}, Case{5, 100}, Case{999, 100}, Case{1000, 100}, Case{4800, 100},
+                         Case{9999, 100}, Case{10000, 100}, Case{125000, 100}}) {
         auto item = make({0, c.maximum, 1});
         item->setDecadeSteps(true);
         item->poll();

@@ -40,17 +40,32 @@ protected:
 
 }  // namespace
 
-// Before its first read no slot has seen a position, not even position 0 of a fresh ring.
-TEST_F(ScopeReaderTest, AFreshItemHasNoReadPositionUntilItReads)
+// The slot step notices new samples when the ring moved on by more than it needs (one entry for
+// a window of 0.06 s or more) since the position it last noticed, -1 before the first; reading
+// the window is no notice and leaves that position alone. A noticed step takes the display delay
+// it is given as the slot's time offset; the first step always does (the value is new to it).
+TEST_F(ScopeReaderTest, TheSlotStepNoticesNewSamplesWhereTheReadsDoNot)
 {
-    auto item = make(0.05f);
-    for (int s = 0; s < 31; ++s)
-        EXPECT_EQ(item->seenPosition(s), -1) << s;
-    int32_t code = 0;
+    auto item = make(0.1f);
     std::vector<float> values(10, 0.0f);
-    item->readNewSamples(0, values.data(), nullptr, 10, &code, 0);
-    EXPECT_EQ(item->seenPosition(0), 0) << "a read at view position 0 sees it";
-    EXPECT_EQ(item->seenPosition(1), -1);
+    int32_t code = 0;
+    struct Step {
+        int32_t view;
+        bool read;
+        bool due;
+    };
+    float delay = 0.0f;
+    for (const Step& s : {Step{0, false, true}, Step{0, false, false}, Step{5, false, true}, Step{5, true, false},
+                          Step{6, true, false}, Step{7, false, true}}) {
+        ring.viewPosition[0].store(s.view);
+        if (s.read)
+            item->readNewSamples(0, values.data(), nullptr, 10, &code, 0);
+        const float before = item->plotSource(0).timeOffset;
+        delay += 0.125f;
+        item->refreshSlot(0, delay);
+        EXPECT_EQ(item->plotSource(0).timeOffset, s.due ? delay : before)
+            << s.view << (s.read ? " after a read" : "");
+    }
 }
 
 TEST_F(ScopeReaderTest, NoWindowOnlyClearsTheOffsetAndTheCode)
@@ -80,7 +95,6 @@ TEST_F(ScopeReaderTest, LongWindowEndsAMarginBeforeTheViewPositionScaledByTheDec
     item->readNewSamples(0, values.data(), nullptr, 500, &code, 0);
     for (int i = 0; i < 500; i += 50)
         EXPECT_EQ(values[static_cast<size_t>(i)], 2.0f * static_cast<float>(1500 - 512 - 500 + i)) << i;
-    EXPECT_EQ(item->seenPosition(0), 1500);
 }
 
 // A short window of an item below 0.06 s is centred on the peak of the smoothed signal: a single

@@ -24,7 +24,7 @@ struct CaptureField {
 struct SecondCaptureField {
     using type = CaptureRing* ScopeItem::*;
 };
-struct SeenPositionField {
+struct LastPositionField {
     using type = int32_t (ScopeItem::*)[ScopeItem::kDisplaySlots];
 };
 struct TimeOffsetField {
@@ -50,7 +50,7 @@ struct SourcesField {
 };
 CaptureField::type memberOf(CaptureField);
 SecondCaptureField::type memberOf(SecondCaptureField);
-SeenPositionField::type memberOf(SeenPositionField);
+LastPositionField::type memberOf(LastPositionField);
 TimeOffsetField::type memberOf(TimeOffsetField);
 FixedSpanField::type memberOf(FixedSpanField);
 FollowedField::type memberOf(FollowedField);
@@ -65,7 +65,7 @@ struct FieldAccess {
 };
 template struct FieldAccess<CaptureField, &ScopeItem::capture_>;
 template struct FieldAccess<SecondCaptureField, &ScopeItem::secondRing_>;
-template struct FieldAccess<SeenPositionField, &ScopeItem::seenPosition_>;
+template struct FieldAccess<LastPositionField, &ScopeItem::lastPosition_>;
 template struct FieldAccess<TimeOffsetField, &ScopeItem::timeOffset_>;
 template struct FieldAccess<FixedSpanField, &ScopeItem::fixedSpan_>;
 template struct FieldAccess<FollowedField, &ScopeItem::followed_>;
@@ -165,32 +165,32 @@ TEST_F(ScopeItemTest, FieldsStandInTheirOrder)
 }
 
 // The readers' fields in the item's order: the two captures and the short-window switch, then
-// each slot's view position of the last read right between them and the followed item, then the
+// each slot's last noticed ring position right between them and the followed item, then the
 // slot lags, the fixed window and the slot base.
-TEST_F(ScopeItemTest, ReadPositionsLieBetweenTheSecondCaptureAndTheFollowedItem)
+TEST_F(ScopeItemTest, LastPositionsLieBetweenTheSecondCaptureAndTheFollowedItem)
 {
     CaptureRing second {0};
     auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, 0.05f, &capture, &second, nullptr,
                                             SettingsKey(), LabelPair(), LabelPair());
     const char* first = fieldAddress<CaptureField>(*item);
     const char* secondCapture = fieldAddress<SecondCaptureField>(*item);
-    const char* seen = fieldAddress<SeenPositionField>(*item);
+    const char* last = fieldAddress<LastPositionField>(*item);
     const char* followed = fieldAddress<FollowedField>(*item);
     EXPECT_EQ(secondCapture, first + sizeof(CaptureRing*));
     const char* shortWindow = fieldAddress<ShortWindowField>(*item);
     EXPECT_EQ(shortWindow, secondCapture + sizeof(CaptureRing*));
-    EXPECT_EQ(seen, shortWindow + alignof(int32_t));
-    const std::size_t seenBytes = sizeof(int32_t) * ScopeItem::kDisplaySlots;
+    EXPECT_EQ(last, shortWindow + alignof(int32_t));
+    const std::size_t lastBytes = sizeof(int32_t) * ScopeItem::kDisplaySlots;
     const std::size_t align = alignof(ScopeItem*);
-    const auto seenEnd = reinterpret_cast<std::uintptr_t>(seen) + seenBytes;
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(followed), (seenEnd + align - 1) / align * align);
+    const auto lastEnd = reinterpret_cast<std::uintptr_t>(last) + lastBytes;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(followed), (lastEnd + align - 1) / align * align);
     EXPECT_LT(followed, fieldAddress<TimeOffsetField>(*item));
     EXPECT_LT(fieldAddress<TimeOffsetField>(*item), fieldAddress<FixedSpanField>(*item));
     EXPECT_LT(fieldAddress<FixedSpanField>(*item), fieldAddress<SlotBaseField>(*item));
     EXPECT_EQ(item->captureRing(), &capture);
     EXPECT_EQ(item->secondCaptureRing(), &second);
     for (int d = 0; d < ScopeItem::kDisplaySlots; ++d)
-        EXPECT_EQ((item.get()->*memberOf(SeenPositionField{}))[d], -1) << "slot " << d;
+        EXPECT_EQ((item.get()->*memberOf(LastPositionField{}))[d], -1) << "slot " << d;
 }
 
 TEST_F(ScopeItemTest, WithoutACaptureEverythingStaysAsItWas)

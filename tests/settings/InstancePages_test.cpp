@@ -365,6 +365,24 @@ TEST_F(Pages, NoOnTheExtremeTweakerQuestionGoesBackToExpert)
     EXPECT_EQ(model.learningTurnOffs, 1);
 }
 
+// "Simulate error" sets the button's pressed flag before it makes the process fail.
+TEST_F(Pages, TheCrashButtonSetsItsPressedFlagBeforeTheProcessFails)
+{
+    refresh();
+    auto* crash = tree->itemObjectById<ButtonItem>(NOSAVEPARAM_HACK_EXCEPTION_ERROR);
+    ASSERT_NE(crash, nullptr);
+    EXPECT_FALSE(crash->pressed());
+    int crashes = 0;
+    bool pressedAtCrash = false;
+    links.onCrash = [&] {
+        ++crashes;
+        pressedAtCrash = crash->pressed();
+    };
+    crash->action().runOperation(0);
+    EXPECT_EQ(crashes, 1);
+    EXPECT_TRUE(pressedAtCrash);
+}
+
 TEST_F(Pages, TheWholeTreeSurvivesASaveAndALoad)
 {
     links.attached = true;

@@ -81,6 +81,13 @@ public:
         return true;
     }
     void setAsioOpenAllChannels(bool on) override { asioOpenAllChannels = on ? 1 : 0; }
+    // What the crash button's press runs where the program would fail (nothing by default).
+    std::function<void()> onCrash;
+    void simulateCrash() override
+    {
+        if (onCrash)
+            onCrash();
+    }
     void applyColourTheme() override { ++themeUpdates; }
     void updateRegions() override { ++regionUpdates; }
 
