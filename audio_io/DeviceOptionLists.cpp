@@ -194,9 +194,9 @@ DeviceOptionLists::Asio DeviceOptionLists::buildAsioDriverOptions(const DeviceDi
     const int count = directory.deviceCount(DeviceDirectory::kAsioDriver);
     asio.options.reserve(std::size_t(count) + 1);
     for (int i = -1; i < count; ++i) {
+        // A driver the catalogue names with an empty text still gets its entry, with an empty
+        // label: a stored choice and the driver index it selects keep their places.
         const std::string name = i < 0 ? std::string() : directory.deviceNames(DeviceDirectory::kAsioDriver, i).identity;
-        if (i >= 0 && name.empty())
-            continue;
         auto at = asio.options.end();
         for (auto it = asio.options.begin(); it != asio.options.end(); ++it)
             if (compareTexts(it->text, name) > 0) {

@@ -28,14 +28,19 @@ struct EngineSlot {
     DeviceInterface<int32_t> kindCode {0};
     // The record list: created when the instance is attached; lives as long as the record.
     std::unique_ptr<EngineRecordList> list;
-    // Summary of target 0, refreshed by the engine's service thread.
+    // Summary of target 0, refreshed by the engine's service thread. The six fields after the list
+    // are the ones the attach clears, in this order: a flag, the device, a flag, two channels and
+    // the ready flag (false, null, false, -1, -1, false). The device is a pointer where a 32-bit
+    // build keeps it in an int32: it is compared and followed, never counted, and null is the 0
+    // that both the constructor and the attach give it.
     bool targetKindFlag = false;
     SoundCardDevice* targetDevice = nullptr;
     bool targetsReady = false;
     int32_t targetChannels[2] = {0, 0};
     // The slot's input or output runs.
     std::atomic<bool> ready {false};
-    // The output is to be restarted by the next service step.
+    // The output is to be restarted by the next service step: the flag that follows the last one
+    // the attach clears, which the hand-over thread sets as the record starts running.
     bool restartPending = false;
     DriftControlBlock drift;
 

@@ -104,8 +104,8 @@ public:
     // A short code of the device's name for the displays (-1 none).
     virtual int32_t nameCode() const { return -1; }
 
-    // Resets the device state: the refresh step and the channel reset, then an empty error text,
-    // a fresh time stamp (milliseconds) and the 5000 ms time-out.
+    // Resets the device state, in this order: the refresh step, an empty error text, a fresh time
+    // stamp (nanoseconds of the performance counter), the channel reset and the 5000 ms time-out.
     virtual void resetState();
     // Frees every channel of the device (both copies); the sides add their own.
     virtual void resetChannelValues() {}
@@ -163,12 +163,14 @@ public:
     // How long the overseer has waited for the fade-out of a restart (overseer only).
     int32_t fadeOutWaitedMs = 0;
     int64_t lastAttemptMs = 0;
-    // When the state was last reset (milliseconds of msClock).
+    // When the state was last reset (nanoseconds of the performance counter).
     int64_t stateStamp = 0;
 
 protected:
     SoundCardDevice();
     int64_t nowMs() const;
+    // The performance counter in nanoseconds.
+    static int64_t perfCounterNs();
 
 private:
     CaptureReader readers_[kEngineInstances][kIoSlotCount][kRecordsPerSlot];

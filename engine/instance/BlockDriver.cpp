@@ -80,6 +80,10 @@ void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
 
 void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
 {
+    // The driver is the processor's per-sample step; the set-up works in the driver's plan and
+    // writes every result the processor keeps into the processor's own fields below, on this
+    // thread (the processing thread, or the attaching one before the processing starts), so no
+    // reader of the processor needs the driver.
     // One copy of the committed settings for the whole block: every value below comes from the
     // same commit.
     processor.takeBlockSettings();
@@ -117,13 +121,14 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.compositeTarget = processor.setupFactorSelect && (fmTarget.switchB || fmTarget.switchD)
         && !(settings.quality >= 3 && processor.qualityOptionFlag);
     in.standardReducedRates = processor.standardReducedRates;
-    // The short-block stage adds setup B's stage delay below block size 11 while it runs.
-    if (processor.modeFields.stage15 && settings.blockSizeSetting < 11)
-        in.stageDelay = processor.setupB().stageDelay;
+    // The short-block stage adds setup B's stage delay while it runs, below the planned order 11
+    // (the plan tests the order it plans, which may be lower than the setting).
+    in.stage15 = processor.modeFields.stage15;
+    in.stageDelay = processor.setupB().stageDelay;
     // The high-latency stage adds its delay (twice, in the plan) while it runs and counts, from
-    // block size 12 on, unless bypassed.
+    // the planned order 12 on, unless bypassed.
     const auto& highLatency = processor.setupB().highLatencyStage;
-    if (!settings.bypass && highLatency.enabled && highLatency.delayCounted && settings.blockSizeSetting >= 12)
+    if (!settings.bypass && highLatency.enabled && highLatency.delayCounted)
         in.longBlockDelay = processor.chainContextB().auxStageLatency.load(std::memory_order_relaxed);
     // The delay-stage table adds its stage's delay in the same way while its switch is on, unless
     // bypassed.
@@ -180,8 +185,8 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.fmOutputRunning = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed)
         && hub.ioState[kFmOutputKind].load(std::memory_order_relaxed) == 1;
     ci.fmOutputFormat = hub.ioFormat[kFmOutputKind].load(std::memory_order_relaxed);
-    // The high-path flag copies a switch of setup B that setup B's record does not hold: no member
-    // of it stands for that switch, so the flag stays off (CompositeInputs::stageSwitch42).
+    // The high-path flag copies setup B's switch (no page of this edition switches it on).
+    ci.stageSwitch42 = processor.setupB().stageSwitch42;
     ci.normalOrStreamingEnabled = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed)
         || hub.connectionEnabled[kStreamingOutputKind].load(std::memory_order_relaxed);
     ci.multiCore = processor.multiProcessor;
@@ -193,9 +198,10 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // high-path rate, divided by the processor's divisor.
     ci.meterAtScaledRate = processor.frameworkB().meterGates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
     ci.meterDecimation = processor.powerMeterRateDivisor;
-    // The hub's latency restart request is taken by this set-up, whether or not it is set.
-    ci.rateResetRequest = processor.ioHub().rateResetRequest.exchange(false, std::memory_order_relaxed);
     plan_.planComposite(processor.modeFields, ci);
+    // The five stage rates go to the display capture's blocks, through the delay bank that is
+    // their view for framework B's output stage: reduced, input, high-path, scaled, reduced.
+    processor.displayCapture().delayBank().setRates(plan_.stageRates);
     // What the next set-up's mode fields take as the previous plan's: the high-path rate (the
     // raised rate on the high-rate path, else the input rate) and the composite high-rate choice.
     processor.processingRate = plan_.raisedRate;
@@ -252,6 +258,12 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.lastBlockFrames = plan_.cachedOverlapAuxBlock();
     processor.latencySamples = plan_.latencySamples;
     processor.coreLatencySamples = plan_.blockLatency;
+    processor.totalLatency = plan_.totalLatency;
+    processor.heldStageActive = plan_.heldStageActive;
+    processor.stageRelease = plan_.stageRelease;
+    processor.compositeHighRateAny = plan_.compositeHighRateAny;
+    processor.rdsAtHighRate = plan_.rdsAtHighRate;
+    processor.clearedStageFlag = plan_.clearedStageFlag;
     processor.blockSizeExponent = plan_.order;
     processor.smallBlocks = plan_.shortBlocks;
     processor.highRatePath = processor.modeFields.highRatePath;
@@ -297,6 +309,10 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         processor.lastDecimation = plan_.rateDivisor;
         processor.lastHopBase = plan_.baseHop;
     }
+    // The hub's latency restart request restarts the processor's counter; the set-up takes the
+    // request whether or not it is set.
+    if (processor.ioHub().rateResetRequest.exchange(false, std::memory_order_relaxed))
+        processor.latencyResetCounter = 0;
 }
 
 void BlockDriver::fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float overlapFactor,

@@ -139,7 +139,10 @@ bool BlockPlan::prepare(const Inputs& in, RatePlan& ratePlan)
 
     // Latency: two frames of the base geometry plus the stage delays; every further chain slot
     // holds one more block of two hops.
-    int64_t b = int64_t{in.stageDelay} + 2 * int64_t{l} + 2 * int64_t{in.longBlockDelay} + 2 * int64_t{in.delayStageDelay};
+    const int64_t d1 = in.stage15 && order < 11 ? in.stageDelay : 0;
+    int64_t b = d1 + 2 * int64_t{l} + 2 * int64_t{in.delayStageDelay};
+    if (order >= 12)
+        b += 2 * int64_t{in.longBlockDelay};
     const int64_t extraSlots = std::max(in.chainSlots - 1, 0);
     int64_t total = 2 * int64_t{baseHop} * extraSlots + b;
     if (rateDivisor > 1) {
@@ -210,8 +213,6 @@ void BlockPlan::planComposite(const ModeFlags& m, const CompositeInputs& in)
     mainBoostOn = m.compositeOn && (m.stereoActive || m.rdsActive) && in.mainBoost > 1.01f && compositeHighRate4x;
     clearedStageFlag = false;
     rateMultiplierPerDivisor = rateMultiplier / std::max(rateDivisor, 1);
-    if (in.rateResetRequest)
-        latencyResetCounter = 0;
 }
 
 BlockConfiguration BlockPlan::configuration() const

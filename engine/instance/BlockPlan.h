@@ -38,9 +38,12 @@ public:
         bool standardReducedRates = false;
         // The high-rate composite path is in use.
         bool highRatePath = false;
-        // Framework B's chain slots, the bypass, and the delays the chain's stages add (samples;
-        // 0 when the stage is off).
+        // Framework B's chain slots, and the delays the chain's stages add (samples; 0 when the
+        // stage is off or bypassed). The plan applies the block-size limits itself, to the order
+        // it plans (which may be lower than the setting): the short-block stage's delay counts
+        // while that stage runs (stage15) below order 11, the long-block stage's from order 12 on.
         int32_t chainSlots = 1;
+        bool stage15 = false;
         int32_t stageDelay = 0;
         int32_t longBlockDelay = 0;
         int32_t delayStageDelay = 0;
@@ -87,13 +90,11 @@ public:
         bool allowMulticore = true;
         bool pathGateA = true;
         bool stageSwitch13 = false;
-        // The switch behind highPathFlag; setup B's record holds no member for it, so it stays off.
+        // Setup B's switch behind highPathFlag.
         bool stageSwitch42 = false;
         // The composite meter runs at the scaled rate, divided by meterDecimation.
         bool meterAtScaledRate = false;
         int32_t meterDecimation = 1;
-        // The hub asks for the latency counter to restart (taken by this set-up).
-        bool rateResetRequest = false;
     };
     // The composite side of the plan after prepare and the mode fields: the I/O rates, the SCA
     // band edges and rates, the stage rates, the main channel's share, the held and released
@@ -176,8 +177,6 @@ public:
     bool mainBoostOn = false;
     bool clearedStageFlag = false;
     int32_t rateMultiplierPerDivisor = 1;
-    // Restarted (0) when the hub asks; counted by the latency measurement.
-    int32_t latencyResetCounter = 0;
 
     // The reduced-rate search: the first rate r from max(target, 2/3 p) on for which
     // 2^order x int(p) divides by r into a multiple of 32 (and, with standardRates, r is one of

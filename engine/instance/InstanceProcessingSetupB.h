@@ -587,6 +587,9 @@ public:
     // behind the laid-out sections, so that the leading members start the record, and before the
     // Rurez settings, so that the stage control stays the record's last member.
     int32_t stageDelay = 32;
+    // The switch whose copy is the block set-up's high-path flag (off from construction). No
+    // page or setting of this edition switches it on.
+    bool stageSwitch42 = false;
     // The mode byte framework B's chain step sets from its chain context's frame flag with every
     // block (off until the first block). Atomic: the chain slots' threads write it side by side.
     std::atomic<bool> modeFlag{false};

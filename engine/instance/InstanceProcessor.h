@@ -276,6 +276,19 @@ public:
     int32_t planHopFramesOut = 0;
     bool nativeBlockRate = true;
     float coreRate = 44100.0f;
+    // The block set-up's remaining flags and figures, written by it on the processing thread
+    // (or the attaching thread before the processing starts) like the fields above: a held
+    // composite stage is active, a composite stage is released, a composite section runs on the
+    // high-rate path, RDS runs at the high rate, and the flag the set-up always clears.
+    bool heldStageActive = false;
+    bool stageRelease = false;
+    bool compositeHighRateAny = false;
+    bool rdsAtHighRate = false;
+    bool clearedStageFlag = false;
+    // The pipeline's latency (input samples, at least 2), and the latency counter that the set-up
+    // restarts (0) when the hub asks for it. Nothing of this edition counts it on.
+    int32_t totalLatency = 2;
+    int32_t latencyResetCounter = 0;
 
 private:
     AlignedPtr<FftBandpass> scaAudioFilters_[2];

@@ -20,10 +20,8 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
 {
     FrameworkB& framework = processor.frameworkB();
     DelayBank& bank = processor.delayBank();
-    // The chain taps and the chain bank run at the spectral stages' rate (the processing rate,
-    // or the reduced rate while high frequencies are ignored), the input side at the block's
-    // rate, the FM side at the high-path rate and the scaled outputs at the scaled rate.
-    bank.setRates(plan.stageRates);
+    // The block set-up gave the bank's blocks their rates (the display capture's stage rates) before
+    // the geometry step; the stage takes the bank as it is.
     framework.delayBank.store(&bank, std::memory_order_release);
     // Without its state the instance has no capture table: the output stage then publishes no
     // display state.

@@ -121,6 +121,18 @@ TEST(AsioDriverOptions, DriversAreSortedByByteValueBehindTheEmptyEntry)
     EXPECT_EQ(asio.options[0].label, "");
     EXPECT_EQ(asio.knownDriver, 4); // the exact name only
 
+    // A driver without a name keeps its entry, with an empty label, sorted with the empty entry.
+    registry.names = {"b", "", "a"};
+    AsioDriverCatalog unnamed(registry);
+    DeviceDirectory withUnnamed(api, unnamed);
+    const DeviceOptionLists::Asio gaps = DeviceOptionLists::buildAsioDriverOptions(withUnnamed);
+    order.clear();
+    for (const OptionEntry& entry : gaps.options)
+        order.push_back(entry.value);
+    EXPECT_EQ(order, (std::vector<int> {-1, 1, 2, 0}));
+    EXPECT_EQ(gaps.options[1].label, "");
+    EXPECT_EQ(gaps.options[1].text, "");
+
     AsioDriverCatalog empty;
     DeviceDirectory none(api, empty);
     const DeviceOptionLists::Asio nothing = DeviceOptionLists::buildAsioDriverOptions(none);

@@ -1,6 +1,7 @@
 // The open throttle and the readers' drift set-up that every sound-card device shares.
 #include "TestDevice.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/PerfCounter.h"
 #include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
@@ -72,18 +73,34 @@ TEST(SoundCardDevice, AReadersResamplerIsBuiltWhereAskedForAndTriedAgainWhenItCo
     EXPECT_EQ(reader.resampler.get(), built);
 }
 
-// A state reset frees the channels, empties the error text, stamps the time on the device's
-// millisecond clock and sets the 5000 ms time-out.
-TEST(SoundCardDevice, AStateResetStampsTheTimeInMilliseconds)
+// A state reset runs, in order, the refresh step, empties the error text, stamps the time in
+// nanoseconds of the performance counter, frees the channels and sets the 5000 ms time-out: the
+// channel reset already sees the empty text and the new stamp.
+TEST(SoundCardDevice, AStateResetStampsTheTimeInNanosecondsBeforeItFreesTheChannels)
 {
-    TestDevice device;
+    struct OrderDevice final : DeviceInput {
+        void refresh() override { steps.push_back("refresh:" + std::string(errorText.empty() ? "clear" : "text")); }
+        void resetChannelValues() override
+        {
+            steps.push_back("channels:" + std::string(errorText.empty() ? "clear" : "text") + ":"
+                            + (stateStamp != 0 ? "stamped" : "unstamped"));
+            DeviceInput::resetChannelValues();
+        }
+        std::vector<std::string> steps;
+    };
+    OrderDevice device;
     device.msClock = &testClock;
     gNowMs = 7654321;
     device.setError("gone");
     device.channelValues[3].set(5);
     device.timeoutMs = 40000;
+    ASSERT_EQ(perfFrequency(), 1000000000) << "the counter's ticks are nanoseconds";
+    const int64_t before = perfCounter();
     device.resetState();
-    EXPECT_EQ(device.stateStamp, 7654321);
+    const int64_t after = perfCounter();
+    EXPECT_EQ(device.steps, (std::vector<std::string> {"refresh:text", "channels:clear:stamped"}));
+    EXPECT_GE(device.stateStamp, before);
+    EXPECT_LE(device.stateStamp, after);
     EXPECT_TRUE(device.errorText.empty());
     EXPECT_EQ(device.channelValues[3].current(), 0);
     EXPECT_EQ(device.channelValues[3].committed(), 0);

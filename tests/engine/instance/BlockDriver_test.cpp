@@ -1588,7 +1588,8 @@ TEST(BlockDriver, TheSetUpAppliesTheCompositeHoldOfItsModeFields)
 }
 
 // The set-up leaves its results where their readers find them: the hub's I/O rates, the main
-// share and the high-path rate's inverse; it takes the hub's latency restart request.
+// share and the high-path rate's inverse; it takes the hub's latency restart request, which
+// restarts the processor's latency counter, and a set-up without the request leaves the counter.
 TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
 {
     InstanceProcessor p;
@@ -1596,6 +1597,7 @@ TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
     EXPECT_FALSE(hub.ioRatesSet.load());
     hub.rateResetRequest.store(true);
     p.optionalBlocksFactor = 0.25f;
+    p.latencyResetCounter = 5;
     BlockDriver driver;
     driver.prepareBlock(p, 44100.0f);
     EXPECT_TRUE(hub.ioRatesSet.load());
@@ -1603,8 +1605,35 @@ TEST(BlockDriver, TheSetUpStoresTheIoRatesTheMainShareAndTakesTheRestartRequest)
         EXPECT_EQ(hub.ioRate[kind].load(), driver.plan().ioRate[kind]) << kind;
     EXPECT_EQ(hub.ioRate[IoHub::kNormalOutput].load(), 44100);
     EXPECT_FALSE(hub.rateResetRequest.load());
+    EXPECT_EQ(p.latencyResetCounter, 0);
     EXPECT_FLOAT_EQ(p.optionalBlocksFactor, 1.0f);
     EXPECT_FLOAT_EQ(p.inverseProcessingRate, 1.0f / 44100.0f);
+    p.latencyResetCounter = 3;
+    driver.prepareBlock(p, 44100.0f);
+    EXPECT_EQ(p.latencyResetCounter, 3) << "no request, no restart";
+}
+
+// The set-up's flags and pipeline latency are the processor's: they equal the plan's after
+// every set-up. Setup B's stage switch 42 is the high-path flag, which the snapshot passes on.
+TEST(BlockDriver, TheSetUpsFlagsAndLatencyReachTheProcessorAndTheHighPathFlagFollowsSetupB)
+{
+    for (const bool highPath : {false, true}) {
+        InstanceProcessor p;
+        p.setupB().stageSwitch42 = highPath;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        const BlockPlan& plan = driver.plan();
+        EXPECT_EQ(plan.highPathFlag, highPath);
+        EXPECT_EQ(p.totalLatency, plan.totalLatency);
+        EXPECT_EQ(p.heldStageActive, plan.heldStageActive);
+        EXPECT_EQ(p.stageRelease, plan.stageRelease);
+        EXPECT_EQ(p.compositeHighRateAny, plan.compositeHighRateAny);
+        EXPECT_EQ(p.rdsAtHighRate, plan.rdsAtHighRate);
+        EXPECT_FALSE(p.clearedStageFlag);
+        BlockConfig config;
+        driver.snapshotBlockConfig(p, config, p.planGeometry(), 0, 0);
+        EXPECT_EQ(config.highPathFlag, highPath);
+    }
 }
 
 // The high-rate path raises the input rate by the least power of two, at most four, that takes it

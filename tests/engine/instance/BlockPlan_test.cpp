@@ -109,6 +109,37 @@ TEST(BlockPlan, ARepeatedPlanIsNoChangeAndEachFurtherSlotAddsTwoHops)
     }
 }
 
+// The short-block stage's delay counts while the stage runs below the planned order 11, the
+// long-block stage's (twice) from order 12 on, the delay stage's (twice) at every order.
+TEST(BlockPlan, StageDelaysCountByThePlannedOrder)
+{
+    const struct {
+        int32_t order;
+        bool stage15;
+        int32_t longBlock;
+        int32_t delayStage;
+        int32_t added;
+    } cases[] = {
+        {10, true, 0, 0, 32},  {11, true, 0, 0, 0},   {10, false, 0, 0, 0}, {11, false, 100, 0, 0},
+        {12, false, 100, 0, 200}, {13, true, 100, 0, 200}, {11, false, 0, 50, 100}, {10, true, 100, 50, 132},
+    };
+    for (const auto& c : cases) {
+        BlockPlan::Inputs in = at(48000.0f, false, c.order);
+        BlockPlan without;
+        BlockPlan::RatePlan rates;
+        without.prepare(in, rates);
+        in.stage15 = c.stage15;
+        in.stageDelay = 32;
+        in.longBlockDelay = c.longBlock;
+        in.delayStageDelay = c.delayStage;
+        BlockPlan with;
+        BlockPlan::RatePlan withRates;
+        with.prepare(in, withRates);
+        EXPECT_EQ(with.latencySamples - without.latencySamples, c.added) << c.order << c.stage15 << c.longBlock;
+        EXPECT_EQ(with.totalLatency - without.totalLatency, c.added);
+    }
+}
+
 TEST(BlockPlan, ConfigurationsFitFrameworkBAtEveryRate)
 {
     for (float rate : {32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f}) {
