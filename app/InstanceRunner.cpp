@@ -30,15 +30,15 @@
 #endif
 
 // The ring's six arrays, one entry per position: the descriptor of a block sits at the position of
-// its first sample.
+// its first sample. A seventh, after them, says whether a device captured the block's audio: the
+// Rurez detector leaves a substitute input's blocks out of its measuring.
 struct InstanceRunner::Ring {
-    float ringSamples[kRingEntries];
-    float ringSamples2[kRingEntries];
-    int32_t descFrames[kRingEntries];
-    int32_t descChannels[kRingEntries];
-    int32_t descRate[kRingEntries];
-    int32_t descHasSecondInput[kRingEntries];
-    // The block holds audio a device captured.
+    int32_t blockFrames[kRingEntries];
+    int32_t blockChannels[kRingEntries];
+    int32_t blockRate[kRingEntries];
+    int32_t blockHasInput2[kRingEntries];
+    float inputSamples[kRingEntries];
+    float input2Samples[kRingEntries];
     bool fromDevice[kRingEntries];
 };
 
@@ -413,16 +413,16 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
         r = ringReadIndex_.load(std::memory_order_acquire);
     }
     Ring& ring = *ring_;
-    ring.descHasSecondInput[w] = input2 != nullptr ? 1 : 0;
+    ring.blockHasInput2[w] = input2 != nullptr ? 1 : 0;
     ring.fromDevice[w] = fromDevice;
-    ring.descFrames[w] = frames;
-    ring.descRate[w] = rate;
-    ring.descChannels[w] = 2;
+    ring.blockFrames[w] = frames;
+    ring.blockRate[w] = rate;
+    ring.blockChannels[w] = 2;
     for (int32_t k = 0; k < m; ++k)
-        ring.ringSamples[(w + k) & kRingMask] = input[k];
+        ring.inputSamples[(w + k) & kRingMask] = input[k];
     if (input2 != nullptr) {
         for (int32_t k = 0; k < m; ++k)
-            ring.ringSamples2[(w + k) & kRingMask] = input2[k];
+            ring.input2Samples[(w + k) & kRingMask] = input2[k];
     }
     // Published last: a reader that sees the new write index sees the whole block.
     ringWriteIndex_.store((w + m) & kRingMask, std::memory_order_release);
@@ -502,10 +502,10 @@ void InstanceRunner::takeBlock()
 {
     Ring& ring = *ring_;
     const int32_t i = ringReadIndex_.load(std::memory_order_acquire);
-    const int32_t frames = ring.descFrames[i];
-    const int32_t channels = ring.descChannels[i];
-    const int32_t rate = ring.descRate[i];
-    const bool second = (ring.descHasSecondInput[i] & 1) != 0;
+    const int32_t frames = ring.blockFrames[i];
+    const int32_t channels = ring.blockChannels[i];
+    const int32_t rate = ring.blockRate[i];
+    const bool second = (ring.blockHasInput2[i] & 1) != 0;
     const int64_t count = int64_t{frames} * channels;
     if (frames < 0 || channels < 1 || count > kBlockBufferFloats) {
         // A descriptor the producer never writes: the ring cannot be trusted past it.
@@ -515,10 +515,10 @@ void InstanceRunner::takeBlock()
         return;
     }
     for (int32_t k = 0; k < count; ++k)
-        blockBuffer_[k] = ring.ringSamples[(i + k) & kRingMask];
+        blockBuffer_[k] = ring.inputSamples[(i + k) & kRingMask];
     if (second) {
         for (int32_t k = 0; k < count; ++k)
-            blockBuffer2_[k] = ring.ringSamples2[(i + k) & kRingMask];
+            blockBuffer2_[k] = ring.input2Samples[(i + k) & kRingMask];
     }
     Modify_samples(blockBuffer_.get(), blockBuffer_.get(), frames, 32, channels, rate,
                    second ? blockBuffer2_.get() : nullptr, ring.fromDevice[i]);
