@@ -104,6 +104,7 @@ bool GuiHost::open(std::string& reason)
     if (!window_->loadWindowSizes(setup_.title, reason))
         return false;
     // The window is open: it counts as shown from here (it may go to the tray at once).
+    GuiRequests::process().guiShown.store(true);
     reportWindowState(true);
     return true;
 }
@@ -293,8 +294,11 @@ void GuiHost::waitForEvents(int timeoutMs)
 
 void GuiHost::applyGuiRequests()
 {
-    // A window without its OS window is not shown, whatever it last said.
-    const bool shown = GuiRequests::process().guiShown.load() && window_ != nullptr && window_->isOpen();
+    // A window without its OS window is not shown, whatever it last said: the flag is cleared,
+    // and the window's opening marks it shown again.
+    if (window_ == nullptr || !window_->isOpen())
+        GuiRequests::process().guiShown.store(false);
+    const bool shown = GuiRequests::process().guiShown.load();
     if (shown != lastAppliedShown_) {
         lastAppliedShown_ = shown;
         settings_.writeInt(kInstanceVisible, shown ? 1 : 0);

@@ -229,7 +229,10 @@ private:
     std::atomic<bool> quit_ {false};
     bool videoStarted_ = false;
     bool lastAppliedShown_ = false;
-    // The title text last carried into the instance name; the tray tooltip shows it too.
+    // The title text last carried into the instance name; the tray tooltip and the window's title
+    // bar show it too. It is the host's, not a process-wide copy: a host made for a window that
+    // opens again after a stop starts empty, so its first pass puts the name into the new
+    // window's title bar, which a copy kept from the closed window would call unchanged.
     std::string titleInfo_;
     bool noTrayReported_ = false;
     // The window is hidden to the tray (its icon is in the notification area).

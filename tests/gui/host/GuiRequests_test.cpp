@@ -39,7 +39,11 @@ protected:
         model.tree = tree.get();
         clearRequests();
     }
-    void TearDown() override { clearRequests(); }
+    void TearDown() override
+    {
+        clearRequests();
+        requests.guiShown = true;
+    }
     void clearRequests()
     {
         requests.asioDevice = GuiRequests::kNone;
@@ -140,4 +144,18 @@ TEST_F(GuiPassTest, TitleTextReachesTheInstanceNameOnlyWhenItChanged)
     readable = true;
     host.applyGuiRequests();
     EXPECT_EQ(name().text(), std::string(31, 'x'));
+}
+
+// A host whose window has no OS window clears the shown flag at its pass, whatever the flag
+// said.
+TEST_F(GuiPassTest, AWindowWithoutItsOsWindowIsNotShown)
+{
+    requests.guiShown = true;
+    GuiHost host(setup());
+    host.applyGuiRequests();
+    EXPECT_FALSE(requests.guiShown.load());
+    // The window side marks it shown again: without the OS window the next pass clears it once more.
+    requests.guiShown = true;
+    host.applyGuiRequests();
+    EXPECT_FALSE(requests.guiShown.load());
 }
