@@ -34,22 +34,19 @@ std::vector<CharRange> PresetRow::occurrences(const std::vector<int32_t>& text, 
 }
 
 PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
-    : ItemButton(browser.context(), nullptr, &clickDelegate_, 1, true, 1), browser_(browser), record_(record),
-      name_(browser.context(), 3, std::string(), LABEL_ELIDED, true, 0, 64),
-      author_(browser.context(), 2, std::string(), LABEL_ELIDED, true, 0, 64),
-      description_(browser.context(), 2, std::string(), LABEL_ELIDED_COMPACT, true, -1, 384),
-      creationTime_(browser.context(), 1, std::string(), LABEL_PLAIN, true, 0, 64),
-      extra_(browser.context(), 2, std::string(), LABEL_ELIDED, true, 0, 64)
+    : ItemButton(browser.dialog().context(), nullptr, &clickDelegate_, 1, true, 1), browser_(browser), record_(record),
+      name_(browser.dialog().context(), 3, std::string(), LABEL_ELIDED, true, 0, 64),
+      author_(browser.dialog().context(), 2, std::string(), LABEL_ELIDED, true, 0, 64),
+      description_(browser.dialog().context(), 2, std::string(), LABEL_ELIDED_COMPACT, true, -1, 384),
+      creationTime_(browser.dialog().context(), 1, std::string(), LABEL_PLAIN, true, 0, 64),
+      extra_(browser.dialog().context(), 2, std::string(), LABEL_ELIDED, true, 0, 64)
 {
-    const GuiContext& context = browser.context();
+    const GuiContext& context = browser.dialog().context();
     clickDelegate_.bind(this, &PresetRow::onClicked);
     fillFromRecord();
-    for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_, &extra_}) {
+    for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_, &extra_})
         label->setStyle(context.style(kTextStyle));
-        label->setSizePolicy(4, 0);
-    }
     attachToRegion(context.region(RegionId::panelBox));
-    setSizePolicy(4, 0);
     setStyle(context.style(kRowStyle));
     addChild(&name_);
     if (!browser.compact()) {
@@ -85,7 +82,7 @@ PresetRow::~PresetRow()
     // so the browser of a screen built later makes one for it instead of finding a dead row.
     if (record_ != nullptr && record_->row() == this)
         record_->setRow(nullptr);
-    if (Screen* screen = browser_.context().screen)
+    if (Screen* screen = browser_.dialog().context().screen)
         screen->forgetNamedWidget(this);
     removeAllChildren();
 }

@@ -90,7 +90,8 @@ public:
     // A row stays clickable whatever its watched items say.
     void setEnabled(bool enabled) override { (void)enabled; }
     // The row is built without a bound item: its active-preset bindings only feed it news, they
-    // do not make it a widget of their items.
+    // do not make it a widget of their items (the screen's widget map lists a bound button in an
+    // open popup as its item's widget, and would list every row as the last tab's item).
     void setBinding(ItemBinding* binding) override { (void)binding; }
     void updateHoverState() override;
 
