@@ -110,8 +110,9 @@ void PresetTabButton::childrenChanged()
     // The state the item was given, not the bypass's hold on it: a bypassed instance still has
     // every group, and its tabs should not look as if one were missing.
     const bool enabled = item->enabled();
-    // The dimmed look, not the inactive one: an inactive button takes no click, and a tab whose
-    // group cannot be used now must still open, to show its presets and the hint that says why.
+    // The dimmed look, not the inactive one: an inactive button takes no click (issue 69, "A
+    // control drawn disabled takes no click, no key and no wheel"), and a tab whose group cannot
+    // be used now must still open, to show its presets and the hint that says why.
     setDimmed(!enabled, !enabled);
     if (tab_ == 2)
         browser_.setVuruAvailable(enabled);
@@ -445,6 +446,9 @@ void PresetBrowser::applyTab()
         tab->setSelected(false);
     if (currentTab_ >= 0 && currentTab_ < kTabCount)
         tabs_[static_cast<size_t>(currentTab_)]->setSelected(true);
+    // Mend of rows that marked the previous tab's active preset as loaded: the active look
+    // depends on the current tab, so every row takes it for the new tab at once, not only when
+    // its items next change.
     for (auto& row : rows_)
         row->update();
     updateRows();
