@@ -100,7 +100,7 @@ void OptionListView::recomputeGlyphReserve()
         if (row->hidden())
             continue;
         any = true;
-        reserve = std::max(reserve, static_cast<int32_t>(row->codePoints().size()));
+        reserve = std::max(reserve, row->reservedGlyphs());
     }
     if (any)
         reserve += static_cast<int32_t>(ellipsisCodePoints.size()) - 1;

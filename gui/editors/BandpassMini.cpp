@@ -23,25 +23,27 @@ BandpassMini::BandpassMini(const GuiContext& context, SettingsItem* item, int or
     : box_(orientation == 0 ? 0 : 1), low_(context, 2, std::string(), LABEL_PLAIN, true, 0, 10),
       direction_(*context.regions, kIconFace, orientation == 0 ? kLeftRight : kUpDown),
       high_(context, 2, std::string(), LABEL_PLAIN, true, 0, 10),
-      hint_(context, 2, std::string(), LABEL_WRAPPED, true, 0, 16)
+      hint_(context, 2, std::string(), LABEL_WRAPPED, true, 0, 16),
+      binding_(std::make_unique<ItemBinding>(item, this))
 {
     attachToRegion(context.region(orientation == 0 ? kRowRegion : kColumnRegion));
     WidgetStyle* text = context.style(GuiContext::kPanelTextStyle);
-    for (Widget* part : std::initializer_list<Widget*> {&low_, &direction_, &high_, &hint_})
-        part->setStyle(text);
+    low_.setStyle(text);
     low_.setSizePolicy(3, 3);
+    direction_.setStyle(text);
+    high_.setStyle(text);
     high_.setSizePolicy(3, 3);
+    hint_.setStyle(text);
     hint_.setSizePolicy(3, 3);
     hint_.forceHide();
     box_.setSizePolicy(0, 0);
-    box_.setPacking(0);
     setSizePolicy(3, 3);
+    box_.setPacking(0);
     box_.addChild(&low_);
     box_.addChild(&direction_);
     box_.addChild(&high_);
     box_.addChild(&hint_);
     addChild(&box_);
-    binding_ = std::make_unique<ItemBinding>(item, this);
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -65,17 +67,17 @@ void BandpassMini::update()
     const auto* limits = dynamic_cast<const BandpassLimits*>(boundItem());
     if (limits == nullptr)
         return;
-    char text[16];
-    std::snprintf(text, 10, "%d Hz", limits->lowHz());
-    low_.setText(text);
+    std::snprintf(lowText_, sizeof lowText_, "%d Hz", limits->lowHz());
+    low_.setText(lowText_);
     const bool modeLimit = limits->modeLimitActive() != 0;
-    std::snprintf(text, 10, "%d Hz", modeLimit ? limits->modeLimitHz() : limits->highHz());
-    high_.setText(text);
+    std::snprintf(highText_, sizeof highText_, "%d Hz", modeLimit ? limits->modeLimitHz() : limits->highHz());
+    high_.setText(highText_);
     // The mode's limit is worth a hint while it does not already cut the band.
     const bool hinted = !modeLimit && limits->mode() != 0;
     if (hinted) {
-        std::snprintf(text, 16, "(%s: %d Hz)", limits->mode() == 1 ? "AM" : "FM", limits->modeLimitHz());
-        hint_.setText(text);
+        std::snprintf(hintText_, sizeof hintText_, "(%s: %d Hz)", limits->mode() == 1 ? "AM" : "FM",
+                      limits->modeLimitHz());
+        hint_.setText(hintText_);
     }
     hint_.setForcedShown(hinted);
 }

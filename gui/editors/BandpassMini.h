@@ -35,9 +35,14 @@ private:
     SettingsItem* boundItem() const;
 
     BoxContainer box_;
+    // Each text is formatted into its own buffer, whose size is its cut: 9 characters for a
+    // limit, 15 for the hint.
+    char lowText_[10] {};
     TextLabel low_;
     IconWidget direction_;
+    char highText_[10] {};
     TextLabel high_;
+    char hintText_[16] {};
     TextLabel hint_;
     std::unique_ptr<ItemBinding> binding_;
 };

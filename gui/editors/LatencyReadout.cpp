@@ -6,8 +6,26 @@
 #include "params/ItemKinds.h"
 #include "settings/WindowTexts.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+namespace {
+
+// Copies a text into a buffer, cut to what the buffer holds with its terminator; a cut never
+// splits a character (a translation's words may hold several bytes each).
+void copyCut(char* buffer, size_t size, const std::string& text)
+{
+    size_t length = std::min(text.size(), size - 1);
+    if (length < text.size())
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+}
+
+} // namespace
 
 std::string LatencyReadout::granularityText(int32_t granularity)
 {
@@ -34,35 +52,41 @@ LatencyReadout::LatencyReadout(const GuiContext& context, SettingsItem* item)
     : BoxContainer(0), granularityTitle_(context, 2, WindowTexts::text("ASIO Granularity"), LABEL_ELIDED, true, 0, -1),
       granularityValue_(context, 2, std::string(), LABEL_PLAIN, true, 0, 10), granularityRow_(0),
       latencyTitle_(context, 2, WindowTexts::text("Latency"), LABEL_ELIDED, true, 0, -1),
-      latencyValue_(context, 2, std::string(), LABEL_PLAIN, true, 0, 255), latencyRow_(0)
+      latencyValue_(context, 2, std::string(), LABEL_PLAIN, true, 0, 255), latencyRow_(0),
+      binding_(std::make_unique<ItemBinding>(item, this))
 {
     WidgetStyle* text = context.style(GuiContext::kPanelTextStyle);
     WidgetStyle* value = context.style(kValueStyle);
+    WidgetStyle* row = context.style(kRowStyle);
     attachToRegion(context.region(RegionId::gapSpaced));
     setPacking(2);
-    for (TextLabel* title : {&granularityTitle_, &latencyTitle_}) {
-        title->attachToRegion(context.region(RegionId::entryText));
-        title->setStyle(text);
-        title->setSizePolicy(4, 3);
-    }
-    for (TextLabel* label : {&granularityValue_, &latencyValue_}) {
-        label->attachToRegion(context.region(RegionId::controlInset));
-        label->setStyle(value);
-        label->setSizePolicy(4, 3);
-    }
-    granularityCell_.addChild(&granularityValue_, true);
-    latencyCell_.addChild(&latencyValue_, true);
-    for (BoxContainer* row : {&granularityRow_, &latencyRow_}) {
-        row->attachToRegion(context.region(RegionId::entryControl));
-        row->setStyle(context.style(kRowStyle));
-    }
+
+    granularityTitle_.attachToRegion(context.region(RegionId::entryText));
+    granularityTitle_.setStyle(text);
+    granularityTitle_.setSizePolicy(4, 3);
     granularityRow_.addChild(&granularityTitle_);
+    granularityRow_.attachToRegion(context.region(RegionId::entryControl));
+    granularityRow_.setStyle(row);
+    granularityValue_.attachToRegion(context.region(RegionId::controlInset));
+    granularityValue_.setStyle(value);
+    granularityValue_.setSizePolicy(4, 3);
+    granularityCell_.addChild(&granularityValue_, true);
     granularityRow_.addChild(&granularityCell_);
-    latencyRow_.addChild(&latencyTitle_);
-    latencyRow_.addChild(&latencyCell_);
     addChild(&granularityRow_);
+
+    latencyTitle_.attachToRegion(context.region(RegionId::entryText));
+    latencyTitle_.setStyle(text);
+    latencyTitle_.setSizePolicy(4, 3);
+    latencyRow_.addChild(&latencyTitle_);
+    latencyValue_.attachToRegion(context.region(RegionId::controlInset));
+    latencyValue_.setStyle(value);
+    latencyValue_.setSizePolicy(4, 3);
+    latencyCell_.addChild(&latencyValue_, true);
+    latencyRow_.attachToRegion(context.region(RegionId::entryControl));
+    latencyRow_.setStyle(row);
+    latencyRow_.addChild(&latencyCell_);
     addChild(&latencyRow_);
-    binding_ = std::make_unique<ItemBinding>(item, this);
+
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -89,8 +113,11 @@ void LatencyReadout::update()
     const auto* info = dynamic_cast<const AsioBufferInfoItem*>(boundItem());
     if (info == nullptr)
         return;
-    granularityValue_.setText(granularityText(info->granularity()));
-    latencyValue_.setText(latencyText(info->secondsPerSample(), info->processingLatency(), info->bufferingLatency()));
+    copyCut(granularityText_, sizeof granularityText_, granularityText(info->granularity()));
+    granularityValue_.setText(granularityText_);
+    copyCut(latencyText_, sizeof latencyText_,
+            latencyText(info->secondsPerSample(), info->processingLatency(), info->bufferingLatency()));
+    latencyValue_.setText(latencyText_);
 }
 
 void LatencyReadout::childrenChanged()

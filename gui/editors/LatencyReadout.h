@@ -40,10 +40,13 @@ public:
 private:
     SettingsItem* boundItem() const;
 
+    // Each value is formatted into its own buffer, which any 32-bit figure fits.
+    char granularityText_[24] {};
     TextLabel granularityTitle_;
     TextLabel granularityValue_;
     PanelWidget granularityCell_;
     BoxContainer granularityRow_;
+    char latencyText_[256] {};
     TextLabel latencyTitle_;
     TextLabel latencyValue_;
     PanelWidget latencyCell_;

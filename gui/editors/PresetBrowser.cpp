@@ -110,8 +110,9 @@ void PresetTabButton::childrenChanged()
     // The state the item was given, not the bypass's hold on it: a bypassed instance still has
     // every group, and its tabs should not look as if one were missing.
     const bool enabled = item->enabled();
-    // The dimmed look, not the inactive one: an inactive button takes no click, and a tab whose
-    // group cannot be used now must still open, to show its presets and the hint that says why.
+    // The dimmed look, not the inactive one: an inactive button takes no click (issue 69, "A
+    // control drawn disabled takes no click, no key and no wheel"), and a tab whose group cannot
+    // be used now must still open, to show its presets and the hint that says why.
     setDimmed(!enabled, !enabled);
     if (tab_ == 2)
         browser_.setVuruAvailable(enabled);
@@ -126,6 +127,9 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
       hint_(context, 4, WindowTexts::text(kVuruHint), LABEL_WRAPPED, true, 0, -1),
       scroll_(context, &switch_, true)
 {
+    // The group tree stands with the other members; the tab buttons made later look their
+    // groups up in the model, not in it.
+    groupTree_ = std::make_unique<SettingsGroupTree>(context, model_, 0);
     search_.reserve(64);
     clearHint_ = utf8ToCodePoints(WindowTexts::text(kClearHint));
     filter_ = std::make_unique<BrowserChoiceList>(context, kIconFace, kFilterGlyph,
@@ -165,8 +169,6 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     }
     if (clearButton_ && !compact_)
         tabs_[0]->addChild(clearButton_.get());
-
-    groupTree_ = std::make_unique<SettingsGroupTree>(context, model_, 0);
 
     // The header and its two bars share one region; "No results" and the hint share another.
     tabBar_.attachToRegion(context.region(RegionId::tabBar));
@@ -219,9 +221,14 @@ PresetBrowser::~PresetBrowser()
         for (auto& tab : tabs_)
             screen->forgetNamedWidget(tab.get());
     }
-    // The rows first: they point at the browser, and they leave the grid before they go. Last
-    // made first: each leaves the lists of styles, fonts and regions where it stands near their
-    // end.
+    // The tab buttons, then the rows; the clear button first leaves the "Recent" tab it sits in.
+    if (clearButton_ && clearButton_->parent() != nullptr)
+        clearButton_->parent()->removeChild(clearButton_.get());
+    tabBar_.removeAllChildren();
+    for (auto& tab : tabs_)
+        tab.reset();
+    // The rows leave the grid before they go, last made first: each leaves the lists of styles,
+    // fonts and regions where it stands near their end.
     holdRowGrid();
     while (!grid_.cells().empty())
         grid_.removeChild(grid_.cells().back());
@@ -229,11 +236,6 @@ PresetBrowser::~PresetBrowser()
     rowIndex_.clear();
     while (!rows_.empty())
         rows_.pop_back();
-    if (clearButton_ && clearButton_->parent() != nullptr)
-        clearButton_->parent()->removeChild(clearButton_.get());
-    tabBar_.removeAllChildren();
-    for (auto& tab : tabs_)
-        tab.reset();
     clearButton_.reset();
     choiceBar_.removeAllChildren();
     header_.removeAllChildren();
@@ -260,43 +262,52 @@ std::unique_ptr<ItemBinding> PresetBrowser::makeActiveBinding(int tab, PresetRow
 void PresetBrowser::takeRecords(PresetCatalog& catalog)
 {
     holdRowGrid();
+    // Which tabs a preset belongs to follows from its content states alone, and may have
+    // changed since the last call (a rescan rewrites the records): asked afresh on each call.
+    tabsByContent_.clear();
     for (PresetRecord* record : catalog.shownList()) {
         if (rowIndex_.count(record) != 0)
             continue;
-        rows_.push_back(std::make_unique<PresetRow>(*this, record));
-        rowIndex_[record] = rows_.back().get();
-        grid_.addChild(rows_.back().get());
+        addRow(record);
         holdRowGrid();
     }
-    // Which tabs a preset belongs to follows from its content states alone: presets that share
-    // them (most do) go through the group tree once.
-    std::map<std::vector<std::pair<int32_t, int32_t>>, std::array<bool, kTabCount>> tabsByContent;
     // Records stay while the catalogue lives; one that left the list is no longer present.
-    for (auto& row : rows_) {
-        const PresetRecord& r = *row->record();
-        PresetFacts facts;
-        facts.fileName = r.fileName();
-        facts.name = r.name();
-        facts.author = r.author();
-        facts.description = r.description();
-        facts.creationTime = r.creationTime();
-        facts.creationTimeText = r.creationTimeText();
-        facts.builtIn = r.isBuiltIn();
-        facts.present = r.isPresent();
-        facts.recentRank = r.recentRank();
-        facts.dateText = r.dateText();
-        std::vector<std::pair<int32_t, int32_t>> content(r.contentFlags().begin(), r.contentFlags().end());
-        std::sort(content.begin(), content.end());
-        const auto [tabs, fresh] = tabsByContent.try_emplace(std::move(content));
-        if (fresh) {
-            groupTree_->refresh(&r, static_cast<int16_t>(currentTab_), false);
-            for (int tab = 2; tab < kTabCount; ++tab)
-                tabs->second[static_cast<size_t>(tab)] = groupTree_->isGroupTicked(kTabs[tab].group) != 0;
-        }
-        facts.inTab = tabs->second;
-        row->takeFacts(std::move(facts));
-    }
+    for (auto& row : rows_)
+        row->takeState(recordFacts(*row->record()));
     releaseRowGrid();
+}
+
+void PresetBrowser::addRow(PresetRecord* record)
+{
+    rows_.push_back(std::make_unique<PresetRow>(*this, record));
+    rowIndex_[record] = rows_.back().get();
+    grid_.addChild(rows_.back().get());
+}
+
+PresetFacts PresetBrowser::recordFacts(const PresetRecord& r)
+{
+    PresetFacts facts;
+    facts.fileName = r.fileName();
+    facts.name = r.name();
+    facts.author = r.author();
+    facts.description = r.description();
+    facts.creationTime = r.creationTime();
+    facts.creationTimeText = r.creationTimeText();
+    facts.builtIn = r.isBuiltIn();
+    facts.present = r.isPresent();
+    facts.recentRank = r.recentRank();
+    facts.dateText = r.dateText();
+    // Presets that share their content states (most do) go through the group tree once.
+    std::vector<std::pair<int32_t, int32_t>> content(r.contentFlags().begin(), r.contentFlags().end());
+    std::sort(content.begin(), content.end());
+    const auto [tabs, fresh] = tabsByContent_.try_emplace(std::move(content));
+    if (fresh) {
+        groupTree_->refresh(&r, static_cast<int16_t>(currentTab_), false);
+        for (int tab = 2; tab < kTabCount; ++tab)
+            tabs->second[static_cast<size_t>(tab)] = groupTree_->isGroupTicked(kTabs[tab].group) != 0;
+    }
+    facts.inTab = tabs->second;
+    return facts;
 }
 
 bool PresetBrowser::showsRecord(const PresetRow& row) const
@@ -435,6 +446,9 @@ void PresetBrowser::applyTab()
         tab->setSelected(false);
     if (currentTab_ >= 0 && currentTab_ < kTabCount)
         tabs_[static_cast<size_t>(currentTab_)]->setSelected(true);
+    // Mend of rows that marked the previous tab's active preset as loaded: the active look
+    // depends on the current tab, so every row takes it for the new tab at once, not only when
+    // its items next change.
     for (auto& row : rows_)
         row->update();
     updateRows();

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -124,6 +125,12 @@ public:
     bool compact() const { return compact_; }
     bool vuruAvailable() const { return vuruAvailable_; }
     void setVuruAvailable(bool available);
+    // Makes the row of a record, appends it to the rows and adds it to the row grid; the caller
+    // holds the catalogue's list mutex.
+    void addRow(PresetRecord* record);
+    // What the rows read of a record (its texts, state and tabs); the caller holds the
+    // catalogue's list mutex.
+    PresetFacts recordFacts(const PresetRecord& record);
     // The tab test of a row: whether its preset belongs to the current tab.
     bool showsRecord(const PresetRow& row) const;
     // Decides every row's visibility, orders the shown rows and shows them or "No results".
@@ -218,4 +225,6 @@ private:
     // of the last one asked is kept: the answers are kept per set of content states instead,
     // so presets that share them (most do) cost one refresh between them, wherever they stand.
     std::unique_ptr<SettingsGroupTree> groupTree_;
+    // The tabs of each set of content states asked during one takeRecords.
+    std::map<std::vector<std::pair<int32_t, int32_t>>, std::array<bool, kTabCount>> tabsByContent_;
 };

@@ -34,26 +34,20 @@ std::vector<CharRange> PresetRow::occurrences(const std::vector<int32_t>& text, 
 }
 
 PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
-    : ItemButton(browser.context(), nullptr, 1), browser_(browser), record_(record),
-      name_(browser.context(), 3, std::string(), LABEL_ELIDED, true, 0, 64),
-      author_(browser.context(), 2, std::string(), LABEL_ELIDED, true, 0, 64),
-      description_(browser.context(), 2, std::string(), LABEL_ELIDED_COMPACT, true, -1, 384),
-      creationTime_(browser.context(), 1, std::string(), LABEL_PLAIN, true, 0, 64),
-      extra_(browser.context(), 2, std::string(), LABEL_ELIDED, true, 0, 64)
+    : ItemButton(browser.dialog().context(), nullptr, &clickDelegate_, 1, true, 1), browser_(browser), record_(record),
+      name_(browser.dialog().context(), 3, std::string(), LABEL_ELIDED, true, 0, 64),
+      author_(browser.dialog().context(), 2, std::string(), LABEL_ELIDED, true, 0, 64),
+      description_(browser.dialog().context(), 2, std::string(), LABEL_ELIDED_COMPACT, true, -1, 384),
+      creationTime_(browser.dialog().context(), 1, std::string(), LABEL_PLAIN, true, 0, 64),
+      extra_(browser.dialog().context(), 2, std::string(), LABEL_ELIDED, true, 0, 64)
 {
-    const GuiContext& context = browser.context();
+    const GuiContext& context = browser.dialog().context();
     clickDelegate_.bind(this, &PresetRow::onClicked);
-    setClick(&clickDelegate_);
-    setStyle(context.style(kRowStyle));
-    attachToRegion(context.region(RegionId::panelBox));
-    setSizePolicy(4, 0);
-    for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_, &extra_}) {
+    fillFromRecord();
+    for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_, &extra_})
         label->setStyle(context.style(kTextStyle));
-        label->setSizePolicy(4, 0);
-    }
-    foldedName_.reserve(64);
-    foldedAuthor_.reserve(64);
-    foldedDescription_.reserve(384);
+    attachToRegion(context.region(RegionId::panelBox));
+    setStyle(context.style(kRowStyle));
     addChild(&name_);
     if (!browser.compact()) {
         addChild(&author_);
@@ -61,6 +55,9 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
         addChild(&description_);
         addChild(&extra_);
     }
+    foldedName_.reserve(64);
+    foldedAuthor_.reserve(64);
+    foldedDescription_.reserve(384);
     // The active-preset items: all bindings first, then each brought in line once, which gives
     // the row the items' visibility and its active-preset look.
     for (size_t tab = 0; tab < activeBindings_.size(); ++tab)
@@ -70,6 +67,10 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
             binding->refresh();
     if (record_ != nullptr)
         record_->setRow(this);
+    fillFromRecord();
+    // The widget map names the row after its preset, for the screen's test and remote tools.
+    if (Screen* screen = context.screen)
+        screen->nameWidget(this, "preset:" + facts_.name);
 }
 
 PresetRow::~PresetRow()
@@ -81,39 +82,32 @@ PresetRow::~PresetRow()
     // so the browser of a screen built later makes one for it instead of finding a dead row.
     if (record_ != nullptr && record_->row() == this)
         record_->setRow(nullptr);
-    if (Screen* screen = browser_.context().screen)
+    if (Screen* screen = browser_.dialog().context().screen)
         screen->forgetNamedWidget(this);
     removeAllChildren();
 }
 
-void PresetRow::takeFacts(PresetFacts facts)
+void PresetRow::takeState(const PresetFacts& facts)
 {
-    if (facts == facts_)
-        return;
-    const bool textsChanged = facts.name != facts_.name || facts.author != facts_.author
-                           || facts.description != facts_.description
-                           || facts.creationTimeText != facts_.creationTimeText
-                           || facts.creationTime != facts_.creationTime || facts.dateText != facts_.dateText;
     const bool vanished = facts_.present && !facts.present;
-    facts_ = std::move(facts);
-    if (textsChanged)
-        fillLabels();
+    facts_.fileName = facts.fileName;
+    facts_.builtIn = facts.builtIn;
+    facts_.present = facts.present;
+    facts_.recentRank = facts.recentRank;
+    facts_.inTab = facts.inTab;
     update();
+    // Mend of a dialog left open on a preset whose file went: it could neither load nor delete
+    // the preset, so it closes with it.
     PresetDialog& dialog = browser_.dialog();
-    if (dialog.subject() != record_ || !dialog.isShowing())
-        return;
-    // A preset whose file went can be neither loaded nor deleted: its dialog closes with it.
-    // Otherwise the dialog follows the preset's new texts.
-    applyVisibilityRule();
-    if (vanished || hidden())
+    if (vanished && dialog.isShowing() && dialog.subject() == record_)
         dialog.closeIfCurrent();
-    else if (textsChanged)
-        dialog.showForPreset(record_, dialog.mode());
 }
 
-void PresetRow::fillLabels()
+void PresetRow::fillFromRecord()
 {
-    // Folded into the room reserved at construction, which stays for later texts.
+    if (record_ != nullptr)
+        facts_ = browser_.recordFacts(*record_);
+    // Folded into the room reserved at construction.
     auto foldInto = [](std::vector<int32_t>& folded, const std::string& text) {
         const std::vector<int32_t> f = foldUtf8(text);
         folded.assign(f.begin(), f.end());
@@ -126,17 +120,14 @@ void PresetRow::fillLabels()
     creationTime_.setText(facts_.creationTime != 0 ? facts_.creationTimeText : std::string());
     description_.setText(facts_.description, true);
     extra_.setText(facts_.dateText);
-    if (Screen* screen = browser_.context().screen)
-        screen->nameWidget(this, "preset:" + facts_.name);
-    // A new row counts as matching until the search text is next applied to every row. A row
-    // whose texts changed is searched again at once, under the search text's lock (a writer on
-    // another thread may be rewriting it), so it does not keep the highlights of its old texts.
-    if (!filled_) {
-        filled_ = true;
+    applyVisibilityRule();
+    PresetDialog& dialog = browser_.dialog();
+    if (!dialog.isShowing() || dialog.subject() != record_)
         return;
-    }
-    applySearchText(browser_.lockSearchText());
-    browser_.unlockSearchText(false);
+    if (hideRequested())
+        dialog.closeIfCurrent();
+    else
+        dialog.showForPreset(record_, dialog.mode());
 }
 
 void PresetRow::applySearchText(const std::vector<int32_t>& search)

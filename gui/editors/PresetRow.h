@@ -14,7 +14,8 @@ class PresetBrowser;
 class PresetRecord;
 
 // What a row knows of its preset: a copy taken while the catalogue's list mutex is held, so the
-// browser's filters and searches never read a record that another thread may be rewriting.
+// browser's filters and searches never read a record that another thread may be rewriting (a
+// rescan rewrites the records of the files it finds again, on the thread that runs it).
 struct PresetFacts {
     std::string fileName;
     std::string name;
@@ -35,7 +36,7 @@ struct PresetFacts {
 
 // One preset in the preset browser: a clickable row with the preset's name and, unless the
 // browser is compact, its author, creation time, description and an extra line (which no preset
-// fills, so it takes no room). It keeps case-folded copies of
+// fills, so it takes no room), as the record held them when the row was made. It keeps case-folded copies of
 // the name, author and description, in which it finds the browser's search text (every
 // occurrence, overlapping ones too, highlighted); it decides from the browser's tab, filter,
 // sort choice and search text whether it is shown; it has the look of the active preset when
@@ -55,11 +56,10 @@ public:
 
     PresetRecord* record() const { return record_; }
     const PresetFacts& facts() const { return facts_; }
-    // Takes the record's facts afresh; the caller holds the catalogue's list mutex. The texts
-    // are folded and shown again only when they changed: a preset whose texts were saved anew
-    // shows them at once, not only after the next start. A preset dialog that shows the preset
-    // then follows it (it shows the new texts) or, when the row is now hidden, closes.
-    void takeFacts(PresetFacts facts);
+    // Takes what the browser's rules read of the record anew (whether it is present, its recent
+    // rank, its built-in flag, its file name and its tabs); the caller holds the catalogue's list
+    // mutex. The texts, and the creation time the order reads, stay those of the constructor.
+    void takeState(const PresetFacts& facts);
 
     bool matchesSearch() const { return matchesSearch_; }
     // The case-folded name (what the search and the alphabetical order compare).
@@ -67,7 +67,9 @@ public:
     // Finds the folded search text in the folded name, author and description and highlights
     // every occurrence; an empty search matches without highlights.
     void applySearchText(const std::vector<int32_t>& search);
-    // Sets the hide request by the rule of the tab, filter, sort choice and search.
+    // Sets the hide request by the rule of the tab, filter, sort choice and search (the browser's
+    // updateRows runs it on every row; not named updateVisibility, which is the widget's own
+    // step of applying its hide flags).
     void applyVisibilityRule();
     // Whether the tab's active-preset item names the preset's file (at most the characters a
     // file name holds are compared); false for a tab without a binding.
@@ -88,27 +90,30 @@ public:
     // A row stays clickable whatever its watched items say.
     void setEnabled(bool enabled) override { (void)enabled; }
     // The row is built without a bound item: its active-preset bindings only feed it news, they
-    // do not make it a widget of their items.
+    // do not make it a widget of their items (the screen's widget map lists a bound button in an
+    // open popup as its item's widget, and would list every row as the last tab's item).
     void setBinding(ItemBinding* binding) override { (void)binding; }
     void updateHoverState() override;
 
 private:
-    void fillLabels();
+    // Takes the record's texts and state (the constructor's two fills, under the catalogue's
+    // list mutex), sets the hide request, and lets an open dialog of the record follow the row.
+    void fillFromRecord();
 
     PresetBrowser& browser_;
     PresetRecord* record_;
-    PresetFacts facts_;
     TextLabel name_;
     TextLabel author_;
     TextLabel description_;
     TextLabel creationTime_;
     TextLabel extra_;
     bool matchesSearch_ = true;
-    // Whether the row has had its texts once (the first fill leaves the search alone).
-    bool filled_ = false;
     std::vector<int32_t> foldedName_;
     std::vector<int32_t> foldedAuthor_;
     std::vector<int32_t> foldedDescription_;
     MemberDelegate<PresetRow> clickDelegate_;
     std::array<std::unique_ptr<ItemBinding>, 6> activeBindings_;
+    // The copy of the record that the rules read (see PresetFacts): a mend of the rules reading
+    // a record while a rescan on another thread rewrites it.
+    PresetFacts facts_;
 };

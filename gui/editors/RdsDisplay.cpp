@@ -21,11 +21,14 @@ const char* orBlank(const char* text, const char* blank)
 } // namespace
 
 RdsDisplay::RdsDisplay(const GuiContext& context, SettingsItem* item, uint8_t linkMode)
-    : BoxContainer(0), context_(context), linkMode_(linkMode),
+    : BoxContainer(0), linkMode_(linkMode),
       header_(context, linkMode != 0 ? kLinkHeaderFace : kHeaderFace, std::string(" "), LABEL_PLAIN, true, -1, 8),
       body_(context, 2, std::string(" "), LABEL_ELIDED, true, 0, 128),
-      footer_(context, 1, std::string(" "), LABEL_ELIDED, true, 0, 128), textColumn_(1)
+      footer_(context, 1, std::string(" "), LABEL_ELIDED, true, 0, 128), textColumn_(1), screen_(context.screen)
 {
+    press_.bind(this, &RdsDisplay::onPress);
+    move_.bind(this, &RdsDisplay::onMove);
+    binding_ = std::make_unique<ItemBinding>(item, this);
     header_.attachToRegion(context.region(linkMode_ != 0 ? RegionId::rdsDigitsLarge : RegionId::rdsDigits));
     header_.setSizePolicy(3, 3);
     headerCell_.setSizePolicy(0, 4);
@@ -49,15 +52,12 @@ RdsDisplay::RdsDisplay(const GuiContext& context, SettingsItem* item, uint8_t li
         setStyle(context.style(kLinkStyle));
         headerCell_.attachToRegion(context.region(RegionId::rdsText));
         header_.setStyle(context.style(kLinkHeaderStyle));
-        press_.bind(this, &RdsDisplay::onPress);
-        move_.bind(this, &RdsDisplay::onMove);
         subscribeMessage(EVENT_LEFT_PRESS, &press_);
         subscribeMessage(EVENT_POINTER_MOVE, &move_);
         setCursor(CURSOR_HAND);
     }
-    binding_ = std::make_unique<ItemBinding>(item, this);
-    if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
+    if (screen_ != nullptr)
+        screen_->attachHelp(*binding_, this);
     binding_->refresh();
 }
 
@@ -121,7 +121,7 @@ bool RdsDisplay::onPress(HostWindow* window)
 {
     if (!tryCapturePointer(window))
         return false;
-    if (context_.screen != nullptr)
-        context_.screen->pageRegistry().openUrl(kLinkedPage);
+    if (screen_ != nullptr)
+        screen_->pageRegistry().openUrl(kLinkedPage);
     return true;
 }

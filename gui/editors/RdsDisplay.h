@@ -9,6 +9,7 @@
 #include <memory>
 
 class ItemBinding;
+class Screen;
 class SettingsItem;
 
 // The RDS read-out of a TYPE_RDS item: as a three-line display (a header in the seven-segment
@@ -57,7 +58,6 @@ private:
     SettingsItem* boundItem() const;
     bool itemEnabled() const;
 
-    GuiContext context_;
     uint8_t linkMode_;
     TextLabel header_;
     PanelWidget headerCell_;
@@ -65,6 +65,8 @@ private:
     TextLabel body_;
     TextLabel footer_;
     BoxContainer textColumn_;
+    // The screen whose page registry the link opens its page through.
+    Screen* screen_;
     MemberDelegate<RdsDisplay> press_;
     MemberDelegate<RdsDisplay> move_;
     std::unique_ptr<ItemBinding> binding_;

@@ -535,6 +535,19 @@ TEST_F(DropDownTest, RebuildStartsTheGlyphReserveFromNothing)
     EXPECT_EQ(list.glyphReserve(), reserve);
 }
 
+// The reserve is the rows' layouts' own reservation, ellipsis room included: an eliding row whose
+// text is longer than its limit reserves room for the ellipsis too, and a layout's reservation
+// never shrinks, so a cached row that takes a shorter text keeps its room.
+TEST_F(DropDownTest, TheGlyphReserveIsTheLargestReservationOfTheShownRowsLayouts)
+{
+    ReserveNotingList list(context_);
+    const std::string thirty(30, 'x');
+    list.placeRows({{thirty, 1}});
+    EXPECT_EQ(list.glyphReserve(), 34);
+    list.placeRows({{"Short", 1}});
+    EXPECT_EQ(list.glyphReserve(), 34);
+}
+
 // The drop-down's own list shows the current option's text in both value labels and gives them
 // the room of its longest shown row, however short; an action button's list shows no value.
 TEST_F(DropDownTest, DropDownListGivesBothValueLabelsItsRowsGlyphReserve)

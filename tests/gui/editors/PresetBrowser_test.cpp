@@ -620,7 +620,7 @@ TEST_F(PresetBrowserTest, ActivePresetIsTheOneWhoseFileNameTheItemHolds)
     };
     for (const auto& c : cases) {
         facts.fileName = c.fileName;
-        row->takeFacts(facts);
+        row->takeState(facts);
         SettingsItem* active = item(ID_PRESETPELRO_ACTIVE_PROCESSING);
         active->loadFromSettingsText(0, c.itemText.c_str());
         ASSERT_EQ(active->settingsText(0), c.itemText);
@@ -1211,10 +1211,10 @@ TEST_F(PresetBrowserTest, HeaderBarsAndTextsShareTheirRegions)
     EXPECT_EQ(browser.hintLabel().mode(), LABEL_WRAPPED);
 }
 
-// A preset dialog that shows a preset follows the preset's new texts; when the preset's row is
-// hidden as its texts change, the dialog closes. A row has an extra line under the description,
-// which no preset fills, so it takes no room.
-TEST_F(PresetBrowserTest, AnOpenDialogFollowsItsPresetsNewTextsOrClosesWithItsRow)
+// A row takes its record's texts when it is made, and only then: later texts of the record
+// (a description written through the dialog, a rescan) are not shown, searched or followed by
+// an open dialog, whose row keeps its look and its extra line.
+TEST_F(PresetBrowserTest, ARowShowsTheTextsItsRecordHadWhenTheRowWasMade)
 {
     ASSERT_NE(savePreset("Evening"), nullptr);
     PresetsControl* control = screenOnTab(1);
@@ -1225,25 +1225,41 @@ TEST_F(PresetBrowserTest, AnOpenDialogFollowsItsPresetsNewTextsOrClosesWithItsRo
     EXPECT_EQ(row->extraLabel().text(), "");
     EXPECT_EQ(row->children().back(), &row->extraLabel());
     PresetDialog& dialog = control->dialog();
-    const auto describe = [&](const std::string& text) {
-        ASSERT_TRUE(catalog().lock());
-        listed("Evening")->setDescription(text);
-        catalog().unlock();
-        control->auxiliaryUpdate();
-    };
-
     ASSERT_TRUE(row->onClicked());
     ASSERT_TRUE(dialog.isShowing());
-    describe("Late news");
-    EXPECT_EQ(row->descriptionLabel().text(), "Late news");
-    EXPECT_TRUE(dialog.isShowing());
-    EXPECT_EQ(dialog.entry(PresetInfoEntry::kDescription).value(), "Late news") << "the dialog kept the old text";
 
-    // The search leaves the row out: the next change of its texts closes the dialog.
-    control->searchEntry()->setText("xyz");
-    ASSERT_TRUE(row->hideRequested());
-    describe("Night news");
-    EXPECT_FALSE(dialog.isShowing());
+    ASSERT_TRUE(catalog().lock());
+    listed("Evening")->setDescription("Late news");
+    listed("Evening")->setName("Night");
+    catalog().unlock();
+    control->auxiliaryUpdate();
+    EXPECT_EQ(row->nameLabel().text(), "Evening");
+    EXPECT_EQ(row->descriptionLabel().text(), "");
+    EXPECT_TRUE(dialog.isShowing());
+    EXPECT_EQ(dialog.entry(PresetInfoEntry::kDescription).value(), "") << "the dialog followed the record";
+    control->searchEntry()->setText("late");
+    EXPECT_TRUE(row->hideRequested()) << "the search found a text the row does not show";
+    control->searchEntry()->setText("even");
+    EXPECT_FALSE(row->hideRequested());
+}
+
+// A row made for a new record decides at once whether it is shown, by the filter already chosen,
+// before the browser next goes over its rows.
+TEST_F(PresetBrowserTest, ANewRowAppliesTheFilterWhenItIsMade)
+{
+    PresetsControl* control = screenOnTab(1);
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    browser.filterChoice().select(PresetBrowser::kShowBuiltIn);
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    ASSERT_TRUE(catalog().lock());
+    browser.takeRecords(catalog());
+    catalog().unlock();
+    PresetRow* row = rowNamed(browser, "Evening");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->nameLabel().text(), "Evening");
+    EXPECT_EQ(listed("Evening")->row(), row);
+    EXPECT_TRUE(row->hideRequested()) << "a user preset under \"Show built-in\"";
 }
 
 // At the dialog's own size the captions of its buttons are shown whole, not cut to an ellipsis.

@@ -6,6 +6,7 @@
 #include "gui/editors/EditorMakers.h"
 #include "gui/editors/LatencyReadout.h"
 #include "gui/editors/RdsDisplay.h"
+#include "gui/host/Utf8.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/UnimplementedWidget.h"
@@ -172,6 +173,38 @@ TEST_F(StatusReadoutTest, TheReadOutsOwnWordsAreInTheLanguageInUse)
     EXPECT_EQ(granularity, "64 monsters");
     EXPECT_EQ(latency, "16.6 ms (verwerking 10.7, buffer 6.0)");
     EXPECT_EQ(body, "[geen tekst]");
+}
+
+// A translation may make a value longer than its buffer holds: the value is cut to the buffer,
+// never inside a character.
+TEST_F(StatusReadoutTest, ATranslatedValueLongerThanItsBufferIsCutBetweenCharacters)
+{
+    std::string words;
+    for (int i = 0; i < 30; ++i)
+        words += "\xC3\xA9\xC3\xA9\xC3\xA9 "; // "ééé "
+    LanguageTable table;
+    parseLanguageText("{} samples={} " + words + "\r\n{} ms ({} processing + {} buffering)=" + words + words +
+                          "{} {} {}\r\n",
+                      table);
+    WindowTexts::take(table);
+    AsioBufferInfoItem asio(&host, data.get(), 10435, ItemLabels("|"));
+    LatencyReadout readout(context, &asio);
+    asio.setRateInfo(48000, 64, 512, 0.002f);
+    readout.update();
+    const std::string granularity = readout.granularityValue().text();
+    const std::string latency = readout.latencyValue().text();
+    WindowTexts::take({});
+    const struct {
+        const char* what;
+        const std::string& text;
+        size_t limit;
+    } cases[] = {{"granularity", granularity, 23}, {"latency", latency, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LE(c.text.size(), c.limit);
+        EXPECT_GE(c.text.size(), c.limit - 2);
+        EXPECT_EQ(codePointsToUtf8(utf8ToCodePoints(c.text)), c.text) << "a character was cut";
+    }
 }
 
 TEST_F(StatusReadoutTest, ReadoutsTakeTheirLooksAndTheirLabelsNoRoomWhileEmpty)
