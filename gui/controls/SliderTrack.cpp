@@ -4,12 +4,11 @@
 #include "gui/host/ClipScope.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
+#include "gui/toolkit/ScrollState.h"
 #include "params/ItemValueScale.h"
 #include "params/SettingsItem.h"
 
 #include <algorithm>
-
-SliderTrack* SliderTrack::s_active = nullptr;
 
 namespace {
 
@@ -40,18 +39,22 @@ SliderTrack::SliderTrack(const GuiContext& context, int axis, ItemValueScale* va
 
 SliderTrack::~SliderTrack()
 {
-    if (s_active == this)
-        s_active = nullptr;
+    // The widget base forgets the claim too; the track lets it go before it stops being one.
+    Widget*& claim = ScrollState::process().cursorClaimWidget;
+    if (claim == this)
+        claim = nullptr;
 }
 
 SliderTrack* SliderTrack::activeTrack()
 {
-    return s_active;
+    // Only a track puts itself into the claim; any other widget that takes the cursor as the
+    // hovered widget clears it.
+    return static_cast<SliderTrack*>(ScrollState::process().cursorClaimWidget);
 }
 
 void SliderTrack::setActiveTrack(SliderTrack* track)
 {
-    s_active = track;
+    ScrollState::process().cursorClaimWidget = track;
 }
 
 bool SliderTrack::takesInput() const

@@ -23,7 +23,8 @@ public:
     SliderTrack(const GuiContext& context, int axis, ItemValueScale* value, SliderControl* owner);
     ~SliderTrack() override;
 
-    // The bar that takes the wheel and the arrow keys (the last one pointed at).
+    // The bar that takes the wheel and the arrow keys (the last one pointed at): the window's
+    // cursor claim, which another widget taking the cursor as the hovered widget clears.
     static SliderTrack* activeTrack();
     static void setActiveTrack(SliderTrack* track);
 
@@ -68,8 +69,6 @@ private:
     bool onRight(HostWindow* window) { return onKey(EVENT_ARROW_RIGHT, window); }
     bool onUp(HostWindow* window) { return onKey(EVENT_ARROW_UP, window); }
     bool onDown(HostWindow* window) { return onKey(EVENT_ARROW_DOWN, window); }
-
-    static SliderTrack* s_active;
 
     SliderScroller scroller_;
     SliderControl* owner_;

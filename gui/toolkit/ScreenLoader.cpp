@@ -153,9 +153,10 @@ bool ScreenLoader::read(Screen& screen, const nlohmann::json& description, const
                         bool withPopups, std::string& fault)
 {
     // The reader's errors are caught here, though a loader could leave them to its caller: the
-    // window's start builds the screen with no guard around it, so one left uncaught would end
-    // the program at its start over a typo in a screen file, without a window to put it right
-    // from. Each becomes a report, and the built-in screen stands in.
+    // runner's start, which loads the screen, ends at once and says nothing on an exception, so
+    // a description that parses but does not read (a wrong type, an unknown kind) would leave
+    // the program running without a window and without a word about why. Each becomes a report,
+    // and the built-in screen stands in.
     fault.clear();
     try {
         ScreenReader reader(setup_.model, &screen);
