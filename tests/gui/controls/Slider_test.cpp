@@ -233,6 +233,26 @@ TEST_F(SliderTest, TrackTakesThePointerOnlyWhileEnabledAndHoveredAndLeavesTheCap
     slider.setEnabled(true);
 }
 
+// The track the wheel and the arrow keys go to is the window's cursor claim: another widget that
+// takes the cursor as the hovered widget lets it go, the track itself keeps it.
+TEST_F(SliderTest, TheActiveTrackIsLetGoWhenAnotherWidgetTakesTheCursor)
+{
+    auto item = integer(0, 100, 50);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    place(slider, Size {400, 32});
+    SliderTrack& track = slider.track();
+    Widget& other = slider; // the control around the track, another widget
+    SliderTrack::setActiveTrack(&track);
+    EXPECT_EQ(ScrollState::process().cursorClaimWidget, &track);
+    pointAt(track, trackPoint(track, 0.5f));
+    track.applyCursor(&window_);
+    EXPECT_EQ(SliderTrack::activeTrack(), &track) << "the track's own cursor keeps its claim";
+    window_.input().setHoveredWidget(&other);
+    other.applyCursor(&window_);
+    EXPECT_EQ(SliderTrack::activeTrack(), nullptr);
+    endEvent();
+}
+
 TEST_F(SliderTest, HoverLookFollowsTheTracksEnabledByteAndThePointerDimmedOrNot)
 {
     auto item = integer(0, 100, 50);
