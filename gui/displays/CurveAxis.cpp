@@ -1,6 +1,5 @@
 #include "gui/displays/CurveAxis.h"
 
-#include "gui/displays/ColumnSpans.h"
 #include "gui/displays/CoverageCanvas.h"
 #include "gui/displays/ThemeEntries.h"
 #include "gui/host/PixelOps.h"
@@ -61,10 +60,8 @@ void drawFrequencyLines(uint32_t* canvas, Size size, const ColourTheme* theme)
     }
 }
 
-void addSegment(CoverageCanvas& coverage, float x0, float y0, float x1, float y1, float halfWidth, ColumnSpans* spans)
+void addSegment(CoverageCanvas& coverage, float x0, float y0, float x1, float y1, float halfWidth)
 {
-    if (spans != nullptr)
-        spans->addSegment(x0, y0, x1, y1, halfWidth);
     if (std::fabs(y1 - y0) > x1 - x0)
         coverage.addSteepSegment(coverage.height, coverage.stride, y0, x0, y1, x1, halfWidth);
     else

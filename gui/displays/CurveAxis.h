@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class ColourTheme;
-class ColumnSpans;
 struct CoverageCanvas;
 
 // The logarithmic frequency axis that the equaliser and multiband curve displays and the curve
@@ -40,9 +39,7 @@ inline float clampToCanvas(float v, float hi)
 void drawFrequencyLines(uint32_t* canvas, Size size, const ColourTheme* theme);
 
 // Adds one curve segment to the coverage: walked by rows when it is steeper than 45 degrees
-// (|dy| > dx), else by columns, with the canvas's height and stride as limits. With spans, the
-// cells it may touch are claimed there too.
-void addSegment(CoverageCanvas& coverage, float x0, float y0, float x1, float y1, float halfWidth,
-                ColumnSpans* spans = nullptr);
+// (|dy| > dx), else by columns, with the canvas's height and stride as limits.
+void addSegment(CoverageCanvas& coverage, float x0, float y0, float x1, float y1, float halfWidth);
 
 } // namespace CurveAxis

@@ -23,19 +23,15 @@ inline uint8_t bandGlow(uint8_t band)
     return static_cast<uint8_t>(m + (m >> 1));
 }
 
-// The row of a position: truncated toward zero, then limited to the plane. A position beyond
-// the 32-bit range saturates to the range's end on its side (a large negative one lands on row
-// 0, a large positive one on the last row), and one that is not a number takes row 0; neither is
-// converted as it stands.
+// The row of a position: truncated toward zero, then limited to the plane. A position that is
+// not a number or lies outside the 32-bit range (on either side) has no integer of its own and
+// takes the most negative one, so it lands on row 0; none is converted as it stands, which C++
+// leaves undefined.
 inline int32_t clampRow(float value, int32_t height)
 {
-    int32_t row = 0;
-    if (value >= 2147483648.0f)
-        row = INT32_MAX;
-    else if (value >= -2147483648.0f)
+    int32_t row = INT32_MIN;
+    if (value >= -2147483648.0f && value < 2147483648.0f)
         row = static_cast<int32_t>(value);
-    else if (value < 0.0f)
-        row = INT32_MIN;
     if (row >= height - 1)
         row = height - 1;
     if (row < 0)

@@ -14,13 +14,19 @@ namespace {
 // Pixels per natural-log unit of level, per pixel of height: 48 dB over the height.
 constexpr float kLevelFactor = -0.18095604f;
 
-
 } // namespace
 
 MultibandCurveRenderer::MultibandCurveRenderer(const ColourTheme* theme, const RegionSet* regions,
                                                SettingsItem* item, PlotBufferPool* pool)
     : PaletteLayer(theme, regions, item, pool)
 {
+}
+
+void MultibandCurveRenderer::compositeBufferOverCanvas(uint32_t* pixels, const uint32_t* buffer, Size size)
+{
+    if (pixels == nullptr || buffer == nullptr || size.width <= 0 || size.height <= 0)
+        return;
+    compositeImageOver(pixels, size.width, Rect {0, size.width, 0, size.height}, buffer, size, Point {0, 0});
 }
 
 uint32_t MultibandCurveRenderer::bandColour(int32_t band, bool flagged, bool dim, bool bright)
@@ -85,8 +91,7 @@ void MultibandCurveRenderer::render()
             if (a == nullptr || (pass == 1 && b == nullptr))
                 continue;
             const uint32_t colour = bandColour(j, marked, dim, bright);
-            spans_.reset(width(), height());
-            openCoverage();
+            clearCoverage();
             auto pointY = [&](int32_t i) {
                 const float v = a[i] * scale * (pass == 1 ? b[i] : 1.0f);
                 return CurveAxis::clampToCanvas(std::log(std::max(0.0000001f, v)) * (kLevelFactor * h), h - 1.0f);
@@ -98,13 +103,18 @@ void MultibandCurveRenderer::render()
                 if (i < half)
                     x1 = CurveAxis::clampToCanvas(CurveAxis::fraction(std::max(10.0f, static_cast<float>(i) * df)) * w, w - 1.0f);
                 const float y1 = pointY(i);
-                CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth(), &spans_);
+                CurveAxis::addSegment(coverageView(), x0, y0, x1, y1, halfLineWidth());
                 x0 = x1;
                 y0 = y1;
             }
             if (half == 0)
-                CurveAxis::addSegment(coverageView(), 0.0f, y0, w - 1.0f, y0, halfLineWidth(), &spans_);
-            paintCoverageSpans(colour, passes == 2 && pass == 0 ? 0.4f : 1.0f, spans_);
+                CurveAxis::addSegment(coverageView(), 0.0f, y0, w - 1.0f, y0, halfLineWidth());
+            // The coverage becomes the premultiplied band colour in place and the view closes;
+            // the coloured buffer then goes over the whole canvas.
+            const bool open = coverageView().pixels != nullptr;
+            colourCoverage(colour, passes == 2 && pass == 0 ? 0.4f : 1.0f);
+            if (open)
+                compositeBufferOverCanvas(canvas(), reinterpret_cast<const uint32_t*>(coverage()), size());
         }
     }
 }

@@ -31,8 +31,6 @@ bool PaletteLayer::claimBuffers(Size size)
         return false;
     }
     coverage_ = storage;
-    // A claimed buffer is zero-filled.
-    coverageDirty_ = false;
     return PlotRenderer::claimBuffers(size);
 }
 
@@ -53,42 +51,6 @@ void PaletteLayer::clearCoverage()
     }
     coverageView_ = CoverageCanvas {coverage_, width(), height()};
     std::memset(coverage_, 0, static_cast<size_t>(width()) * static_cast<size_t>(height()) * sizeof(float));
-    coverageDirty_ = true;
-}
-
-void PaletteLayer::openCoverage()
-{
-    if (coverageDirty_ || coverage_ == nullptr) {
-        clearCoverage();
-        return;
-    }
-    halfLineWidth_ = 0.5f * (regions_ != nullptr ? regions_->scale() : 1.0f);
-    coverageView_ = CoverageCanvas {coverage_, width(), height()};
-    coverageDirty_ = true;
-}
-
-void PaletteLayer::paintCoverageSpans(uint32_t colour, float gain, const ColumnSpans& spans)
-{
-    float* cells = coverageView_.pixels;
-    const int32_t w = coverageView_.stride;
-    coverageView_ = CoverageCanvas {};
-    if (cells == nullptr || canvas() == nullptr)
-        return;
-    const int32_t columns = std::min(w, spans.width());
-    for (int32_t c = 0; c < columns; ++c) {
-        for (int32_t r = spans.top(c); r < spans.bottom(c); ++r) {
-            float& cell = cells[static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c)];
-            float v = cell * gain;
-            cell = 0.0f;
-            if (!(v >= 0.0f))
-                v = 0.0f;
-            else if (v > 1.0f)
-                v = 1.0f;
-            blendPixelOver(canvas() + static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c),
-                           scaleArgbAlpha(colour, static_cast<uint32_t>(v * 255.0f)));
-        }
-    }
-    coverageDirty_ = false;
 }
 
 void PaletteLayer::openZeroedCoverage()
@@ -111,8 +73,6 @@ void PaletteLayer::colourCoverage(uint32_t colour, float gain)
         // The pixel takes the place of the float it was made from.
         std::memcpy(&cells[i], &pixel, sizeof pixel);
     }
-    if (n > 0)
-        coverageDirty_ = true;
     coverageView_ = CoverageCanvas {};
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/displays/ColumnSpans.h"
 #include "gui/displays/CoverageCanvas.h"
 #include "gui/displays/PlotRenderer.h"
 
@@ -34,15 +33,6 @@ public:
     // gives a transparent pixel); the colour's own alpha is not used. The view closes.
     void colourCoverage(uint32_t colour, float gain);
 
-    // Opens an accumulation for a shape that paintCoverageSpans will paint: as clearCoverage, but
-    // the buffer is zeroed only when an earlier colouring left pixels in it (paintCoverageSpans
-    // leaves every cell it paints at 0 again).
-    void openCoverage();
-    // The picture of paintCoverage at the cost of the cells the shape covers: colours and lays over
-    // the canvas only the cells inside the spans (every cell the shape touched must be there) and
-    // sets them back to 0. The view closes.
-    void paintCoverageSpans(uint32_t colour, float gain, const ColumnSpans& spans);
-
     float halfLineWidth() const { return halfLineWidth_; }
     CoverageCanvas& coverageView() { return coverageView_; }
     const float* coverage() const { return coverage_; }
@@ -57,6 +47,4 @@ private:
     CoverageCanvas coverageView_ {};
     float* coverage_ = nullptr;
     int32_t coverageSlot_ = -1;
-    // The buffer may hold cells other than 0 (a colouring wrote pixels, or a shape is open).
-    bool coverageDirty_ = false;
 };

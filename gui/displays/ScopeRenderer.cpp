@@ -355,12 +355,13 @@ void ScopeRenderer::drawLineTrace(const ScopeFrame& f, const Geometry& g, float 
         const float dy = y - py;
         const float s = std::max(pps, std::fabs(dy));
         if (j > 0 && s > 1.0f) {
-            // Each step is its own quotient by the line's length: along the longer direction it is
-            // then exactly one pixel (102.1 / 102.1 is 1, where 102.1 x (1 / 102.1) falls a rounding
-            // step short and puts every point in the last eighth of the row above).
+            // One division per sample: both steps come from the reciprocal of the step count. A
+            // step may then fall a rounding step short of a whole pixel, and the points add up to
+            // the sample only up to float error; the stamp keeps every block in the bitmap.
             const auto steps = static_cast<int32_t>(s);
-            const float sx = pps / s;
-            const float sy = dy / s;
+            const float r = 1.0f / s;
+            const float sx = r * pps;
+            const float sy = dy * r;
             if (gated && previousGated) {
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;
@@ -441,11 +442,10 @@ ScopeRenderer::GatedSpans ScopeRenderer::gatedExtremes(const ScopeFrame& f, int3
     return g;
 }
 
-// The main trace's columns take the same fill as the gated trace's.
 void ScopeRenderer::drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
                                   const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
-    fillColumns(bitmap, spans, width, height, g, startColumn, endColumn);
+    fillColumns(bitmap, spans, width, height, g, startColumn, endColumn, false);
 }
 
 // The full-coverage band is empty when its boundaries are out of order (B3 > B4, which the
@@ -476,23 +476,43 @@ void ScopeRenderer::fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t hei
     band(d[2] < d[3], d[3] - d[2], kCoverage[0]);
 }
 
-// A column whose four spans share no row (B3 > B4 + 1), other than the all-empty column (tops on
-// the last row, bottoms on row 0, which the bands leave alone), comes only from entries that are
-// empty beside others that are not, or from lows that land on row 0 without lying above the plot
-// (not a number, or an infinite low). The bands drawn straight from such boundaries would be
-// drawn from rows no sample reaches: an empty entry's high sits on the last row, its low on
-// row 0, and a streak of 52 would run from the samples to the bottom. So here the empty
-// entries' rows (tops on the last row, bottoms on row 0) take the rows of the others, the tops
-// are capped by the first bottom so the bands stay in order, and a column whose tops all lie
-// below its lowest low (lows that have no row) is left alone. This holds also where all four
-// bottoms are equal: the table alone would draw such a column's tops down to the last row.
+// The main trace's bands are drawn straight from the boundaries where the spans share a row
+// (B3 <= B4 + 1) and where the four bottoms are equal: the lower bands are then empty and the
+// upper ones run from the first top to the row above the last, one after the other, inside the
+// bitmap. That holds for the all-empty column too (tops on the last row, bottoms on row 0), whose
+// bands write nothing, and for a column of empty entries beside one whose samples lie above the
+// plot: its tops run from row 0 to the last row, and so do its bands.
 void ScopeRenderer::fillCoverageRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                      const ColumnBoundaries& b)
 {
-    if (b.top[3] <= b.bottom[0] + 1) {
+    if (b.top[3] <= b.bottom[0] + 1 || b.bottom[0] == b.bottom[3])
         fillGradedColumn(bitmap, width, height, column, b);
-        return;
-    }
+    else
+        fillApartColumn(bitmap, width, height, column, b);
+}
+
+// In the gated trace an entry that holds no gated sample is empty and gives way to the others of
+// its column, whatever its bottoms; a column of only empty entries is left alone.
+void ScopeRenderer::fillGatedRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
+                                  const ColumnBoundaries& b)
+{
+    if (b.top[3] <= b.bottom[0] + 1)
+        fillGradedColumn(bitmap, width, height, column, b);
+    else
+        fillApartColumn(bitmap, width, height, column, b);
+}
+
+// A column whose spans share no row (B3 > B4 + 1) comes only from entries that are empty beside
+// others that are not, or from lows that land on row 0 without lying above the plot (not a
+// number, or an infinite low). Its bands drawn straight would no longer follow one another, the
+// lower ones could run past the bitmap's last row, and they would be drawn from rows no sample
+// reaches: an empty entry's high sits on the last row, its low on row 0. So the empty entries'
+// rows (tops on the last row, bottoms on row 0) take the rows of the others, the tops are capped
+// by the first bottom so the bands stay in order, and a column whose tops all lie below its
+// lowest low (lows that have no row) is left alone.
+void ScopeRenderer::fillApartColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
+                                    const ColumnBoundaries& b)
+{
     // The all-empty column is one of these; its bands would write nothing either.
     if (b.top[0] > b.bottom[3])
         return;
@@ -544,16 +564,21 @@ ScopeRenderer::ColumnBoundaries ScopeRenderer::columnBoundaries(const Span* entr
 void ScopeRenderer::drawGatedSpans(uint8_t* bitmap, const Span* negative, const Span* nonNegative, int32_t width,
                                    int32_t height, const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
-    fillColumns(bitmap, negative, width, height, g, startColumn, endColumn);
-    fillColumns(bitmap, nonNegative, width, height, g, startColumn, endColumn);
+    fillColumns(bitmap, negative, width, height, g, startColumn, endColumn, true);
+    fillColumns(bitmap, nonNegative, width, height, g, startColumn, endColumn, true);
 }
 
 void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
-                                const Geometry& g, int32_t startColumn, int32_t endColumn)
+                                const Geometry& g, int32_t startColumn, int32_t endColumn, bool gated)
 {
     const int32_t lastRow = height - 1;
-    for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x)
-        fillCoverageRuns(bitmap, width, height, x, columnBoundaries(spans + 4 * x, g.centreRow, g.rowScale, lastRow));
+    for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
+        const ColumnBoundaries b = columnBoundaries(spans + 4 * x, g.centreRow, g.rowScale, lastRow);
+        if (gated)
+            fillGatedRuns(bitmap, width, height, x, b);
+        else
+            fillCoverageRuns(bitmap, width, height, x, b);
+    }
 }
 
 void ScopeRenderer::buildTraceRamps(ImageSurface& tables, uint32_t background, uint32_t traceColour)

@@ -158,11 +158,20 @@ public:
     // height - 1 and the five bytes at the end of a row are never written.
     static void fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                  const ColumnBoundaries& b);
-    // The fill of one column from its boundaries: the graded bands, except for a column whose
-    // spans share no row (B3 > B4 + 1) other than the all-empty one, which first loses the rows
-    // of its empty entries and its unorderable lows (see the source).
+    // The fill of one column of the main trace from its boundaries: the graded bands, except for
+    // a column whose spans share no row (B3 > B4 + 1) and whose bottoms are not all equal
+    // (B4 < B7), which takes fillApartColumn.
     static void fillCoverageRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                  const ColumnBoundaries& b);
+    // The fill of one column of the gated trace: the graded bands, except for every column whose
+    // spans share no row (B3 > B4 + 1), which takes fillApartColumn.
+    static void fillGatedRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
+                              const ColumnBoundaries& b);
+    // A column whose spans share no row: it first loses the rows of its empty entries and its
+    // unorderable lows, and its tops are capped by its first bottom (see the source); a column
+    // whose tops all lie below its lowest low is left alone.
+    static void fillApartColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
+                                const ColumnBoundaries& b);
 
     // Row of a value: centreRow - v x rowScale truncated toward zero; a value that is not a
     // number, or whose row an int32 cannot hold, gives -2^31. Not limited to the bitmap.
@@ -179,9 +188,9 @@ public:
                                int32_t height, const Geometry& g, int32_t startColumn, int32_t endColumn);
     // The column pass over columns startColumn .. endColumn - 1 in rising order (the main trace,
     // or one pass of the gated trace over the spans of one sign): columnBoundaries, then
-    // fillCoverageRuns, for each column.
+    // fillCoverageRuns (fillGatedRuns when gated), for each column.
     static void fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
-                            int32_t startColumn, int32_t endColumn);
+                            int32_t startColumn, int32_t endColumn, bool gated);
     // Rewrites paletteA, paletteAFade, paletteBFade and the level table from the two colours.
     static void buildTraceRamps(ImageSurface& tables, uint32_t background, uint32_t traceColour);
     // Puts the saved columns back after a scroll: columns k and k + 1 from the save area, column

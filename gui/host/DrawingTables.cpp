@@ -1,5 +1,7 @@
 #include "gui/host/DrawingTables.h"
 
+#include "platform/ProcessorBuild.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,9 +37,8 @@ uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-// One build: the tables are filled once per window, and a load-time chooser of builds runs
-// before the thread checker's runtime is up, which ends a checked program at its start.
-void fillTables(DrawingTables& t)
+// The fill's one body, compiled into both builds below.
+inline void fillTablesBody(DrawingTables& t)
 {
     t.spanCapacity = 0;
     t.spansA = t.spansB = t.spansC = nullptr;
@@ -76,9 +77,38 @@ void fillTables(DrawingTables& t)
     }
 }
 
+// The two builds of the fill. The build changes the instructions only: contraction stays off here
+// as everywhere and the logarithms and powers are the library's in both, so the two write the
+// same tables.
+__attribute__((flatten)) void fillTablesBaseline(DrawingTables& t)
+{
+    fillTablesBody(t);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void fillTablesWide(DrawingTables& t)
+{
+    fillTablesBody(t);
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void fillTablesWide(DrawingTables& t)
+{
+    fillTablesBaseline(t);
+}
+#endif
+
 } // namespace
 
 void DrawingTables::init()
 {
-    fillTables(*this);
+    initAs(ProcessorBuild::current());
+}
+
+void DrawingTables::initAs(ProcessorBuild::Build build)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        fillTablesWide(*this);
+    else
+        fillTablesBaseline(*this);
 }

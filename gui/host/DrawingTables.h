@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/ProcessorBuild.h"
+
 // One entry of the renderers' span arrays: the lowest and the highest value (or row) that one
 // quarter of a pixel column reaches. Empty: low 1e7, high -1e7.
 struct SpanEntry {
@@ -39,8 +41,13 @@ struct alignas(64) DrawingTables {
     // top-right, bottom-left and bottom-right pixels; cells stored row by row.
     alignas(64) uint8_t dotWeights[8][8][4];
 
-    // Fills every table; the span descriptor becomes empty (it owns nothing yet). Cannot fail.
+    // Fills every table by the build this processor takes (ProcessorBuild::current()); the span
+    // descriptor becomes empty (it owns nothing yet). Cannot fail. GUI thread (the window's
+    // surface runs it as it is built).
     void init();
+    // The same fill by the given build: Baseline on every processor, Wide only where
+    // ProcessorBuild::wideRuns(). Both give the same tables.
+    void initAs(ProcessorBuild::Build build);
 
     // The block the window's surface allocates for the tables: 114,560 bytes. The record above
     // is its start; the rest is the room of the further colour tables of other displays, which

@@ -70,13 +70,11 @@ void FontFace::setSize(const FontFile& file, float points, float scale, float dp
         entry = std::make_unique<GlyphEntry>(key, this);
     }
 
-    // A seven-segment face draws its point into the digit cell before it and gives '.' no
-    // advance; the widths measured in dots then count a digit's cell, as a face of cells of one
-    // width would (the RDS digits of such a face would otherwise get no room at all).
-    int32_t dot = glyph(0x2E)->advance();
-    if (dot <= 0)
-        dot = glyph(0x30)->advance();
-    ellipsisWidth_ = 3 * dot;
+    // Three full stops, as the face sets them. A seven-segment face draws its point into the
+    // digit cell before it and gives '.' no advance, so its ellipsis is 0 wide: the cuts then
+    // keep no room for it (its dots take none), and a box sized in ellipses takes its width from
+    // its text instead.
+    ellipsisWidth_ = 3 * glyph(0x2E)->advance();
     const GlyphBitmap& o = glyph(0x4F)->bitmap();
     baseline_ = static_cast<int32_t>(std::floor(0.5f * static_cast<float>(lineHeight_ - o.height))) + o.top;
 

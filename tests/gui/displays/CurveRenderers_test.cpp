@@ -278,9 +278,56 @@ TEST_F(CurveRenderersTest, MultibandBandsAtTheReferenceAndAt24DbDown)
         EXPECT_EQ(pixel(plot, x, 48) & 0x00FFFFFFu, 0x00FFFFFFu) << "-24 dB at half the height, x " << x;
     }
     EXPECT_EQ(fingerprint(plot, "multiband-curve"), 5338052725712085848ull);
-    // Each curve leaves its cells of the coverage at 0: the next frame draws the same picture.
+    // Every band starts from a zeroed coverage: the next frame draws the same picture.
     paint(plot, Size {120, 96});
     EXPECT_EQ(fingerprint(plot, "multiband-curve"), 5338052725712085848ull);
+}
+
+// Each band's coverage is coloured in place: after the render the coverage buffer holds the last
+// band's premultiplied layer (opaque white on the band's cells, transparent elsewhere), the one
+// that was laid over the whole canvas.
+TEST_F(CurveRenderersTest, MultibandBandsAreColouredInTheCoverageAndLaidOverTheWholeCanvas)
+{
+    MultibandCurveItem item(&host, data.get(), 2, ItemLabels("Bands|"));
+    std::vector<MultibandCurveItem::Band> bands(2);
+    bands[0].seriesA.assign(9, 0.5f);
+    bands[1].seriesA.assign(9, 0.5f * std::pow(10.0f, -24.0f / 20.0f));
+    bands[0].flag = 1;
+    bands[1].flag = 1;
+    item.setBands(bands, MultibandCurveItem::Analysis {.countD = 16, .sampleRate = 48000.0f, .levelB = 0.5f});
+    MultibandCurveRenderer plot(&theme, nullptr, &item, &pool);
+    paint(plot, Size {120, 96});
+    const auto* layer = reinterpret_cast<const uint32_t*>(plot.coverage());
+    ASSERT_NE(layer, nullptr);
+    for (int x : {0, 60, 118}) {
+        EXPECT_EQ(layer[48 * 120 + x], scaleArgbAlpha(0x00FFFFFFu, 255)) << "the last band's line, x " << x;
+        EXPECT_EQ(layer[0 * 120 + x], 0u) << "the first band is not in the last band's layer, x " << x;
+        EXPECT_EQ(layer[90 * 120 + x], 0u) << "off the line, x " << x;
+        EXPECT_EQ(pixel(plot, x, 0) & 0x00FFFFFFu, 0x00FFFFFFu) << x;
+    }
+    EXPECT_EQ(plot.coverageView().pixels, nullptr) << "the view closes with the colouring";
+}
+
+// The buffer goes over the whole canvas at the origin, source over: a transparent pixel leaves
+// the canvas, an opaque one replaces it, a half-transparent one mixes; no canvas, no buffer or no
+// area writes nothing.
+TEST(MultibandCurveRendererComposite, TheBufferIsLaidOverTheWholeCanvasAtTheOrigin)
+{
+    std::vector<uint32_t> canvas(3 * 2, 0xFF204060u);
+    const std::vector<uint32_t> buffer {0u, 0xFF000000u, 0xFFFFFFFFu, scaleArgbAlpha(0x00FFFFFFu, 128), 0u, 0u};
+    MultibandCurveRenderer::compositeBufferOverCanvas(canvas.data(), buffer.data(), Size {3, 2});
+    EXPECT_EQ(canvas[0], 0xFF204060u);
+    EXPECT_EQ(canvas[1], 0xFF000000u);
+    EXPECT_EQ(canvas[2], 0xFFFFFFFFu);
+    EXPECT_NE(canvas[3], 0xFF204060u);
+    EXPECT_NE(canvas[3], 0xFFFFFFFFu);
+    EXPECT_EQ(canvas[4], 0xFF204060u);
+    EXPECT_EQ(canvas[5], 0xFF204060u);
+    std::vector<uint32_t> untouched(6, 0xFF204060u);
+    MultibandCurveRenderer::compositeBufferOverCanvas(untouched.data(), nullptr, Size {3, 2});
+    MultibandCurveRenderer::compositeBufferOverCanvas(untouched.data(), buffer.data(), Size {0, 2});
+    MultibandCurveRenderer::compositeBufferOverCanvas(nullptr, buffer.data(), Size {3, 2});
+    EXPECT_EQ(untouched, std::vector<uint32_t>(6, 0xFF204060u));
 }
 
 // Fewer than two analysis values: each band is one level line across the whole width, at the

@@ -267,32 +267,35 @@ TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
     EXPECT_EQ(nan.a.at(4, 50), 188);
 }
 
-TEST(ScopeTrace, LineStepsAreEachDividedByTheLinesLength)
+TEST(ScopeTrace, LineStepsComeFromTheReciprocalOfTheStepCount)
 {
     // One pixel per sample, row = -value: from (0, 0) to (1, 102.1) the line takes 102 steps of
-    // 102.1 / 102.1 = 1 row, so step k lies exactly on row k's top edge: row 0 above the first
-    // step stays dark, every row from 1 to 102 takes the first eighth's bytes, and the line never
-    // reaches row 103. A step of 102.1 x (1 / 102.1) = 0.99999994 rows would end each point in
-    // the last eighth of the row above and light row 0.
+    // 102.1 x (1 / 102.1) = 0.99999994 rows, so step k ends a rounding step short of row k, in
+    // the last eighth of row k - 1: the first step lights row 0 by an eighth (30) and row 1 fully,
+    // the last one reaches row 102, and the sample itself, on row 102's first eighth, leaves
+    // row 103 dark. Steps each divided by the step count would land on the rows' top edges and
+    // leave row 0 dark.
     FrameFixture f(10, 120, {0.0f, -102.1f});
     f.frame.startSample = 1;
     Geometry g = unitRows();
     g.pixelsPerSample = 1.0f;
     ScopeRenderer::drawLineTrace(f.frame, g, 0.0f, 0.0f);
-    EXPECT_EQ(f.a.at(0, 0) + f.a.at(1, 0), 0);
-    EXPECT_EQ(f.a.at(0, 1), 207) << "the first step, 1 / 102.1 columns in, on row 1's top edge";
-    for (int row = 1; row <= 102; ++row)
+    EXPECT_EQ(f.a.at(0, 0), 30) << "the first step, 1 / 102.1 columns in, just above row 1";
+    EXPECT_EQ(f.a.at(1, 0), 0);
+    EXPECT_EQ(f.a.at(0, 1), 207);
+    for (int row = 0; row <= 102; ++row)
         EXPECT_GT(f.a.at(0, row) + f.a.at(1, row), 0) << row;
     EXPECT_EQ(f.a.at(0, 103) + f.a.at(1, 103), 0);
 
     // A whole frame: 64 columns, 200 rows, three samples 21.33 columns apart. The 60th step of
-    // the line from the second sample down to the third ends just past column 34 (34.00002,
-    // 88.76): nothing in column 33 and 207 in column 34 on row 89. Steps made from one
-    // reciprocal would end just short of it (33.99998), with 28 in column 33 and 201 in 34.
+    // the line from the second sample down to the third, made from the step count's reciprocal,
+    // ends just short of column 34 (33.99998, 88.76): 28 in column 33 and 201 in column 34 on
+    // row 89, where steps each divided by the step count would end just past it (34.00002) and
+    // leave column 33 dark.
     FrameFixture w(64, 200, {2966.0f, 25154.0f, -11035.0f}, 8.0f);
     ScopeRenderer::render(w.frame);
-    EXPECT_EQ(w.a.at(33, 89), 0);
-    EXPECT_EQ(w.a.at(34, 89), 207);
+    EXPECT_EQ(w.a.at(33, 89), 28);
+    EXPECT_EQ(w.a.at(34, 89), 201);
 }
 
 TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
@@ -828,11 +831,12 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
     }
 }
 
-TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
+TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsTheBandsOfItsRows)
 {
     // Four columns of sixteen samples, the first 24 not numbers and the rest 0 (row 19). Column
     // 1's first entry gathers only non-numbers and is empty; its other three reach sample 24.
-    // The empty entry widens nothing: one 207 on the zero row, not a streak to the last row.
+    // The empty entry's bottom on row 0 gives way: one 207 on the zero row, not a streak to the
+    // last row.
     std::vector<float> s(64, 0.0f);
     std::fill(s.begin(), s.begin() + 24, std::numeric_limits<float>::quiet_NaN());
     FrameFixture f(4, 40, s, 4.0f);
@@ -843,24 +847,25 @@ TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
 
     // Quarter k gathers samples 4k .. 4k + 4: the first three quarters only non-numbers, the
     // fourth only a value far above full scale (row -454), the rest 0 (row 19). Column 0's first
-    // three entries are empty and its last holds only the far value: one 207 on row 0, not a
-    // streak of 52 down the column. Column 1's four entries reach from the far value to 0;
-    // column 2's first two do.
+    // three entries are empty and its last holds only the far value: its four bottoms are all on
+    // row 0 and its tops on rows 0, 39, 39, 39, so its one band runs as its tops give it, 52 from
+    // row 0 down to row 38. Column 1's four entries reach from the far value to 0; column 2's
+    // first two do.
     std::vector<float> far(64, 0.0f);
     std::fill(far.begin(), far.begin() + 13, std::numeric_limits<float>::quiet_NaN());
     std::fill(far.begin() + 13, far.begin() + 17, 1.0e6f);
     FrameFixture g(4, 40, far, 4.0f);
     ScopeRenderer::render(g.frame);
     for (int row = 0; row <= 40; ++row) {
-        EXPECT_EQ(g.a.at(0, row), row == 0 ? 207 : 0) << "col 0 row " << row;
+        EXPECT_EQ(g.a.at(0, row), row < 39 ? 52 : 0) << "col 0 row " << row;
         EXPECT_EQ(g.a.at(1, row), row <= 19 ? 207 : 0) << "col 1 row " << row;
         EXPECT_EQ(g.a.at(2, row), row < 19 ? 104 : row == 19 ? 207 : 0) << "col 2 row " << row;
         EXPECT_EQ(g.a.at(3, row), row == 19 ? 207 : 0) << "col 3 row " << row;
     }
 
     // Entries straight from rows (row = -value): a low whose row an int32 cannot hold lands on
-    // row 0, so beside tops on the plot the column is left alone; an empty entry takes the
-    // others' rows.
+    // row 0, so four such lows beside tops on the plot give the tops' bands alone; an empty entry
+    // beside unequal bottoms takes the others' rows.
     const float inf = std::numeric_limits<float>::infinity();
     const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
     struct Case {
@@ -871,8 +876,10 @@ TEST(ScopeEnvelope, AMainColumnBesideNonNumbersDrawsOnlyWhatItsSamplesCover)
         // Lows at minus infinity and tops far above the plot all land on row 0, where the four
         // spans meet.
         {"infinite lows, tops far above", {{-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}, {-inf, 1e6f}}, {{0, 207}}},
-        // Lows at minus infinity beside tops 2, 4, 4, 6 on the plot: nothing written.
-        {"infinite lows, tops on the plot", {{-inf, -2}, {-inf, -4}, {-inf, -4}, {-inf, -6}}, {}},
+        // Lows at minus infinity beside tops 2, 4, 4, 6 on the plot: 52 on rows 2 and 3, 156 on
+        // rows 4 and 5, and the lower bands empty.
+        {"infinite lows, tops on the plot", {{-inf, -2}, {-inf, -4}, {-inf, -4}, {-inf, -6}},
+         {{2, 52}, {3, 52}, {4, 156}, {5, 156}}},
         {"one empty beside three", {empty, {-20, -20}, {-20, -20}, {-20, -20}}, {{20, 207}}},
     };
     for (const Case& c : cases) {
@@ -990,9 +997,9 @@ TEST(ScopeEnvelope, TheColumnBoundariesAreTheHeldRowsSortedInTwoGroups)
 }
 
 // The fill draws the bands straight from boundaries whose spans share a row (B3 <= B4 + 1) or
-// that come from an all-empty column; a column whose spans share no row loses the rows of its
-// empty entries and has its tops capped by its first bottom, or is left alone when its tops all
-// lie below its lowest low.
+// whose four bottoms are equal (the all-empty column among them); any other column whose spans
+// share no row loses the rows of its empty entries and has its tops capped by its first bottom,
+// or is left alone when its tops all lie below its lowest low.
 TEST(ScopeEnvelope, TheCoverageFillDrawsTheBandsAndOrdersAColumnWhoseSpansShareNoRow)
 {
     using Bounds = ScopeRenderer::ColumnBoundaries;
@@ -1018,7 +1025,11 @@ TEST(ScopeEnvelope, TheCoverageFillDrawsTheBandsAndOrdersAColumnWhoseSpansShareN
         {"one entry", 64, {{10, 63, 63, 63}, {0, 0, 0, 30}}, {{10, 30, 207}}},
         {"one above three", 64, {{0, 20, 20, 20}, {10, 30, 30, 30}}, {{0, 9, 52}, {10, 10, 207}, {11, 30, 156}}},
         {"not a number", 64, {{0, 10, 10, 10}, {0, 20, 20, 20}}, {{0, 9, 52}, {10, 20, 207}}},
-        {"infinite lows", 64, {{2, 4, 4, 6}, {0, 0, 0, 0}}, {}},
+        // Four equal bottoms: the upper bands straight from the tops, the lower ones empty.
+        {"infinite lows", 64, {{2, 4, 4, 6}, {0, 0, 0, 0}}, {{2, 3, 52}, {4, 5, 156}}},
+        {"above the plot beside empty entries", 64, {{0, 0, 63, 63}, {0, 0, 0, 0}}, {{0, 62, 104}}},
+        {"equal bottoms to the last row", 64, {{20, 40, 50, 63}, {5, 5, 5, 5}},
+         {{20, 39, 52}, {40, 49, 104}, {50, 62, 156}}},
     };
     for (const Case& c : cases) {
         // A column beside others, over bytes that hold more than any level: the stores replace them.

@@ -2,12 +2,15 @@
 #include "gui/host/ImageSurface.h"
 #include "PaintedSurface.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/ProcessorBuild.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -353,5 +356,29 @@ TEST(DrawingTables, MatchReferenceValues)
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(t.dotWeights[1][1][k], cell11[k]);
         EXPECT_EQ(t.dotWeights[7][7][k], cell77[k]);
+    }
+}
+
+// The window's fill takes the build of this processor, and both builds give the same tables byte
+// for byte (the wide one only where it may run); the span descriptor starts empty in both.
+TEST(DrawingTables, BothBuildsOfTheFillGiveTheSameTables)
+{
+    // Zero-filled records, so that the bytes between the fields compare equal as well.
+    const auto chosen = std::make_unique<DrawingTables>();
+    chosen->init();
+    std::vector<ProcessorBuild::Build> builds {ProcessorBuild::Build::Baseline};
+    if (ProcessorBuild::wideRuns())
+        builds.push_back(ProcessorBuild::Build::Wide);
+    for (ProcessorBuild::Build build : builds) {
+        const auto t = std::make_unique<DrawingTables>();
+        t->spanCapacity = 7;
+        t->spansA = t->spansB = t->spansC = reinterpret_cast<SpanEntry*>(t.get());
+        t->initAs(build);
+        EXPECT_EQ(t->spanCapacity, 0) << static_cast<int>(build);
+        EXPECT_EQ(t->spansA, nullptr) << static_cast<int>(build);
+        EXPECT_EQ(t->spansC, nullptr) << static_cast<int>(build);
+        EXPECT_EQ(t->paletteA[128], 0xFF17799Eu) << static_cast<int>(build);
+        EXPECT_EQ(t->dotWeights[1][1][1], 29) << static_cast<int>(build);
+        EXPECT_EQ(std::memcmp(t.get(), chosen.get(), sizeof(DrawingTables)), 0) << static_cast<int>(build);
     }
 }

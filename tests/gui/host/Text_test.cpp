@@ -318,18 +318,18 @@ TEST_F(TextFixture, GlyphCacheKeepsMappedCodePointsAcrossSizes)
     EXPECT_EQ(space->kerningAfter(5000), 0);
 }
 
-TEST(FontFaceUsers, ASevenSegmentFaceMeasuresItsDotsInDigitCells)
+TEST(FontFaceUsers, ASevenSegmentFaceMeasuresItsEllipsisByItsFullStop)
 {
-    // The seven-segment face draws '.' into the cell before it, with no advance of its own.
+    // The seven-segment face draws '.' into the cell before it, with no advance of its own: its
+    // ellipsis is three of those advances, not three digit cells.
     const FontFile lcd(6, "no-such-folder/");
     if (!lcd.available())
         GTEST_SKIP() << "the seven-segment font (fonts-dseg) is not installed; run scripts/install-deps.sh";
     FontLibrary library;
     FontFace face(&library);
     face.setSize(lcd, 12.0f, 1.0f, 96.0f, 1.0f);
-    const int32_t dot = face.glyph('.')->advance();
-    EXPECT_EQ(face.ellipsisWidth(), 3 * (dot > 0 ? dot : face.glyph('0')->advance()));
-    EXPECT_GT(face.ellipsisWidth(), 0);
+    EXPECT_EQ(face.ellipsisWidth(), 3 * face.glyph('.')->advance());
+    EXPECT_NE(face.ellipsisWidth(), 3 * face.glyph('0')->advance());
 }
 
 TEST_F(TextFixture, SingleLinePlacementAndLineFeeds)
