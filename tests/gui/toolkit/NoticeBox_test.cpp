@@ -451,6 +451,13 @@ TEST_F(NoticeBoxTest, AnswerButtonsAreLabelledButtonsThatRunTheirAnswers)
     ASSERT_NE(warning, nullptr);
     WarningIndicator notice(context(), warning, nullptr);
     EXPECT_EQ(notice.closeButton().action(), &warning->closeAction());
+    // The close button is a part of the notice, not a widget of its own somewhere else.
+    const auto* start = reinterpret_cast<const unsigned char*>(&notice);
+    const auto* button = reinterpret_cast<const unsigned char*>(&notice.closeButton());
+    EXPECT_TRUE(button >= start && button < start + sizeof notice) << "the close button is held by value";
+    ASSERT_NE(notice.closeButton().caption(), nullptr);
+    EXPECT_EQ(notice.closeButton().caption()->sizePolicyX(), 3);
+    EXPECT_EQ(notice.closeButton().caption()->sizePolicyY(), 3);
     warning->trigger(true);
     ASSERT_TRUE(warning->shown());
     HostWindow window(nullptr);
