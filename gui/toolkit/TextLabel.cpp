@@ -241,9 +241,10 @@ int32_t TextLabel::effectiveMode() const
 
 Size TextLabel::availableBox() const
 {
+    // The size the label has, not an offer stored before it took it: the wrapped height is
+    // measured for the width the label is laid out in.
     const Insets in = regionInsets();
-    const Size base = preferredSizeSet_ != Size {} ? preferredSizeSet_ : size_;
-    return Size {base.width - in.left - in.right, base.height - in.top - in.bottom};
+    return Size {size_.width - in.left - in.right, size_.height - in.top - in.bottom};
 }
 
 void TextLabel::arrangeChildren()
@@ -257,7 +258,7 @@ void TextLabel::arrangeChildren()
         break;
     case LABEL_WRAPPED: {
         minimumSize_.width = wordBreaks_ ? wordBreaks_->widestWord : 0;
-        if (size_ != Size {} || preferredSizeSet_ != Size {}) {
+        if (size_ != Size {}) {
             const Size box = availableBox();
             LayoutCursor cursor = layout_->freshCursor(true);
             layout_->layoutWrapped(codePoints_, wrapUnits(), cursor, box);
@@ -447,9 +448,11 @@ void TextLabel::updateOverflowPopup()
                                 && outerRect_.height() >= preferredSize_.height && drawn.width >= preferredSize_.width
                                 && drawn.height >= preferredSize_.height;
         overflows = !shownWhole;
-        // Another widget's hint stays: a label shown whole has nothing to add, and a refusal that
-        // says why a click was not taken (the control this label captions) outweighs the whole
-        // text for its time.
+        // Kept on purpose where the popup would otherwise pass to every label under the pointer:
+        // another widget's hint stays while this label is shown whole (it has nothing to add) or
+        // the hint is a timed refusal. Issue 62 asked that a refused click say why wherever on
+        // the control it lands; taking the hint here would wipe that refusal the moment the
+        // pointer crosses the control's caption.
         if (popup->owner() != this && (!overflows || popup->timed()))
             return;
         popup->setOwner(this);
