@@ -249,6 +249,15 @@ TEST_F(TextLabelTest, AWrappedLabelWrapsIntoItsCurrentSizeNotAnOfferStoredBefore
     EXPECT_EQ(label->preferredSize().height, wide) << "the offer is not the size";
 }
 
+TEST_F(TextLabelTest, TheLayoutIsTheWidgetsDrawableAndDrawsInTheWidgetsContentColour)
+{
+    auto label = make("alpha", LABEL_PLAIN);
+    const Widget& widget = *label;
+    EXPECT_EQ(widget.drawable(), static_cast<const Drawable*>(&label->layout()));
+    EXPECT_EQ(widget.drawableSize(), label->layout().size());
+    EXPECT_EQ(widget.contentColour(), label->textColour()) << "the style's text colour for the state";
+}
+
 TEST_F(TextLabelTest, WrappedRelayoutWithinItsCapacityTouchesNoHeap)
 {
     auto label = make("alpha beta gamma delta", LABEL_WRAPPED);
