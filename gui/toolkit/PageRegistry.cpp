@@ -180,9 +180,9 @@ void PageRegistry::removeFromHistory(Page* page)
 
 void PageRegistry::updateNavigatorButtons()
 {
-    // Kept on purpose over the index-only rule (back inactive at index 0 or less, forward at the
-    // last entry or beyond): users asked that Back and Forward look active only when pressing
-    // them shows a page. So a button is active only when some page on its side of the history
+    // Issue 30 ("Back and Forward look active but do nothing: buttons are enabled only when they
+    // can act"), kept over the index-only rule (back inactive at index 0 or less, forward at the
+    // last entry or beyond): Back and Forward look active only when pressing them shows a page. So a button is active only when some page on its side of the history
     // can be shown now (walking skips and drops those that cannot); by the index alone a button
     // whose side holds only hidden or floating pages looks active and does nothing when pressed.
     // Where every page can be shown, both rules give the same states.
