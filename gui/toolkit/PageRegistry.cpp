@@ -182,9 +182,10 @@ void PageRegistry::updateNavigatorButtons()
 {
     // Issue 30 ("Back and Forward look active but do nothing: buttons are enabled only when they
     // can act"), kept over the index-only rule (back inactive at index 0 or less, forward at the
-    // last entry or beyond): Back and Forward look active only when pressing them shows a page. So a button is active only when some page on its side of the history
-    // can be shown now (walking skips and drops those that cannot); by the index alone a button
-    // whose side holds only hidden or floating pages looks active and does nothing when pressed.
+    // last entry or beyond): Back and Forward look active only when pressing them shows a page.
+    // So a button is active only when some page on its side of the history can be shown now
+    // (walking skips and drops those that cannot); by the index alone a button whose side holds
+    // only hidden or floating pages looks active and does nothing when pressed.
     // Where every page can be shown, both rules give the same states.
     auto showable = [](const Page* page) { return page != nullptr && !page->hiddenApplied() && !page->floating(); };
     bool canGoBack = false, canGoForward = false;
@@ -238,7 +239,7 @@ bool PageRegistry::goForward()
 bool PageRegistry::onPageVisibility(Page* page, bool shown)
 {
     // A page of the history that comes or goes decides whether back and forward can act (the
-    // rule users asked for, see updateNavigatorButtons); without this a button would stay active
+    // rule of issue 30, see updateNavigatorButtons); without this a button would stay active
     // over pages it can no longer show, and do nothing when pressed.
     updateNavigatorButtons();
     if (shown) {
@@ -313,7 +314,7 @@ void PageRegistry::addNavigator(PageNavigator* navigator)
     navigator->addHistoryButtons();
     navigators_.push_back(navigator);
     // With no history yet neither button can act: set them now, or they would look active and do
-    // nothing when pressed until the first page is shown (the rule users asked for, see
+    // nothing when pressed until the first page is shown (the rule of issue 30, see
     // updateNavigatorButtons).
     updateNavigatorButtons();
 }

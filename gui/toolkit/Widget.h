@@ -493,7 +493,7 @@ protected:
     Point scrollOffset_ {0, 0};
     LayoutRegion* region_ = nullptr;
     // What the widget draws, owned here and made by the widget kind that draws it (a text
-    // label's layout); null for a widget that draws only its fill and children.
+    // label's layout, an icon's glyph); null for a widget that draws only its fill and children.
     std::unique_ptr<Drawable> drawable_;
     // The colour the content is drawn in (ARGB), from the style's text colour for the state.
     uint32_t contentColour_ = 0;
