@@ -1,10 +1,20 @@
 #include "gui/toolkit/DelegateButton.h"
 
+#include "params/ModelAction.h"
+#include "settings/WindowTexts.h"
+
 DelegateButton::DelegateButton(const GuiContext& context, PlainModelAction* action, const std::string& caption,
                                Delegate* click, int16_t styleCode)
     : ItemButton(context, action, click, styleCode, true)
 {
     buildCaption(caption);
+}
+
+DelegateButton::DelegateButton(const GuiContext& context, ModelAction* action, Delegate* click, int16_t styleCode)
+    : DelegateButton(context, action, action != nullptr ? WindowTexts::shown(action->text()) : std::string(), click,
+                     styleCode)
+{
+    caption()->setSizePolicy(3, 3);
 }
 
 DelegateButton::DelegateButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, PlainModelAction* action,

@@ -14,6 +14,9 @@ public:
     // Caption only.
     DelegateButton(const GuiContext& context, PlainModelAction* action, const std::string& caption, Delegate* click,
                    int16_t styleCode);
+    // A labelled answer button (what ItemButton::initLabelled builds): the caption is the
+    // action's text in the language in use, fitted to that text.
+    DelegateButton(const GuiContext& context, ModelAction* action, Delegate* click, int16_t styleCode);
     // The icon first, then the caption when showCaption is set.
     DelegateButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, PlainModelAction* action,
                    const std::string& caption, Delegate* click, bool showCaption, int16_t styleCode);

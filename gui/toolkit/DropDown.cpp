@@ -182,8 +182,9 @@ void DropDown::placeList()
 
 void DropDown::setInactive(bool inactive, bool second)
 {
-    // More than the dimmed look: a box drawn dimmed that still opened and picked would be a dead
-    // control that acts. The operator could not tell a live control from a dead one, and would
+    // Issue 69 ("A control drawn disabled takes no click, no key and no wheel"), kept over a plain
+    // dimmed look. A box drawn dimmed that still opened and picked would be a dead control that
+    // acts. The operator could not tell a live control from a dead one, and would
     // change a setting the program shows as not in force. So an inactive box shows the arrow,
     // takes no press and no key, and an open list closes when its box becomes inactive.
     (void)second;

@@ -161,9 +161,9 @@ public:
     bool onPanelMove(HostWindow* window);
     bool onListPointerMove(HostWindow* window);
     bool onDismiss();
-    // Tab stops at a drop-down that is not inactive. Closed, Return, Space or Down opens it with
-    // the focus on the current value; open, the arrows walk the rows, Return or Space picks,
-    // Escape closes and Tab closes and moves on. Only Tab gives the focus: a list opened with the
+    // The window's keyboard focus of issue 30. Tab stops at a drop-down that is not inactive.
+    // Closed, Return, Space or Down opens it with the focus on the current value; open, the arrows
+    // walk the rows, Return or Space picks, Escape closes and Tab closes and moves on. Only Tab gives the focus: a list opened with the
     // pointer takes the keys through its list's own handlers, as any list does.
     bool takesKeyFocus() const override { return open_ || !inactive_; }
     bool onFocusKey(int kind, HostWindow* window) override;

@@ -9,14 +9,14 @@ IconWidget::IconWidget(RegionSet& regions, int32_t faceIndex, int32_t codePoint,
     : face_(regions.font(faceIndex)), keepSquare_(keepSquare)
 {
     setSizePolicy(3, 3);
-    glyph_ = std::make_unique<IconGlyph>(face_, codePoint);
+    drawable_ = std::make_unique<IconGlyph>(face_, codePoint);
     face_->addUser(this);
 }
 
 IconWidget::~IconWidget()
 {
     // The glyph goes first, then the widget leaves its face's users; the widget base goes last.
-    glyph_.reset();
+    drawable_.reset();
     face_->removeUser(this);
 }
 
@@ -35,7 +35,7 @@ void IconWidget::resize(Size proposed, bool defer)
         // more when the parities differ, so the glyph sits in the middle to the pixel.
         const int32_t height = size_.height;
         int32_t width = height;
-        if ((height & 1) != (glyph_->width() & 1))
+        if ((height & 1) != (glyph().width() & 1))
             width += 1;
         setFixedSize(Size {width, fixedSize_.height});
     }
@@ -46,7 +46,7 @@ void IconWidget::draw(ImageSurface& surface)
 {
     const ClipScope clip(surface, childClipRect_);
     if (!clip.empty())
-        glyph_->drawAt(surface, contentOrigin_, contentColour_);
+        glyph().drawAt(surface, contentOrigin_, contentColour_);
 }
 
 void IconWidget::colourChanged(bool redraw)

@@ -17,16 +17,15 @@ public:
     IconWidget(RegionSet& regions, int32_t faceIndex, int32_t codePoint, bool keepSquare = false);
     ~IconWidget() override;
 
-    int32_t codePoint() const { return glyph_->codePoint(); }
+    int32_t codePoint() const { return glyph().codePoint(); }
     // The face the glyph comes from (whether the font has the glyph is asked there).
     FontFace* face() const { return face_; }
-    uint32_t contentColour() const { return contentColour_; }
     void setContentAlpha(uint8_t alpha);
     uint8_t contentAlpha() const { return contentAlpha_; }
 
-    Size minimumSize() const override { return glyph_->size(); }
-    Size maximumSize() const override { return glyph_->size(); }
-    Size drawableSize() const override { return glyph_->size(); }
+    Size minimumSize() const override { return glyph().size(); }
+    Size maximumSize() const override { return glyph().size(); }
+    Size drawableSize() const override { return glyph().size(); }
     void resize(Size proposed, bool defer) override;
     void draw(ImageSurface& surface) override;
     // Only the hide flags make an icon invisible. The widget base counts a widget whose look
@@ -38,9 +37,10 @@ public:
     void fontChanged() override;
 
 private:
+    // The glyph is the widget's drawable, made with the icon.
+    IconGlyph& glyph() const { return *static_cast<IconGlyph*>(drawable_.get()); }
+
     FontFace* face_;
-    std::unique_ptr<IconGlyph> glyph_;
     bool keepSquare_;
     uint8_t contentAlpha_ = 255;
-    uint32_t contentColour_ = 0;
 };

@@ -43,10 +43,7 @@ std::unique_ptr<ItemButton> ItemButton::initLabelled(const GuiContext& context, 
                                                      int16_t styleCode)
 {
     // An answer of a question or warning, in the language in use.
-    auto button = std::make_unique<DelegateButton>(
-        context, action, action != nullptr ? WindowTexts::shown(action->text()) : std::string(), click, styleCode);
-    button->caption()->setSizePolicy(3, 3);
-    return button;
+    return std::make_unique<DelegateButton>(context, action, click, styleCode);
 }
 
 ItemButton::~ItemButton()

@@ -23,8 +23,6 @@ public:
     const std::string& url() const { return url_; }
     // 0 the side tree, 1 the left navigator, 2 the right one (a pointer-sized code).
     intptr_t placement = 0;
-    // The navigation column is hidden while this page is current; pages start with it shown.
-    bool navigationHidden = false;
     // Adds a listener and reports the page's visibility to it at once; answers its report.
     bool addListener(PageListener* listener);
     const std::vector<PageListener*>& listeners() const { return listeners_; }

@@ -24,6 +24,7 @@ PageRegistry::PageRegistry(const GuiContext& context) : PageHost(context, Switch
     forwardDelegate_.bind(this, &PageRegistry::goForward);
     subscribeMessage(EVENT_BACK, &backDelegate_);
     subscribeMessage(EVENT_FORWARD, &forwardDelegate_);
+    urlMap_.max_load_factor(1.0F);
 }
 
 PageRegistry::~PageRegistry()
@@ -43,9 +44,8 @@ ContentPage* PageRegistry::createPage(SettingsItem* item, const std::string& url
 {
     auto page = std::make_unique<ContentPage>(context_, item, this, url);
     ContentPage* p = page.get();
-    adopt(std::move(page));
     p->placeInRegions();
-    registerPage(p);
+    registerPage(std::move(page));
     return p;
 }
 
@@ -53,9 +53,8 @@ Page* PageRegistry::createMeterPage(SettingsItem* item, const std::string& url)
 {
     auto page = std::make_unique<Page>(context_, item, this, url);
     Page* p = page.get();
-    adopt(std::move(page));
     p->placeInRegions();
-    registerPage(p);
+    registerPage(std::move(page));
     return p;
 }
 
@@ -65,9 +64,25 @@ void PageRegistry::addPage(PopupDialog* page)
     PageHost::addPage(page);
 }
 
-void PageRegistry::registerPage(Page* page)
+Page* PageRegistry::pageAt(size_t i) const
 {
-    pageList_.push_back(page);
+    // Only registerPage adds to the list, and only pages.
+    return static_cast<Page*>(popups_[i].get());
+}
+
+std::vector<Page*> PageRegistry::pages() const
+{
+    std::vector<Page*> list;
+    list.reserve(popups_.size());
+    for (size_t i = 0; i < popups_.size(); ++i)
+        list.push_back(pageAt(i));
+    return list;
+}
+
+void PageRegistry::registerPage(std::unique_ptr<Page> owned)
+{
+    Page* page = owned.get();
+    adopt(std::move(owned));
     if (requestedId_ != -1 && pageId(page) == requestedId_) {
         requestedPage_ = page;
         showPage(page, true);
@@ -94,8 +109,9 @@ bool PageRegistry::showPage(PopupDialog* page, bool recordHistory)
         p->activated(requestedId_ != -1);
         if (recordHistory)
             pushHistory(p);
+        // Every page switch brings the navigation column back, where the screen has one.
         if (context_.screen != nullptr)
-            context_.screen->setPartShown(!p->navigationHidden);
+            context_.screen->setPartShown(true);
     }
     return isCurrentPage(page);
 }
@@ -126,7 +142,8 @@ bool PageRegistry::isUrlEnabled(const std::string& url) const
 bool PageRegistry::showPageById(int32_t id)
 {
     requestedId_ = id;
-    for (Page* page : pageList_) {
+    for (size_t i = 0; i < popups_.size(); ++i) {
+        Page* page = pageAt(i);
         // A page without an item has no identifier: -1 stands for none there and must not match.
         if (page->item() == nullptr || pageId(page) != id)
             continue;
@@ -163,10 +180,13 @@ void PageRegistry::removeFromHistory(Page* page)
 
 void PageRegistry::updateNavigatorButtons()
 {
-    // A button is active only when pressing it shows a page: some page on its side of the
-    // history can be shown now (walking skips and drops those that cannot). Judging by the index
-    // alone would leave a button that looks active and does nothing when pressed, when every
-    // page on its side has been hidden or taken out of the window.
+    // Issue 30 ("Back and Forward look active but do nothing: buttons are enabled only when they
+    // can act"), kept over the index-only rule (back inactive at index 0 or less, forward at the
+    // last entry or beyond): Back and Forward look active only when pressing them shows a page.
+    // So a button is active only when some page on its side of the history can be shown now
+    // (walking skips and drops those that cannot); by the index alone a button whose side holds
+    // only hidden or floating pages looks active and does nothing when pressed.
+    // Where every page can be shown, both rules give the same states.
     auto showable = [](const Page* page) { return page != nullptr && !page->hiddenApplied() && !page->floating(); };
     bool canGoBack = false, canGoForward = false;
     for (int32_t i = 0; i < static_cast<int32_t>(history_.size()); ++i) {
@@ -218,8 +238,9 @@ bool PageRegistry::goForward()
 
 bool PageRegistry::onPageVisibility(Page* page, bool shown)
 {
-    // A page of the history that comes or goes decides whether back and forward can act; without
-    // this a button would stay active over pages it can no longer show, and do nothing when pressed.
+    // A page of the history that comes or goes decides whether back and forward can act (the
+    // rule of issue 30, see updateNavigatorButtons); without this a button would stay active
+    // over pages it can no longer show, and do nothing when pressed.
     updateNavigatorButtons();
     if (shown) {
         if (page == requestedPage_) {
@@ -249,8 +270,8 @@ bool PageRegistry::isRequestSatisfied() const
     const auto* current = static_cast<const Page*>(currentPage());
     if (current != nullptr && pageId(current) == requestedId_)
         return true;
-    for (const Page* page : pageList_)
-        if (pageId(page) == requestedId_)
+    for (size_t i = 0; i < popups_.size(); ++i)
+        if (const Page* page = pageAt(i); pageId(page) == requestedId_)
             return page->hiddenApplied() || page->floating();
     return true;
 }
@@ -270,15 +291,15 @@ bool PageRegistry::applyHidden(bool notify)
         ItemHost* model = context_.screen != nullptr ? context_.screen->model() : nullptr;
         if (!found && model != nullptr && model->itemById(kAccountPage) != nullptr) {
             requestedId_ = kAccountPage;
-            for (Page* page : pageList_)
-                if (pageId(page) == kAccountPage) {
+            for (size_t i = 0; i < popups_.size(); ++i)
+                if (Page* page = pageAt(i); pageId(page) == kAccountPage) {
                     requestedPage_ = page;
                     found = showPage(page, true);
                     break;
                 }
         }
-        for (size_t i = 0; !found && i < pageList_.size(); ++i)
-            found = showPage(pageList_[i], true);
+        for (size_t i = 0; !found && i < popups_.size(); ++i)
+            found = showPage(pageAt(i), true);
     }
     return hiddenApplied_ != before;
 }
@@ -293,7 +314,8 @@ void PageRegistry::addNavigator(PageNavigator* navigator)
     navigator->addHistoryButtons();
     navigators_.push_back(navigator);
     // With no history yet neither button can act: set them now, or they would look active and do
-    // nothing when pressed until the first page is shown.
+    // nothing when pressed until the first page is shown (the rule of issue 30, see
+    // updateNavigatorButtons).
     updateNavigatorButtons();
 }
 

@@ -18,7 +18,8 @@ class SettingsItem;
 // every page by its URL, keeps the history with back and forward (Alt+Left, Alt+Right, the
 // pointer's extra buttons and the navigators' history buttons), remembers which page was asked
 // for until it can be shown, and keeps the navigators' history buttons in step. Every page
-// change goes through showPage. The registry owns the pages.
+// change goes through showPage. The registry owns the pages: its host's owned list is the page
+// list, in registration order.
 class PageRegistry : public PageHost {
 public:
     explicit PageRegistry(const GuiContext& context);
@@ -28,7 +29,9 @@ public:
     ContentPage* createPage(SettingsItem* item, const std::string& url);
     Page* createMeterPage(SettingsItem* item, const std::string& url);
     void addPage(PopupDialog* page) override;
-    void registerPage(Page* page);
+    // Appends the page to the page list (which owns it from here), shows it when it is the
+    // requested one, applies the home rule and maps its URL.
+    void registerPage(std::unique_ptr<Page> page);
 
     // Shows the page (null closes the current one); records it in the history when asked.
     bool showPage(PopupDialog* page, bool recordHistory);
@@ -56,7 +59,8 @@ public:
 
     Delegate* backDelegate() { return &backDelegate_; }
     Delegate* forwardDelegate() { return &forwardDelegate_; }
-    const std::vector<Page*>& pages() const { return pageList_; }
+    // The page list in registration order (a copy of the pointers; the host's list owns them).
+    std::vector<Page*> pages() const;
     const std::vector<Page*>& history() const { return history_; }
     int32_t historyIndex() const { return historyIndex_; }
     Page* homePage() const { return homePage_; }
@@ -67,6 +71,11 @@ public:
     bool applyHidden(bool notify) override;
 
 private:
+    friend struct PageRegistryLayout;
+    // Only registerPage puts pages into the page list.
+    using PageHost::adopt;
+    // The page at a position of the page list.
+    Page* pageAt(size_t i) const;
     // Walks back through the history (without recording), dropping pages that cannot be shown;
     // true at the first page shown.
     bool walkBack();
@@ -74,8 +83,8 @@ private:
 
     MemberDelegate<PageRegistry> backDelegate_;
     MemberDelegate<PageRegistry> forwardDelegate_;
-    std::unordered_map<std::string, Page*> urlMap_;
-    std::vector<Page*> pageList_;
+    // Keys compared byte by byte; 8 buckets and a maximum load factor of 1 from construction.
+    std::unordered_map<std::string, Page*> urlMap_ {8};
     Page* homePage_ = nullptr;
     int32_t requestedId_ = -1;
     Page* requestedPage_ = nullptr;

@@ -130,7 +130,7 @@ Point TextEntryField::textOrigin() const
 
 Point TextEntryField::caretPoint(int32_t index) const
 {
-    const std::vector<PlacedGlyph>& glyphs = layout_->glyphs();
+    const std::vector<PlacedGlyph>& glyphs = textLayout().glyphs();
     if (index <= 0 || static_cast<size_t>(index - 1) >= glyphs.size())
         return Point {0, 0};
     const PlacedGlyph& g = glyphs[static_cast<size_t>(index - 1)];
@@ -168,9 +168,9 @@ void TextEntryField::setAlternateStyle(bool on)
 
 void TextEntryField::setMasked(bool masked)
 {
-    if (layout_->masked() == masked)
+    if (textLayout().masked() == masked)
         return;
-    layout_->setMasked(masked);
+    textLayout().setMasked(masked);
     refreshText();
 }
 
@@ -821,8 +821,8 @@ int32_t TextEntryField::caretIndexAt(int32_t x, int32_t y) const
     const Point origin = textOrigin();
     const int32_t rx = x - origin.x;
     const int32_t ry = y - origin.y;
-    const int32_t h = layout_->fontHeight();
-    const std::vector<PlacedGlyph>& glyphs = layout_->glyphs();
+    const int32_t h = textLayout().fontHeight();
+    const std::vector<PlacedGlyph>& glyphs = textLayout().glyphs();
     const auto n = static_cast<int32_t>(glyphs.size());
     if (n == 0)
         return 0;
@@ -856,7 +856,7 @@ void TextEntryField::updateCaretRect()
         Point p = caretPoint(caret_);
         if (p.x >= w)
             p.x -= w;
-        r = Rect {p.x, p.x + w, p.y, p.y + layout_->fontHeight()}.translated(textOrigin());
+        r = Rect {p.x, p.x + w, p.y, p.y + textLayout().fontHeight()}.translated(textOrigin());
         r.intersect(outerRect_);
         if (r.empty())
             r = Rect {};
@@ -878,12 +878,12 @@ void TextEntryField::scrollToCaret()
     } else {
         const int32_t w = caretWidth();
         const Point p = caretPoint(caret_);
-        const int32_t h = layout_->fontHeight();
+        const int32_t h = textLayout().fontHeight();
         const Insets in = regionInsets();
         const int32_t viewW = allocatedSize_.width - in.left - in.right;
         const int32_t viewH = allocatedSize_.height - in.top - in.bottom;
-        const int32_t mx = contentSize_.width + contentOffset_.x - layout_->width();
-        const int32_t my = contentSize_.height + contentOffset_.y - layout_->height();
+        const int32_t mx = contentSize_.width + contentOffset_.x - textLayout().width();
+        const int32_t my = contentSize_.height + contentOffset_.y - textLayout().height();
         if (s.x < mx)
             s.x = std::min(mx, 0);
         if (s.y < my)

@@ -32,6 +32,8 @@ int32_t foldCodePoint(int32_t codePoint)
     const std::ctype<wchar_t>* table = caseTable();
     if (table == nullptr)
         return codePoint;
+    // The whole code point, not its low 16 bits: Linux's wchar_t is 32 bits wide and holds it,
+    // and a cut would fold a character beyond U+FFFF as another one (U+1F600 as U+F600).
     return static_cast<int32_t>(table->tolower(static_cast<wchar_t>(codePoint)));
 }
 

@@ -108,11 +108,11 @@ TextLabel::TextLabel(const GuiContext& context, int32_t fontIndex, const std::ve
         isEmpty_ = codePoints_.empty();
         hidden_ = isEmpty_;
     }
-    layout_ = std::make_unique<TextLayout>(context.font(fontIndex), codePoints_, glyphCapacity_);
+    drawable_ = std::make_unique<TextLayout>(context.font(fontIndex), codePoints_, glyphCapacity_);
     // The font tells its new user at once. A label being built is under no pointer and owns no
     // hint, and the screen's hint label may not be built yet (the value menu's labels come
     // before it): the label takes its screen only after that first call.
-    layout_->face()->addUser(this);
+    textLayout().face()->addUser(this);
     screen_ = context.screen;
     analyzeText();
     if (minimumCharacters_ >= 0 && mode_ != LABEL_WRAPPED) {
@@ -123,7 +123,7 @@ TextLabel::TextLabel(const GuiContext& context, int32_t fontIndex, const std::ve
 
 TextLabel::~TextLabel()
 {
-    layout_->face()->removeUser(this);
+    textLayout().face()->removeUser(this);
 }
 
 std::string TextLabel::text() const
@@ -151,9 +151,9 @@ void TextLabel::setCodePoints(const std::vector<int32_t>& text)
 
 void TextLabel::setFace(FontFace* face)
 {
-    if (face == nullptr || face == layout_->face())
+    if (face == nullptr || face == textLayout().face())
         return;
-    layout_->setFace(face, this);
+    textLayout().setFace(face, this);
 }
 
 bool TextLabel::setGlyphCapacity(int32_t count)
@@ -186,14 +186,14 @@ void TextLabel::analyzeText()
 
 Size TextLabel::measureRun(const int32_t* text, int32_t count) const
 {
-    LayoutCursor cursor = layout_->freshCursor(true);
-    layout_->addGlyphs(text, std::max(count, 0), cursor);
+    LayoutCursor cursor = textLayout().freshCursor(true);
+    textLayout().addGlyphs(text, std::max(count, 0), cursor);
     return cursor.extent();
 }
 
 void TextLabel::measureText()
 {
-    if (!layout_)
+    if (drawable_ == nullptr)
         return;
     naturalSize_ = measureRun(codePoints_.data(), static_cast<int32_t>(codePoints_.size()));
     if (wordBreaks_ && (mode_ == LABEL_WRAPPED || mode_ == LABEL_CLIPPED)) {
@@ -214,7 +214,7 @@ void TextLabel::reserveLayout()
     const int32_t capacity = std::max(glyphCapacity_, needed);
     if (glyphCapacity_ == -1)
         glyphCapacity_ = capacity;
-    reservedGlyphs_ = layout_->reserveGlyphs(capacity);
+    reservedGlyphs_ = textLayout().reserveGlyphs(capacity);
     if (reservedGlyphs_ > 0) {
         codePoints_.reserve(static_cast<size_t>(reservedGlyphs_));
         if (wordBreaks_) {
@@ -241,9 +241,10 @@ int32_t TextLabel::effectiveMode() const
 
 Size TextLabel::availableBox() const
 {
+    // The size the label has, not an offer stored before it took it: the wrapped height is
+    // measured for the width the label is laid out in.
     const Insets in = regionInsets();
-    const Size base = preferredSizeSet_ != Size {} ? preferredSizeSet_ : size_;
-    return Size {base.width - in.left - in.right, base.height - in.top - in.bottom};
+    return Size {size_.width - in.left - in.right, size_.height - in.top - in.bottom};
 }
 
 void TextLabel::arrangeChildren()
@@ -257,10 +258,10 @@ void TextLabel::arrangeChildren()
         break;
     case LABEL_WRAPPED: {
         minimumSize_.width = wordBreaks_ ? wordBreaks_->widestWord : 0;
-        if (size_ != Size {} || preferredSizeSet_ != Size {}) {
+        if (size_ != Size {}) {
             const Size box = availableBox();
-            LayoutCursor cursor = layout_->freshCursor(true);
-            layout_->layoutWrapped(codePoints_, wrapUnits(), cursor, box);
+            LayoutCursor cursor = textLayout().freshCursor(true);
+            textLayout().layoutWrapped(codePoints_, wrapUnits(), cursor, box);
             const int32_t height = cursor.extent().height;
             minimumSize_.height = height;
             preferredSize_.height = height;
@@ -274,8 +275,8 @@ void TextLabel::arrangeChildren()
     case LABEL_ELIDED:
     case LABEL_ELIDED_COMPACT:
         if (n > minimumCharacters_) {
-            LayoutCursor cursor = layout_->freshCursor(true);
-            layout_->layoutElided(codePoints_, cursor, Size {0, 0}, minimumCharacters_);
+            LayoutCursor cursor = textLayout().freshCursor(true);
+            textLayout().layoutElided(codePoints_, cursor, Size {0, 0}, minimumCharacters_);
             minimumSize_ = cursor.extent();
         }
         break;
@@ -297,15 +298,15 @@ void TextLabel::layoutChildren(bool force)
     const bool fitting = box.width > 0 && box.height > 0
                          && (box.width < preferredSize_.width || box.height < preferredSize_.height) && !hidden_
                          && !isEditing() && selections_.empty();
-    LayoutCursor cursor = layout_->freshCursor();
+    LayoutCursor cursor = textLayout().freshCursor();
     if (mode_ == LABEL_WRAPPED && fitting) {
-        layout_->layoutWrapped(codePoints_, wrapUnits(), cursor, box);
+        textLayout().layoutWrapped(codePoints_, wrapUnits(), cursor, box);
     } else if ((mode_ == LABEL_ELIDED || mode_ == LABEL_ELIDED_COMPACT) && fitting) {
-        layout_->layoutElided(codePoints_, cursor, box, minimumCharacters_);
+        textLayout().layoutElided(codePoints_, cursor, box, minimumCharacters_);
     } else {
-        layout_->addGlyphs(codePoints_.data(), static_cast<int32_t>(codePoints_.size()), cursor);
+        textLayout().addGlyphs(codePoints_.data(), static_cast<int32_t>(codePoints_.size()), cursor);
     }
-    if (!layout_->finishLayout(cursor))
+    if (!textLayout().finishLayout(cursor))
         return;
     if (cursor.extent() != preferredSize_)
         propagateLayoutChange(this);
@@ -393,14 +394,14 @@ void TextLabel::draw(ImageSurface& surface)
         return;
     const Point origin = textOrigin();
     if (!selections_.empty()) {
-        const std::vector<PlacedGlyph>& glyphs = layout_->glyphs();
+        const std::vector<PlacedGlyph>& glyphs = textLayout().glyphs();
         auto caret = [&](int32_t i) -> PlacedGlyph {
             if (i <= 0 || static_cast<size_t>(i - 1) >= glyphs.size())
                 return PlacedGlyph {0, 0, 0};
             return glyphs[static_cast<size_t>(i - 1)];
         };
-        const int32_t minWidth = layout_->ellipsisWidth() / 3;
-        const int32_t height = layout_->fontHeight();
+        const int32_t minWidth = textLayout().ellipsisWidth() / 3;
+        const int32_t height = textLayout().fontHeight();
         const uint32_t colour = screen_ != nullptr ? screen_->selectionColour() : 0x4C808080u;
         for (const CharRange& range : selections_) {
             PlacedGlyph start = caret(range.start);
@@ -419,7 +420,7 @@ void TextLabel::draw(ImageSurface& surface)
             }
         }
     }
-    layout_->drawAt(surface, origin, contentColour_);
+    textLayout().drawAt(surface, origin, contentColour_);
     drawOverlay(surface);
 }
 
@@ -441,15 +442,17 @@ void TextLabel::updateOverflowPopup()
     const bool over = (pointerOver_ || in.hoveredWindowCount == 0) && outerRect_.contains(in.getPointerPosition());
     bool overflows = false;
     if (over) {
-        const Size drawn = layout_->size();
+        const Size drawn = textLayout().size();
         const bool shownWhole = contentOrigin_.x >= outerRect_.left && contentOrigin_.y >= outerRect_.top
                                 && outerRect_.width() >= preferredSize_.width
                                 && outerRect_.height() >= preferredSize_.height && drawn.width >= preferredSize_.width
                                 && drawn.height >= preferredSize_.height;
         overflows = !shownWhole;
-        // Another widget's hint stays: a label shown whole has nothing to add, and a refusal that
-        // says why a click was not taken (the control this label captions) outweighs the whole
-        // text for its time.
+        // Kept on purpose where the popup would otherwise pass to every label under the pointer:
+        // another widget's hint stays while this label is shown whole (it has nothing to add) or
+        // the hint is a timed refusal. Issue 62 asked that a refused click say why wherever on
+        // the control it lands; taking the hint here would wipe that refusal the moment the
+        // pointer crosses the control's caption.
         if (popup->owner() != this && (!overflows || popup->timed()))
             return;
         popup->setOwner(this);

@@ -66,7 +66,7 @@ public:
     std::string text() const;
     // Moves the label (and its layout) to another face.
     void setFace(FontFace* face);
-    FontFace* face() const { return layout_->face(); }
+    FontFace* face() const { return textLayout().face(); }
     // The glyph entries the label reserves from now on; false when the value is the current one.
     virtual bool setGlyphCapacity(int32_t count);
     int32_t glyphCapacity() const { return glyphCapacity_; }
@@ -75,13 +75,13 @@ public:
     int32_t mode() const { return mode_; }
     int32_t minimumCharacters() const { return minimumCharacters_; }
     bool hideWhenEmpty() const { return hideWhenEmpty_; }
-    TextLayout& layout() { return *layout_; }
-    const TextLayout& layout() const { return *layout_; }
+    // The layout is the widget's drawable, made with the label.
+    TextLayout& layout() { return *static_cast<TextLayout*>(drawable_.get()); }
+    const TextLayout& layout() const { return *static_cast<const TextLayout*>(drawable_.get()); }
     const WordBreaks* wordBreaks() const { return wordBreaks_.get(); }
     Size naturalSize() const { return naturalSize_; }
     Size labelMinimum() const { return minimumSize_; }
     Size labelPreferred() const { return preferredSize_; }
-    uint32_t contentColour() const { return contentColour_; }
 
     // Selection ranges: a text entry's selection, a preset row's search hits.
     const std::vector<CharRange>& selections() const { return selections_; }
@@ -124,11 +124,13 @@ public:
     Size minimumSize() const override { return minimumSize_; }
     Size maximumSize() const override { return preferredSize_; }
     Size preferredSize() const override { return mode_ == LABEL_ELIDED_COMPACT ? minimumSize_ : preferredSize_; }
-    Size drawableSize() const override { return layout_->size(); }
+    Size drawableSize() const override { return textLayout().size(); }
     void draw(ImageSurface& surface) override;
     void colourChanged(bool redraw) override;
 
 protected:
+    // The layout for the label's own steps (const ones measure through it too).
+    TextLayout& textLayout() const { return *static_cast<TextLayout*>(drawable_.get()); }
     void analyzeText();
     void measureText();
     Size measureRun(const int32_t* text, int32_t count) const;
@@ -155,6 +157,4 @@ protected:
     std::unique_ptr<MemberDelegate<TextLabel>> overflowDelegate_;
     int32_t activeSelection_ = -1;
     std::vector<CharRange> selections_;
-    std::unique_ptr<TextLayout> layout_;
-    uint32_t contentColour_ = 0;
 };

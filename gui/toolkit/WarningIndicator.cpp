@@ -20,17 +20,17 @@ WidgetOptions checkBoxGlyphs()
 } // namespace
 
 WarningIndicator::WarningIndicator(const GuiContext& context, WarningItem* warning, NoticePanel* panel)
-    : NoticeBox(context, warning, panel, Variant::warning)
+    : NoticeBox(context, warning, panel, Variant::warning),
+      closeButton_(context, warning != nullptr ? &warning->closeAction() : nullptr, nullptr, 0)
 {
-    closeButton_ = ItemButton::initLabelled(context, warning != nullptr ? &warning->closeAction() : nullptr, nullptr, 0);
     if (warning != nullptr && warning->withChoices()) {
         checkBox_ = std::make_unique<WarningCheckBox>(context, warning, checkBoxGlyphs());
         checkBox_->setStyle(context.style(kOptOutStyle));
         checkBox_->setSizePolicy(4, 3);
         bodyBox().addChild(checkBox_.get());
     }
-    closeButton_->setStyle(context.style(kButtonStyle));
-    bodyBox().addChild(closeButton_.get());
+    closeButton_.setStyle(context.style(kButtonStyle));
+    bodyBox().addChild(&closeButton_);
 }
 
 WarningIndicator::~WarningIndicator()
@@ -38,5 +38,5 @@ WarningIndicator::~WarningIndicator()
     if (checkBox_)
         bodyBox().removeChild(checkBox_.get());
     checkBox_.reset();
-    bodyBox().removeChild(closeButton_.get());
+    bodyBox().removeChild(&closeButton_);
 }

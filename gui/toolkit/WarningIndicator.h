@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/NoticeBox.h"
 #include "gui/toolkit/WarningCheckBox.h"
 
@@ -17,10 +18,10 @@ public:
 
     // The opt-out check box, null when the warning does not offer it.
     WarningCheckBox* checkBox() const { return checkBox_.get(); }
-    ItemButton& closeButton() { return *closeButton_; }
+    ItemButton& closeButton() { return closeButton_; }
 
 private:
     std::unique_ptr<WarningCheckBox> checkBox_;
-    // Made by the labelled-button builder, so held by pointer.
-    std::unique_ptr<ItemButton> closeButton_;
+    // The labelled answer button of the warning's own "Close" answer, a part of the notice.
+    DelegateButton closeButton_;
 };

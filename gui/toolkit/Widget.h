@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/host/Drawable.h"
 #include "gui/host/FontUser.h"
 #include "gui/host/LayoutRegion.h"
 #include "gui/host/MeterBarLayout.h"
@@ -355,6 +356,10 @@ public:
     uint32_t borderColour() const { return borderColour_; }
     // The style's text colour for the widget's state (labels and icons draw in it); 0 without style.
     uint32_t textColour() const;
+    // The colour the content is drawn in now (labels and icons keep it up to date).
+    uint32_t contentColour() const { return contentColour_; }
+    // What the widget draws; null for a widget without one.
+    Drawable* drawable() const { return drawable_.get(); }
     void updateFillColour(bool invalidate, bool updateHiddenFirst) override;
     void updateContentColour(bool invalidate, bool updateHiddenFirst) override { updateBorderColour(invalidate, updateHiddenFirst); }
     void updateBorderColour(bool invalidate, bool updateHiddenFirst);
@@ -487,6 +492,11 @@ protected:
     Point contentOffset_ {0, 0};
     Point scrollOffset_ {0, 0};
     LayoutRegion* region_ = nullptr;
+    // What the widget draws, owned here and made by the widget kind that draws it (a text
+    // label's layout, an icon's glyph); null for a widget that draws only its fill and children.
+    std::unique_ptr<Drawable> drawable_;
+    // The colour the content is drawn in (ARGB), from the style's text colour for the state.
+    uint32_t contentColour_ = 0;
     Size fixedSize_ {kUnset, kUnset};
     // The size last given to setPreferredSize.
     Size preferredSizeSet_ {0, 0};

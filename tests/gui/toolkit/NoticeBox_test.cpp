@@ -137,7 +137,15 @@ TEST_F(NoticeBoxTest, CheckBoxIsMadeAsACheckBox)
     EXPECT_EQ(optOut.region(), ctx.region(RegionId::controlSpaced));
     ASSERT_EQ(optOut.children().size(), 2u);
     EXPECT_EQ(optOut.children()[0], &optOut.marks());
-    EXPECT_EQ(optOut.children()[1], &optOut.caption());
+    ASSERT_NE(optOut.caption(), nullptr);
+    EXPECT_EQ(optOut.children()[1], optOut.caption());
+    // A check box of the click-area make: no icon-only look, bound to the warning, whose warning
+    // query answers the warning itself.
+    EXPECT_NE(dynamic_cast<ClickArea*>(&optOut), nullptr);
+    EXPECT_FALSE(optOut.iconOnly());
+    EXPECT_EQ(optOut.binding().item(), warning);
+    EXPECT_EQ(optOut.binding().warning(), warning);
+    EXPECT_EQ(optOut.cursorShape(), CURSOR_HAND);
     EXPECT_EQ(optOut.marks().style(), nullptr);
     EXPECT_EQ(optOut.marks().iconA().codePoint(), 0xF205);
     EXPECT_EQ(optOut.marks().iconA().face(), ctx.font(14));
@@ -145,11 +153,11 @@ TEST_F(NoticeBoxTest, CheckBoxIsMadeAsACheckBox)
     EXPECT_EQ(optOut.marks().iconB().codePoint(), 0xF204);
     EXPECT_EQ(optOut.marks().iconB().face(), ctx.font(14));
     EXPECT_EQ(optOut.marks().iconB().style(), ctx.style(59));
-    EXPECT_EQ(optOut.caption().text(), "Don't show this warning again");
-    EXPECT_EQ(optOut.caption().face(), ctx.font(1));
-    EXPECT_EQ(optOut.caption().style(), ctx.style(26));
-    EXPECT_EQ(optOut.caption().region(), ctx.region(RegionId::controlInset));
-    EXPECT_EQ(optOut.caption().minimumCharacters(), 5);
+    EXPECT_EQ(optOut.caption()->text(), "Don't show this warning again");
+    EXPECT_EQ(optOut.caption()->face(), ctx.font(1));
+    EXPECT_EQ(optOut.caption()->style(), ctx.style(26));
+    EXPECT_EQ(optOut.caption()->region(), ctx.region(RegionId::controlInset));
+    EXPECT_EQ(optOut.caption()->minimumCharacters(), 5);
 
     // It acts on a press inside it; the flipped choice comes back through the warning's update,
     // with the on look.
@@ -169,13 +177,13 @@ TEST_F(NoticeBoxTest, CheckBoxIsMadeAsACheckBox)
     optOut.update();
     EXPECT_EQ(optOut.ticked(), !before);
     EXPECT_EQ(optOut.hasState(8), !before);
-    EXPECT_EQ(optOut.caption().hasState(8), !before);
+    EXPECT_EQ(optOut.caption()->hasState(8), !before);
     EXPECT_TRUE(optOut.onPress(&window));
     EXPECT_EQ(warning->closeAction().applyValue(), before);
     // Disabled, a press is taken and changes nothing; the box shows the arrow.
     optOut.setEnabled(false);
     EXPECT_EQ(optOut.cursorShape(), CURSOR_ARROW);
-    EXPECT_TRUE(optOut.caption().hasState(16));
+    EXPECT_TRUE(optOut.caption()->hasState(16));
     EXPECT_TRUE(optOut.onPress(&window));
     EXPECT_TRUE(optOut.onClick(&window));
     EXPECT_EQ(warning->closeAction().applyValue(), before);
@@ -451,6 +459,13 @@ TEST_F(NoticeBoxTest, AnswerButtonsAreLabelledButtonsThatRunTheirAnswers)
     ASSERT_NE(warning, nullptr);
     WarningIndicator notice(context(), warning, nullptr);
     EXPECT_EQ(notice.closeButton().action(), &warning->closeAction());
+    // The close button is a part of the notice, not a widget of its own somewhere else.
+    const auto* start = reinterpret_cast<const unsigned char*>(&notice);
+    const auto* button = reinterpret_cast<const unsigned char*>(&notice.closeButton());
+    EXPECT_TRUE(button >= start && button < start + sizeof notice) << "the close button is held by value";
+    ASSERT_NE(notice.closeButton().caption(), nullptr);
+    EXPECT_EQ(notice.closeButton().caption()->sizePolicyX(), 3);
+    EXPECT_EQ(notice.closeButton().caption()->sizePolicyY(), 3);
     warning->trigger(true);
     ASSERT_TRUE(warning->shown());
     HostWindow window(nullptr);

@@ -33,7 +33,7 @@ TEST_F(PagePlacement, EveryPageJoinsThePageRegionsOnceAndLeavesThemWhenDestroyed
 
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
-    const std::vector<Page*>& pages = screen->pageRegistry().pages();
+    const std::vector<Page*> pages = screen->pageRegistry().pages();
     ASSERT_GT(pages.size(), 1u);
     for (Page* page : pages) {
         EXPECT_EQ(page->contentBox().region(), &content) << page->url();

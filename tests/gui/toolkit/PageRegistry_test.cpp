@@ -12,6 +12,15 @@
 #include "params/Int64Item.h"
 #include "params/ParamIds.h"
 
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+// Reads the registry's URL map as it stands.
+struct PageRegistryLayout {
+    static const std::unordered_map<std::string, Page*>& urlMap(const PageRegistry& r) { return r.urlMap_; }
+};
+
 namespace {
 
 class PageHistory : public ScreenFixture {
@@ -192,29 +201,31 @@ TEST_F(PageHistory, APageTheStartPageSettingRefusesLeavesItWhileTheListsStillFol
     EXPECT_EQ(load->options()[0].value, ID_SUBLEVEL_TOP1) << "the lists follow the page all the same";
 }
 
-TEST_F(PageHistory, EachPageSwitchShowsOrHidesTheNavigationColumnAsThePageAsks)
+TEST_F(PageHistory, EachPageSwitchShowsTheNavigationColumnAgain)
 {
+    // The frame step hides the column by the navigation-hidden setting; a page switch brings it
+    // back, by address, by identifier and through the history alike. A refused switch does not.
     SplitBox* column = screen_->verticalSplit();
     ASSERT_NE(column, nullptr);
-    for (Page* page : registry_->pages())
-        EXPECT_FALSE(page->navigationHidden) << page->url() << ": pages start with the column shown";
-    pages_[1]->navigationHidden = true;
-    registry_->showPage(pages_[2], true);
     ASSERT_TRUE(registry_->showPage(pages_[0], true));
-    struct Step {
-        int page; // 1..3
-        bool columnHidden;
+    ASSERT_NE(pages_[0]->item(), nullptr);
+    const struct {
+        const char* what;
+        std::function<bool()> step;
+        bool shown;
+    } cases[] = {
+        {"show a page", [&] { return registry_->showPage(pages_[1], true); }, true},
+        {"the current page again (refused)", [&] { return registry_->showPage(pages_[1], true); }, false},
+        {"open an address", [&] { return registry_->openUrl("/ioconfig"); }, true},
+        {"go back", [&] { return registry_->goBack(); }, true},
+        {"by identifier", [&] { return registry_->showPageById(pages_[0]->item()->id()); }, true},
     };
-    const Step steps[] = {{2, true}, {1, false}, {2, true}, {3, false}};
-    EXPECT_FALSE(column->effectivelyHidden());
-    for (const Step& step : steps) {
-        ASSERT_TRUE(registry_->showPage(pages_[static_cast<size_t>(step.page - 1)], true)) << step.page;
-        EXPECT_EQ(column->effectivelyHidden(), step.columnHidden) << "after page " << step.page;
+    for (const auto& c : cases) {
+        screen_->setPartShown(false);
+        ASSERT_TRUE(column->effectivelyHidden()) << c.what;
+        ASSERT_TRUE(c.step()) << c.what;
+        EXPECT_EQ(!column->effectivelyHidden(), c.shown) << c.what;
     }
-    // By identifier as well.
-    ASSERT_NE(pages_[1]->item(), nullptr);
-    ASSERT_TRUE(registry_->showPageById(pages_[1]->item()->id()));
-    EXPECT_TRUE(column->effectivelyHidden());
 }
 
 TEST_F(PageHistory, SwitchingToTheCurrentPageIsRefusedAndSwitchingToNoneKeepsThePageShown)
@@ -233,4 +244,22 @@ TEST_F(PageHistory, SwitchingToTheCurrentPageIsRefusedAndSwitchingToNoneKeepsThe
     EXPECT_TRUE(registry_->isCurrentPage(pages_[1]));
     EXPECT_FALSE(pages_[1]->forcedHidden());
     EXPECT_TRUE(pages_[0]->forcedHidden());
+}
+
+TEST(PageRegistryRecord, TheUrlMapStartsEmptyWithEightBucketsAndALoadOfOne)
+{
+    PageRegistry registry {GuiContext {}};
+    const auto& map = PageRegistryLayout::urlMap(registry);
+    EXPECT_TRUE(map.empty());
+    EXPECT_GE(map.bucket_count(), 8u);
+    EXPECT_FLOAT_EQ(map.max_load_factor(), 1.0F);
+    EXPECT_TRUE(registry.pages().empty());
+}
+
+TEST_F(PageHistory, ThePageListIsTheHostsOwnedListInRegistrationOrder)
+{
+    const std::vector<Page*> pages = registry_->pages();
+    ASSERT_EQ(pages.size(), registry_->popups().size());
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i], registry_->popups()[i].get()) << i;
 }

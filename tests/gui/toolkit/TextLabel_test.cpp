@@ -230,6 +230,34 @@ TEST_F(TextLabelTest, WrappedLabelGrowsInHeightWhenNarrowed)
     EXPECT_GE(lines, 4);
 }
 
+TEST_F(TextLabelTest, AWrappedLabelWrapsIntoItsCurrentSizeNotAnOfferStoredBeforeIt)
+{
+    // The wrapped height is measured against the size the label has: with none yet (0 x 0) the
+    // text stands on one line, and a size offered but not yet taken changes nothing.
+    auto label = make("alpha beta gamma delta", LABEL_WRAPPED);
+    const Size natural = label->naturalSize();
+    auto widest = make("gamma", LABEL_PLAIN);
+    const Size narrow {widest->naturalSize().width + 2, natural.height * 8};
+    ASSERT_TRUE(label->setPreferredSize(narrow, false));
+    label->arrangeChildren();
+    EXPECT_EQ(label->preferredSize().height, natural.height) << "no size yet: one line";
+    place(*label, Size {natural.width * 2, natural.height * 8});
+    const int32_t wide = label->preferredSize().height;
+    EXPECT_EQ(wide, natural.height);
+    label->setPreferredSize(narrow, false);
+    label->arrangeChildren();
+    EXPECT_EQ(label->preferredSize().height, wide) << "the offer is not the size";
+}
+
+TEST_F(TextLabelTest, TheLayoutIsTheWidgetsDrawableAndDrawsInTheWidgetsContentColour)
+{
+    auto label = make("alpha", LABEL_PLAIN);
+    const Widget& widget = *label;
+    EXPECT_EQ(widget.drawable(), static_cast<const Drawable*>(&label->layout()));
+    EXPECT_EQ(widget.drawableSize(), label->layout().size());
+    EXPECT_EQ(widget.contentColour(), label->textColour()) << "the style's text colour for the state";
+}
+
 TEST_F(TextLabelTest, WrappedRelayoutWithinItsCapacityTouchesNoHeap)
 {
     auto label = make("alpha beta gamma delta", LABEL_WRAPPED);
