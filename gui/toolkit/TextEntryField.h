@@ -123,12 +123,13 @@ public:
 
     // --- Hooks of owners ---
 
+    // A pointer move anywhere in the window (the field hears every one, over it or not).
+    virtual void pointerMoved() {}
     virtual void saveText() { savedText_ = codePoints_; }
     virtual bool restoreText();
     virtual bool loadEditText() { return restoreText(); }
+    // The entry's apply operation, the last of its hooks.
     virtual void apply() { saveText(); }
-    // A pointer move anywhere in the window (the field hears every one, over it or not).
-    virtual void pointerMoved() {}
 
     // --- Overrides ---
 
