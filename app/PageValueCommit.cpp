@@ -38,9 +38,10 @@ void commitDisplay(const DisplayValues& d, DisplayCapture& capture)
         capture.dialogAnswers[kDialogAnswerOfDontShow[i]] = d.dontShow[static_cast<std::size_t>(i)];
     capture.minimizeToTray = d.iconifyOnMinimize;
     capture.startInTray = d.iconifyAtStartup;
-    capture.showTooltips = d.showTooltips;
+    capture.language = d.language;
     capture.skin = d.skin;
     capture.skinBrightness = d.skinBrightness;
+    capture.showTooltips = d.showTooltips;
     capture.fullScreen = d.fullScreen;
     capture.fullHeightMode = d.fullHeight;
     capture.consoleVisible = d.consoleVisible;

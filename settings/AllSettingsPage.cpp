@@ -119,9 +119,46 @@ PageRow heading(int32_t id, const char* caption, int32_t level, int32_t mask)
     return {.id = id, .kind = ItemKind::Rule, .labels = {caption}, .level = level, .mask = mask};
 }
 
+// The section set of a section, as the walk frame holds it: its shown name and its stored name.
+ItemLabels sectionSet(Section section)
+{
+    const LabelPair names = sectionLabels(section);
+    return ItemLabels(names.displayText, names.fileText[0] != '\0' ? names.fileText : nullptr);
+}
+
 } // namespace
 
 AllSettingsPage::AllSettingsPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
+
+int32_t AllSettingsPage::schedulerStart()
+{
+    static const int32_t start = kConfigurationItems + static_cast<int32_t>(CpuLatencyPage::makeRows().size()) + 1;
+    return start;
+}
+
+void AllSettingsPage::build(SettingsTree& tree, WalkFrame& frame)
+{
+    PageContext c(tree, env(), PagePass::Build, frame);
+    const int32_t scheduler = schedulerStart();
+    int32_t position = 0;
+    for (const PageRow& row : rows_) {
+        ++position;
+        if (position == kCommonRowsStart)
+            frame.labels = sectionSet(Section::Common);
+        else if (position == kCommonRowsEnd)
+            frame.labels = sectionSet(Section::Configuration);
+        else if (position == scheduler)
+            frame.labels = sectionSet(Section::Polling);
+        c.setRow(row, nullptr);
+        SettingsItem* item = tree.addItem(makeItem(c, row), frame);
+        runRow(c, row, item);
+        if (position == 1 || position == 2 || position == 67)
+            frame.labels = sectionSet(Section::Configuration);
+        else if (position == 44)
+            frame.labels = sectionSet(Section::SkinAndSizes);
+    }
+    frame.labels = sectionSet(Section::Configuration);
+}
 
 std::vector<PageRow> AllSettingsPage::makeRows()
 {
@@ -160,11 +197,11 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
         heading(ID_OPEN_LANGUAGE, "Language", 0, 0x400),
         // The language is chosen from the list, never restored from a stored value; the
         // page-state pass hands a new choice on, and the shared statement loads it. It starts
-        // at the language in force when the tree is built.
+        // at the display record's language; the host's language in force, which the shared
+        // statement compares, is read back into the record and the item.
         {.id = PARAM_Language, .kind = ItemKind::Enum, .key = "LANGUAGE", .name = "Language",
          .labels = {"Language|%s"}, .section = Section::Configuration, .optionSource = Options::Languages,
-         .unknownAllowed = true, .limit = 256,
-         .start = [](PageContext& c) { return static_cast<double>(c.tree().host()->languageIndex()); },
+         .unknownAllowed = true, .limit = 256, .live = PAGE_LIVE(display.language),
          .after = kNoReset, .level = 0, .mask = 0x400,
          .first = [](PageContext& c) {
              c.item().setClassBits(0);
@@ -172,7 +209,10 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
          },
          .state = [](PageContext& c) { c.item().setClassBits(0); },
          .pageState = [](PageContext& c) { c.tree().host()->setLanguageIndex(c.itemValue()); },
-         .readout = [](PageContext& c) { c.item().setIntValue(c.tree().host()->languageIndex()); },
+         .readout = [](PageContext& c) {
+             c.live().display.language = c.tree().host()->languageIndex();
+             c.item().setIntValue(c.live().display.language);
+         },
          .languageStatement = true},
         {.id = NOSAVEPARAM_EXPORT_LANGUAGE, .kind = ItemKind::Button, .labels = {"Export language file Export.kpw|"},
          .press = exportLanguage, .level = 4, .mask = 0x400},

@@ -13,8 +13,22 @@ public:
 
     explicit AllSettingsPage(PageEnvironment& env);
 
+    // Registers the rows in order and keeps the walk frame's section set as the builder hands
+    // it on: the configuration section after the start marker and after the dual-processing
+    // switch, the skin and sizes section after the CPU feature switches, the configuration
+    // section after the last size item; inside the CPU and latency page the common section for
+    // its block size, quality and heavy-processing rows and the configuration section after
+    // them; the scheduler section before the scheduler, and the configuration section at the
+    // end, which the I/O page is then handed. Each item takes its section from its row.
+    void build(SettingsTree& tree, WalkFrame& frame) override;
+
     // The configuration rows (positions 1 to 79).
     static std::vector<PageRow> configurationRows();
     // The whole page's rows.
     static std::vector<PageRow> makeRows();
+    // The position (1 = first) of the CPU and latency page's first common row and of the row
+    // after its last, and of the scheduler's first row.
+    static constexpr int32_t kCommonRowsStart = kConfigurationItems + 17;
+    static constexpr int32_t kCommonRowsEnd = kConfigurationItems + 20;
+    static int32_t schedulerStart();
 };

@@ -35,9 +35,11 @@ struct DisplayValues {
     std::array<int32_t, 29> dontShow{};
     bool iconifyOnMinimize = true;
     bool iconifyAtStartup = false;
-    bool showTooltips = true;
+    // The language in force (0: the built-in English), an index into the tree's language list.
+    int32_t language = 0;
     int32_t skin = 0;
     float skinBrightness = 1.0f;
+    bool showTooltips = true;
     bool fullScreen = false;
     bool fullHeight = false;
     bool consoleVisible = false;

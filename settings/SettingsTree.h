@@ -39,7 +39,9 @@ class SettingsTree;
 struct WalkFrame {
     int32_t position = 0;
     std::size_t cursor = 0;
-    // Filled as the builders fill theirs; no item reads it.
+    // The section set the builders hand on: a builder switches it where its sections change
+    // (the all-settings page leaves the configuration section in it); the items take their
+    // sections from their rows.
     ItemLabels labels{"FAKE DUMMY"};
     int32_t grantedLevel = -1;
     int32_t slotCategoryMasks[SlotFlags::kCount] = {};

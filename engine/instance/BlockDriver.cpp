@@ -264,6 +264,17 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.compositeHighRateAny = plan_.compositeHighRateAny;
     processor.rdsAtHighRate = plan_.rdsAtHighRate;
     processor.clearedStageFlag = plan_.clearedStageFlag;
+    processor.auxOverlap = plan_.auxOverlap;
+    processor.auxOverlap2 = plan_.auxOverlap2;
+    processor.baseOverlap2 = plan_.baseOverlap2;
+    processor.hopSamples = plan_.hopSamples;
+    processor.hopInputSamples = plan_.hopInputSamples;
+    processor.latencySamplesCopy = plan_.latencySamplesCopy;
+    processor.forceReturnTarget = plan_.forceReturnTarget;
+    processor.mainBoostOn = plan_.mainBoostOn;
+    processor.compositeHighRate4x = plan_.compositeHighRate4x;
+    processor.highPathFlag = plan_.highPathFlag;
+    processor.reducedRateRatio = plan_.reducedRateRatio;
     processor.blockSizeExponent = plan_.order;
     processor.smallBlocks = plan_.shortBlocks;
     processor.highRatePath = processor.modeFields.highRatePath;

@@ -133,9 +133,13 @@ bool BlockPlan::prepare(const Inputs& in, RatePlan& ratePlan)
         cachedOverlapAuxBlock_ = n;
         auxOverlap = searchOverlap(n, l, in.quality);
     }
+    auxOverlap2 = auxOverlap;
     auxHop = n - auxOverlap;
     baseOverlap = static_cast<int32_t>(int64_t{l} * auxOverlap / n);
+    baseOverlap2 = baseOverlap;
     baseHop = l - baseOverlap;
+    hopSamples = channels * baseHop;
+    hopInputSamples = hopSamples * rateDivisor;
 
     // Latency: two frames of the base geometry plus the stage delays; every further chain slot
     // holds one more block of two hops.
@@ -150,6 +154,7 @@ bool BlockPlan::prepare(const Inputs& in, RatePlan& ratePlan)
         total *= rateDivisor;
     }
     latencySamples = static_cast<int32_t>(b);
+    latencySamplesCopy = latencySamples;
     totalLatency = static_cast<int32_t>(std::max<int64_t>(total, 2));
     blockLatency = static_cast<int32_t>(std::max<int64_t>(b, 2));
     return changed;

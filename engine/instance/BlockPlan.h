@@ -133,17 +133,27 @@ public:
     // The spectral stages' rate (the processing rate unless reduced).
     float reducedRate = 0.0f;
     // Frame geometry at the processing rate (base) and at the reduced rate (aux).
+    // Each overlap is held twice, the second copy equal to the first.
     int32_t baseBlock = 4096;
     int32_t baseOverlap = 2048;
+    int32_t baseOverlap2 = 2048;
     int32_t baseHop = 2048;
     int32_t auxBlock = 4096;
     int32_t auxOverlap = 2048;
+    int32_t auxOverlap2 = 2048;
     int32_t auxHop = 2048;
     bool noRateReduction = true;
-    // Input frames per launch: baseHop x rateDivisor.
+    // Samples of one hop over all channels at the processing rate (channels x baseHop), and at
+    // the input rate (hopSamples x rateDivisor).
+    int32_t hopSamples = 4096;
+    int32_t hopInputSamples = 4096;
+    // Input frames per launch, per channel: hopInputSamples / channels (baseHop x rateDivisor).
+    // Framework B and the driver count frames, not interleaved samples.
     int32_t inputHop() const { return baseHop * rateDivisor; }
-    // Latency of one block and of the whole pipeline, input samples (at least 2 each).
+    // Latency of one block and of the whole pipeline, input samples (at least 2 each); the block
+    // latency is held twice, the second copy equal to the first.
     int32_t latencySamples = 2;
+    int32_t latencySamplesCopy = 2;
     int32_t blockLatency = 2;
     int32_t totalLatency = 2;
     float inputRate = 0.0f;

@@ -289,6 +289,23 @@ public:
     // restarts (0) when the hub asks for it. Nothing of this edition counts it on.
     int32_t totalLatency = 2;
     int32_t latencyResetCounter = 0;
+    // The rest of the block set-up's results, written by it like the fields above: the overlap at
+    // the reduced rate and the second copies of both overlaps, the samples of one hop over all
+    // channels at the processing rate and at the input rate, the block latency's second copy, a
+    // held composite stage that forces the host return target, the main channel's boost in use,
+    // the composite on the high-rate path at four times the processing rate, setup B's high-path
+    // switch, and the reduced rate over the processing rate.
+    int32_t auxOverlap = 0;
+    int32_t auxOverlap2 = 0;
+    int32_t baseOverlap2 = 0;
+    int32_t hopSamples = 0;
+    int32_t hopInputSamples = 0;
+    int32_t latencySamplesCopy = 2;
+    bool forceReturnTarget = false;
+    bool mainBoostOn = false;
+    bool compositeHighRate4x = false;
+    bool highPathFlag = false;
+    float reducedRateRatio = 1.0f;
 
 private:
     AlignedPtr<FftBandpass> scaAudioFilters_[2];

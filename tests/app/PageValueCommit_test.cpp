@@ -197,6 +197,7 @@ TEST(PageValueCommit, TheFactoryValuesAreTheStartValuesOfTheObjectsThatHoldThem)
         {"tilt fade speed", [](InstanceProcessor& p) { return double(p.tiltFilter(0)->fadeSpeed()); }},
         {"Minimize to system tray", [](InstanceProcessor& p) { return double(p.displayCapture().minimizeToTray); }},
         {"Start minimized in system tray", [](InstanceProcessor& p) { return double(p.displayCapture().startInTray); }},
+        {"Language", [](InstanceProcessor& p) { return double(p.displayCapture().language); }},
         {"window position", [](InstanceProcessor& p) { return double(p.displayCapture().windowX); }},
         {"post amplifier limit", [](InstanceProcessor& p) { return double(p.displayCapture().postAmpLimit); }},
         {"self-test type",
@@ -319,5 +320,17 @@ TEST(PageValueCommit, TheIoPagesInput2SwitchPutsInput2InUse)
         processor.takeBlockSettings();
         processor.updateModeFlags();
         EXPECT_EQ(processor.modeFields.input2InUse, c.inUse) << "page " << c.pageSwitch << " configured " << c.configured;
+    }
+}
+
+// The language chosen on the page is the display record's language after the commit.
+TEST(PageValueCommit, TheLanguageReachesTheDisplayRecord)
+{
+    InstanceProcessor processor;
+    PageLiveValues v;
+    for (const int32_t language : {3, 0}) {
+        v.display.language = language;
+        commitPageValues(v, processor);
+        EXPECT_EQ(processor.displayCapture().language, language);
     }
 }

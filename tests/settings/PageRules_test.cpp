@@ -9,6 +9,7 @@
 #include "params/StateWords.h"
 #include "params/TextItem.h"
 #include "params/WidgetKind.h"
+#include "settings/AllSettingsPage.h"
 #include "settings/Scheduler.h"
 #include "settings/SchedulerSettings.h"
 #include "tests/settings/PagesFixture.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,21 +228,82 @@ TEST_F(PageRules, TheDualProcessingHackStaysEnglishAndOutOfLanguageFiles)
     EXPECT_FALSE(item(PARAM_HACK_LowLatencyDualProcessingHack).isStored());
 }
 
-// The language item starts at the language in force when the tree is built: that is its
-// factory value as well as its value.
-TEST_F(PageRules, TheLanguageStartsAtTheLanguageInForce)
+// The language item starts at the display record's language when the tree is built: that is
+// its factory value as well as its value. The read-out takes the language in force back into
+// the record and the item.
+TEST_F(PageRules, TheLanguageStartsAtTheDisplayRecordsLanguage)
 {
     dir.write("Dutch.kpw", "Language=Taal\r\n");
     host.folder = dir.path();
     for (int32_t language : {1, 0}) {
-        host.languageIndexValue = language;
-        build();
+        model.tree = nullptr;
+        tree.reset();
+        pages = std::make_unique<InstancePages>(&links, &devices, RurezPageLink{}, &processor);
+        live().display.language = language;
+        // The record, not the language in force, gives the start.
+        host.languageIndexValue = 1 - language;
+        tree = std::make_unique<SettingsTree>(&model, &host, pages->treePages());
+        model.tree = tree.get();
         auto* item = dynamic_cast<EnumItem*>(tree->itemById(PARAM_Language));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->valueByKind(KIND_CURRENT), language);
         EXPECT_EQ(item->valueByKind(KIND_FACTORY_DEFAULT), language);
         EXPECT_EQ(item->valueByKind(KIND_LAST_LOADED), language);
+        tree->refreshReadouts();
+        EXPECT_EQ(live().display.language, 1 - language);
+        EXPECT_EQ(item->valueByKind(KIND_CURRENT), 1 - language);
     }
+}
+
+namespace {
+
+// The walk frame's section set as each row of the all-settings page is built.
+std::vector<ItemLabels>* sectionSetsSeen = nullptr;
+
+void recordSectionSet(PageContext& c)
+{
+    sectionSetsSeen->push_back(c.frame().labels);
+}
+
+class SectionRecordingPage : public AllSettingsPage {
+public:
+    explicit SectionRecordingPage(PageEnvironment& env) : AllSettingsPage(env)
+    {
+        for (PageRow& row : rows_)
+            row.build = recordSectionSet;
+    }
+};
+
+} // namespace
+
+// The builder keeps the frame's section set at the section of the items it builds: the
+// configuration section, the skin and sizes section for the skin and sizes group, the common
+// section for the CPU page's block size rows, the scheduler's section for the scheduler; it
+// hands the configuration section back.
+TEST_F(PageRules, TheAllSettingsBuilderHandsOnEachGroupsSectionAndReturnsTheConfigurationSection)
+{
+    std::vector<ItemLabels> sets;
+    sectionSetsSeen = &sets;
+    SectionRecordingPage page(pages->env());
+    WalkFrame frame = tree->startFrame();
+    page.build(*tree, frame);
+    sectionSetsSeen = nullptr;
+    ASSERT_EQ(sets.size(), page.rows().size());
+    std::set<Section> seen;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const PageRow& row = page.rows()[i];
+        if (row.section == Section::None)
+            continue;
+        seen.insert(row.section);
+        const LabelPair expected = sectionLabels(row.section);
+        EXPECT_STREQ(sets[i].labels[0], expected.displayText) << "position " << i + 1;
+        EXPECT_STREQ(sets[i].labels[1], expected.fileText) << "position " << i + 1;
+    }
+    EXPECT_EQ(seen, (std::set<Section>{Section::Configuration, Section::Common, Section::SkinAndSizes,
+                                       Section::Polling}));
+    EXPECT_EQ(frame.labels.count, 2);
+    EXPECT_STREQ(frame.labels.labels[0], "PelroKVQ Configuration");
+    EXPECT_STREQ(frame.labels.labels[1], "Quello Tone Configuration");
 }
 
 TEST_F(PageRules, TooltipsOnlyInEnglish)

@@ -1620,6 +1620,12 @@ TEST(BlockDriver, TheSetUpsFlagsAndLatencyReachTheProcessorAndTheHighPathFlagFol
     for (const bool highPath : {false, true}) {
         InstanceProcessor p;
         p.setupB().stageSwitch42 = highPath;
+        // Values no set-up leaves, so each field shows that the set-up wrote it.
+        p.auxOverlap = p.auxOverlap2 = p.baseOverlap2 = p.hopSamples = p.hopInputSamples = -1;
+        p.latencySamplesCopy = -1;
+        p.reducedRateRatio = -1.0f;
+        p.forceReturnTarget = p.mainBoostOn = p.compositeHighRate4x = true;
+        p.highPathFlag = !highPath;
         BlockDriver driver;
         driver.prepareBlock(p, 48000.0f);
         const BlockPlan& plan = driver.plan();
@@ -1630,6 +1636,17 @@ TEST(BlockDriver, TheSetUpsFlagsAndLatencyReachTheProcessorAndTheHighPathFlagFol
         EXPECT_EQ(p.compositeHighRateAny, plan.compositeHighRateAny);
         EXPECT_EQ(p.rdsAtHighRate, plan.rdsAtHighRate);
         EXPECT_FALSE(p.clearedStageFlag);
+        EXPECT_EQ(p.auxOverlap, plan.auxOverlap);
+        EXPECT_EQ(p.auxOverlap2, plan.auxOverlap);
+        EXPECT_EQ(p.baseOverlap2, plan.baseOverlap);
+        EXPECT_EQ(p.hopSamples, plan.channels * plan.baseHop);
+        EXPECT_EQ(p.hopInputSamples, plan.hopSamples * plan.rateDivisor);
+        EXPECT_EQ(p.latencySamplesCopy, plan.latencySamples);
+        EXPECT_EQ(p.forceReturnTarget, plan.forceReturnTarget);
+        EXPECT_EQ(p.mainBoostOn, plan.mainBoostOn);
+        EXPECT_EQ(p.compositeHighRate4x, plan.compositeHighRate4x);
+        EXPECT_EQ(p.highPathFlag, highPath);
+        EXPECT_FLOAT_EQ(p.reducedRateRatio, plan.reducedRateRatio);
         BlockConfig config;
         driver.snapshotBlockConfig(p, config, p.planGeometry(), 0, 0);
         EXPECT_EQ(config.highPathFlag, highPath);

@@ -140,6 +140,37 @@ TEST(BlockPlan, StageDelaysCountByThePlannedOrder)
     }
 }
 
+// A hop's samples count every channel, at the processing rate and (times the divisor) at the
+// input rate; the second copies of the overlaps and of the block latency equal the first.
+TEST(BlockPlan, HopSamplesCountTheChannelsAndTheDivisor)
+{
+    const struct {
+        float rate;
+        int32_t channels;
+        bool reduced;
+        int32_t hopSamples;
+        int32_t hopInputSamples;
+    } cases[] = {
+        {48000.0f, 2, false, 2048, 2048}, {48000.0f, 1, false, 1024, 1024}, {96000.0f, 2, false, 2048, 4096},
+        {48000.0f, 2, true, 3072, 3072},  {96000.0f, 1, true, 1536, 3072},
+    };
+    for (const auto& c : cases) {
+        BlockPlan::Inputs in = at(c.rate, false, 11);
+        in.channels = c.channels;
+        in.reducedRateEnabled = c.reduced;
+        in.reducedRateAutoTarget = false;
+        in.reducedRateTarget = 16000;
+        BlockPlan plan;
+        BlockPlan::RatePlan rates;
+        plan.prepare(in, rates);
+        EXPECT_EQ(plan.hopSamples, c.hopSamples) << c.rate << " " << c.channels << " " << c.reduced;
+        EXPECT_EQ(plan.hopInputSamples, c.hopInputSamples) << c.rate << " " << c.channels << " " << c.reduced;
+        EXPECT_EQ(plan.auxOverlap2, plan.auxOverlap);
+        EXPECT_EQ(plan.baseOverlap2, plan.baseOverlap);
+        EXPECT_EQ(plan.latencySamplesCopy, plan.latencySamples);
+    }
+}
+
 TEST(BlockPlan, ConfigurationsFitFrameworkBAtEveryRate)
 {
     for (float rate : {32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f}) {
