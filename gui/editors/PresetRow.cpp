@@ -69,8 +69,9 @@ PresetRow::PresetRow(PresetBrowser& browser, PresetRecord* record)
         record_->setRow(this);
     fillFromRecord();
     // The widget map names the row after its preset, for the screen's test and remote tools.
-    if (Screen* screen = context.screen)
-        screen->nameWidget(this, "preset:" + facts_.name);
+    screen_ = context.screen;
+    if (screen_ != nullptr)
+        screen_->nameWidget(this, "preset:" + facts_.name);
 }
 
 PresetRow::~PresetRow()
@@ -82,8 +83,8 @@ PresetRow::~PresetRow()
     // so the browser of a screen built later makes one for it instead of finding a dead row.
     if (record_ != nullptr && record_->row() == this)
         record_->setRow(nullptr);
-    if (Screen* screen = browser_.dialog().context().screen)
-        screen->forgetNamedWidget(this);
+    if (screen_ != nullptr)
+        screen_->forgetNamedWidget(this);
     removeAllChildren();
 }
 

@@ -11,6 +11,7 @@
 
 class ItemBinding;
 class PresetBrowser;
+class Screen;
 class PresetRecord;
 
 // What a row knows of its preset: a copy taken while the catalogue's list mutex is held, so the
@@ -116,4 +117,7 @@ private:
     // The copy of the record that the rules read (see PresetFacts): a mend of the rules reading
     // a record while a rescan on another thread rewrites it.
     PresetFacts facts_;
+    // The screen whose widget map names the row, kept from the construction: the preset dialog
+    // whose context the row was made in goes before the browser's rows do.
+    Screen* screen_ = nullptr;
 };
