@@ -574,9 +574,9 @@ bool SettingsItem::isEnumIndexInvalid(int32_t index) const
     const int32_t count = optionCount();
     if (count > 0 && index >= 0 && index < count)
         return false;
-    // An item with no options at all is reported too ("index is 0/0"): a list that came up empty
-    // is as much a fault of the setting as an index past its end.
-    if (index >= 0 && index >= count && !isUnknownActive() && widgetKind_ == 12 /* TYPE_ENUM */)
+    // Only an item with options reports: the don't-show flags are choice items built with no
+    // option list at all, and every look at one of them would report a fault it does not have.
+    if (count > 0 && index >= count && !isUnknownActive() && widgetKind_ == 12 /* TYPE_ENUM */)
         std::fprintf(stderr, "Enum %s index is %d/%d while unknown is not active\n", IdNameTable(id_), index, count);
     return true;
 }

@@ -243,7 +243,7 @@ public:
     // --- Options of enumerated items (answers of the base: no options) ---
 
     // True when the index does not address an option; a TYPE_ENUM item whose unknown option
-    // is not active reports an index at or above the count (none: 0) on standard error. A negative
+    // is not active reports an index at or above a positive count on standard error. A negative
     // index counts as invalid too (silently): its callers would otherwise read before the option
     // table.
     bool isEnumIndexInvalid(int32_t index) const;

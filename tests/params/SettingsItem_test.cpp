@@ -854,14 +854,6 @@ TEST_F(SettingsItemTest, EnumIndexDiagnostics)
     testing::internal::CaptureStderr();
     EXPECT_TRUE(device.isEnumIndexInvalid(0));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    // A choice item without options reports any index that is not negative.
-    KindItem empty(host, data.get(), TYPE_ENUM);
-    empty.values.clear();
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(empty.isEnumIndexInvalid(0));
-    EXPECT_TRUE(empty.isEnumIndexInvalid(-1));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Enum NOSAVEPARAM_INPUT1_Device index is 0/0 while unknown is not active\n");
 
     DeviceItem twice(&host, data.get(), 9051, 1);
     twice.values = {-9999, 5, 5};
