@@ -854,6 +854,13 @@ TEST_F(SettingsItemTest, EnumIndexDiagnostics)
     testing::internal::CaptureStderr();
     EXPECT_TRUE(device.isEnumIndexInvalid(0));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // A choice item with no options at all (the don't-show flags) is invalid at every index and
+    // says nothing.
+    KindItem empty(host, data.get(), TYPE_ENUM);
+    empty.values.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(empty.isEnumIndexInvalid(0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     DeviceItem twice(&host, data.get(), 9051, 1);
     twice.values = {-9999, 5, 5};
