@@ -79,7 +79,7 @@ bool GoniometerRenderer::claimBuffers(Size size)
             scope->ensureCapacity(0, static_cast<int32_t>(bytes));
     }
     coverageZero_ = false;
-    return PaletteLayer::claimBuffers(size);
+    return PlotRenderer::claimBuffers(size);
 }
 
 void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start, int32_t count)

@@ -53,8 +53,8 @@ public:
     void drawGraticule();
 
 protected:
-    // A scope item's planes of display slot 0 first (the goniometer does not draw into them),
-    // then the coverage buffer and the canvas.
+    // A scope item's planes of display slot 0 (the goniometer does not draw into them), then the
+    // canvas; the coverage buffer is claimed ahead of both by the layer's resize.
     bool claimBuffers(Size size) override;
     void render() override;
 

@@ -61,7 +61,7 @@ void MultibandCurveRenderer::drawLevelLines()
     }
 }
 
-void MultibandCurveRenderer::render()
+inline void MultibandCurveRenderer::renderBody()
 {
     clearToBackground();
     CurveAxis::drawFrequencyLines(canvas(), size(), theme());
@@ -118,3 +118,37 @@ void MultibandCurveRenderer::render()
         }
     }
 }
+
+void MultibandCurveRenderer::render()
+{
+    renderAs(ProcessorBuild::current());
+}
+
+void MultibandCurveRenderer::renderAs(ProcessorBuild::Build build)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        renderWide();
+    else
+        renderBaseline();
+}
+
+// The two builds of the drawing. The build changes the instructions only: contraction stays off
+// here as everywhere and the logarithms are the library's in both, so the two add the same
+// coverage and composite the same pixels.
+__attribute__((flatten)) void MultibandCurveRenderer::renderBaseline()
+{
+    renderBody();
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void MultibandCurveRenderer::renderWide()
+{
+    renderBody();
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void MultibandCurveRenderer::renderWide()
+{
+    renderBaseline();
+}
+#endif

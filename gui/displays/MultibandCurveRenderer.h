@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/displays/PaletteLayer.h"
+#include "platform/ProcessorBuild.h"
 
 // The picture of the TYPE_MBBANDS display: the log-frequency grid, a level line per dB over 48 dB
 // and one anti-aliased curve per band of the MultibandCurveItem (in two passes when the item asks
@@ -25,9 +26,18 @@ public:
     // at the origin, clipped to the canvas. Nothing without a canvas, a buffer or an area.
     static void compositeBufferOverCanvas(uint32_t* pixels, const uint32_t* buffer, Size size);
 
+    // Redraws the canvas by the given build of the drawing (the wide one is made for processors
+    // with AVX2 and FMA and runs only where ProcessorBuild::wideRuns()); render takes the build of
+    // this processor. The two builds take the same steps and give the same picture.
+    void renderAs(ProcessorBuild::Build build);
+
 protected:
     void render() override;
 
 private:
+    // The drawing's one body, compiled into both builds.
+    void renderBody();
+    void renderBaseline();
+    void renderWide();
     void drawLevelLines();
 };

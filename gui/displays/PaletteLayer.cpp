@@ -20,18 +20,22 @@ PaletteLayer::~PaletteLayer()
     pool().release(coverageSlot_);
 }
 
-bool PaletteLayer::claimBuffers(Size size)
+void PaletteLayer::resize(Size size)
 {
+    if (size.width < 0 || size.height < 0)
+        return;
+    if (size == this->size() && !claimPending())
+        return;
     const int64_t words = static_cast<int64_t>(size.width) * size.height;
     float* storage = nullptr;
     if (words >= 0 && words <= std::numeric_limits<uint32_t>::max())
         storage = pool().claim(coverageSlot_, static_cast<uint32_t>(words));
-    if (storage == nullptr && words > 0) {
-        coverage_ = nullptr;
-        return false;
-    }
     coverage_ = storage;
-    return PlotRenderer::claimBuffers(size);
+    PlotRenderer::resize(size);
+    // The pool's wait ran out or the memory is not there: without coverage no shape can be
+    // drawn, so the picture waits for both buffers.
+    if (storage == nullptr && words > 0)
+        deferClaim();
 }
 
 void PaletteLayer::releaseBuffer()

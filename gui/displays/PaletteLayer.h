@@ -18,6 +18,11 @@ public:
                  PlotBufferPool* pool = nullptr);
     ~PaletteLayer() override;
 
+    // Claims the coverage buffer of the new size (zero-filled) and then the canvas as every plot
+    // does (cleared to the background, size marked changed); a negative dimension or the current
+    // size claims nothing. When the pool cannot serve the coverage the layer holds no canvas
+    // either and both are claimed again at the next frame.
+    void resize(Size size) override;
     void releaseBuffer() override;
 
     // Opens an accumulation: the half line width follows the GUI scale (0.5 at scale 1), the view
@@ -37,9 +42,6 @@ public:
     CoverageCanvas& coverageView() { return coverageView_; }
     const float* coverage() const { return coverage_; }
     int32_t coverageSlot() const { return coverageSlot_; }
-
-protected:
-    bool claimBuffers(Size size) override;
 
 private:
     float halfLineWidth_ = 0.5f;

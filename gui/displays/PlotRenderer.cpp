@@ -37,9 +37,14 @@ void PlotRenderer::resize(Size size)
         claimPending_ = false;
         return;
     }
+    deferClaim();
+}
+
+void PlotRenderer::deferClaim()
+{
     // No canvas now: nothing is painted, and the next frame asks the pool again.
     canvas_ = nullptr;
-    wanted_ = size;
+    wanted_ = size();
     claimPending_ = true;
 }
 

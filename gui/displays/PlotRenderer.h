@@ -63,9 +63,18 @@ public:
     void clearToBackground();
 
 protected:
-    // Claims the buffers of a new size: the canvas, cleared to the background. Kinds with more
-    // buffers claim theirs first. False when a buffer could not be had.
+    // Claims the buffers of a new size: the canvas, cleared to the background. False when a
+    // buffer could not be had. The kinds that keep planes of their item in step with the canvas
+    // size (the DC-wave, composite-signal and goniometer plots) claim theirs here first: a claim
+    // the pool could not serve is made again at the next frame through this one step, and their
+    // planes must follow every canvas they get, that retry included. The coverage layer claims
+    // its buffer in its own resize instead.
     virtual bool claimBuffers(Size size);
+    // Whether a size is still waiting for its buffers (the pool could not serve the last claim).
+    bool claimPending() const { return claimPending_; }
+    // Gives up the canvas of the current size until the next frame claims again: a kind whose
+    // own buffer could not be had shows nothing meanwhile rather than half a picture.
+    void deferClaim();
     // A kind that consumed the size change clears the mark.
     void clearResized() { resized_ = false; }
     // A kind whose stored picture was lost (a frame that could not be finished) asks for the

@@ -283,6 +283,35 @@ TEST_F(CurveRenderersTest, MultibandBandsAtTheReferenceAndAt24DbDown)
     EXPECT_EQ(fingerprint(plot, "multiband-curve"), 5338052725712085848ull);
 }
 
+// The drawing exists in a baseline build and one for processors with AVX2 and FMA; both give the
+// same picture of bands of every colour rule, over both passes, with steep and flat segments.
+TEST_F(CurveRenderersTest, MultibandBothBuildsDrawTheSamePicture)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "the wide build does not run on this processor";
+    MultibandCurveItem item(&host, data.get(), 2, ItemLabels("Bands|"));
+    std::vector<MultibandCurveItem::Band> bands(4);
+    for (size_t j = 0; j < bands.size(); ++j) {
+        for (int i = 0; i <= 32; ++i) {
+            bands[j].seriesA.push_back(0.5f * std::pow(10.0f, -static_cast<float>((i * 7 + 11 * j) % 50) / 20.0f));
+            bands[j].seriesB.push_back(i % 3 == 0 ? 1.0f : 0.3f + 0.01f * static_cast<float>(i));
+        }
+        bands[j].flag = j == 3 ? 1 : 0;
+    }
+    item.setBands(bands, MultibandCurveItem::Analysis {.countD = 64, .sampleRate = 48000.0f, .levelB = 0.5f,
+                                                       .twoPasses = true, .dimUnflaggedBands = true});
+    MultibandCurveRenderer plot(&theme, nullptr, &item, &pool);
+    paint(plot, Size {157, 93});
+    const size_t n = 157u * 93u;
+    plot.renderAs(ProcessorBuild::Build::Baseline);
+    const std::vector<uint32_t> baseline(plot.canvas(), plot.canvas() + n);
+    plot.renderAs(ProcessorBuild::Build::Wide);
+    const std::vector<uint32_t> wide(plot.canvas(), plot.canvas() + n);
+    EXPECT_NE(std::count(baseline.begin(), baseline.end(), background()), static_cast<std::ptrdiff_t>(n))
+        << "the bands are drawn";
+    EXPECT_EQ(baseline, wide);
+}
+
 // Each band's coverage is coloured in place: after the render the coverage buffer holds the last
 // band's premultiplied layer (opaque white on the band's cells, transparent elsewhere), the one
 // that was laid over the whole canvas.

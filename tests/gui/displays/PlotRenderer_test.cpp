@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -238,5 +239,32 @@ TEST_F(PlotRendererTest, TheCoverageLayerClaimsAndGivesBackBothBuffersTogether)
     EXPECT_EQ(inUse(), 2u);
     EXPECT_TRUE(allEqual(layer.canvas(), 1000, background()));
     for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(layer.coverage()[i], 0.0f);
+}
+
+// The coverage layer's resize is its own operation in the resize slot: it claims the coverage
+// (zero-filled) and then runs the plot's resize; a layer whose buffers the pool cannot serve
+// holds neither and claims both again at the next frame.
+TEST_F(PlotRendererTest, TheCoverageLayerResizesThroughItsOwnOperation)
+{
+    EXPECT_TRUE((std::is_same_v<decltype(&PaletteLayer::resize), void (PaletteLayer::*)(Size)>))
+        << "the layer overrides resize itself";
+
+    PlotBufferPool small(4000);
+    CoveragePlot layer(&theme, nullptr, &item, &small);
+    testing::internal::CaptureStderr();
+    layer.resize(Size {40, 40}); // 6400 bytes a buffer
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(layer.coverage(), nullptr);
+    EXPECT_EQ(layer.canvas(), nullptr);
+    EXPECT_TRUE(layer.resized());
+    EXPECT_TRUE(layer.invalidate()) << "the claim is tried again and fails again";
+    EXPECT_EQ(layer.canvas(), nullptr);
+
+    layer.resize(Size {20, 20});
+    ASSERT_NE(layer.coverage(), nullptr);
+    ASSERT_NE(layer.canvas(), nullptr);
+    EXPECT_TRUE(allEqual(layer.canvas(), 400, background()));
+    for (int i = 0; i < 400; ++i)
         ASSERT_EQ(layer.coverage()[i], 0.0f);
 }
