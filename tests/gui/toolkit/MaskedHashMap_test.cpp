@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 // A key's bucket is its FNV-1a hash masked by the bucket count less one; the map starts with 8
@@ -62,4 +64,27 @@ TEST(MaskedHashMap, LookUpsStoresAndErases)
     ASSERT_NE(map.find(&b), nullptr);
     EXPECT_EQ(map.size(), 1u);
     EXPECT_EQ(map.bucketCount(), 8u);
+}
+
+// Erasing keys out of shared buckets, the last entry among them, leaves every other key found
+// with its value, also across a growth and a reset.
+TEST(MaskedHashMap, ErasesKeepTheOtherKeysFound)
+{
+    MaskedHashMap<uint32_t, uint32_t> map;
+    for (uint32_t k = 0; k < 40; ++k)
+        map[k] = k * 10;
+    ASSERT_EQ(map.bucketCount(), 64u);
+    const uint32_t gone[] = {39, 0, 17, 18, 5, 38};
+    for (uint32_t k : gone)
+        EXPECT_EQ(map.erase(k), 1u) << k;
+    for (uint32_t k = 0; k < 40; ++k) {
+        const bool erased = std::find(std::begin(gone), std::end(gone), k) != std::end(gone);
+        EXPECT_EQ(map.valueOr(k, 999), erased ? 999u : k * 10) << k;
+    }
+    EXPECT_EQ(map.size(), 34u);
+    map[17] = 7;
+    EXPECT_EQ(map.valueOr(17, 0), 7u);
+    map.reset();
+    EXPECT_EQ(map.valueOr(20, 999), 999u);
+    EXPECT_TRUE(map.empty());
 }
