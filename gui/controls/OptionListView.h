@@ -23,7 +23,8 @@ private:
     OptionListView* owner_;
 };
 
-// The visibility filter of option rows: a row is shown exactly while it has a key.
+// The visibility filter of option rows: a row is shown exactly while it has a key. Entering or
+// erasing a row's key asks the row's list, which looks the row up in its row-to-key map.
 template <>
 struct RowTraits<OptionRow> {
     static Widget* hitTarget(OptionRow* row) { return row; }
@@ -33,7 +34,7 @@ struct RowTraits<OptionRow> {
     static void setCollapsed(OptionRow*, bool) {}
     static OptionRow* parentOrSelf(OptionRow* row) { return row; }
     static bool hasCheckBox(OptionRow*) { return false; }
-    static void applyVisibilityFilter(OptionRow* row, bool on) { row->setHidden(!on); }
+    static void applyVisibilityFilter(OptionRow* row, bool entered);
 };
 
 // The column of choices a drop-down shows while it is open: one text row per choice, each with
@@ -54,6 +55,8 @@ public:
     ~OptionListView() override;
 
     // A new row for the key (a second row for a key takes the key's place in the key map).
+    OptionRow* addRow(const std::vector<int32_t>& codePoints, int32_t key);
+    // The same for a UTF-8 text (the preset browser's fixed choices), decoded into code points.
     OptionRow* addRow(const std::string& text, int32_t key);
     // Makes the choices the list's rows, in this order, reusing the row of every key met before;
     // returns the number of rows it had to create.
@@ -67,6 +70,9 @@ public:
     // The glyph room of the longest shown row plus the ellipsis; 0 without shown rows.
     int32_t glyphReserve() const { return glyphReserve_; }
     void recomputeGlyphReserve();
+    // The filter's call after it entered or erased the row's key: the row is hidden exactly
+    // while it has no entry in the row-to-key map. True when the row's hide request changed.
+    bool applyRowVisibility(OptionRow* row);
     // The rows' hook: their hidden state or text changed.
     virtual void onGlyphReserveChanged() {}
     virtual void onRowsResized() {}
@@ -94,3 +100,10 @@ protected:
     int32_t glyphReserve_ = 0;
     std::vector<std::unique_ptr<OptionRow>> ownedRows_;
 };
+
+inline void RowTraits<OptionRow>::applyVisibilityFilter(OptionRow* row, bool entered)
+{
+    // The map itself says whether the row is shown, whatever the caller did to it.
+    (void)entered;
+    row->owner()->applyRowVisibility(row);
+}
