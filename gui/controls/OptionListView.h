@@ -73,7 +73,11 @@ public:
     // The filter's call after it entered or erased the row's key: the row is hidden exactly
     // while it has no entry in the row-to-key map. True when the row's hide request changed.
     bool applyRowVisibility(OptionRow* row);
-    // The rows' hook: their hidden state or text changed.
+    // The hooks of a change of the glyph reserve and of a row's hidden state or text, empty
+    // here. The router's own slots for these two (widthsChanged, labelWidthChanged) carry the
+    // tree list's width figures under the toolkit's names, and only the list itself ever calls
+    // them, so the option list keeps its two hooks by these names on the list: its rows and its
+    // rebuild call them, and its subclasses fill them (the enum lists).
     virtual void onGlyphReserveChanged() {}
     virtual void onRowsResized() {}
 
