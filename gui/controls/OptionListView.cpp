@@ -70,9 +70,9 @@ OptionRow* OptionListView::addRow(const std::vector<int32_t>& codePoints, int32_
     return row;
 }
 
-OptionRow* OptionListView::rowOfKey(int32_t key) const
+OptionRow* OptionListView::rowOfKey(int32_t key)
 {
-    return valueRows_.valueOr(key, nullptr);
+    return valueRows_[key];
 }
 
 int32_t OptionListView::placeRows(const std::vector<Choice>& choices)
@@ -83,8 +83,7 @@ int32_t OptionListView::placeRows(const std::vector<Choice>& choices)
     glyphReserve_ = 0;
     int32_t created = 0;
     for (const auto& [text, key] : choices) {
-        // A key met for the first time is entered with no row; the new row takes its place.
-        if (OptionRow* row = valueRows_[key]) {
+        if (OptionRow* row = rowOfKey(key)) {
             row->setText(text);
             rows().push_back(row);
             Widget::addChild(row);

@@ -63,8 +63,9 @@ public:
     int32_t placeRows(const std::vector<Choice>& choices);
     // Every row the list ever made (the rows of vanished keys included).
     const std::vector<std::unique_ptr<OptionRow>>& ownedRows() const { return ownedRows_; }
-    // The row of a key, shown or cached (null when the list never had one).
-    OptionRow* rowOfKey(int32_t key) const;
+    // The row of a key, shown or cached. A key the list never met is entered with no row (null),
+    // and the row a rebuild then makes for it takes that entry.
+    OptionRow* rowOfKey(int32_t key);
     int16_t mode() const { return mode_; }
     const GuiContext& context() const { return context_; }
     // The glyph room of the longest shown row plus the ellipsis; 0 without shown rows.
