@@ -1,6 +1,6 @@
 #include "gui/controls/EnumActionButton.h"
 
-#include "gui/controls/EnumChoiceList.h"
+#include "gui/controls/EnumButtonList.h"
 #include "gui/controls/EnumItemBinding.h"
 #include "params/ShortLabel.h"
 #include "params/SettingsItem.h"
@@ -20,8 +20,8 @@ EnumActionButton::EnumActionButton(const GuiContext& context, const WidgetPlacem
 
 void EnumActionButton::attachList(const GuiContext& context, SettingsItem* item)
 {
-    auto list = std::make_unique<EnumChoiceList>(context, item, this, nullptr);
-    EnumChoiceList* l = list.get();
+    auto list = std::make_unique<EnumButtonList>(context, item, this, nullptr);
+    EnumButtonList* l = list.get();
     list_ = std::move(list);
     setOptionSource(l);
 }

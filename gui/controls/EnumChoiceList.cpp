@@ -7,13 +7,6 @@
 #include "settings/WindowTexts.h"
 
 EnumChoiceList::EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem)
-    : EnumChoiceList(context, item, owner, secondItem, Unrefreshed {})
-{
-    binding_.refresh();
-}
-
-EnumChoiceList::EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem,
-                               Unrefreshed)
     : OptionListView(context, item != nullptr && item->widgetKind() == TYPE_ENUM, owner->styleCode()), owner_(owner),
       binding_(item, this, secondItem)
 {
@@ -65,11 +58,6 @@ void EnumChoiceList::pick()
 void EnumChoiceList::auxiliaryUpdate()
 {
     rebuild();
-}
-
-void EnumChoiceList::update()
-{
-    selectByValue(EnumItemBinding::currentKey(binding_.item()));
 }
 
 void EnumChoiceList::childrenChanged()

@@ -5,14 +5,14 @@
 
 EnumDropDownList::EnumDropDownList(const GuiContext& context, SettingsItem* item,
                                    EnumDropDownOf<EnumDropDownList>* owner, SettingsItem* secondItem)
-    : EnumChoiceList(context, item, owner, secondItem, Unrefreshed {}), dropDown_(owner)
+    : EnumChoiceList(context, item, owner, secondItem), dropDown_(owner)
 {
     binding().refresh();
 }
 
 void EnumDropDownList::update()
 {
-    EnumChoiceList::update();
+    selectByValue(EnumItemBinding::currentKey(binding().item()));
     if (const char* text = EnumItemBinding::shownValue(binding().item()))
         dropDown_->showValueText(WindowTexts::shown(text));
     else

@@ -56,7 +56,12 @@ OptionListView::~OptionListView()
 
 OptionRow* OptionListView::addRow(const std::string& text, int32_t key)
 {
-    ownedRows_.push_back(std::make_unique<OptionRow>(this, utf8ToCodePoints(text)));
+    return addRow(utf8ToCodePoints(text), key);
+}
+
+OptionRow* OptionListView::addRow(const std::vector<int32_t>& codePoints, int32_t key)
+{
+    ownedRows_.push_back(std::make_unique<OptionRow>(this, codePoints));
     OptionRow* row = ownedRows_.back().get();
     rows().push_back(row);
     Widget::addChild(row);
@@ -65,9 +70,9 @@ OptionRow* OptionListView::addRow(const std::string& text, int32_t key)
     return row;
 }
 
-OptionRow* OptionListView::rowOfKey(int32_t key) const
+OptionRow* OptionListView::rowOfKey(int32_t key)
 {
-    return valueRows_.valueOr(key, nullptr);
+    return valueRows_[key];
 }
 
 int32_t OptionListView::placeRows(const std::vector<Choice>& choices)
@@ -84,7 +89,7 @@ int32_t OptionListView::placeRows(const std::vector<Choice>& choices)
             Widget::addChild(row);
             continue;
         }
-        addRow(text, key);
+        addRow(utf8ToCodePoints(text), key);
         ++created;
     }
     recomputeGlyphReserve();
@@ -108,6 +113,15 @@ void OptionListView::recomputeGlyphReserve()
         return;
     glyphReserve_ = reserve;
     onGlyphReserveChanged();
+}
+
+bool OptionListView::applyRowVisibility(OptionRow* row)
+{
+    // The widget's hide request gives no answer of its own, so the list compares it first.
+    const bool hide = !hasRowValue(row);
+    const bool changed = row->hideRequested() != hide;
+    row->setHidden(hide);
+    return changed;
 }
 
 bool OptionListView::removeChild(Widget* child)

@@ -23,7 +23,8 @@ private:
     OptionListView* owner_;
 };
 
-// The visibility filter of option rows: a row is shown exactly while it has a key.
+// The visibility filter of option rows: a row is shown exactly while it has a key. Entering or
+// erasing a row's key asks the row's list, which looks the row up in its row-to-key map.
 template <>
 struct RowTraits<OptionRow> {
     static Widget* hitTarget(OptionRow* row) { return row; }
@@ -33,7 +34,7 @@ struct RowTraits<OptionRow> {
     static void setCollapsed(OptionRow*, bool) {}
     static OptionRow* parentOrSelf(OptionRow* row) { return row; }
     static bool hasCheckBox(OptionRow*) { return false; }
-    static void applyVisibilityFilter(OptionRow* row, bool on) { row->setHidden(!on); }
+    static void applyVisibilityFilter(OptionRow* row, bool entered);
 };
 
 // The column of choices a drop-down shows while it is open: one text row per choice, each with
@@ -54,20 +55,30 @@ public:
     ~OptionListView() override;
 
     // A new row for the key (a second row for a key takes the key's place in the key map).
+    OptionRow* addRow(const std::vector<int32_t>& codePoints, int32_t key);
+    // The same for a UTF-8 text (the preset browser's fixed choices), decoded into code points.
     OptionRow* addRow(const std::string& text, int32_t key);
     // Makes the choices the list's rows, in this order, reusing the row of every key met before;
     // returns the number of rows it had to create.
     int32_t placeRows(const std::vector<Choice>& choices);
     // Every row the list ever made (the rows of vanished keys included).
     const std::vector<std::unique_ptr<OptionRow>>& ownedRows() const { return ownedRows_; }
-    // The row of a key, shown or cached (null when the list never had one).
-    OptionRow* rowOfKey(int32_t key) const;
+    // The row of a key, shown or cached. A key the list never met is entered with no row (null),
+    // and the row a rebuild then makes for it takes that entry.
+    OptionRow* rowOfKey(int32_t key);
     int16_t mode() const { return mode_; }
     const GuiContext& context() const { return context_; }
     // The glyph room of the longest shown row plus the ellipsis; 0 without shown rows.
     int32_t glyphReserve() const { return glyphReserve_; }
     void recomputeGlyphReserve();
-    // The rows' hook: their hidden state or text changed.
+    // The filter's call after it entered or erased the row's key: the row is hidden exactly
+    // while it has no entry in the row-to-key map. True when the row's hide request changed.
+    bool applyRowVisibility(OptionRow* row);
+    // The hooks of a change of the glyph reserve and of a row's hidden state or text, empty
+    // here. The router's own slots for these two (widthsChanged, labelWidthChanged) carry the
+    // tree list's width figures under the toolkit's names, and only the list itself ever calls
+    // them, so the option list keeps its two hooks by these names on the list: its rows and its
+    // rebuild call them, and its subclasses fill them (the enum lists).
     virtual void onGlyphReserveChanged() {}
     virtual void onRowsResized() {}
 
@@ -94,3 +105,10 @@ protected:
     int32_t glyphReserve_ = 0;
     std::vector<std::unique_ptr<OptionRow>> ownedRows_;
 };
+
+inline void RowTraits<OptionRow>::applyVisibilityFilter(OptionRow* row, bool entered)
+{
+    // The map itself says whether the row is shown, whatever the caller did to it.
+    (void)entered;
+    row->owner()->applyRowVisibility(row);
+}

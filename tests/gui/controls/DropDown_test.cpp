@@ -7,6 +7,7 @@
 #include <cstring>
 #include "gui/controls/ControlMakers.h"
 #include "gui/controls/EnumActionButton.h"
+#include "gui/controls/EnumButtonList.h"
 #include "gui/controls/EnumIconButton.h"
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumDropDown.h"
@@ -957,6 +958,71 @@ TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
     EXPECT_EQ(list->value(), 1);
     for (OptionRow* row : list->rows())
         EXPECT_FALSE(row->hasState(8)) << "an action list highlighted a row";
+}
+
+// Both forms of the action button list their options in a button list, whose refresh keeps the
+// current option's key as the router's value; only a TYPE_ENUM item's list highlights its row.
+TEST_F(DropDownTest, ActionButtonsOfEitherFormHoldAButtonListThatSelectsTheCurrentKey)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Everything"}, {5, "b", "Processing"}};
+    struct Case {
+        int kind;
+        bool iconForm;
+        bool highlights;
+    };
+    for (const Case& c : {Case {TYPE_ENUMACTION, false, false}, Case {TYPE_ENUMACTION, true, false},
+                          Case {TYPE_ENUM, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.iconForm ? " icon" : " caption"));
+        EnumItem item(&host_, data_.get(), 9051, c.kind, options.data(), false, 2, 10, 0, SettingsKey("Key"),
+                      LabelPair("Section"), LabelPair("Name"), ItemLabels("Reset|%s"), false);
+        WidgetPlacement placement;
+        placement.popupLayer = &root_;
+        std::unique_ptr<EnumActionButton> button = c.iconForm
+            ? std::make_unique<EnumIconButton>(context_, placement, &item, 0, 0x41)
+            : std::make_unique<EnumActionButton>(context_, placement, &item);
+        auto* list = dynamic_cast<EnumButtonList*>(button->optionSource()->listWidget());
+        ASSERT_NE(list, nullptr) << "the button's list is not a button list";
+        EXPECT_EQ(list->value(), 0);
+        item.activateChoice(5);
+        list->binding().refresh();
+        EXPECT_TRUE(list->hasValue());
+        EXPECT_EQ(list->value(), 5);
+        EXPECT_EQ(list->rowOfKey(5)->hasState(8), c.highlights);
+        EXPECT_FALSE(list->rowOfKey(0)->hasState(8));
+    }
+}
+
+// The row-to-key map is the rows' filter: asked after a key was entered or erased, the list
+// hides the row exactly while it has no entry, whatever was asked of the row before, and says
+// whether its hide request changed.
+TEST_F(DropDownTest, RowVisibilityFollowsTheRowToKeyMap)
+{
+    ReserveNotingList list(context_);
+    OptionRow* row = list.addRow("One", 1);
+    struct Step {
+        const char* what;
+        bool registered;
+        bool requestBefore;
+        bool changed;
+    };
+    for (const Step& s : {Step {"registered and shown", true, false, false},
+                          Step {"registered, hidden from outside", true, true, true},
+                          Step {"erased and hidden", false, true, false},
+                          Step {"erased, shown from outside", false, false, true}}) {
+        SCOPED_TRACE(s.what);
+        if (s.registered && !list.hasRowValue(row))
+            list.setValue(row, 1);
+        if (!s.registered && list.hasRowValue(row))
+            list.removeValue(row);
+        row->setHidden(s.requestBefore);
+        EXPECT_EQ(list.applyRowVisibility(row), s.changed);
+        EXPECT_EQ(row->hideRequested(), !s.registered);
+    }
+    // Entering and erasing the key through the filter shows and hides the row.
+    list.removeValue(row);
+    EXPECT_TRUE(row->hideRequested());
+    list.setValue(row, 1);
+    EXPECT_FALSE(row->hideRequested());
 }
 
 // The inactive look follows the items' own enabled flags; a bypass that counts an item as
