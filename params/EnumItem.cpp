@@ -78,6 +78,10 @@ bool EnumItem::setValue(const int32_t& value)
         setUnknownTexts(options_[found].label, options_[found].text);
         unknownActive_ = false;
     } else if (unknownAllowed_) {
+        // Also with an empty list: a device list is detached (no options) while it is rebuilt or
+        // while no device is present, and the device stored in the settings file must stay the
+        // item's value then, held as the unknown choice and saved again (isStoredInSlot keeps an
+        // empty list with outside values).
         result = ValueItem<int32_t>::setValue(v);
         unknownActive_ = true;
     } else {
@@ -89,6 +93,10 @@ bool EnumItem::setValue(const int32_t& value)
         unknownText_[0] = '\0';
         unknownActive_ = false;
     }
+    // A change of the unknown state alone counts as a change: the same value turning from the
+    // unknown choice into a listed one (or back) changes the choice shown, so bound lists rebuild
+    // (markOptionsChanged) and a chooser's command reports it and runs the item's popup
+    // (handleCommand).
     if (unknownActive_ != wasUnknown) {
         markOptionsChanged(-1);
         return true;

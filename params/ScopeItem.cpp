@@ -50,26 +50,25 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
     setDisplayWidth(100);
 }
 
-int32_t ScopeItem::takeNewSampleCount(int slot)
+int32_t ScopeItem::takeAdvance(int32_t slotArgument)
 {
     if (capture_ == nullptr)
         return -1;
-    const int32_t index = slot + (followed_ != nullptr ? followed_->slotBase_ : slotBase_);
-    if (index < 0 || index >= CaptureCounters::kSlotCount)
-        return -1;
+    const int32_t index = slotArgument + (followed_ != nullptr ? followed_->slotBase_ : slotBase_);
+    // A slot outside the counters' 31 gives -1 from take itself, which the ratio test below turns
+    // into -1 with the restart mark left as it was.
     const int32_t n = capture_->take(index);
     const float rate = capture_->ringRate();
     // A ratio that is not a number gives no count (max would take it for 1 and count n).
-    float seconds = std::isnan(rate) ? -1.0f : static_cast<float>(n) / std::max(1.0f, rate);
+    const float seconds = std::isnan(rate) ? -1.0f : static_cast<float>(n) / std::max(1.0f, rate);
     if (!(seconds > 0.0f))
-        seconds = -1.0f;
-    if (restartMark_) {
-        // The count was consumed all the same: counting resumes from here.
-        restartMark_ = false;
-        seconds = -1.0f;
-    }
-    if (seconds < 0.0f)
         return -1;
+    // Tested only once there are new samples: a restart met with nothing new stays pending, so the
+    // first pass that does get samples still draws the whole window.
+    if (restartMark_) {
+        restartMark_ = false;
+        return -1;
+    }
     // Back through the raw ratio, not its floor of 1: a ring that keeps fewer samples than the
     // capture counted (a ratio below 1) reports the samples it holds, n x ratio, so a ratio of 0
     // (a block just reset) gives 0 new samples rather than the count of samples it never kept.
@@ -431,7 +430,7 @@ void ScopeItem::refreshSlot(int slot, float displayDelay)
             r.secondChannel = hasSecondBuffers_ && secondTraceUsable();
             r.gateShift = 0;
             advanceSlot(0, r.timeOffset, r.sampleCount, &r.gateShift);
-            r.newSampleCount = takeNewSampleCount(r.slotIndex);
+            r.newSampleCount = takeAdvance(r.slotIndex);
             if (r.newSampleCount < 0)
                 r.resetPending = true;
         } else {

@@ -146,7 +146,7 @@ public:
     // Decides where the window of the item's display slot ends (GUI thread). A window of at most
     // 0.1 s of an item whose value is below 0.06 is centred on the peak of a smoothed copy of the
     // newly arrived samples; a longer one ends 256 x oversampling entries before the slot's view
-    // position. Keeps the slot's advance (see takeNewSampleCount). An item that follows another
+    // position. Keeps the slot's advance (see takeAdvance). An item that follows another
     // takes that item's time offset. offsetSeconds: the view's time offset; windowSamples: the
     // window length in entries (nothing happens for 0 or less); decimationCode is set to 0.
     // slotArgument is not used. Nothing happens without a ring.
@@ -162,10 +162,12 @@ public:
     void readNewSamples(int32_t slotArgument, float* values, float* secondValues, int32_t count,
                         int32_t* decimationCode, int32_t startIndex);
 
-    // The new samples of display slot s since the last call, or -1 when the whole window has to
-    // be drawn again (no capture, nothing new, a lost position, or a restart). The slot's
-    // counter is taken in every call that has a capture.
-    virtual int32_t takeNewSampleCount(int slot);
+    // The new samples of display slot s (the slot base, the followed item's when it follows one,
+    // plus slotArgument) since the last call, or -1 when the whole window has to be drawn again:
+    // no capture, nothing new or a lost position, else a restart (cleared by that call; a restart
+    // met with nothing new waits for the next call). The slot's counter is taken in every call
+    // that has a capture.
+    virtual int32_t takeAdvance(int32_t slotArgument);
 
     // The zoom factor of a wheel command word: 1.0677778 for 32770, else 1.0333333^(word - 32768).
     static float zoomFactorForWord(int32_t word);

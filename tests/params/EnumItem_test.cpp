@@ -114,6 +114,11 @@ TEST_F(EnumItemTest, ValueOutsideTheListFallsBackWhereNotAllowed)
     EXPECT_EQ(empty->current(), 5);
     EXPECT_FALSE(empty->isStoredInSlot(-1));
     EXPECT_TRUE(make({}, true, 5)->isStoredInSlot(-1));
+    // A detached device list keeps the stored device as the unknown choice.
+    auto detached = make({}, true, 5);
+    EXPECT_TRUE(detached->setValue(6));
+    EXPECT_EQ(detached->current(), 6);
+    EXPECT_TRUE(detached->isUnknownActive());
 
     item->setOverrideEditable(false);
     EXPECT_FALSE(item->setValue(2));

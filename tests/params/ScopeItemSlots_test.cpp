@@ -48,14 +48,18 @@ TEST_F(ScopeSlotTest, BitmapsGrowZeroedAndAreClearedAgainByTheNextResetOfThatSiz
     EXPECT_TRUE(std::all_of(item->bufferA(0), item->bufferA(0) + 100, [](uint8_t b) { return b == 0; }));
 
     // A new length clears and marks a restart; the same length again changes nothing.
-    item->takeNewSampleCount(0);
+    ring.take(0);
+    ring.add(0, 1);
+    item->takeAdvance(0);
     item->bufferA(0)[5] = 9;
     item->bufferB(0)[5] = 9;
     item->resetSlot(0, 100);
     EXPECT_EQ(item->bufferA(0)[5], 0);
     EXPECT_EQ(item->bufferB(0)[5], 0);
     EXPECT_TRUE(item->restartMark());
-    item->takeNewSampleCount(0);
+    ring.take(0);
+    ring.add(0, 1);
+    item->takeAdvance(0);
     item->bufferA(0)[5] = 9;
     item->resetSlot(0, 100);
     EXPECT_EQ(item->bufferA(0)[5], 9);

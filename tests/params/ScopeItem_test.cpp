@@ -100,13 +100,17 @@ TEST_F(ScopeItemTest, FirstCountStartsOverAndConsumesTheCounter)
 {
     auto item = make(&capture);
     capture.setRingRate(48000.0f);
-    EXPECT_EQ(item->takeNewSampleCount(0), -1) << "counter -1 and the restart mark";
+    EXPECT_EQ(item->takeAdvance(0), -1) << "counter -1";
+    EXPECT_EQ(capture.peek(0), 0);
+    EXPECT_TRUE(item->restartMark()) << "a restart met with nothing new stays pending";
+    capture.add(0, 800);
+    EXPECT_EQ(item->takeAdvance(0), -1) << "the restart, with samples";
     EXPECT_EQ(capture.peek(0), 0);
     EXPECT_FALSE(item->restartMark());
     capture.add(0, 800);
-    EXPECT_EQ(item->takeNewSampleCount(0), 800);
+    EXPECT_EQ(item->takeAdvance(0), 800);
     EXPECT_EQ(capture.peek(0), 0);
-    EXPECT_EQ(item->takeNewSampleCount(0), -1) << "no advance in between";
+    EXPECT_EQ(item->takeAdvance(0), -1) << "no advance in between";
 }
 
 TEST_F(ScopeItemTest, CountThroughTheRingRate)
@@ -123,13 +127,14 @@ TEST_F(ScopeItemTest, CountThroughTheRingRate)
         CaptureRing counters {0};
         auto item = make(&counters);
         counters.take(3);
-        item->takeNewSampleCount(3); // clears the restart mark
+        counters.add(3, 1);
+        item->takeAdvance(3); // clears the restart mark
         counters.setRingRate(c.rate);
         if (c.counter >= 0)
             counters.add(3, c.counter);
         else
             counters.markLost(3);
-        EXPECT_EQ(item->takeNewSampleCount(3), c.expected) << c.rate << " " << c.counter;
+        EXPECT_EQ(item->takeAdvance(3), c.expected) << c.rate << " " << c.counter;
         EXPECT_EQ(counters.peek(3), 0);
     }
 }
@@ -140,14 +145,15 @@ TEST_F(ScopeItemTest, RestartMarkIsSharedByAllSlots)
     capture.setRingRate(1000.0f);
     capture.take(1);
     capture.take(2);
-    item->takeNewSampleCount(1);
+    capture.add(1, 1);
+    item->takeAdvance(1); // clears the restart mark
     capture.add(1, 10);
     capture.add(2, 20);
     ASSERT_TRUE(item->zoomValue(1.0333333f)); // a new view
-    EXPECT_EQ(item->takeNewSampleCount(2), -1);
-    EXPECT_EQ(item->takeNewSampleCount(1), 10) << "the other slot keeps its own count";
+    EXPECT_EQ(item->takeAdvance(2), -1);
+    EXPECT_EQ(item->takeAdvance(1), 10) << "the other slot keeps its own count";
     capture.add(2, 5);
-    EXPECT_EQ(item->takeNewSampleCount(2), 5);
+    EXPECT_EQ(item->takeAdvance(2), 5);
 }
 
 // The item's fields in their order: capture, short-window switch, followed item, restart mark,
@@ -196,11 +202,11 @@ TEST_F(ScopeItemTest, LastPositionsLieBetweenTheSecondCaptureAndTheFollowedItem)
 TEST_F(ScopeItemTest, WithoutACaptureEverythingStaysAsItWas)
 {
     auto item = make(nullptr);
-    EXPECT_EQ(item->takeNewSampleCount(0), -1);
+    EXPECT_EQ(item->takeAdvance(0), -1);
     EXPECT_TRUE(item->restartMark());
     auto bad = make(&capture);
-    EXPECT_EQ(bad->takeNewSampleCount(31), -1);
-    EXPECT_EQ(bad->takeNewSampleCount(-1), -1);
+    EXPECT_EQ(bad->takeAdvance(31), -1);
+    EXPECT_EQ(bad->takeAdvance(-1), -1);
     EXPECT_TRUE(bad->restartMark());
 }
 
@@ -211,10 +217,11 @@ TEST_F(ScopeItemTest, FollowerUsesItsOwnCaptureAndMark)
     auto follower = make(&other, 0.05f, leader.get());
     other.setRingRate(100.0f);
     other.take(4);
-    follower->takeNewSampleCount(4);
+    other.add(4, 1);
+    follower->takeAdvance(4);
     EXPECT_TRUE(leader->restartMark()) << "the followed item's mark is left alone";
     other.add(4, 7);
-    EXPECT_EQ(follower->takeNewSampleCount(4), 7);
+    EXPECT_EQ(follower->takeAdvance(4), 7);
 }
 
 // A display slot's bitmaps, and the length last recorded for them, sit at the slot plus the base
@@ -275,7 +282,9 @@ TEST_F(ScopeItemTest, ZoomSteps)
     };
     for (const auto& c : cases) {
         auto item = make(&capture, c.window);
-        item->takeNewSampleCount(0);
+        capture.take(0);
+        capture.add(0, 1);
+        item->takeAdvance(0);
         EXPECT_EQ(item->zoomValue(c.factor), c.zoomed) << c.window;
         EXPECT_FLOAT_EQ(item->current(), c.result) << c.window;
         EXPECT_EQ(item->restartMark(), c.zoomed);
@@ -344,7 +353,9 @@ TEST_F(ScopeItemTest, FollowerPassesTheZoomToTheEndOfItsChain)
     auto root = make(&capture, 1.0f);
     auto middle = make(&capture, 7.0f, root.get());
     auto leaf = make(&capture, 7.0f, middle.get());
-    leaf->takeNewSampleCount(0);
+    capture.take(0);
+    capture.add(0, 1);
+    leaf->takeAdvance(0);
     EXPECT_TRUE(leaf->zoomValue(2.0f));
     EXPECT_FLOAT_EQ(root->current(), 2.0f);
     EXPECT_FLOAT_EQ(leaf->current(), 7.0f);
