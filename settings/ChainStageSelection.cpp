@@ -23,10 +23,19 @@ constexpr GenericStage kGenerics[] = {
     {.stage = 57, .modeWord = 3, .variants = {62, 58, -1, -1, -1, -1}},
 };
 
-// Variant stages that cannot be chosen themselves (the variants of stage 35 can).
-constexpr int32_t kUnselectable[] = {16, 20, 28, 29, 31, 33, 37, 41, 42, 43, 44, 47, 50, 51, 52, 54, 58, 62};
+// Variant stages, which are never counted or chosen themselves: their switches follow their
+// generic stage. The presets page's description of this rule lets the variants of stage 35 (36,
+// 45, 53) be chosen, while the stage-selection pass and the stage-control record count only
+// generic stages and name the chosen stage a generic one; we follow the latter, as it mends a
+// lost selection: a chosen 36, 45 or 53 cleared every other stage and was then cleared itself
+// by its derivation from stage 35 (off), leaving no stage on and a chosen stage that is not.
+constexpr int32_t kUnselectable[] = {16, 20, 28, 29, 31, 33, 36, 37, 41, 42, 43, 44,
+                                     45, 47, 50, 51, 52, 53, 54, 58, 62};
 
-// Generic stages that never count as the stop stage (their variants do); stage 35 does count.
+// The stop stage is the lowest switched-on stage where the generic stages 15, 27, 30, 32, 46 and
+// 57 are not looked at (their variants are, being the numbers the chain's stage query compares
+// with the limit) and stage 35 is looked at like any other; 99 when none is looked at. The
+// presets page's segment of the page-state pass gives this rule for the stop stage.
 constexpr int32_t kNotStopStages[] = {15, 27, 30, 32, 46, 57};
 
 template <std::size_t N>

@@ -42,7 +42,9 @@ TEST(ChainStageSelection, OneStageAtATimeWithItsVariants)
         {"stage 46 has no variant for mode 0", {46}, 46, 2, 0, 99, {46}, 46, 99, false},
         {"stage 35 counts itself", {35}, 35, 5, 1, 99, {35, 45}, 35, 35, true},
         {"variants of a stage that is off are cleared", {12, 37}, 12, -1, 0, 12, {12}, 12, 12, false},
-        {"a variant of stage 35 wins the choice yet follows stage 35", {12, 45}, 12, -1, 0, 12, {}, 45, 99, true},
+        {"a variant of stage 35 is not counted", {12, 45}, 12, -1, 0, 12, {12}, 12, 12, false},
+        {"a variant of stage 35 does not take the choice", {10, 36}, 10, -1, 0, 10, {10}, 10, 10, false},
+        {"stage 35 wins with its variant beside another stage", {12, 35, 45}, 12, 5, 1, 12, {35, 45}, 35, 35, true},
     };
     for (const auto& c : cases) {
         ChainStageValues s;
@@ -61,8 +63,8 @@ TEST(ChainStageSelection, OneStageAtATimeWithItsVariants)
 
 TEST(ChainStageSelection, WhichStagesCanBeChosen)
 {
-    for (int32_t stage : {0, 5, 12, 15, 35, 36, 45, 53, 63})
+    for (int32_t stage : {0, 5, 12, 15, 35, 46, 57, 63})
         EXPECT_TRUE(ChainStageSelection::isSelectable(stage)) << stage;
-    for (int32_t stage : {-1, 16, 20, 37, 47, 54, 62, 64})
+    for (int32_t stage : {-1, 16, 20, 36, 37, 45, 47, 53, 54, 62, 64})
         EXPECT_FALSE(ChainStageSelection::isSelectable(stage)) << stage;
 }
