@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -232,8 +233,12 @@ void JackClient::connectDue()
         const std::lock_guard<std::mutex> lock(connectMutex_);
         if (client_ == nullptr || lost())
             return;
-        // The capture ports the inputs were joined to in this call.
-        std::vector<std::string> joined;
+        // Mend of a fault: only the capture ports joined in this call counted as heard. Under
+        // PipeWire a connection shows in the port's list a moment after it was made, so a later
+        // look (the join watch's, after the graph had not answered) found the inputs hearing
+        // nothing and offered the outputs every playback port, the loopback's among them. The
+        // inputs' joins since the activation count, whether their connections show yet or not.
+        const std::vector<std::string>& joined = inputJoins_;
         for (bool input : {true, false}) {
             const int count = portCount(input);
             if (count == 0)
@@ -278,8 +283,9 @@ void JackClient::connectDue()
                 const char* ours = jack_port_name(static_cast<jack_port_t*>((input ? inputs_ : outputs_)[i].load()));
                 // A connection that exists already, or that the server refuses, leaves the port as it is.
                 if (input) {
-                    jack_connect(handle(client_), target, ours);
-                    joined.emplace_back(target);
+                    const int result = jack_connect(handle(client_), target, ours);
+                    if (result == 0 || result == EEXIST)
+                        inputJoins_.emplace_back(target);
                 } else {
                     jack_connect(handle(client_), ours, target);
                 }
@@ -376,6 +382,7 @@ bool JackClient::activate(ProcessFn fn, void* user)
     {
         const std::lock_guard<std::mutex> lock(connectMutex_);
         rule_.begin();
+        inputJoins_.clear();
         heldBackTold_.clear();
         lookedAt_.clear();
         feeding_.clear();

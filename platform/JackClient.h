@@ -118,10 +118,10 @@ private:
     // Makes the connections that the rule has due now.
     void connectDue();
     // Of the server's playback ports (null-terminated), those of a loopback whose capture side
-    // the inputs hear (joined: the capture ports this join gave them so far), in feeding; while
-    // the inputs hear nothing yet and one of them is still to be joined (inputsDue), those of
-    // every loopback, in waiting; false when PipeWire did not answer, so that it is not known.
-    // Under connectMutex_.
+    // the inputs hear (joined: the capture ports the inputs were joined to since the
+    // activation), in feeding; while the inputs hear nothing yet and one of them is still to be
+    // joined (inputsDue), those of every loopback, in waiting; false when PipeWire did not
+    // answer, so that it is not known. Under connectMutex_.
     bool feedingLoopbacks(const char* const* playback, const std::vector<std::string>& joined, bool inputsDue,
                           std::vector<std::string>& feeding, std::vector<std::string>& waiting);
     // Reads PipeWire's graph (PipeWireGraph::loopbackPorts; a test gives its own answers).
@@ -156,6 +156,8 @@ private:
     // The ports told as held back in this join; the ports of the last look at PipeWire's graph
     // (heard and playback ports, one name a line) and what it found.
     std::vector<std::string> heldBackTold_;
+    // The capture ports the inputs were joined to since the activation.
+    std::vector<std::string> inputJoins_;
     std::string lookedAt_;
     std::vector<std::string> feeding_;
     std::vector<std::string> waiting_;

@@ -244,6 +244,50 @@ TEST(JackClient, WhilePipeWireHasNotAnsweredNoOutputIsJoinedAndTheGraphIsAskedAg
     EXPECT_EQ(graph.unreadTold, 0);
 }
 
+// Under PipeWire an input's connection shows in its list of connections a moment after it was
+// made. A join whose connection does not show yet when the graph answers (the test takes it
+// away, as the list does not show it yet) still counts as heard: the output stays off the
+// loopback's playback side, which is told.
+TEST(JackClient, AnInputsJoinThatDoesNotShowYetStillKeepsTheOutputsOffItsLoopback)
+{
+    const std::string server = "zrunseen" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    JackServer jack(server);
+    FakeDevice loop;
+    const bool opened = openOnServer(jack, [&] { return loop.open("Loop"); });
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
+    ASSERT_TRUE(loop.add("capture_FL", true) && loop.add("playback_FL", false));
+    graph.answered.store(false);
+    {
+        const std::lock_guard<std::mutex> lock(graph.mutex);
+        graph.heldBack.clear();
+        graph.unreadTold = 0;
+    }
+
+    JackClient client;
+    JackClientProbe::readLoopbacks(client, &readTestGraph);
+    client.heldBackTold = &keepHeldBack;
+    client.graphUnreadTold = &countUnread;
+    std::string error;
+    ASSERT_TRUE(client.open("zrunseen", error)) << error;
+    ASSERT_TRUE(client.ensurePorts(true, 3) && client.ensurePorts(false, 3));
+    ASSERT_TRUE(client.activate(&silence, nullptr));
+    ASSERT_TRUE(loop.waitFor("zrunseen:in_3", {"Loop:capture_FL"}, kConnectMs));
+    ASSERT_TRUE(loop.disconnect("Loop:capture_FL", "zrunseen:in_3"));
+    ASSERT_TRUE(loop.waitFor("zrunseen:in_3", {}, kConnectMs));
+
+    graph.answered.store(true);
+    EXPECT_TRUE(loop.waitFor("zrunseen:out_1", {"system:playback_1"}, kConnectMs));
+    EXPECT_TRUE(loop.waitFor("zrunseen:out_2", {"system:playback_2"}, kConnectMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(loop.connectionsOf("zrunseen:out_3"), Names {}) << "the output plays into what the input was joined to";
+    client.close();
+    const std::lock_guard<std::mutex> lock(graph.mutex);
+    EXPECT_EQ(graph.heldBack, Names {"Loop:playback_FL"});
+}
+
 // A loaded desktop makes a loopback's two nodes a moment apart: its playback side is there
 // before its capture side, on a machine with no capture port of its own. The output waits while
 // the input hears nothing yet, and once the input is joined to the loopback's capture side the
