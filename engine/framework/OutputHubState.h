@@ -62,7 +62,9 @@ struct OutputHubState {
     // before the detach (AudioRoad::start and stop), not the processor's constructor.
     std::atomic<IoSlotTable*> slotTable{nullptr};
 
-    // Thin the FM output block to the normal output's rate (the block preparation sets it).
+    // Thin the FM output block to the normal output's rate (the block preparation sets it). The
+    // per-block set-up's flag of a raised FM output (BlockPlan::fmOutputRaised) is this byte: the
+    // set-up writes it here and the output stage reads it, one field under two names.
     std::atomic<bool> fmDecimation{false};
     // Factor of the samples written to the tilt stage's two display buffers: the FM output's
     // volume, which the block preparation copies here before every block.
