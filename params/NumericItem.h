@@ -179,9 +179,15 @@ protected:
     // Removes the last '$' and, when it follows a decimal number, the zeros (and point) before it.
     static void applyDollarMarker(char* text);
 
+    // The item's own members, in this order: the range as set and its effective ends, the full
+    // scale (barScale_), the curve, the display scale, factor and offset, the reverse and ratio
+    // flags, the rounding groups and decimals, the text metrics, then the pinned ends and the
+    // linked form. The pinned ends stay after the text metrics rather than next to the full
+    // scale, where the item's short list of fields names them: their place changes nothing the
+    // item does, and this is the order the item's members are given in one by one. A pinned
+    // end's flag is its text: the end counts as pinned exactly when its text is set.
     float rangeMin_;
     float rangeMax_;
-    std::string maximumCondition_;
     float effMin_;
     float effMax_;
     float barScale_;
@@ -214,4 +220,8 @@ protected:
     float linkedFactorB_ = 0.0f;
     ValueItem<float>* multiplierItem_ = nullptr;
     bool divideByMultiplier_ = false;
+    // Not one of the members above: the words for what holds the maximum where it stands (the
+    // post-amplifier's "Don't allow above 0 dB"), which the refusal of a typed value above the
+    // maximum names (setMaximumCondition, rangeRefusalOf).
+    std::string maximumCondition_;
 };

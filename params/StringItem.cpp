@@ -126,8 +126,6 @@ std::string StringItem::textRefusal(const char* text)
 {
     if (refusesLongerTexts_ && text != nullptr && std::strlen(text) > static_cast<std::size_t>(maxLength_))
         return messageCaption() + " takes at most " + std::to_string(maxLength_) + " characters.";
-    if (textRule_ != nullptr && text != nullptr)
-        return textRule_(messageCaption(), text);
     return {};
 }
 

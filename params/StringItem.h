@@ -38,12 +38,6 @@ public:
     // as another host. Off as the item is made.
     void setRefusesLongerTexts(bool on) { refusesLongerTexts_ = on; }
     bool refusesLongerTexts() const { return refusesLongerTexts_; }
-    // A rule for typed, received and loaded texts (a schedule time that must read as one): given
-    // the item's caption and the text, the reason the text is refused, "" when it is taken. A
-    // settings file's refused text is reported and the setting keeps its value. None as the
-    // item is made.
-    using TextRule = std::string (*)(const std::string& caption, const char* text);
-    void setTextRule(TextRule rule) { textRule_ = rule; }
 
     // Shows the text as asterisks (the export then never carries the text): ten for any stored
     // text, none for an empty one, and while the user types as many as were typed. Nothing in
@@ -81,7 +75,7 @@ public:
     // (typed) and an edit under way, the asterisks then follow the typed length.
     bool setFromText(const char* text, int32_t flag = 0) override;
     // "<caption> takes at most <maxLength> characters." for too long a text with
-    // refusesLongerTexts; then the text rule's reason; otherwise every text is taken.
+    // refusesLongerTexts; otherwise every text is taken.
     std::string textRefusal(const char* text) override;
     bool hidesSecondText() override { return masked_; }
     bool isFreeText() override { return !fixedText_; }
@@ -141,7 +135,6 @@ private:
     bool displayHint_ = false;
     bool textChanged_ = false;
     bool refusesLongerTexts_ = false;
-    TextRule textRule_ = nullptr;
     // Set while this item empties its cleared items: items that clear each other would
     // otherwise empty one another without end.
     bool clearing_ = false;

@@ -36,7 +36,9 @@ void Scheduler::setRowFile(int row, std::string_view text)
     if (!validRow(row))
         return;
     if (text.size() > kFileChars) {
-        // A cut path could name another file: the row keeps no file instead.
+        // Mend of a fault: a name longer than the row's room would, cut to it, name another file,
+        // which the schedule would then load at the row's time. The row keeps no file instead, and
+        // the message says which name was not used, as nothing else would.
         std::fprintf(stderr, "Schedule file name of row %d is longer than %zu characters, not used: %s\n", row,
                      kFileChars, terminalText(text).c_str());
         text = {};
@@ -67,91 +69,6 @@ std::string Scheduler::rowFile(int row) const
         return {};
     std::lock_guard<std::mutex> guard(mutex_);
     return std::string(files_[row].data());
-}
-
-namespace {
-
-// The days' names, Monday first, and the letters by which the schedule reads each.
-constexpr std::string_view kDayNames[7] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
-constexpr std::string_view kDayReadBy[7] = {"m", "tu", "w", "th", "f", "sa", "su"};
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A word names a day when it starts that day's name and holds the letters the schedule reads
-// the day by.
-bool namesDay(std::string word)
-{
-    for (char& c : word)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    for (int d = 0; d < 7; ++d)
-        if (word.size() >= kDayReadBy[d].size() && word.size() <= kDayNames[d].size()
-            && kDayNames[d].compare(0, word.size(), word) == 0)
-            return true;
-    return false;
-}
-
-// A time of day: one or two digits of an hour, optionally ":" and two digits 00 to 59. An hour
-// past 23 is a time of the next day ("mon 25:00" is Tuesday 01:00).
-bool isTimeOfDay(std::string_view t)
-{
-    const std::size_t colon = t.find(':');
-    const std::string_view hour = t.substr(0, colon);
-    if (hour.empty() || hour.size() > 2 || std::any_of(hour.begin(), hour.end(), [](char c) { return !isDigit(c); }))
-        return false;
-    if (colon == std::string_view::npos)
-        return true;
-    const std::string_view minute = t.substr(colon + 1);
-    return minute.size() == 2 && isDigit(minute[0]) && isDigit(minute[1]) && minute[0] <= '5';
-}
-
-} // namespace
-
-bool Scheduler::readableTimeText(std::string_view text)
-{
-    int times = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t' || c == ',') {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        if (isLetter(c)) {
-            while (end < text.size() && isLetter(text[end]))
-                ++end;
-            if (!namesDay(std::string(text.substr(i, end - i))))
-                return false;
-        } else if (isDigit(c)) {
-            while (end < text.size() && (isDigit(text[end]) || text[end] == ':'))
-                ++end;
-            if (++times > 1 || !isTimeOfDay(text.substr(i, end - i)))
-                return false;
-        } else {
-            return false;
-        }
-        i = end;
-    }
-    const bool blank = std::all_of(text.begin(), text.end(), [](char ch) { return ch == ' ' || ch == '\t' || ch == ','; });
-    return blank || times == 1;
-}
-
-std::string Scheduler::timeRefusal(const std::string& caption, const char* text)
-{
-    if (text == nullptr || readableTimeText(text))
-        return {};
-    return caption + " takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\": the hour (past 23 a "
-           "time of the next day) and the minutes 00 to 59, after the week days it applies on (mon, tue, wed, thu, fri, sat, sun; none for "
-           "every day).";
 }
 
 int Scheduler::parseTimeText(std::string_view text, int32_t row, Event* out)

@@ -40,8 +40,9 @@ public:
     void setRowsShown(int32_t rows) { rowsShown_.store(rows, std::memory_order_relaxed); }
 
     // Row texts and test flags (rows 0 .. 31; other rows are ignored and read empty). A time text
-    // is cut to its capacity; a file name longer than its capacity is refused with a message and
-    // the row keeps no file. A change takes effect at the next rebuildTable.
+    // is taken as it is, cut to its capacity; a file name longer than its capacity is refused with
+    // a message and the row keeps no file (see setRowFile). A change takes effect at the next
+    // rebuildTable.
     void setRowTime(int row, std::string_view text);
     void setRowFile(int row, std::string_view text);
     void setRowTest(int row, bool on);
@@ -76,23 +77,11 @@ public:
     // as if its settings were in force, and nothing else told the operator they were not.
     int32_t rowInForce() const { return lastLoadResult() ? lastLoadedRow() : -1; }
 
-    // The events one time text gives for a row, appended to out; returns how many.
+    // The events one time text gives for a row, appended to out; returns how many. Every text is
+    // read, however it is written: its first letters name days, its digits run on into the hour
+    // and the minute ("10:30:15" is minute 3015, "1 0:3 0" is 10:30), and a text without a digit,
+    // or whose words name no day ("daily 12:00", "fri"), gives no event, without a word to anyone.
     static int parseTimeText(std::string_view text, int32_t row, Event* out);
-    // Whether a typed time text reads as the operator means it: one time of day (an hour of one or two
-    // digits, past 23 a time of the next day, and optionally two-digit minutes 00 to 59 after a ":") and any number of week-day words
-    // (each the start of a day's name that reads as that day: "mo", "mon", "monday", "th", "w"),
-    // none meaning every day; blanks and commas between them. An empty text is readable (the row
-    // has no time yet). The reading of parseTimeText goes further ("12:99", "daily 12:00" and
-    // "1 0:3 0" give events or none without a word of warning).
-    static bool readableTimeText(std::string_view text);
-    // Why a typed time text is refused ("" when it is readable), in the words of a caption: the
-    // form the schedule reads. The rule mends a silent fault: a time such as "25:99", "blah" or
-    // "daily 12:00" was taken as a row's time without a word, and the row then never loaded, or
-    // loaded at another time than the one meant, with nothing to tell the operator why. It also
-    // refuses texts the reading takes in a form nobody types on purpose ("10:", ":30",
-    // "10:30:15", "1 0:3 0", "10:30 11:45", "weekend 10:00", "tx 8"); a settings file that holds
-    // one still loads, with its row's time left as it was and the refusal said.
-    static std::string timeRefusal(const std::string& caption, const char* text);
 
 private:
     // The table's fields in their order: switches, the rows, the test and current row, the

@@ -4,7 +4,6 @@
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
 #include "params/SettingsKey.h"
-#include "params/StringItem.h"
 #include "params/TextValueItem.h"
 #include "settings/PageContext.h"
 #include "settings/Scheduler.h"
@@ -88,12 +87,6 @@ void addScheduleRow(std::vector<PageRow>& rows)
          .name = x.timeName.c_str(), .labels = {"Time|%s"}, .section = Section::Polling, .maxLength = 31,
          .live = PAGE_LIVE(schedule.time[R]), .after = kTakeForce, .index = R, .level = 3, .mask = 1,
          .enabled = scheduleOn,
-         // A typed time the schedule would read otherwise than meant is refused, with the form it
-         // takes (Scheduler::timeRefusal says which silent fault that mends).
-         .build = [](PageContext& c) {
-             if (auto* time = dynamic_cast<StringItem*>(&c.item()))
-                 time->setTextRule(&Scheduler::timeRefusal);
-         },
          .state = [](PageContext& c) { c.rowChanged = c.takeItemForce(); },
          .pageState = [](PageContext& c) {
              if (Scheduler* s = c.env().scheduler())

@@ -498,23 +498,20 @@ TEST_F(Pages, ABadFileLoadsTheRestAndTellsTheUserOnce)
     EXPECT_EQ(text(PARAM_MainWindowPos_WIDTH), "1500");
 }
 
-// A schedule time in a form the scheduler cannot read brings a long help with it: the report
-// gives it in short where the whole would crowd out what was done about the other entries, and
-// every entry keeps its value and the value used instead.
-TEST_F(Pages, ALongRefusalLeavesRoomForTheOtherEntriesDetails)
+// A schedule time in a settings file is taken as it is written, whatever its form ("mon 99:99"
+// is read by the schedule its own way): it is no entry of the load report, and the other entries
+// keep their whole details.
+TEST_F(Pages, AScheduleTimeInAFileIsTakenAsWrittenAndTheOtherEntriesKeepTheirDetails)
 {
-    const std::string time = "[Quello Tone Dynamic Settings] Schedule time 4=\"mon 99:99\": ";
     const struct {
         const char* what;
         std::string rurez;
         std::vector<std::string> told;
     } cases[] = {
-        {"alone", "", {time + "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\": the hour (past 23 a time of the next day)"}},
+        {"alone", "", {}},
         {"with three more",
          "Detection threshold=1.5\r\nRepeat interval=-1\r\nPort=0\r\n",
-         {time + "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\". "
-                 "\"\" is kept.\n",
-          "\n[Rurez] Detection threshold=\"1.5\": out of range, \"", "\n[Rurez] Repeat interval=\"-1\": out of range, \"",
+         {"\n[Rurez] Detection threshold=\"1.5\": out of range, \"", "\n[Rurez] Repeat interval=\"-1\": out of range, \"",
           "\n[Rurez] Port=\"0\": out of range, \"1\" is used"}},
     };
     for (const auto& c : cases) {
@@ -522,12 +519,15 @@ TEST_F(Pages, ALongRefusalLeavesRoomForTheOtherEntriesDetails)
         dir.write("edit.ini", "[Quello Tone Dynamic Settings]\r\nSchedule time 4=mon 99:99\r\n[Rurez]\r\n" + c.rurez);
         model.messages.clear();
         ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("edit.ini"), ID_SAVE_TOTALINI, false, -1));
-        ASSERT_EQ(model.messages.size(), 1u);
+        EXPECT_EQ(text(SchedulerSettings::kTimeBase + 4), "mon 99:99");
+        ASSERT_EQ(model.messages.size(), c.told.empty() ? 0u : 1u);
+        if (c.told.empty())
+            continue;
         const std::string& message = model.messages[0];
+        EXPECT_EQ(message.find("Schedule time"), std::string::npos) << message;
         for (const std::string& told : c.told)
             EXPECT_NE(message.find(told), std::string::npos) << told << "\nin\n" << message;
         EXPECT_EQ(message.find("Also"), std::string::npos) << message;
-        EXPECT_LE(message.size(), 510u) << message;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "params/DualMeterItem.h"
 #include "params/EnumItem.h"
 #include "params/HexItem.h"
+#include "params/ItemTextInterface.h"
 #include "params/NumericItem.h"
 #include "params/ParamIds.h"
 #include "params/StateWords.h"
@@ -464,6 +465,57 @@ TEST_F(SchedulerRows, TheReadoutMarksTheActiveRowAfresh)
     EXPECT_TRUE(marked(3));
     EXPECT_EQ(value(activeItem(4)), 0);
     EXPECT_FALSE(marked(4));
+}
+
+// A typed time is taken as it is typed, whatever its form, and the schedule reads it its own way:
+// the examples the settings view gives, its odd forms, and texts that give no event, which
+// nothing refuses or reports. Each event is (day, hour, minute, time of week).
+TEST_F(SchedulerRows, ATypedTimeIsTakenAsTypedAndReadByTheSchedule)
+{
+    using Events = std::vector<std::vector<int32_t>>;
+    const auto everyDay = [](int32_t hour, int32_t minute) {
+        Events all;
+        for (int32_t d = 0; d < 7; ++d)
+            all.push_back({d, hour, minute, 60 * (1440 * d + 60 * hour + minute)});
+        return all;
+    };
+    const struct {
+        const char* typed;
+        Events events;
+    } cases[] = {
+        {"mon 10:30", {{0, 10, 30, 37800}}},
+        {"22:45", everyDay(22, 45)},
+        {"sat sun 12:00", {{5, 12, 0, 475200}, {6, 12, 0, 561600}}},
+        {"Monday 6", {{0, 6, 0, 21600}}},
+        {"10:30 thu", {{3, 10, 30, 297000}}},
+        {"daily 12:00", {}},
+        {"fri", {}},
+        {"10:", everyDay(10, 0)},
+        {":30", everyDay(30, 0)},
+        {"10:30:15", everyDay(10, 3015)},
+        {"1 0:3 0", everyDay(10, 30)},
+        {"10:30 11:45", everyDay(10, 301145)},
+        {"weekend 10:00", {{2, 10, 0, 208800}}},
+        {"tx 8", {}},
+        {"mon 25:00", {{0, 25, 0, 90000}}},
+        {"25:99", everyDay(25, 99)},
+    };
+    ItemTextInterface* time = dynamic_cast<ItemTextInterface*>(&item(SchedulerSettings::kTimeBase + 0));
+    ASSERT_NE(time, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(time->textRefusal(c.typed), "");
+        EXPECT_TRUE(time->setFromText(c.typed));
+        refresh();
+        schedule.rebuildTable();  // as the program's host does when the rows change
+        EXPECT_EQ(schedule.rowTime(0), c.typed);
+        Events read;
+        for (int32_t i = 0; i < schedule.eventCount(); ++i) {
+            const Scheduler::Event e = schedule.event(i);
+            read.push_back({e.day, e.hour, e.minute, e.timeOfWeek});
+        }
+        EXPECT_EQ(read, c.events);
+    }
 }
 
 TEST_F(SchedulerRows, TheScheduleRowsNeedTheScheduler)

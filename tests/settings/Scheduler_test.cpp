@@ -163,29 +163,3 @@ TEST(ScheduleTable, SingleEventAndEqualTimes)
     EXPECT_EQ(midnight.rowAt(0), 1) << "at exactly Monday 00:00:00 the week's latest event holds";
     EXPECT_EQ(midnight.rowAt(1), 0);
 }
-
-// A typed time is taken only when the schedule reads it as it is meant: one time of day and
-// day words that name days; the refusal names the form.
-TEST(ScheduleTable, TypedTimesThatReadOtherwiseThanMeantAreRefused)
-{
-    const struct {
-        const char* text;
-        bool readable;
-    } cases[] = {
-        {"mon 10:30", true}, {"22:45", true}, {"sat sun 12:00", true}, {"Monday 6", true}, {"10:30 thu", true},
-        {"mo, tu 9", true}, {"mon10:30", true}, {"w 00:00", true}, {"23:59", true}, {"", true}, {"  ", true},
-        {"mon 25:00", true}, {"sun 24:00", true}, {"24:00", true}, {"99:59", true},
-        {"25:99", false}, {"100:00", false}, {"12:60", false}, {"10:5", false}, {"blah", false}, {"fri", false},
-        {"daily 12:00", false}, {"weekend 10:00", false}, {"t 8", false}, {"1 0:3 0", false}, {"10:30 11:45", false},
-        {"10:30:15", false}, {"mon 10.30", false}, {"123", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(Scheduler::readableTimeText(c.text), c.readable);
-        EXPECT_EQ(Scheduler::timeRefusal("Time", c.text).empty(), c.readable);
-    }
-    EXPECT_EQ(Scheduler::timeRefusal("Time", "25:99"),
-              "Time takes a time of day such as \"mon 10:30\", \"22:45\" or \"sat sun 12:00\": the hour (past 23 a "
-              "time of the next day) and the minutes 00 to 59, after the week days it applies on (mon, tue, wed, thu, "
-              "fri, sat, sun; none for every day).");
-}

@@ -4,9 +4,9 @@
 // away. A schedule longer than the window shows every row and its remove button, and "Add
 // item", when the wheel turns over the list; at the schedule's twelve rows "Add item" draws its
 // icon dimmed with its caption. While the schedule is off its remove buttons, which cannot act,
-// take the disabled look: their glyph is no longer drawn in its strong colour. A time the
-// schedule cannot read is refused where it is typed, with the form it takes, however the field is
-// left (Return, Tab or a click elsewhere), in the hint and on the message line.
+// take the disabled look: their glyph is no longer drawn in its strong colour. A time is taken
+// as it is typed, whatever its form, however the field is left (Return, Tab or a click
+// elsewhere): no hint, no message, and the settings keep it.
 
 #include "WindowDriver.h"
 
@@ -340,7 +340,7 @@ TEST_F(ScheduleListWindowTest, TheRemoveButtonsOfASwitchedOffScheduleLookDisable
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
 }
 
-TEST_F(ScheduleListWindowTest, ATimeTheScheduleCannotReadIsRefusedWithTheFormItTakes)
+TEST_F(ScheduleListWindowTest, ATimeIsTakenAsTypedHoweverTheFieldIsLeft)
 {
     ASSERT_NO_FATAL_FAILURE(openDisplay());
     std::unique_ptr<Child> program = startProgram(screen_->name());
@@ -368,10 +368,9 @@ TEST_F(ScheduleListWindowTest, ATimeTheScheduleCannotReadIsRefusedWithTheFormItT
             click(window, geometry(window).width - 30, geometry(window).height - 30);
     };
 
-    // Times the schedule would read otherwise than meant: refused, with the form it takes,
-    // however the field is left; the hint stays while the pointer moves on, and the message line
-    // (cleared before each) says it too.
-    const std::string form = "Time_takes_a_time_of_day_such_as_\"mon_10:30\"";
+    // Times in forms the schedule reads its own way ("25:99" is hour 25, minute 99 every day;
+    // "ab" names no day and gives no event): taken as typed however the field is left, with no
+    // hint and nothing on the message line.
     const struct {
         const char* typed;
         const char* way;
@@ -379,29 +378,23 @@ TEST_F(ScheduleListWindowTest, ATimeTheScheduleCannotReadIsRefusedWithTheFormItT
     } tries[] = {
         {"25:99", "a click elsewhere", 0},
         {"ab", "a click elsewhere", 0},
-        {"25:99", "Return", XK_Return},
-        {"ab", "Tab", XK_Tab},
+        {"10:30:15", "Return", XK_Return},
+        {"1 0:3 0", "Tab", XK_Tab},
     };
     for (const auto& t : tries) {
         SCOPED_TRACE(std::string(t.typed) + ", left by " + t.way);
         closeMessageLine(window, false);
         ASSERT_NO_FATAL_FAILURE(typeInto(kTimeBase, t.typed, t.leave));
-        EXPECT_FALSE(keyStartingWith("hint:" + form, 30000).empty()) << "the time was taken\n" << widgetMap();
         moveTo(window, 5, geometry(window).height - 5);
         sleepMs(1000);
-        EXPECT_FALSE(keyStartingWith("hint:" + form, 0).empty()) << "the hint went with the pointer\n" << widgetMap();
-        EXPECT_EQ(messageLine().rfind(form, 0), 0u) << "the message line does not say it: " << messageLine();
+        EXPECT_TRUE(keyStartingWith("hint:", 0).empty()) << "the time was refused\n" << widgetMap();
+        EXPECT_EQ(messageLine(), "") << "the message line says something of it";
     }
-    // The next edit took each hint back; the last goes after its time.
-    for (int i = 0; i < 300 && !keyStartingWith("hint:" + form, 0).empty(); ++i)
-        sleepMs(100);
-    EXPECT_TRUE(keyStartingWith("hint:" + form, 0).empty()) << widgetMap();
-    // A time it reads is taken.
-    ASSERT_NO_FATAL_FAILURE(typeInto(kTimeBase, "mon 10:30"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(kTimeBase, "mon 10:30 11:45"));
     sleepMs(1000);
-    EXPECT_TRUE(keyStartingWith("hint:", 0).empty()) << "a readable time was refused\n" << widgetMap();
+    EXPECT_TRUE(keyStartingWith("hint:", 0).empty()) << "the time was refused\n" << widgetMap();
 
     ASSERT_TRUE(closeWithAnswer(window, 3));
     EXPECT_EQ(program->waitExit(kStartMs), 0) << program->output();
-    EXPECT_EQ(settingsValue("Quello Tone Dynamic Settings", "Schedule time 0"), "mon 10:30");
+    EXPECT_EQ(settingsValue("Quello Tone Dynamic Settings", "Schedule time 0"), "mon 10:30 11:45");
 }
