@@ -203,7 +203,8 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
     d.overlapCopy = d.overlap;
     d.order = fits ? g.order : 0;
     d.sampleRate = g.rate > 0.0f ? g.rate : 48000.0f;
-    d.inputRate = s.inputRate;
+    // The record keeps the rate in whole Hz; a configuration without a positive rate gives 0.
+    d.inputRate = s.inputRate >= 1.0f && s.inputRate < 2.0e9f ? static_cast<int32_t>(std::lround(s.inputRate)) : 0;
     d.overlapsHalf = 2 * d.overlap > d.frames;
     d.overlapAdd = g.windowObject;
     d.samplePool = pool;

@@ -745,7 +745,7 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
             EXPECT_EQ(d.samplePool, pool) << "slot " << slot;
             EXPECT_EQ(d.frames, 256) << "slot " << slot;
             EXPECT_EQ(d.hop, d.frames - d.overlap) << "slot " << slot;
-            EXPECT_EQ(d.inputRate, c.inputRate) << "slot " << slot;
+            EXPECT_EQ(d.inputRate, static_cast<int32_t>(c.inputRate)) << "slot " << slot;
             // The block's overlap-add block is its chain geometry's window object, and the
             // block's window is that object's.
             const SpectralGeometryWindows* windows = body.slotWindows(slot, 0);
