@@ -263,11 +263,13 @@ TEST(ChainBodyB, ABlockPublishesItsSlotsResultsAtTheOutputStage)
     }
 }
 
-// A block states its mode-six behaviour (two passes) as it enters the chain, and at C/L, before
-// its publish of 30, that it runs two passes (both pass-state values). The blocks run one after the other
-// on one context; a stand-in predecessor holds each block at a chosen hand-off (14: just past the
-// entry, 34: the end of C/L, 99: none), where the framework's stop abandons it, so the values
-// read are those the block left up to that hand-off.
+// A block states its two-pass decision in twoPassActive as it enters the chain, and at C/L,
+// before its publish of 30, that it runs more than one pass (multiPass); framework B's body
+// writes no mode-six value. The blocks run one after the other on one context; a stand-in
+// predecessor holds each block at a chosen hand-off (14: just past the entry, 34: the end of C/L,
+// 99: none), where the framework's stop abandons it, so the values read are those the blocks left
+// up to that hand-off: a block held at 14 has stated its decision and left the previous block's
+// multiPass standing.
 TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
 {
     auto context = ChainContext::forFrameworkB(nullptr);
@@ -284,7 +286,7 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
         int32_t mode;
         bool processingOff, dualOutputAllowed;
         int32_t heldAt;
-        bool modeSix, twoPass;
+        bool twoPass, multiPass;
     };
     const Case cases[] = {
         {1, false, false, ChainContext::kStageDone, false, false},
@@ -293,6 +295,8 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
         {1, false, false, 14, false, true},
         {4, false, false, 34, false, false},
         {4, false, true, ChainContext::kStageDone, true, true},
+        {4, false, true, 14, true, true},
+        {5, false, false, 14, false, true},
     };
     int slot = 0;
     int ring = 0;
@@ -326,9 +330,9 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
             EXPECT_THROW(body.process(block), ChainStopped);
             EXPECT_EQ(c.stageCounter(ring + 1), k.heldAt == 14 ? 1 : 30) << "held at the hand-off";
         }
-        EXPECT_EQ(c.modeSixActive.load(), k.modeSix);
         EXPECT_EQ(c.twoPassActive.load(), k.twoPass);
-        EXPECT_EQ(c.multiPass.load(), k.twoPass);
+        EXPECT_EQ(c.multiPass.load(), k.multiPass);
+        EXPECT_FALSE(c.modeSixActive.load());
         slot = (slot + 1) % kStandIn;
         ring = (ring + 2) % c.ringSize();
     }
