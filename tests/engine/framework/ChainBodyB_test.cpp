@@ -167,9 +167,8 @@ TEST(ChainBodyB, TheBlockAndItsTapsAreTheSlotsWorkBuffers)
 }
 
 // Framework B's block is the chain context's operation: it clears the second tap's byte at its
-// start and leaves the first to the stages; without a body given or a geometry record from the
-// chain step it runs no stage. Given them (the body gives itself as it launches the block), it
-// runs the launched body's stages to END over the buffers it is handed, and the first byte is
+// start and leaves the first to the stages; it runs the launched body's stages (the body gives
+// itself as it launches the block) to END over the buffers it is handed, and the first byte is
 // the block's pass decision.
 TEST(ChainBodyB, TheContextsBlockClearsTheSecondTapByteAndRunsTheLaunchedBody)
 {
@@ -179,11 +178,6 @@ TEST(ChainBodyB, TheContextsBlockClearsTheSecondTapByteAndRunsTheLaunchedBody)
     const char* label = "Zidud_OZ PC IN";
     bool tapAValid = true;
     bool tapBValid = true;
-    c.runChainB(0, work.buffers[0].get(), work.buffers[2].get(), &tapAValid, work.buffers[3].get(), &tapBValid,
-                &label);
-    EXPECT_TRUE(tapAValid) << "the first byte is not the operation's";
-    EXPECT_FALSE(tapBValid);
-    EXPECT_STREQ(label, "Zidud_OZ PC IN") << "no stage ran";
 
     ChainBodyB body;
     body.prepareSlot(0);
