@@ -14,10 +14,15 @@ inline constexpr int kBlockChannelStride = 4224;
 // The description of the block a chain slot is working on. The framework's chain step fills it
 // before each block; the chain body and its blocks only read it.
 //
-// It is also framework A's frame record: its first ten fields are that record's, in its order
-// (both frameworks run the one stage code, ZidudChain, over their blocks, and those stages and
-// the blocks they call read the block through this record alone). Two fields follow them, each
-// an addition of this system, with its reason at the field.
+// Framework B's block record: ten fields in its order (frame count, overlap, two further ints,
+// transform order, rate, the over-half byte, the window set, the pool, the hop), then two fields
+// this system adds, each with its reason at the field. Framework A's body runs the same stages
+// (ZidudChain) over the same record, so its blocks come through it too; framework A's own frame
+// record differs in two places, a float input rate fourth and the block's window and
+// overlap-add block eighth. Here the fourth field is an int (the input rate in whole Hz) and the
+// eighth the window set, as framework B lays them out; the overlap-add block, which framework B's
+// record does not have, follows the hop. The stages reach every field by name, so the order
+// changes no result.
 struct BlockDescriptor {
     // Frames per channel in the block: 2^order.
     int32_t frames = 4096;
@@ -25,34 +30,37 @@ struct BlockDescriptor {
     int32_t overlap = 2048;
     // A second overlap count, equal to overlap.
     int32_t overlapCopy = 2048;
-    // Sample rate in Hz of the frames the framework's block configuration takes in (before any
-    // decimation to sampleRate).
-    float inputRate = 176400.0f;
+    // Sample rate of the frames the framework's block configuration takes in (before any
+    // decimation to sampleRate), in whole Hz; 0 when the configuration has no positive rate.
+    // No stage reads it.
+    int32_t inputRate = 176400;
     // Transform order: frames = 2^order.
     int32_t order = 12;
     // Sample rate of the block in Hz.
     float sampleRate = 44100.0f;
     // True when overlap is more than half of frames.
     bool overlapsHalf = false;
-    // The block's window and overlap-add block: the window object of the geometry record the
-    // block was cut by (the chain geometry's, the slot's banded block), whose weight tables hold
-    // the block's window, one gain per frame, while they are built for the block's geometry. Null
-    // when the record has none (a slot not equipped).
-    const GeometryWindows* overlapAdd = nullptr;
+    // The two windows the stages read, each frames values: the tone's (outputWindow) and the
+    // captures' (captureWindow). The chain step takes them from overlapAdd's weight tables when
+    // those hold the block's geometry (its output window is then that block's window table);
+    // otherwise from the slot's own tone window and capture weights of 1. This mends a read of a
+    // window never made: a slot whose table set could not be allocated runs on without it (its
+    // worker is made without the set), and the tone and the captures would take overlapAdd's
+    // window from tables that do not exist; so would a block whose geometry the tables refused (a
+    // frame length they cannot hold). The stages read no window but through this set, so such a
+    // slot still plays its tone.
+    const BlockWindowSet* windowSet = nullptr;
     // The slot's sample-set pool.
     SampleSetPool* samplePool = nullptr;
     // New frames the block brings: frames - overlap.
     int32_t hop = 2048;
 
-    // Added after the record's fields: the two windows the stages read, each frames values. The
-    // chain step takes them from overlapAdd's weight tables when those hold the block's geometry
-    // (its output window is then that block's window table); otherwise from the slot's own tone
-    // window and capture weights of 1. This mends a read of a window never made: a slot whose
-    // table set could not be allocated runs on without it (its worker is made without the set),
-    // and the tone and the captures would take overlapAdd's window from tables that do not exist;
-    // so would a block whose geometry the tables refused (a frame length they cannot hold). The
-    // stages read no window but through this set, so such a slot still plays its tone.
-    const BlockWindowSet* windowSet = nullptr;
+    // Added after the record's fields: the block's window and overlap-add block, the window
+    // object of the geometry record the block was cut by (the chain geometry's, the slot's banded
+    // block), whose weight tables hold the block's window, one gain per frame, while they are
+    // built for the block's geometry. The chain step takes windowSet from it; no stage reads it.
+    // Null when the record has none (a slot not equipped).
+    const GeometryWindows* overlapAdd = nullptr;
     // Added after the record's fields: some of the block's new frames did not come from a device.
     // No input delivers audio (a sound server that stopped, a sound card that went away) and the
     // failed input's substitute runs the chain. The tone detector holds its decision over such a

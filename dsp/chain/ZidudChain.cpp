@@ -490,10 +490,12 @@ void ZidudChain::fcStage()
     if (entry_.outputCopies == 1)
         return;
     // The copy's sweep turns the channel order also for a block without channels, but such a
-    // block copies nothing and stores no FC text: both bodies' own FC stages set the text only
-    // before a first channel is copied, and those stages are what each framework's watcher of
-    // the stage text is checked against (a block without channels passes from LP2 ETC straight
-    // to C/L, as a one-copy block does).
+    // block copies nothing and stores no FC text. The stage order gives FC its text in two-pass
+    // blocks only; the FC stage itself turns the order first, leaves at once when the block has
+    // no channel and stores its text only then, before the first channel is copied. Both bodies'
+    // FC stages do so, and those are what each framework's watcher of the stage text is checked
+    // against: a block without channels keeps the LP2 ETC text until C/L, as a one-copy block
+    // does.
     const bool down = sweepDown();
     if (channels_ == 0)
         return;

@@ -35,8 +35,9 @@ constexpr int32_t kMaxChainFrames = 4096;
 // The stage ring, pool and stage selection of framework B for one block on one thread.
 class FrameworkBStageHost : public ChainStageHost {
 public:
-    FrameworkBStageHost(ChainContext& context, int thread, SampleSetPool* pool, const ChainBlockSettings& settings)
-        : context_(context), thread_(thread), pool_(pool), settings_(settings)
+    FrameworkBStageHost(ChainContext& context, int thread, SampleSetPool* pool, const ChainBlockSettings& settings,
+                        bool frameworkA)
+        : context_(context), thread_(thread), pool_(pool), settings_(settings), frameworkA_(frameworkA)
     {
     }
     void handOff(int32_t stage) override { context_.waitThenPublish(thread_, stage); }
@@ -51,19 +52,27 @@ public:
     {
         return ChainBodyB::stageRuns(context_.stageControl(), element, settings_);
     }
-    // The cutoff and the mode-six behaviour of the block that entered the chain last: the block
-    // set-up plans the next block's rate from the cutoff.
+    // The cutoff and the two-pass decision of the block that entered the chain last: the block
+    // set-up plans the next block's rate from the cutoff. Framework B's body stores the decision
+    // into twoPassActive as the block enters, which is what the settings display enables its
+    // separate-processing read-out by; C/L then takes the block's own decision, not this field,
+    // which a later block may have rewritten by then. Framework A's context keeps the entry value
+    // as modeSixActive and has twoPassActive written at C/L (copiesDecided).
     void entered(bool twoPass, float lowpassCutoff) override
     {
         context_.effectiveCutoff.store(lowpassCutoff, std::memory_order_relaxed);
-        context_.modeSixActive.store(twoPass, std::memory_order_relaxed);
+        if (frameworkA_)
+            context_.modeSixActive.store(twoPass, std::memory_order_relaxed);
+        else
+            context_.twoPassActive.store(twoPass, std::memory_order_relaxed);
     }
-    // At C/L, before its publish of 30, so the blocks store in their order: the block leaves two
-    // copies (the settings display shows it). The block's own decision, never the entry value,
-    // which a later block may have rewritten by now.
+    // At C/L, before its publish of 30, so the blocks store in their order: the block runs more
+    // than one pass (multiPass), and in framework A's context also twoPassActive. The block's own
+    // decision, never the entry value, which a later block may have rewritten by now.
     void copiesDecided(bool twoCopies) override
     {
-        context_.twoPassActive.store(twoCopies, std::memory_order_relaxed);
+        if (frameworkA_)
+            context_.twoPassActive.store(twoCopies, std::memory_order_relaxed);
         context_.multiPass.store(twoCopies, std::memory_order_relaxed);
     }
     // At C/L, right after copiesDecided: the context's request that the block's publication of
@@ -82,6 +91,7 @@ private:
     int thread_;
     SampleSetPool* pool_;
     const ChainBlockSettings& settings_;
+    const bool frameworkA_;
 };
 
 } // namespace
@@ -96,7 +106,7 @@ const StftGeometry& ChainBodyB::Spectral::format(int g) const
 }
 
 ChainBodyB::ChainBodyB() = default;
-ChainBodyB::ChainBodyB(bool compactSlots) : compactSlots_(compactSlots) {}
+ChainBodyB::ChainBodyB(bool frameworkA) : frameworkA_(frameworkA) {}
 ChainBodyB::~ChainBodyB() = default;
 
 const SpectralGeometryWindows* ChainBodyB::slotWindows(int slot, int g) const
@@ -124,7 +134,7 @@ void ChainBodyB::prepareSlot(int slot)
     s.captureWeights = allocateFloats(kStride, true);
     std::fill_n(s.captureWeights.get(), kStride, 1.0f);
 
-    auto spectral = std::make_unique<Spectral>(compactSlots_);
+    auto spectral = std::make_unique<Spectral>(frameworkA_);
     spectral->frames = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
     bool areas = spectral->input.makeAreas();
     for (DftBlock& b : spectral->output)
@@ -203,7 +213,8 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
     d.overlapCopy = d.overlap;
     d.order = fits ? g.order : 0;
     d.sampleRate = g.rate > 0.0f ? g.rate : 48000.0f;
-    d.inputRate = s.inputRate;
+    // The record keeps the rate in whole Hz; a configuration without a positive rate gives 0.
+    d.inputRate = s.inputRate >= 1.0f && s.inputRate < 2.0e9f ? static_cast<int32_t>(std::lround(s.inputRate)) : 0;
     d.overlapsHalf = 2 * d.overlap > d.frames;
     d.overlapAdd = g.windowObject;
     d.samplePool = pool;
@@ -309,7 +320,7 @@ void ChainBodyB::runStages(ChainContext& context, int slotIndex, const FrameGeom
     // Without a sender the stage RUREZ is skipped; said once, not at every block.
     if (shared.rurezSender == nullptr && !senderMissingReported_.exchange(true, std::memory_order_relaxed))
         assert_log(false, "rurezSender != NULL");
-    FrameworkBStageHost host(context, slotIndex, pool, s.settings);
+    FrameworkBStageHost host(context, slotIndex, pool, s.settings, frameworkA_);
     ZidudChain chain(host, shared, slot, s.settings, zb);
     chain.run();
     *buffers.tapAValid = zb.tapAValid;

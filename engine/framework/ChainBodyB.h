@@ -106,9 +106,10 @@ public:
     ~ChainBodyB() override;
 
 protected:
-    // Framework A's body: its slots' banded blocks are the compact ones, as their workers' table
-    // sets are the small ones.
-    explicit ChainBodyB(bool compactSlots);
+    // Framework A's body (frameworkA set): its slots' banded blocks are the compact ones, as their
+    // workers' table sets are the small ones, and its blocks state their pass decision in its
+    // context's fields as framework A's context keeps them (see FrameworkBStageHost).
+    explicit ChainBodyB(bool frameworkA);
 
     // The buffers a block's stages work in and the two bytes they leave: the block itself
     // (processed in place), the first and the second tap (each two channels 4,224 floats apart),
@@ -194,5 +195,5 @@ private:
 
     Slot slots_[7];
     std::atomic<bool> senderMissingReported_{false};
-    const bool compactSlots_ = false;
+    const bool frameworkA_ = false;
 };

@@ -399,10 +399,12 @@ void ChainContext::runChainB(int slot, float* samples, float* tapA, bool* tapAVa
     // Only the second flag: the first is the output stage's to set, from the block's own pass
     // decision.
     *tapBValid = false;
-    ChainStageRunner* runner = stageRunner_.load(std::memory_order_acquire);
-    if (slotBlockDescriptors[slot] != nullptr && runner != nullptr)
-        runner->runStagesOf(*this, slot, slotBlockFrames[slot], channelCount.load(std::memory_order_relaxed), samples,
-                            tapA, tapAValid, tapB, tapBValid, stageText);
+    // Every block runs the stages, hand-offs 14 to 35: the body gives itself as the stage runner
+    // when the launcher hands it the block, and the chain step gives the context the slot's
+    // geometry record before it runs the block, so both are there whenever this runs.
+    stageRunner_.load(std::memory_order_acquire)
+        ->runStagesOf(*this, slot, slotBlockFrames[slot], channelCount.load(std::memory_order_relaxed), samples, tapA,
+                      tapAValid, tapB, tapBValid, stageText);
 }
 
 void ChainContext::requestStageStop()

@@ -523,8 +523,9 @@ public:
     std::atomic<int32_t> processingMode{6};
 
     // Values the chain publishes for the rest of the instance (written by the chain step, read
-    // without a lock by the block set-up, the I/O exchange and the settings pages). The block that
-    // entered the chain last has the mode-six behaviour (two passes), stored as it enters.
+    // without a lock by the block set-up, the I/O exchange and the settings pages). Framework A's
+    // context: the block that entered the chain last has the mode-six behaviour (two passes),
+    // stored as it enters; framework B's body does not write it.
     std::atomic<bool> modeSixActive{false};
 
 private:
@@ -533,9 +534,11 @@ private:
     std::atomic<bool> stopAll{false};
 
 public:
-    // The last block into C/L ran two passes, stored there before its publish of 30: the
-    // settings pages enable their separate-processing read-out by it. multiPass holds the same
-    // fact under the chain body's own name (more than one output pass).
+    // twoPassActive: in framework B's context, the two-pass decision of the block that entered
+    // the chain last, stored as it enters (the settings pages enable their separate-processing
+    // read-out by it); in framework A's, the last block into C/L ran two passes, stored there.
+    // multiPass: the last block into C/L runs more than one output pass, stored there before its
+    // publish of 30.
     std::atomic<bool> twoPassActive{false};
     std::atomic<bool> multiPass{false};
     // The request that C/L's publication of stage 30 wait for the previous block to pass 30 (a

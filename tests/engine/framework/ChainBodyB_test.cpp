@@ -167,9 +167,8 @@ TEST(ChainBodyB, TheBlockAndItsTapsAreTheSlotsWorkBuffers)
 }
 
 // Framework B's block is the chain context's operation: it clears the second tap's byte at its
-// start and leaves the first to the stages; without a body given or a geometry record from the
-// chain step it runs no stage. Given them (the body gives itself as it launches the block), it
-// runs the launched body's stages to END over the buffers it is handed, and the first byte is
+// start and leaves the first to the stages; it runs the launched body's stages (the body gives
+// itself as it launches the block) to END over the buffers it is handed, and the first byte is
 // the block's pass decision.
 TEST(ChainBodyB, TheContextsBlockClearsTheSecondTapByteAndRunsTheLaunchedBody)
 {
@@ -179,11 +178,6 @@ TEST(ChainBodyB, TheContextsBlockClearsTheSecondTapByteAndRunsTheLaunchedBody)
     const char* label = "Zidud_OZ PC IN";
     bool tapAValid = true;
     bool tapBValid = true;
-    c.runChainB(0, work.buffers[0].get(), work.buffers[2].get(), &tapAValid, work.buffers[3].get(), &tapBValid,
-                &label);
-    EXPECT_TRUE(tapAValid) << "the first byte is not the operation's";
-    EXPECT_FALSE(tapBValid);
-    EXPECT_STREQ(label, "Zidud_OZ PC IN") << "no stage ran";
 
     ChainBodyB body;
     body.prepareSlot(0);
@@ -263,11 +257,13 @@ TEST(ChainBodyB, ABlockPublishesItsSlotsResultsAtTheOutputStage)
     }
 }
 
-// A block states its mode-six behaviour (two passes) as it enters the chain, and at C/L, before
-// its publish of 30, that it runs two passes (both pass-state values). The blocks run one after the other
-// on one context; a stand-in predecessor holds each block at a chosen hand-off (14: just past the
-// entry, 34: the end of C/L, 99: none), where the framework's stop abandons it, so the values
-// read are those the block left up to that hand-off.
+// A block states its two-pass decision in twoPassActive as it enters the chain, and at C/L,
+// before its publish of 30, that it runs more than one pass (multiPass); framework B's body
+// writes no mode-six value. The blocks run one after the other on one context; a stand-in
+// predecessor holds each block at a chosen hand-off (14: just past the entry, 34: the end of C/L,
+// 99: none), where the framework's stop abandons it, so the values read are those the blocks left
+// up to that hand-off: a block held at 14 has stated its decision and left the previous block's
+// multiPass standing.
 TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
 {
     auto context = ChainContext::forFrameworkB(nullptr);
@@ -284,7 +280,7 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
         int32_t mode;
         bool processingOff, dualOutputAllowed;
         int32_t heldAt;
-        bool modeSix, twoPass;
+        bool twoPass, multiPass;
     };
     const Case cases[] = {
         {1, false, false, ChainContext::kStageDone, false, false},
@@ -293,6 +289,8 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
         {1, false, false, 14, false, true},
         {4, false, false, 34, false, false},
         {4, false, true, ChainContext::kStageDone, true, true},
+        {4, false, true, 14, true, true},
+        {5, false, false, 14, false, true},
     };
     int slot = 0;
     int ring = 0;
@@ -326,9 +324,9 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
             EXPECT_THROW(body.process(block), ChainStopped);
             EXPECT_EQ(c.stageCounter(ring + 1), k.heldAt == 14 ? 1 : 30) << "held at the hand-off";
         }
-        EXPECT_EQ(c.modeSixActive.load(), k.modeSix);
         EXPECT_EQ(c.twoPassActive.load(), k.twoPass);
-        EXPECT_EQ(c.multiPass.load(), k.twoPass);
+        EXPECT_EQ(c.multiPass.load(), k.multiPass);
+        EXPECT_FALSE(c.modeSixActive.load());
         slot = (slot + 1) % kStandIn;
         ring = (ring + 2) % c.ringSize();
     }
@@ -745,7 +743,7 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
             EXPECT_EQ(d.samplePool, pool) << "slot " << slot;
             EXPECT_EQ(d.frames, 256) << "slot " << slot;
             EXPECT_EQ(d.hop, d.frames - d.overlap) << "slot " << slot;
-            EXPECT_EQ(d.inputRate, c.inputRate) << "slot " << slot;
+            EXPECT_EQ(d.inputRate, static_cast<int32_t>(c.inputRate)) << "slot " << slot;
             // The block's overlap-add block is its chain geometry's window object, and the
             // block's window is that object's.
             const SpectralGeometryWindows* windows = body.slotWindows(slot, 0);

@@ -788,6 +788,11 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
         EXPECT_EQ(resultInB, k.resultInB);
         EXPECT_EQ(secondFlag, k.secondFlag);
         EXPECT_EQ(c.stageCounter(entry), 99);
+        // Framework A's context keeps the block's two-pass decision as it entered (modeSixActive)
+        // and as C/L stated it (twoPassActive, multiPass).
+        EXPECT_EQ(c.modeSixActive.load(), k.mode == 6);
+        EXPECT_EQ(c.twoPassActive.load(), k.mode == 6);
+        EXPECT_EQ(c.multiPass.load(), k.mode == 6);
         // The stages read the block through the frame record the context's geometry gave: its
         // overlap-add block is the geometry's window object, whose table window shapes the tone.
         const BlockDescriptor& d = body.slotDescriptor(0);
