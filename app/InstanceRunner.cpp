@@ -169,13 +169,6 @@ void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
             runnerStopped_.store(false, std::memory_order_release);
             runnerStopping_.store(false, std::memory_order_release);
             current = processor;
-            // What the override file hides or locks stays so for the whole run; no failure of its
-            // read may stop the start.
-            try {
-                if (model_ != nullptr)
-                    model_->applyGuiOverrideFile();
-            } catch (...) {
-            }
             if (withGui) {
                 if (guiSteps_.resetWindowPlacements)
                     guiSteps_.resetWindowPlacements();
@@ -233,6 +226,13 @@ void InstanceRunner::loadStartupSettings(InstanceProcessor& processor)
     if (SettingsItem* version = tree->itemById(PARAM_KSTR_Version))
         version->restoreStored(KIND_PRESET_B, false);
     const bool loaded = model->loadInstanceSettingsFile();
+    // The override file is read over the settings just applied, once with them (a start after a
+    // stop reads neither again): what it hides or locks stays so for the whole run, and the
+    // read-outs refreshed below already show it. No failure of its read may stop the start.
+    try {
+        model->applyGuiOverrideFile();
+    } catch (...) {
+    }
     if (loaded)
         return;
     // Nobody has set the output levels yet: the outputs fade in slowly. The hub's byte goes up

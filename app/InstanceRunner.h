@@ -198,11 +198,11 @@ public:
     // processor is bound: the audio and FM settings take their preset values (the group
     // ID_SAVE_AUDIOFM, kind 4, read-outs refreshed first and the enabled and page states after),
     // the settings version takes its stored value, the instance's settings file is loaded over
-    // them (Model::loadInstanceSettingsFile); the start reads the GUI override file over them after
-    // the processor is bound (Model::applyGuiOverrideFile, in a guard of its own). When no
-    // settings file was applied, the processor's I/O hub asks for the slow fade-in
-    // (IoHub::slowFadePending, its settings-missing byte), and then, when the model has both its
-    // settings tree and its processing object, the read-outs are refreshed from the defaults.
+    // them (Model::loadInstanceSettingsFile) and the GUI override file over that
+    // (Model::applyGuiOverrideFile, in a guard of its own). When no settings file was applied,
+    // the processor's I/O hub asks for the slow fade-in (IoHub::slowFadePending, its
+    // settings-missing byte), and then, when the model has both its settings tree and its
+    // processing object, the read-outs are refreshed from the defaults.
     // processor: the processor the start binds. Nothing without a model or a settings tree.
     void loadStartupSettings(InstanceProcessor& processor);
 

@@ -610,6 +610,34 @@ TEST_F(StartupSettingsTest, AMissingSettingsFileRaisesTheHubsByteBeforeTheReadou
     }
 }
 
+// The override file is read with the start-up settings, after the settings file and before the
+// read-outs are refreshed for a missing one (the refresh shows the hidden item hidden), and only
+// by the model's first start: a start after a stop does not read the changed file again.
+TEST_F(StartupSettingsTest, TheOverrideFileIsReadWithTheStartupSettingsAndOnlyThen)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string preAmp = std::to_string(PARAM_PreAmp);
+    dir.write(".kp.gui_override", preAmp + " hide\n");
+    std::filesystem::remove(dir.file("instance.ini"));
+    restartWithProcessor();
+    std::vector<bool> shownAtRefresh;
+    allSettings.onReadout = [&] { shownAtRefresh.push_back(item(PARAM_PreAmp)->overrideVisible()); };
+    runner.setModel(model.get());
+    runner.start(model->processingObject());
+    allSettings.onReadout = nullptr;
+    const bool hiddenAfterFirst = !item(PARAM_PreAmp)->overrideVisible();
+    runner.stop();
+    dir.write(".kp.gui_override", preAmp + "\n");
+    runner.start(model->processingObject());
+    const bool hiddenAfterSecond = !item(PARAM_PreAmp)->overrideVisible();
+    std::filesystem::current_path(before);
+    ASSERT_EQ(runner.attachedProcessor(), model->processingObject());
+    EXPECT_EQ(shownAtRefresh, (std::vector<bool> {true, false})) << "the preset values' refresh, then the missing file's";
+    EXPECT_TRUE(hiddenAfterFirst);
+    EXPECT_TRUE(hiddenAfterSecond) << "the override file was read again by a start after a stop";
+}
+
 // The start goes on when the override file's read fails (here the memory runs out while it is
 // read): nothing leaves the step, and the items keep what they had.
 TEST_F(ModelTest, AFailingReadOfTheGuiOverrideFileLeavesTheStartGoing)
