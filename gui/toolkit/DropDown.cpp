@@ -36,7 +36,7 @@ void DropDownPanel::resize(Size proposed, bool defer)
 
 DropDown::DropDown(const GuiContext& context, int16_t styleCode, Widget* container, int32_t verticalPlacement,
                    uint8_t listParameter)
-    : BoxContainer(0), context_(context), styleCode_(styleCode), listParameter_(listParameter), panel_(this),
+    : BoxContainer(0), styleCode_(styleCode), listParameter_(listParameter), context_(context), panel_(this),
       container_(container)
 {
     // The panel has no colours of its own: opaque, it takes the box's fill (see

@@ -178,9 +178,9 @@ protected:
     // Steps 2 and on of opening and closing, for setOpen and the press on the box.
     void applyOpen();
 
-    GuiContext context_;
     int16_t styleCode_;
     uint8_t listParameter_;
+    GuiContext context_;
     int32_t horizontal_ = 0;
     int32_t vertical_ = 1;
     WidgetStyle panelStyle_;
