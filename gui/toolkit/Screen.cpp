@@ -971,7 +971,8 @@ void writeOpenOptionsOf(std::ostream& out, DropDown<Router>& dropDown, const std
 void Screen::writeOpenOptions(std::ostream& out, Widget* widget, const std::string& key)
 {
     // A drop-down is one of its three forms: over an option list view, over a tree list of
-    // options, over a tree list of pages.
+    // options, over a tree list of pages. The map reads only the router's rows of the first
+    // (inline code of the option list's header), so the screen links no control.
     if (auto* options = dynamic_cast<DropDown<OptionListView::Router>*>(widget))
         writeOpenOptionsOf(out, *options, key);
     else if (auto* tree = dynamic_cast<DropDown<TreeList<int32_t>::Router>*>(widget))
