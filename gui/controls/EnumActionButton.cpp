@@ -32,6 +32,6 @@ EnumActionButton::~EnumActionButton()
     if (scroll_)
         panel_.removeChild(scroll_.get());
     scroll_.reset();
-    source_.reset();
+    source_ = nullptr;
     list_.reset();
 }

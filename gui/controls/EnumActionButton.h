@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/controls/OptionListView.h"
 #include "gui/toolkit/EnumControlBase.h"
 #include "gui/toolkit/WidgetOptions.h"
 
@@ -11,7 +12,7 @@ class SettingsItem;
 // item's caption (the label up to its "|"), that opens the item's options below it. The face
 // never changes with the value; a pick stores the value in the item, lets an action item run the
 // chosen action, and closes. EnumIconButton is its icon form.
-class EnumActionButton : public EnumControlBase {
+class EnumActionButton : public EnumControlBase<OptionListView::Router> {
 public:
     EnumActionButton(const GuiContext& context, const WidgetPlacement& placement, SettingsItem* item);
     ~EnumActionButton() override;

@@ -1,6 +1,6 @@
 #include "gui/controls/EnumButtonList.h"
 
-EnumButtonList::EnumButtonList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem)
+EnumButtonList::EnumButtonList(const GuiContext& context, SettingsItem* item, DropDown<Router>* owner, SettingsItem* secondItem)
     : EnumChoiceList(context, item, owner, secondItem)
 {
     binding().refresh();

@@ -8,7 +8,7 @@
 // glyph room reaches no label.
 class EnumButtonList : public EnumChoiceList {
 public:
-    EnumButtonList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem);
+    EnumButtonList(const GuiContext& context, SettingsItem* item, DropDown<Router>* owner, SettingsItem* secondItem);
 
     void update() override;
 };

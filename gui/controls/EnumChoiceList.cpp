@@ -6,7 +6,7 @@
 #include "params/WidgetKind.h"
 #include "settings/WindowTexts.h"
 
-EnumChoiceList::EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem)
+EnumChoiceList::EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown<Router>* owner, SettingsItem* secondItem)
     : OptionListView(context, item != nullptr && item->widgetKind() == TYPE_ENUM, owner->styleCode()), owner_(owner),
       binding_(item, this, secondItem)
 {

@@ -3,6 +3,7 @@
 #include "gui/controls/EnumItemBinding.h"
 #include "gui/controls/OptionListView.h"
 
+template <class Router>
 class DropDown;
 
 // The common base of the option lists of the enumerated settings: the enum drop-down's list,
@@ -19,7 +20,7 @@ public:
     ~EnumChoiceList() override;
 
     EnumItemBinding& binding() { return binding_; }
-    DropDown* owner() const { return owner_; }
+    DropDown<Router>* owner() const { return owner_; }
     // The rows of the item's options now; returns the number of rows created.
     int32_t rebuild();
     // Runs the pick of the router's value (a press on a row, Return or Space).
@@ -45,9 +46,9 @@ protected:
     // enabled state the control's caption follows (null: the item's own). The binding is not
     // refreshed yet, so that the first refresh runs the derived list's own update: the derived
     // list calls binding().refresh() itself.
-    EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown* owner, SettingsItem* secondItem);
+    EnumChoiceList(const GuiContext& context, SettingsItem* item, DropDown<Router>* owner, SettingsItem* secondItem);
 
 private:
-    DropDown* owner_;
+    DropDown<Router>* owner_;
     EnumItemBinding binding_;
 };

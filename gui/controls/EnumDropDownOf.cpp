@@ -46,7 +46,7 @@ int32_t EnumDropDownOf<OptionList>::chevronFace(int16_t styleCode)
 template <class OptionList>
 EnumDropDownOf<OptionList>::EnumDropDownOf(const GuiContext& context, SettingsItem* item, bool showCaption,
                                            const WidgetPlacement& placement)
-    : DropDown(context, placement.style, placement.popupLayer, 0, 0), valueBox_(0),
+    : Base(context, placement.style, placement.popupLayer, 0, 0), valueBox_(0),
       valueLabel_(context, 2, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, kValueGlyphs),
       downChevron_(*context.regions, chevronFace(placement.style), kChevronDown), header_(0), headerValueBox_(0),
       headerValueLabel_(context, 2, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, kValueGlyphs),
@@ -55,7 +55,7 @@ EnumDropDownOf<OptionList>::EnumDropDownOf(const GuiContext& context, SettingsIt
     buildParts(item, placement);
     // The list comes last, below the header the parts put into the panel.
     list_ = std::make_unique<OptionList>(context, item, this, placement.pairedItem);
-    setOptionSource(list_.get());
+    this->setOptionSource(list_.get());
 }
 
 template <class OptionList>
@@ -63,64 +63,64 @@ void EnumDropDownOf<OptionList>::buildParts(SettingsItem* item, const WidgetPlac
 {
     const int16_t code = placement.style;
     const bool plain = code == 0;
-    WidgetStyle* captionStyle = context_.style(plain ? kCaptionStyle : kBarCaptionStyle);
-    WidgetStyle* headerCaptionStyle = context_.style(plain ? kCaptionStyle : kBarHeaderCaptionStyle);
+    WidgetStyle* captionStyle = this->context_.style(plain ? kCaptionStyle : kBarCaptionStyle);
+    WidgetStyle* headerCaptionStyle = this->context_.style(plain ? kCaptionStyle : kBarHeaderCaptionStyle);
     // The plain box is a framed cell of its own look; a framed one without caption keeps to its
     // region's width limit; a framed one with a caption takes the place its row gives it.
     if (plain) {
-        attachToRegion(context_.region(RegionId::dropDownButton));
-        setStyle(context_.style(kPlainEnumBoxStyle));
+        this->attachToRegion(this->context_.region(RegionId::dropDownButton));
+        this->setStyle(this->context_.style(kPlainEnumBoxStyle));
     } else if (noCaption_) {
-        attachToRegion(context_.region(RegionId::dropDownList));
+        this->attachToRegion(this->context_.region(RegionId::dropDownList));
     }
-    setPacking(1);
+    this->setPacking(1);
     header_.setPacking(1);
     if (!noCaption_) {
         const std::string label = shortLabel(item);
         for (auto* slot : {&caption_, &headerCaption_}) {
-            *slot = std::make_unique<TextLabel>(context_, 2, label, LABEL_ELIDED, true, kCaptionMinimumCharacters, -1);
+            *slot = std::make_unique<TextLabel>(this->context_, 2, label, LABEL_ELIDED, true, kCaptionMinimumCharacters, -1);
             (*slot)->setStyle(slot == &caption_ ? captionStyle : headerCaptionStyle);
             (*slot)->setSizePolicy(0, 3);
-            (*slot)->attachToRegion(context_.region(RegionId::controlInset));
+            (*slot)->attachToRegion(this->context_.region(RegionId::controlInset));
         }
         valueBox_.addChild(caption_.get());
         headerValueBox_.addChild(headerCaption_.get());
     }
-    valueLabel_.setStyle(context_.style(plain ? kValueStyle : kBarValueStyle));
-    headerValueLabel_.setStyle(context_.style(plain ? kHeaderValueStyle : kBarHeaderValueStyle));
+    valueLabel_.setStyle(this->context_.style(plain ? kValueStyle : kBarValueStyle));
+    headerValueLabel_.setStyle(this->context_.style(plain ? kHeaderValueStyle : kBarHeaderValueStyle));
     for (TextLabel* value : {&valueLabel_, &headerValueLabel_}) {
-        value->attachToRegion(context_.region(RegionId::entryText));
+        value->attachToRegion(this->context_.region(RegionId::entryText));
         value->setSizePolicy(4, 3);
     }
     // The value boxes space the caption from the value.
-    valueBox_.attachToRegion(context_.region(RegionId::controlSpaced));
-    headerValueBox_.attachToRegion(context_.region(RegionId::controlSpaced));
+    valueBox_.attachToRegion(this->context_.region(RegionId::controlSpaced));
+    headerValueBox_.attachToRegion(this->context_.region(RegionId::controlSpaced));
     valueBox_.addChild(&valueLabel_);
     headerValueBox_.addChild(&headerValueLabel_);
-    addChild(&valueBox_);
-    downChevron_.attachToRegion(context_.region(RegionId::entryText));
+    this->addChild(&valueBox_);
+    downChevron_.attachToRegion(this->context_.region(RegionId::entryText));
     downChevron_.setStyle(captionStyle);
-    addChild(&downChevron_);
-    upChevron_.attachToRegion(context_.region(RegionId::entryText));
+    this->addChild(&downChevron_);
+    upChevron_.attachToRegion(this->context_.region(RegionId::entryText));
     upChevron_.setStyle(headerCaptionStyle);
     header_.attachToRegion(&headerRegion_);
     header_.addChild(&headerValueBox_);
     header_.addChild(&upChevron_);
-    panel_.addChild(&header_);
+    this->panel_.addChild(&header_);
 }
 
 template <class OptionList>
 EnumDropDownOf<OptionList>::~EnumDropDownOf()
 {
     // The list goes first: it points the box's binding at its own.
-    setOpen(false);
-    if (scroll_)
-        panel_.removeChild(scroll_.get());
-    scroll_.reset();
-    source_.reset();
+    this->setOpen(false);
+    if (this->scroll_)
+        this->panel_.removeChild(this->scroll_.get());
+    this->scroll_.reset();
+    this->source_ = nullptr;
     list_.reset();
-    panel_.removeChild(&header_);
-    removeAllChildren();
+    this->panel_.removeChild(&header_);
+    this->removeAllChildren();
 }
 
 template <class OptionList>
@@ -151,13 +151,13 @@ void EnumDropDownOf<OptionList>::setEnabled(bool enabled)
                                                         &headerValueLabel_, &downChevron_, &upChevron_})
         if (part != nullptr)
             part->setState(16, 0, !enabled);
-    setState(16, 0, !enabled);
+    this->setState(16, 0, !enabled);
 }
 
 template <class OptionList>
 void EnumDropDownOf<OptionList>::setInactive(bool inactive, bool captionInactive)
 {
-    DropDown::setInactive(inactive, captionInactive);
+    Base::setInactive(inactive, captionInactive);
     for (TextLabel* caption : {caption_.get(), headerCaption_.get()})
         if (caption != nullptr)
             caption->setState(2, 0, captionInactive);
@@ -168,10 +168,10 @@ void EnumDropDownOf<OptionList>::setInactive(bool inactive, bool captionInactive
 template <class OptionList>
 void EnumDropDownOf<OptionList>::fitListWidth()
 {
-    DropDown::fitListWidth();
-    const LayoutRegion* own = region();
+    Base::fitListWidth();
+    const LayoutRegion* own = this->region();
     const int32_t margins = own != nullptr ? own->margins().top + own->margins().bottom : 0;
-    const int32_t h = std::max(0, size().height - margins);
+    const int32_t h = std::max(0, this->size().height - margins);
     headerRegion_.setSize(Size {h, h});
 }
 
@@ -179,11 +179,11 @@ template <class OptionList>
 void EnumDropDownOf<OptionList>::arrangeChildren()
 {
     BoxContainer::arrangeChildren();
-    if (source_ == nullptr)
+    if (this->source_ == nullptr)
         return;
     // A box without caption keeps to its region's limit; a limit of 0 (or no region) caps it at
     // nothing, so that it asks only for what its own parts need and its row gives it the rest.
-    const int32_t limit = region() != nullptr ? region()->layoutParam() : 0;
+    const int32_t limit = this->region() != nullptr ? this->region()->layoutParam() : 0;
     auto cap = [&](int32_t x) { return noCaption_ && x >= limit ? limit : x; };
     int32_t closed = std::max(downChevron_.measuredMinimum().width, upChevron_.measuredMinimum().width);
     if (caption_) {
@@ -191,18 +191,18 @@ void EnumDropDownOf<OptionList>::arrangeChildren()
         closed += (captionRegion != nullptr ? captionRegion->spacing().width : 0) + caption_->measuredPreferred().width;
     }
     const Insets valueInsets = valueLabel_.regionInsets();
-    closed += cap(valueInsets.left + valueInsets.right + source_->naturalWidth());
+    closed += cap(valueInsets.left + valueInsets.right + this->source_->naturalWidth());
     // The list keeps room for its scroll bar, so that a long list's widest option is not covered.
-    int32_t list = source_->requiredWidth();
-    if (scroll_) {
-        const Insets in = scroll_->regionInsets();
+    int32_t list = this->source_->requiredWidth();
+    if (this->scroll_) {
+        const Insets in = this->scroll_->regionInsets();
         list += in.left + in.right;
-        if (const LayoutRegion* barRegion = scroll_->bar(1).region())
+        if (const LayoutRegion* barRegion = this->scroll_->bar(1).region())
             list += barRegion->size().width;
     }
     const int32_t w = cap(std::max(closed, list));
-    reportedMinimum_.width = std::max(reportedMinimum_.width, w);
-    reportedPreferred_.width = std::max(reportedPreferred_.width, reportedMinimum_.width);
+    this->reportedMinimum_.width = std::max(this->reportedMinimum_.width, w);
+    this->reportedPreferred_.width = std::max(this->reportedPreferred_.width, this->reportedMinimum_.width);
 }
 
 template <class OptionList>
@@ -210,14 +210,14 @@ bool EnumDropDownOf<OptionList>::onSizeChanged()
 {
     arrangeChildren();
     onRegionChanged();
-    return DropDown::onSizeChanged();
+    return Base::onSizeChanged();
 }
 
 template <class OptionList>
 void EnumDropDownOf<OptionList>::onRegionChanged()
 {
-    if (const LayoutRegion* own = region())
-        panelRegion_.setMargins(own->margins());
+    if (const LayoutRegion* own = this->region())
+        this->panelRegion_.setMargins(own->margins());
     fitListWidth();
 }
 

@@ -20,10 +20,13 @@ class SettingsItem;
 // The box is at least as wide as its widest option; without caption no wider than its region's
 // limit. Two forms exist: EnumDropDown over the option list view of the item (EnumDropDownList)
 // and EnumListDropDown over a grouped tree list of the options (EnumOptionList); both behave
-// alike in everything the box does. GUI thread only.
+// alike in everything the box does; the drop-down underneath is the one over the list's router.
+// GUI thread only.
 template <class OptionList>
-class EnumDropDownOf : public DropDown {
+class EnumDropDownOf : public DropDown<typename OptionList::Router> {
 public:
+    using Base = DropDown<typename OptionList::Router>;
+
     // showCaption: the box and its header show the item's caption (the factory passes the
     // placement's not-compact flag); placement.style: the look; placement.pairedItem: the item
     // whose enabled state the caption follows; placement.popupLayer: where the list opens.

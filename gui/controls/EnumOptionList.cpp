@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 
-EnumOptionList::EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown* dropDown,
+EnumOptionList::EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown<Router>* dropDown,
                                SettingsItem* secondItem)
     // The row style flag is the drop-down's list byte, which the drop-down keeps for this list;
     // every drop-down is built with 0 there, so the list's flag is clear.

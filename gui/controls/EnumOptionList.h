@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+template <class Router>
 class DropDown;
 
 // The option list of an enumerated setting shown as a list (the sound-card device choices): a
@@ -21,7 +22,7 @@ class DropDown;
 // leaves both value labels empty.
 class EnumOptionList : public TreeList<int32_t> {
 public:
-    EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown* dropDown, SettingsItem* secondItem);
+    EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown<Router>* dropDown, SettingsItem* secondItem);
     ~EnumOptionList() override;
 
     EnumItemBinding& binding() { return binding_; }
@@ -68,7 +69,7 @@ private:
     // value has none yet.
     TreeNode* reattachRow(const std::string& caption, int32_t value, TreeNode* parentRow);
 
-    DropDown* dropDown_;
+    DropDown<Router>* dropDown_;
     std::unordered_map<int32_t, TreeNode*> rowByValue_;
     EnumItemBinding binding_;
 };

@@ -20,7 +20,7 @@ public:
                       std::function<void(int32_t)> onChosen);
     ~BrowserChoiceList() override;
 
-    EnumControlBase& comboBox() { return combo_; }
+    EnumControlBase<Router>& comboBox() { return combo_; }
     // Adds an option.
     void addOption(const std::string& text, int32_t value);
     // Makes a value the current one without telling the browser.
@@ -34,6 +34,6 @@ public:
     void onRowsResized() override;
 
 private:
-    EnumControlBase combo_;
+    EnumControlBase<Router> combo_;
     std::function<void(int32_t)> onChosen_;
 };

@@ -8,95 +8,35 @@
 #include "gui/toolkit/InputRouter.h"
 #include "gui/toolkit/ScrollPanel.h"
 
-#include <functional>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <type_traits>
 
-class DropDown;
-
-// What a drop-down asks of its option source: the input router of the list it shows. The list
-// keeps the value, shows the rows and performs the pick; the drop-down only opens, places and
-// closes it. RouterSource adapts any InputRouter instantiation.
-class DropDownSource {
-public:
-    virtual ~DropDownSource() = default;
-    // The list widget the drop-down shows in its panel.
-    virtual Widget* listWidget() const = 0;
-    virtual bool hasValue() const = 0;
-    // Focuses the row of the current value (a value without a row focuses nothing) without
-    // showing the focus look unless the keyboard already had it.
-    virtual void focusCurrentValue() = 0;
-    virtual bool keyboardFocus() const = 0;
-    virtual void setKeyboardFocusFlag(bool on, bool suppress, bool reveal) = 0;
-    // A key while the drop-down has the window's keyboard focus: arrows walk the rows, Return and
-    // Space pick; false for other keys.
-    virtual bool focusKey(int kind, HostWindow* window) = 0;
-    // A press or move over the list: the row under the pointer takes the focus.
-    virtual bool onListPointer(HostWindow* window) = 0;
-    // The width of the closed box's widest text and of the open list.
-    virtual int32_t naturalWidth() const = 0;
-    virtual int32_t requiredWidth() const = 0;
-    // The list has no rows (rows that are all hidden still count: such a list opens).
-    virtual bool isEmpty() const = 0;
-    // Called first when the list opens (enumerated lists refresh their item's options).
-    virtual void beforeOpen() = 0;
-    // Every shown row that can be chosen, with its value (lists of numbered values only).
-    virtual void forEachChoice(const std::function<void(int64_t value, Widget* row)>& visit) const = 0;
-};
-
 template <class Router>
-class RouterSource : public DropDownSource {
-public:
-    RouterSource(Router* router, Widget* list) : router_(router), list_(list) {}
-    Widget* listWidget() const override { return list_; }
-    bool hasValue() const override { return router_->hasValue(); }
-    void focusCurrentValue() override { router_->setFocusItem(router_->currentValueRow(), false, true); }
-    bool keyboardFocus() const override { return router_->keyboardFocus(); }
-    void setKeyboardFocusFlag(bool on, bool suppress, bool reveal) override
-    {
-        router_->setKeyboardFocusFlag(on, suppress, reveal);
-    }
-    bool onListPointer(HostWindow* window) override { return router_->onPointerMove(window); }
-    bool focusKey(int kind, HostWindow* window) override { return router_->focusKey(kind, window); }
-    int32_t naturalWidth() const override { return router_->lineWidth(); }
-    int32_t requiredWidth() const override { return router_->captionColumnWidth(); }
-    bool isEmpty() const override { return router_->isEmpty(); }
-    void beforeOpen() override { static_cast<RowNavigation<typename Router::RowType>*>(router_)->refresh(); }
-    void forEachChoice(const std::function<void(int64_t value, Widget* row)>& visit) const override
-    {
-        if constexpr (std::is_integral_v<typename Router::ValueType>) {
-            for (auto* row : router_->rows())
-                if (!row->effectivelyHidden() && router_->hasRowValue(row))
-                    visit(static_cast<int64_t>(router_->rowValue(row)), row);
-        } else {
-            (void)visit;
-        }
-    }
-
-private:
-    Router* router_;
-    Widget* list_;
-};
+class DropDown;
 
 // The floating part of a drop-down: a column (a header, then the scroll panel with the list)
 // that lives in the drop-down's container, hidden while the drop-down is closed. It never leaves
 // the container: the container gives it no more room than it has (a longer list scrolls) and
 // shifts it left or up to stay inside it. A right-aligned panel is placed again when its size
 // changes, so that its right edge stays at the box's.
+template <class Router>
 class DropDownPanel : public BoxContainer {
 public:
-    explicit DropDownPanel(DropDown* owner) : BoxContainer(1), owner_(owner) {}
+    explicit DropDownPanel(DropDown<Router>* owner) : BoxContainer(1), owner_(owner) {}
     void resize(Size proposed, bool defer) override;
 
 private:
-    DropDown* owner_;
+    DropDown<Router>* owner_;
 };
 
-// A box that opens a list of choices next to or over itself. The box holds no value: its option
-// source (the input router of a list widget) holds the current value, shows the rows and picks.
-// The drop-down opens and closes the panel, places it, handles the pointer around the box and
-// the panel, and keeps the panel at least as wide as the box.
+// A box that opens a list of choices next to or over itself, over the type of its option source:
+// the input router of the list widget it shows (an option list view's, a tree list of options',
+// a tree list of pages'). The box holds no value: the router holds the current value, shows the
+// rows and picks. The drop-down opens and closes the panel, places it, handles the pointer around
+// the box and the panel, and keeps the panel at least as wide as the box. The drop-down does not
+// own the router: the class that creates the list owns it and deletes it first.
 //
 // Placement: horizontally 0 the panel's left edge at the box's, 1 its right edge at the box's,
 // 2 at the pointer; vertically 0 over the box, 1 below it, 2 at the pointer. A box scrolled out
@@ -106,6 +46,7 @@ private:
 // closes it and goes on to its target; Escape (event 32) closes it. An inactive box (drawn dimmed:
 // its item is not enabled) does not open, by the pointer or the keys, and an open list closes
 // when its box becomes inactive. GUI thread only.
+template <class Router>
 class DropDown : public BoxContainer {
 public:
     static constexpr int kActivate = 4;
@@ -122,13 +63,8 @@ public:
 
     // Attaches the list (once, by the constructing class): the list goes into a scroll panel
     // below any header of the panel.
-    template <class Router>
-    void setOptionSource(Router* router)
-    {
-        attachSource(std::make_unique<RouterSource<Router>>(router, router->listOwner()));
-    }
-    void attachSource(std::unique_ptr<DropDownSource> source);
-    DropDownSource* optionSource() const { return source_.get(); }
+    void setOptionSource(Router* router);
+    Router* optionSource() const { return source_; }
 
     void setOpen(bool open);
     bool isOpen() const { return open_; }
@@ -147,11 +83,15 @@ public:
     // The list's rows were rebuilt: an open list that is now empty closes, otherwise it is
     // measured and placed again and the current value's row takes the focus again.
     void listChanged();
+    // Every shown row that can be chosen, with its value (lists of numbered values only; the
+    // widget map lists an open drop-down's choices by it).
+    template <class Visit>
+    void forEachChoice(Visit&& visit) const;
 
     int16_t styleCode() const { return styleCode_; }
     uint8_t listParameter() const { return listParameter_; }
     const GuiContext& context() const { return context_; }
-    DropDownPanel& panel() { return panel_; }
+    DropDownPanel<Router>& panel() { return panel_; }
     ScrollPanel* scrollPanel() const { return scroll_.get(); }
     Widget* container() const { return container_; }
 
@@ -177,18 +117,21 @@ public:
 protected:
     // Steps 2 and on of opening and closing, for setOpen and the press on the box.
     void applyOpen();
+    // Focuses the row of the current value (a value without a row is entered with none and
+    // focuses nothing) without showing the focus look unless the keyboard already had it.
+    void focusCurrentValue();
 
-    GuiContext context_;
     int16_t styleCode_;
     uint8_t listParameter_;
+    GuiContext context_;
     int32_t horizontal_ = 0;
     int32_t vertical_ = 1;
     WidgetStyle panelStyle_;
     LayoutRegion panelRegion_;
-    DropDownPanel panel_;
+    DropDownPanel<Router> panel_;
     std::unique_ptr<ScrollPanel> scroll_;
     Widget* container_;
-    std::unique_ptr<DropDownSource> source_;
+    Router* source_ = nullptr;
     bool open_ = false;
     bool inactive_ = false;
     bool hovered_ = false;
@@ -198,4 +141,366 @@ protected:
     MemberDelegate<DropDown> panelMove_;
     MemberDelegate<DropDown> listMove_;
     MemberDelegate<DropDown> dismiss_;
+
+private:
+    // Whether one axis of the box is out of view: its start more than 5 pixels before the visible
+    // area, or less than a quarter of it visible.
+    static bool outOfView(int32_t position, int32_t visibleStart, int32_t visibleEnd, int32_t size)
+    {
+        if (position + 5 < visibleStart)
+            return true;
+        return visibleEnd - visibleStart < std::lround(static_cast<float>(size) * 0.25f);
+    }
+    // The keys an open list walks and picks with.
+    static bool isListKey(int kind)
+    {
+        return kind == EVENT_ARROW_UP || kind == EVENT_ARROW_DOWN || kind == EVENT_ARROW_LEFT
+               || kind == EVENT_ARROW_RIGHT || kind == EVENT_ENTER || kind == EVENT_SPACE;
+    }
 };
+
+template <class Router>
+void DropDownPanel<Router>::resize(Size proposed, bool defer)
+{
+    if (hidden())
+        return;
+    const Size before = size_;
+    BoxContainer::resize(proposed, defer);
+    if (size_ != before && owner_->placement(0) == 1)
+        owner_->placeList();
+}
+
+template <class Router>
+DropDown<Router>::DropDown(const GuiContext& context, int16_t styleCode, Widget* container,
+                           int32_t verticalPlacement, uint8_t listParameter)
+    : BoxContainer(0), styleCode_(styleCode), listParameter_(listParameter), context_(context), panel_(this),
+      container_(container)
+{
+    // The panel has no colours of its own: opaque, it takes the box's fill (see
+    // recomputeChildColours), so the open list has the background of its box.
+    panelStyle_.setAlpha(1.0f);
+    panelStyle_.setContentAlpha(1.0f);
+    press_.bind(this, &DropDown::onPress);
+    move_.bind(this, &DropDown::onPointerMove);
+    panelPress_.bind(this, &DropDown::onPanelPress);
+    panelMove_.bind(this, &DropDown::onPanelMove);
+    listMove_.bind(this, &DropDown::onListPointerMove);
+    dismiss_.bind(this, &DropDown::onDismiss);
+    setStyle(context.style(styleCode == 0 ? kPlainBoxStyle : kFramedBoxStyle));
+    subscribeMessage(EVENT_POINTER_MOVE, &move_);
+    subscribeMessage(EVENT_LEFT_PRESS, &press_);
+    subscribeMessage(EVENT_ESCAPE, &dismiss_);
+    setCursor(CURSOR_HAND);
+    if (verticalPlacement != 1) {
+        vertical_ = verticalPlacement;
+        placeList();
+    }
+    panel_.attachToRegion(&panelRegion_);
+    panel_.setStyle(&panelStyle_);
+    panel_.setFreePlacement(true);
+    panel_.setSizePolicy(0, 0);
+    panel_.forceHide();
+    panel_.subscribeMessage(EVENT_LEFT_PRESS, &panelPress_);
+    panel_.subscribeMessage(EVENT_POINTER_MOVE, &panelMove_);
+    panel_.subscribeMessage(EVENT_ESCAPE, &dismiss_);
+    panel_.setCursor(CURSOR_HAND);
+    // A place without a popup layer of its own opens its lists on the screen's.
+    if (container_ == nullptr)
+        container_ = context.popupOverlay();
+    if (container_ != nullptr)
+        container_->addChild(&panel_);
+}
+
+template <class Router>
+DropDown<Router>::~DropDown()
+{
+    // The panel lives in the container: take it (and the list in it) out before they go.
+    if (panel_.parent() != nullptr)
+        panel_.parent()->removeChild(&panel_);
+    if (scroll_)
+        panel_.removeChild(scroll_.get());
+    scroll_.reset();
+}
+
+template <class Router>
+void DropDown<Router>::setOptionSource(Router* router)
+{
+    source_ = router;
+    Widget* list = source_->listOwner();
+    scroll_ = std::make_unique<ScrollPanel>(context_, list, false);
+    // The option sources' region, whatever region the box is in: tight padding and no size hint,
+    // so the panel takes the height the placement leaves it and scrolls the rest.
+    scroll_->attachToRegion(context_.region(RegionId::levelBar));
+    panel_.addChild(scroll_.get());
+    list->subscribeMessage(EVENT_POINTER_MOVE, &listMove_);
+    propagateLayoutChange(this);
+}
+
+template <class Router>
+void DropDown<Router>::setOpen(bool open)
+{
+    if (open == open_)
+        return;
+    open_ = open;
+    applyOpen();
+}
+
+template <class Router>
+void DropDown<Router>::applyOpen()
+{
+    setState(1, 0, (hovered_ && !inactive_) || open_);
+    panel_.setForcedShown(open_);
+    if (source_ == nullptr)
+        return;
+    if (!open_) {
+        source_->setKeyboardFocusFlag(false, false, false);
+        return;
+    }
+    source_->onBeforeOpen();
+    // The refresh may have closed the list (its item went away).
+    if (!open_)
+        return;
+    fitListWidth();
+    placeList();
+    if (!open_)
+        return;
+    if (source_->isEmpty()) {
+        setOpen(false);
+        return;
+    }
+    if (source_->hasValue())
+        focusCurrentValue();
+}
+
+template <class Router>
+void DropDown<Router>::focusCurrentValue()
+{
+    source_->setFocusItem(source_->currentValueRow(), false, true);
+}
+
+template <class Router>
+void DropDown<Router>::listChanged()
+{
+    propagateLayoutChange(this);
+    if (!open_ || source_ == nullptr)
+        return;
+    if (source_->isEmpty()) {
+        setOpen(false);
+        return;
+    }
+    fitListWidth();
+    placeList();
+    if (open_ && source_->hasValue())
+        focusCurrentValue();
+}
+
+template <class Router>
+template <class Visit>
+void DropDown<Router>::forEachChoice(Visit&& visit) const
+{
+    if (source_ == nullptr)
+        return;
+    if constexpr (std::is_integral_v<typename Router::ValueType>) {
+        for (auto* row : source_->rows())
+            if (!row->effectivelyHidden() && source_->hasRowValue(row))
+                visit(static_cast<int64_t>(source_->rowValue(row)), static_cast<Widget*>(row));
+    } else {
+        (void)visit;
+    }
+}
+
+template <class Router>
+void DropDown<Router>::setPlacement(int which, int32_t mode)
+{
+    int32_t& slot = which == 0 ? horizontal_ : vertical_;
+    if (slot == mode)
+        return;
+    slot = mode;
+    placeList();
+}
+
+template <class Router>
+void DropDown<Router>::placeList()
+{
+    if (!open_)
+        return;
+    const Rect visible = outerRect();
+    const Point at = absolutePosition();
+    const Size box = hidden() ? Size {0, 0} : size();
+    if (outOfView(at.x, visible.left, visible.right, box.width) || outOfView(at.y, visible.top, visible.bottom, box.height)) {
+        setOpen(false);
+        return;
+    }
+    Point p = at;
+    const Point pointer = InputState::process().pointerPosition;
+    if (horizontal_ == 1)
+        p.x -= (panel_.hidden() ? 0 : panel_.size().width) - box.width;
+    else if (horizontal_ == 2)
+        p.x = pointer.x;
+    if (vertical_ == 1)
+        p.y += box.height;
+    else if (vertical_ == 2)
+        p.y = pointer.y;
+    const Point origin = panel_.parent() != nullptr ? panel_.parent()->contentOrigin() : Point {};
+    panel_.setPosition(Point {p.x - origin.x, p.y - origin.y});
+}
+
+template <class Router>
+void DropDown<Router>::setInactive(bool inactive, bool second)
+{
+    // Issue 69 ("A control drawn disabled takes no click, no key and no wheel"), kept over a plain
+    // dimmed look. A box drawn dimmed that still opened and picked would be a dead control that
+    // acts. The operator could not tell a live control from a dead one, and would
+    // change a setting the program shows as not in force. So an inactive box shows the arrow,
+    // takes no press and no key, and an open list closes when its box becomes inactive.
+    (void)second;
+    inactive_ = inactive;
+    setState(2, 0, inactive);
+    setState(1, 0, (hovered_ && !inactive_) || open_);
+    setCursor(inactive_ ? CURSOR_ARROW : CURSOR_HAND);
+    panel_.setState(2, 0, inactive);
+    if (scroll_)
+        scroll_->setState(2, 0, inactive);
+    if (inactive_)
+        setOpen(false);
+}
+
+template <class Router>
+void DropDown<Router>::fitListWidth()
+{
+    panelRegion_.setSize(Size {size().width, 0});
+}
+
+template <class Router>
+bool DropDown<Router>::onPress(HostWindow* window)
+{
+    if (!tryCapturePointer(window))
+        return false;
+    // A dimmed box takes the press and does nothing with it: opening it would let a control drawn
+    // dead change a setting that is not in force (see setInactive).
+    if (inactive_ && !open_)
+        return true;
+    open_ = !open_;
+    applyOpen();
+    // The pointer gives no keyboard focus: only Tab does, so an ordinary click draws no focus
+    // frame and leaves the keys to the widgets that take them.
+    if (!open_)
+        dispatchMessage(kActivate, window);
+    return true;
+}
+
+template <class Router>
+bool DropDown<Router>::onFocusKey(int kind, HostWindow* window)
+{
+    if (open_) {
+        if (kind == EVENT_ESCAPE) {
+            setOpen(false);
+            return true;
+        }
+        if (source_ == nullptr)
+            return false;
+        // The first key acts at once, from the current value's row (or the row the pointer
+        // last focused).
+        if (isListKey(kind) && !source_->keyboardFocus())
+            source_->setKeyboardFocusFlag(true, false, true);
+        return source_->focusKey(kind, window);
+    }
+    if (inactive_ || (kind != EVENT_ENTER && kind != EVENT_SPACE && kind != EVENT_ARROW_DOWN))
+        return false;
+    open_ = true;
+    applyOpen();
+    if (!open_) {
+        dispatchMessage(kActivate, window);
+        return true;
+    }
+    if (source_ != nullptr)
+        source_->setKeyboardFocusFlag(true, false, true);
+    return true;
+}
+
+template <class Router>
+bool DropDown<Router>::onPointerMove(HostWindow* window)
+{
+    if (!applyCursor(window))
+        return false;
+    if (source_ != nullptr)
+        source_->setKeyboardFocusFlag(true, !source_->keyboardFocus(), false);
+    return true;
+}
+
+template <class Router>
+bool DropDown<Router>::onPanelPress(HostWindow* window)
+{
+    const bool result = panel_.tryCapturePointer(window);
+    // Mend of a list closed by a press on itself: the list hears the press before its panel and
+    // takes the pointer capture for it, so the panel cannot take it. A press the list did not
+    // take as a pick (between two rows) was then judged to lie outside and closed the list. A
+    // capture the list holds counts as the panel's own; a press on another widget over the list
+    // still closes it.
+    const bool ours = result || (source_ != nullptr && source_->listOwner()->holdsCapture(window));
+    if (isHoveredIn(window) || (ours && scroll_ && scroll_->isPointerInside()) || !open_)
+        return result;
+    setOpen(false);
+    return result;
+}
+
+template <class Router>
+bool DropDown<Router>::onPanelMove(HostWindow* window)
+{
+    return panel_.applyCursor(window);
+}
+
+template <class Router>
+bool DropDown<Router>::onListPointerMove(HostWindow* window)
+{
+    if (source_ == nullptr)
+        return false;
+    if (source_->onPointerMove(window))
+        return true;
+    if (panel_.tryCapturePointer(window))
+        source_->setKeyboardFocusFlag(true, !source_->keyboardFocus(), false);
+    else if (!(scroll_ && scroll_->tryCapturePointer(window)) && !isHoveredIn(window))
+        source_->setKeyboardFocusFlag(false, false, false);
+    return false;
+}
+
+template <class Router>
+void DropDown<Router>::onKeyFocusMovesOn()
+{
+    setOpen(false);
+}
+
+template <class Router>
+bool DropDown<Router>::onDismiss()
+{
+    if (!open_)
+        return false;
+    setOpen(false);
+    return true;
+}
+
+template <class Router>
+void DropDown<Router>::resize(Size proposed, bool defer)
+{
+    if (hidden())
+        return;
+    const Size before = size_;
+    BoxContainer::resize(proposed, defer);
+    if (size_ != before)
+        fitListWidth();
+}
+
+template <class Router>
+void DropDown<Router>::updateHoverState()
+{
+    hovered_ = isHoveredIn(s_window);
+    pointerOver_ = hovered_;
+    setState(1, 0, (hovered_ && !inactive_) || open_);
+}
+
+template <class Router>
+void DropDown<Router>::recomputeChildColours()
+{
+    BoxContainer::recomputeChildColours();
+    panelStyle_.setColour(fillColour(), 0, 0, false);
+}

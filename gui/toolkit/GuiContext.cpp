@@ -2,6 +2,7 @@
 
 #include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
+#include "gui/toolkit/Screen.h"
 
 LayoutRegion* GuiContext::region(int number) const
 {
@@ -30,4 +31,9 @@ FontFace* GuiContext::font(int index) const
     if (regions == nullptr || index < 0 || index >= RegionSet::kFaceCount)
         return nullptr;
     return regions->font(index);
+}
+
+Widget* GuiContext::popupOverlay() const
+{
+    return screen != nullptr ? screen->popupOverlay() : nullptr;
 }

@@ -7,6 +7,7 @@ class FontFace;
 class LayoutRegion;
 class RegionSet;
 class Screen;
+class Widget;
 class WidgetStyle;
 
 // What every widget constructor receives: the window's region set (layout regions and the 21
@@ -69,4 +70,7 @@ struct GuiContext {
     WidgetStyle* style(int number) const;
     // Font face by index 0 .. 20 (null without a region set).
     FontFace* font(int index) const;
+    // The screen's popup overlay (null without a screen): the layer a drop-down opens its list on
+    // when its place gives it none.
+    Widget* popupOverlay() const;
 };

@@ -130,6 +130,12 @@ public:
     // The list widget the router serves.
     Widget* listOwner() const { return owner_; }
 
+    // What a drop-down asks of the list it shows: the width of the closed box's widest text, the
+    // width of the open list, and a refresh of the rows just before the list opens.
+    int32_t naturalWidth() const { return this->lineWidth(); }
+    int32_t requiredWidth() const { return this->captionColumnWidth(); }
+    void onBeforeOpen() { static_cast<RowNavigation<Row>*>(this)->refresh(); }
+
     // The instantiation's pointer anchor.
     static Point& anchor()
     {

@@ -6,14 +6,17 @@
 #include <memory>
 #include <string>
 
+class Page;
 class PageTree;
+class TreeNode;
 
 // A level of a page navigator in the top bar: the navigator form of the icon and caption
 // drop-down, whose list (a page tree) opens under it on the popup layer. A press toggles the
 // list; a press that leaves the list closed (the list shows no page, or the press closed it)
 // sends the entry event 4, which its level answers by opening the level page. A press elsewhere
-// closes the list, and so does showing a page from it.
-class NavigatorEntry : public EnumControlBase {
+// closes the list, and so does showing a page from it. Its option source is the router of the
+// page tree (a tree list of pages).
+class NavigatorEntry : public EnumControlBase<InputRouter<TreeNode, Page*>> {
 public:
     static constexpr int kEntryClicked = DropDown::kActivate;
 

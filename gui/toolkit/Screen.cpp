@@ -9,6 +9,7 @@
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/ContentPage.h"
 #include "gui/toolkit/DisplayText.h"
+#include "gui/controls/OptionListView.h"
 #include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/ListHeaderRow.h"
 #include "gui/toolkit/ItemContainer.h"
@@ -733,6 +734,9 @@ std::string Screen::widgetKindName(const Widget& widget)
     constexpr std::string_view kSuffix = "Widget";
     if (name.size() > kSuffix.size() && name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
         name.resize(name.size() - kSuffix.size());
+    // A template's arguments are written without blanks ("DropDownPanel<InputRouter<OptionRow,int>>"),
+    // so the kind stays one field of its line of the map.
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
     return name;
 }
 
@@ -929,25 +933,27 @@ void Screen::writeWidgetMap() const
     file_replaceSynced(widgetMapFile_, out.str());
 }
 
-void Screen::writeOpenOptions(std::ostream& out, Widget* widget, const std::string& key)
+namespace {
+
+// The choosable rows of an open drop-down, as "option:<key>:<value>:<text>" (blanks in the text
+// written as '_').
+template <class Router>
+void writeOpenOptionsOf(std::ostream& out, DropDown<Router>& dropDown, const std::string& key)
 {
-    // The choosable rows of an open drop-down, as "option:<key>:<value>:<text>" (blanks in the
-    // text written as '_').
-    auto* dropDown = dynamic_cast<DropDown*>(widget);
-    if (dropDown == nullptr || !dropDown->isOpen() || dropDown->optionSource() == nullptr)
+    if (!dropDown.isOpen() || dropDown.optionSource() == nullptr)
         return;
     // The open list's panel, as "optionlist:<key>", and its scroll bar while it shows, as
     // "optionbar:<key>".
-    const Rect l = dropDown->panel().outerRect();
+    const Rect l = dropDown.panel().outerRect();
     out << "optionlist:" << key << ' ' << l.left << ' ' << l.top << ' ' << l.width() << ' ' << l.height() << ' '
-        << widgetKindName(dropDown->panel()) << '\n';
-    if (ScrollPanel* scroller = dropDown->scrollPanel(); scroller != nullptr && scroller->barShown(1)) {
+        << Screen::widgetKindName(dropDown.panel()) << '\n';
+    if (ScrollPanel* scroller = dropDown.scrollPanel(); scroller != nullptr && scroller->barShown(1)) {
         ScrollBar& bar = scroller->bar(1);
         const Rect b = bar.outerRect();
         out << "optionbar:" << key << ' ' << b.left << ' ' << b.top << ' ' << b.width() << ' ' << b.height() << ' '
-            << widgetKindName(bar) << '\n';
+            << Screen::widgetKindName(bar) << '\n';
     }
-    dropDown->optionSource()->forEachChoice([&out, &key](int64_t value, Widget* row) {
+    dropDown.forEachChoice([&out, &key](int64_t value, Widget* row) {
         std::string text;
         if (auto* label = dynamic_cast<TextLabel*>(row))
             text = label->text();
@@ -956,6 +962,21 @@ void Screen::writeOpenOptions(std::ostream& out, Widget* widget, const std::stri
         std::replace(text.begin(), text.end(), ' ', '_');
         const Rect o = row->outerRect();
         out << "option:" << key << ':' << value << ':' << text << ' ' << o.left << ' ' << o.top << ' ' << o.width()
-            << ' ' << o.height() << ' ' << widgetKindName(*row) << '\n';
+            << ' ' << o.height() << ' ' << Screen::widgetKindName(*row) << '\n';
     });
+}
+
+} // namespace
+
+void Screen::writeOpenOptions(std::ostream& out, Widget* widget, const std::string& key)
+{
+    // A drop-down is one of its three forms: over an option list view, over a tree list of
+    // options, over a tree list of pages. The map reads only the router's rows of the first
+    // (inline code of the option list's header), so the screen links no control.
+    if (auto* options = dynamic_cast<DropDown<OptionListView::Router>*>(widget))
+        writeOpenOptionsOf(out, *options, key);
+    else if (auto* tree = dynamic_cast<DropDown<TreeList<int32_t>::Router>*>(widget))
+        writeOpenOptionsOf(out, *tree, key);
+    else if (auto* pages = dynamic_cast<DropDown<TreeList<Page*>::Router>*>(widget))
+        writeOpenOptionsOf(out, *pages, key);
 }

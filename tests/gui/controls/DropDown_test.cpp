@@ -18,7 +18,9 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
 #include "gui/host/RootView.h"
+#include "gui/toolkit/NavigatorEntry.h"
 #include "gui/toolkit/PanelWidget.h"
+#include "gui/toolkit/TreeList.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/EnumItem.h"
 #include "params/ParamIds.h"
@@ -208,15 +210,16 @@ TEST_F(DropDownTest, EveryKindOfDropDownKeepsItsListPanelInTheOptionSourceRegion
     // The panel around the list takes the option sources' region (tight padding, no size hint),
     // whatever region the box itself is in.
     auto item = makeItem({{0, "a", "A"}, {1, "b", "B"}}, 0, false, false);
-    std::vector<DropDown*> all {place<EnumDropDown>(item, Point {10, 10})};
+    // Each box with its scroll panel: the kinds stand on the drop-downs of their option sources.
+    auto* plain = place<EnumDropDown>(item, Point {10, 10});
     auto list = std::make_unique<EnumListDropDown>(context_, item, true, WidgetPlacement {});
-    all.push_back(list.get());
     auto action = std::make_unique<EnumActionButton>(context_, WidgetPlacement {}, item);
-    all.push_back(action.get());
-    for (DropDown* box : all) {
-        ASSERT_NE(box->scrollPanel(), nullptr);
-        EXPECT_EQ(box->scrollPanel()->region(), &regions_.region(RegionId::levelBar));
-        EXPECT_NE(box->region(), box->scrollPanel()->region());
+    const std::vector<std::pair<Widget*, ScrollPanel*>> all {
+        {plain, plain->scrollPanel()}, {list.get(), list->scrollPanel()}, {action.get(), action->scrollPanel()}};
+    for (const auto& [box, scroll] : all) {
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->region(), &regions_.region(RegionId::levelBar));
+        EXPECT_NE(box->region(), scroll->region());
     }
 }
 
@@ -578,7 +581,7 @@ TEST_F(DropDownTest, DropDownListGivesBothValueLabelsItsRowsGlyphReserve)
     WidgetPlacement placement;
     placement.popupLayer = &root_;
     EnumActionButton button(context_, placement, action);
-    EXPECT_EQ(dynamic_cast<EnumDropDownList*>(button.optionSource()->listWidget()), nullptr);
+    EXPECT_EQ(dynamic_cast<EnumDropDownList*>(button.optionSource()->listOwner()), nullptr);
 }
 
 // The device list: a choice reaches the item, runs the item's after-choice hook and closes the
@@ -679,9 +682,9 @@ TEST_F(DropDownTest, EachLookGivesTheBoxAndItsPartsTheirRegionsAndStyles)
     } cases[] = {
         {0, false, context_.region(RegionId::dropDownButton), 89, 26, 26, 94, 95, 26},
         {0, true, context_.region(RegionId::dropDownButton), 89, 26, 26, 94, 95, 26},
-        {1, false, none, DropDown::kFramedBoxStyle, 31, 33, 99, 100, 33},
-        {2, false, none, DropDown::kFramedBoxStyle, 31, 33, 99, 100, 33},
-        {2, true, context_.region(RegionId::dropDownList), DropDown::kFramedBoxStyle, 31, 33, 99, 100, 33},
+        {1, false, none, EnumDropDown::kFramedBoxStyle, 31, 33, 99, 100, 33},
+        {2, false, none, EnumDropDown::kFramedBoxStyle, 31, 33, 99, 100, 33},
+        {2, true, context_.region(RegionId::dropDownList), EnumDropDown::kFramedBoxStyle, 31, 33, 99, 100, 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "style code " << c.style << ", no caption " << c.noCaption);
@@ -876,7 +879,7 @@ TEST_F(DropDownTest, PressOnAnEmptyListClosesAtOnceAndSendsActivate)
         ++activated;
         return true;
     });
-    box->subscribeMessage(DropDown::kActivate, &onActivate);
+    box->subscribeMessage(EnumDropDown::kActivate, &onActivate);
     box->setOpen(true);
     EXPECT_FALSE(box->isOpen());
     ASSERT_TRUE(window_->input().requestCapture(box));
@@ -932,7 +935,7 @@ TEST(EnumDropDownForms, AreOneBoxOverTheTypeOfTheirOptionList)
     EXPECT_TRUE((std::is_same_v<EnumDropDown, EnumDropDownOf<EnumDropDownList>>));
     EXPECT_TRUE((std::is_same_v<decltype(std::declval<EnumDropDown&>().optionList()), EnumDropDownList*>));
     EXPECT_TRUE((std::is_same_v<decltype(std::declval<EnumListDropDown&>().optionList()), EnumOptionList*>));
-    EXPECT_TRUE((std::is_base_of_v<DropDown, EnumListDropDown>));
+    EXPECT_TRUE((std::is_base_of_v<DropDown<EnumOptionList::Router>, EnumListDropDown>));
     EXPECT_FALSE((std::is_base_of_v<EnumDropDown, EnumListDropDown>));
 }
 
@@ -948,8 +951,8 @@ TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
     EXPECT_EQ(button->caption()->text(), "Reset");
     EXPECT_EQ(button->icon(), nullptr) << "the caption form has no icon";
     item.activateChoice(1);
-    button->optionSource()->focusCurrentValue();
-    auto* list = dynamic_cast<EnumChoiceList*>(button->optionSource()->listWidget());
+    button->optionSource()->setFocusItem(button->optionSource()->currentValueRow(), false, true);
+    auto* list = dynamic_cast<EnumChoiceList*>(button->optionSource()->listOwner());
     ASSERT_NE(list, nullptr);
     list->update();
     EXPECT_EQ(button->caption()->text(), "Reset") << "the face changed with the value";
@@ -980,7 +983,7 @@ TEST_F(DropDownTest, ActionButtonsOfEitherFormHoldAButtonListThatSelectsTheCurre
         std::unique_ptr<EnumActionButton> button = c.iconForm
             ? std::make_unique<EnumIconButton>(context_, placement, &item, 0, 0x41)
             : std::make_unique<EnumActionButton>(context_, placement, &item);
-        auto* list = dynamic_cast<EnumButtonList*>(button->optionSource()->listWidget());
+        auto* list = dynamic_cast<EnumButtonList*>(button->optionSource()->listOwner());
         ASSERT_NE(list, nullptr) << "the button's list is not a button list";
         EXPECT_EQ(list->value(), 0);
         item.activateChoice(5);
@@ -1114,7 +1117,7 @@ TEST_F(DropDownTest, OnlyAListWithoutRowsClosesAtOnceOnAPress)
             ++activated;
             return true;
         });
-        box->subscribeMessage(DropDown::kActivate, &onActivate);
+        box->subscribeMessage(EnumDropDown::kActivate, &onActivate);
         ASSERT_TRUE(window_->input().requestCapture(box)) << c.what;
         EXPECT_TRUE(box->onPress(window_.get())) << c.what;
         EXPECT_EQ(box->isOpen(), c.opens) << c.what;
@@ -1322,3 +1325,65 @@ TEST_F(DropDownTest, APressBetweenTheRowsOfTheOpenListKeepsItOpen)
         control_.reset();
     }
 }
+
+namespace {
+
+// The drop-down's record as a derived class sees it: the addresses of its fields in the order
+// the record lays them out.
+class DropDownRecord : public DropDown<OptionListView::Router> {
+public:
+    using DropDown::DropDown;
+    std::vector<const void*> fieldsInOrder() const
+    {
+        return {&styleCode_, &listParameter_, &context_, &horizontal_, &vertical_, &panelStyle_, &panelRegion_,
+                &panel_,     &scroll_,        &container_, &source_,   &open_,     &press_,     &move_,
+                &panelPress_, &panelMove_,    &listMove_,  &dismiss_};
+    }
+    int32_t horizontal() const { return horizontal_; }
+};
+
+} // namespace
+
+// Each drop-down stands on the drop-down over its own option source, the input router of the list
+// it shows, and hands out that router as its option source.
+TEST_F(DropDownTest, EveryFormIsTheDropDownOverItsOwnOptionSource)
+{
+    using OptionForm = DropDown<OptionListView::Router>;
+    using TreeForm = DropDown<TreeList<int32_t>::Router>;
+    using NavigatorForm = DropDown<TreeList<Page*>::Router>;
+    EXPECT_TRUE((std::is_base_of_v<OptionForm, EnumDropDown>));
+    EXPECT_TRUE((std::is_base_of_v<TreeForm, EnumListDropDown>));
+    EXPECT_TRUE((std::is_base_of_v<OptionForm, EnumActionButton>));
+    EXPECT_TRUE((std::is_base_of_v<OptionForm, EnumControlBase<OptionListView::Router>>));
+    EXPECT_TRUE((std::is_base_of_v<NavigatorForm, NavigatorEntry>));
+    EXPECT_FALSE((std::is_base_of_v<OptionForm, NavigatorEntry>));
+    EXPECT_TRUE((std::is_same_v<decltype(std::declval<EnumDropDown&>().optionSource()), OptionListView::Router*>));
+    EXPECT_TRUE((std::is_same_v<decltype(std::declval<NavigatorEntry&>().optionSource()), TreeList<Page*>::Router*>));
+
+    auto item = makeItem({{0, "a", "A"}, {1, "b", "B"}}, 0, false, false);
+    auto* plain = place<EnumDropDown>(item, Point {10, 10});
+    EXPECT_EQ(plain->optionSource(), static_cast<OptionListView::Router*>(plain->optionList()));
+    auto* grouped = place<EnumListDropDown>(item, Point {10, 60});
+    EXPECT_EQ(grouped->optionSource(), static_cast<TreeList<int32_t>::Router*>(grouped->optionList()));
+    EXPECT_EQ(grouped->optionSource()->listOwner(), grouped->optionList());
+}
+
+// The record keeps style code, list parameter and context first, then the placements, the panel's
+// parts, the container, the option source, the open flag and the six delegates; a new drop-down
+// is closed, without an option source, placed 0 and 1.
+TEST_F(DropDownTest, TheRecordKeepsItsFieldsInOrderWithTheirStartValues)
+{
+    DropDownRecord box(context_, 3, &root_, 1, 7);
+    const std::vector<const void*> fields = box.fieldsInOrder();
+    for (size_t i = 1; i < fields.size(); ++i)
+        EXPECT_LT(fields[i - 1], fields[i]) << "field " << i << " lies before field " << i - 1;
+    EXPECT_EQ(box.styleCode(), 3);
+    EXPECT_EQ(box.listParameter(), 7);
+    EXPECT_EQ(box.horizontal(), 0);
+    EXPECT_EQ(box.placement(1), 1);
+    EXPECT_EQ(box.optionSource(), nullptr);
+    EXPECT_EQ(box.scrollPanel(), nullptr);
+    EXPECT_EQ(box.container(), &root_);
+    EXPECT_FALSE(box.isOpen());
+}
+

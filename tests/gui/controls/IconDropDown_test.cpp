@@ -21,6 +21,23 @@
 
 namespace {
 
+// A made face with its parts: the forms stand on different drop-downs (the action buttons on the
+// option list's, the navigator entries on the page tree's), so a case keeps the parts it checks.
+struct Face {
+    std::unique_ptr<Widget> control;
+    IconWidget* icon;
+    TextLabel* caption;
+    Widget* operator->() const { return control.get(); }
+};
+
+template <class Control>
+Face faceOf(std::unique_ptr<Control> control)
+{
+    IconWidget* icon = control->icon();
+    TextLabel* caption = control->caption();
+    return Face {std::move(control), icon, caption};
+}
+
 class IconDropDownTest : public testing::Test {
 protected:
     void SetUp() override
@@ -75,22 +92,22 @@ TEST_F(IconDropDownTest, TheBoxSitsInTheIconControlRegionAndItsPartsTakeTheIconC
     ASSERT_NE(partLook, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<EnumControlBase> control;
+        Face control;
         if (c.navigator)
-            control = std::make_unique<NavigatorEntry>(context_, placement(c.style), "Pages", 14, 0xF015);
+            control = faceOf(std::make_unique<NavigatorEntry>(context_, placement(c.style), "Pages", 14, 0xF015));
         else if (c.iconForm)
-            control = std::make_unique<EnumIconButton>(context_, placement(c.style), &item_, 14, 0xF0C9);
+            control = faceOf(std::make_unique<EnumIconButton>(context_, placement(c.style), &item_, 14, 0xF0C9));
         else
-            control = std::make_unique<EnumActionButton>(context_, placement(c.style), &item_);
+            control = faceOf(std::make_unique<EnumActionButton>(context_, placement(c.style), &item_));
         EXPECT_EQ(control->region(), context_.region(c.region));
         if (c.captionFont >= 0) {
-            ASSERT_NE(control->caption(), nullptr);
-            EXPECT_EQ(control->caption()->style(), partLook);
-            EXPECT_EQ(control->caption()->face(), context_.font(c.captionFont));
+            ASSERT_NE(control.caption, nullptr);
+            EXPECT_EQ(control.caption->style(), partLook);
+            EXPECT_EQ(control.caption->face(), context_.font(c.captionFont));
         }
         if (c.iconForm || c.navigator) {
-            ASSERT_NE(control->icon(), nullptr);
-            EXPECT_EQ(control->icon()->style(), partLook);
+            ASSERT_NE(control.icon, nullptr);
+            EXPECT_EQ(control.icon->style(), partLook);
         }
     }
 }
@@ -120,24 +137,25 @@ TEST_F(IconDropDownTest, TheCaptionFormHasACaptionLabelEvenForAnEmptyCaptionAndT
 {
     const struct {
         const char* what;
-        std::unique_ptr<EnumControlBase> control;
+        Face control;
         bool caption;
     } cases[] = {
         {"caption form, empty caption, no icon",
-         std::make_unique<EnumControlBase>(context_, 0, &root_, std::string(), 14, 0), true},
+         faceOf(std::make_unique<EnumControlBase<OptionListView::Router>>(context_, 0, &root_, std::string(), 14, 0)),
+         true},
         {"navigator entry, empty caption",
-         std::make_unique<NavigatorEntry>(context_, placement(2), std::string(), 14, 0xF015), true},
-        {"navigator entry, icon only", NavigatorEntry::iconOnly(context_, placement(2), 14, 0xF015), false},
+         faceOf(std::make_unique<NavigatorEntry>(context_, placement(2), std::string(), 14, 0xF015)), true},
+        {"navigator entry, icon only", faceOf(NavigatorEntry::iconOnly(context_, placement(2), 14, 0xF015)), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.control->caption() != nullptr, c.caption);
+        EXPECT_EQ(c.control.caption != nullptr, c.caption);
         std::vector<Widget*> parts;
-        if (c.control->icon() != nullptr)
-            parts.push_back(c.control->icon());
-        if (c.control->caption() != nullptr) {
-            parts.push_back(c.control->caption());
-            EXPECT_EQ(c.control->caption()->text(), "");
+        if (c.control.icon != nullptr)
+            parts.push_back(c.control.icon);
+        if (c.control.caption != nullptr) {
+            parts.push_back(c.control.caption);
+            EXPECT_EQ(c.control.caption->text(), "");
         }
         EXPECT_EQ(c.control->children(), parts) << "icon first, then the caption";
     }

@@ -7,14 +7,34 @@
 #include "tests/gui/editors/BrowserFixture.h"
 #include "tests/gui/toolkit/ScreenInput.h"
 
+#include "gui/controls/OptionListView.h"
 #include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
+#include "gui/toolkit/TreeList.h"
 
 #include <functional>
 #include <optional>
 
 namespace {
+
+// A box whose list the keys walk, whichever drop-down it stands on (an option list view's or a
+// tree list of options'): the widget, whether its list is open and the list's choices.
+struct ListBox {
+    Widget* widget = nullptr;
+    std::function<bool()> isOpen;
+    std::function<std::vector<std::pair<int64_t, Widget*>>()> choices;
+};
+
+template <class Router>
+ListBox listBoxOf(DropDown<Router>* box)
+{
+    return ListBox {box, [box] { return box->isOpen(); }, [box] {
+                        std::vector<std::pair<int64_t, Widget*>> rows;
+                        box->forEachChoice([&](int64_t v, Widget* row) { rows.emplace_back(v, row); });
+                        return rows;
+                    }};
+}
 
 class OpenListKeys : public BrowserFixture {
 protected:
@@ -40,19 +60,21 @@ protected:
         screen_->draw(surface_, true);
     }
     // The drop-down that shows the item, with its page in view.
-    DropDown* dropDownOf(int32_t id)
+    ListBox dropDownOf(int32_t id)
     {
-        DropDown* found = nullptr;
+        ListBox found;
         std::vector<Widget*> open {screen_.get()};
-        while (!open.empty() && found == nullptr) {
+        while (!open.empty() && found.widget == nullptr) {
             Widget* w = open.back();
             open.pop_back();
-            if (auto* d = dynamic_cast<DropDown*>(w); d != nullptr && itemOf(d) == id)
-                found = d;
+            if (auto* d = dynamic_cast<DropDown<OptionListView::Router>*>(w); d != nullptr && itemOf(d) == id)
+                found = listBoxOf(d);
+            else if (auto* t = dynamic_cast<DropDown<TreeList<int32_t>::Router>*>(w); t != nullptr && itemOf(t) == id)
+                found = listBoxOf(t);
             for (Widget* child : w->children())
                 open.push_back(child);
         }
-        for (Widget* w = found; w != nullptr; w = w->parent())
+        for (Widget* w = found.widget; w != nullptr; w = w->parent())
             if (auto* page = dynamic_cast<Page*>(w))
                 screen_->pageRegistry().showPage(page);
         return found;
@@ -68,7 +90,7 @@ protected:
     }
     static int64_t valueOf(SettingsItem* item) { return item->currentValue(); }
     // Tab until the box has the keyboard focus, then Return opens its list.
-    void openByKeys(DropDown* box)
+    void openByKeys(Widget* box)
     {
         const size_t stops = screen_->keyFocusStops().size();
         for (size_t i = 0; i <= stops && Widget::keyFocus() != box; ++i)
@@ -90,7 +112,7 @@ TEST_F(OpenListKeys, TabAndReturnOpenTheListAndTheKeysWalkPickCloseAndMoveOn)
     struct Case {
         const char* what;
         // Brings the drop-down into view and gives it.
-        std::function<DropDown*()> show;
+        std::function<ListBox()> show;
         // The value the list sets; none where a pick starts an action instead.
         std::function<std::optional<int64_t>()> value;
     };
@@ -104,25 +126,24 @@ TEST_F(OpenListKeys, TabAndReturnOpenTheListAndTheKeysWalkPickCloseAndMoveOn)
         {"scope chooser", [this] { return dropDownOf(ID_ENUMACTION_RESET); },
          []() -> std::optional<int64_t> { return std::nullopt; }},
         {"preset filter",
-         [this]() -> DropDown* {
+         [this]() -> ListBox {
              frame();
              input_->click(*control_);
-             return &browserOf(*control_).filterChoice().comboBox();
+             return listBoxOf(&browserOf(*control_).filterChoice().comboBox());
          },
          [this]() -> std::optional<int64_t> { return browserOf(*control_).filterChoice().chosen(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DropDown* box = c.show();
-        ASSERT_NE(box, nullptr);
+        const ListBox box = c.show();
+        ASSERT_NE(box.widget, nullptr);
         frame();
-        ASSERT_TRUE(box->shownInTree());
+        ASSERT_TRUE(box.widget->shownInTree());
 
         // Tab and Return open the list; the first arrow moves from the current value's row.
-        ASSERT_NO_FATAL_FAILURE(openByKeys(box));
-        ASSERT_TRUE(box->isOpen());
-        std::vector<std::pair<int64_t, Widget*>> rows;
-        box->optionSource()->forEachChoice([&](int64_t v, Widget* row) { rows.emplace_back(v, row); });
+        ASSERT_NO_FATAL_FAILURE(openByKeys(box.widget));
+        ASSERT_TRUE(box.isOpen());
+        const std::vector<std::pair<int64_t, Widget*>> rows = box.choices();
         ASSERT_GE(rows.size(), 2u);
         const std::optional<int64_t> before = c.value();
         int at = -1;
@@ -134,32 +155,32 @@ TEST_F(OpenListKeys, TabAndReturnOpenTheListAndTheKeysWalkPickCloseAndMoveOn)
         const bool up = at == static_cast<int>(rows.size()) - 1;
         const size_t target = at < 0 ? 0 : static_cast<size_t>(up ? at - 1 : at + 1);
         input_->key(up ? OsKeyUp : OsKeyDown);
-        EXPECT_TRUE(box->isOpen());
+        EXPECT_TRUE(box.isOpen());
         EXPECT_TRUE(rows[target].second->hasState(4)) << "the key did not move the focused row";
         input_->key(OsKeyEnter);
-        EXPECT_FALSE(box->isOpen()) << "Return did not pick";
+        EXPECT_FALSE(box.isOpen()) << "Return did not pick";
         if (before) {
             EXPECT_EQ(c.value(), rows[target].first);
         }
 
         // Escape closes and changes nothing.
         const std::optional<int64_t> picked = c.value();
-        ASSERT_NO_FATAL_FAILURE(openByKeys(box));
-        ASSERT_TRUE(box->isOpen());
+        ASSERT_NO_FATAL_FAILURE(openByKeys(box.widget));
+        ASSERT_TRUE(box.isOpen());
         input_->key(OsKeyDown);
         input_->key(OsKeyEscape);
-        EXPECT_FALSE(box->isOpen());
+        EXPECT_FALSE(box.isOpen());
         EXPECT_EQ(c.value(), picked);
 
         // Tab closes and moves on to the control after the drop-down.
-        ASSERT_NO_FATAL_FAILURE(openByKeys(box));
-        ASSERT_TRUE(box->isOpen());
+        ASSERT_NO_FATAL_FAILURE(openByKeys(box.widget));
+        ASSERT_TRUE(box.isOpen());
         const std::vector<Widget*> stops = screen_->keyFocusStops();
-        const auto it = std::find(stops.begin(), stops.end(), box);
+        const auto it = std::find(stops.begin(), stops.end(), box.widget);
         ASSERT_NE(it, stops.end());
         Widget* next = it + 1 == stops.end() ? stops.front() : *(it + 1);
         input_->key(OsKeyTab);
-        EXPECT_FALSE(box->isOpen()) << "Tab left the list open";
+        EXPECT_FALSE(box.isOpen()) << "Tab left the list open";
         EXPECT_EQ(Widget::keyFocus(), next);
         EXPECT_EQ(c.value(), picked);
         input_->key(OsKeyEscape);

@@ -364,7 +364,7 @@ TEST_F(PresetBrowserTest, ChoicesAreFixedIconFacesInTheBrowsersLooks)
     } choices[] = {{&browser.filterChoice(), PresetBrowser::kShowBuiltIn},
                    {&browser.sortChoice(), PresetBrowser::kSortByName}};
     for (const auto& c : choices) {
-        EnumControlBase& box = c.choice->comboBox();
+        auto& box = c.choice->comboBox();
         ASSERT_NE(box.icon(), nullptr);
         EXPECT_EQ(box.caption(), nullptr);
         EXPECT_EQ(box.children(), (std::vector<Widget*> {box.icon()}));
@@ -1119,8 +1119,8 @@ TEST_F(PresetBrowserTest, EightStyleRecordsEachTakenByExactlyItsWidgets)
     IconItemButton* clear = browser.clearButton();
     ASSERT_NE(clear, nullptr);
     ASSERT_NE(clear->icon(), nullptr);
-    EnumControlBase& filter = browser.filterChoice().comboBox();
-    EnumControlBase& sort = browser.sortChoice().comboBox();
+    auto& filter = browser.filterChoice().comboBox();
+    auto& sort = browser.sortChoice().comboBox();
     std::vector<const Widget*> tabs;
     std::vector<const Widget*> tabParts;
     for (int t = 0; t < PresetBrowser::kTabCount; ++t) {

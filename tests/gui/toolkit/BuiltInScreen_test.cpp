@@ -4,6 +4,7 @@
 #include "ScreenFixture.h"
 
 #include "gui/controls/EnumListDropDown.h"
+#include "gui/controls/OptionListView.h"
 #include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/Page.h"
 #include "gui/toolkit/PageRegistry.h"
@@ -168,7 +169,10 @@ TEST_F(BuiltInScreen, EveryEnumeratedItemShowsItsDropDownAndNoPlaceholder)
         ASSERT_EQ(widgets.count(item->id()), 1u) << item->id() << " is on no page";
         Widget* widget = widgets[item->id()];
         EXPECT_EQ(dynamic_cast<UnimplementedWidget*>(widget), nullptr) << item->id() << " keeps a placeholder";
-        EXPECT_NE(dynamic_cast<DropDown*>(widget), nullptr) << item->id();
+        // A drop-down over an option list view, or over a tree list of the options.
+        EXPECT_TRUE(dynamic_cast<DropDown<OptionListView::Router>*>(widget) != nullptr
+                    || dynamic_cast<DropDown<TreeList<int32_t>::Router>*>(widget) != nullptr)
+            << item->id();
         auto* choice = dynamic_cast<EnumItem*>(item);
         ASSERT_NE(choice, nullptr) << item->id();
         EXPECT_EQ(dynamic_cast<EnumListDropDown*>(widget) != nullptr, choice->showAsList()) << item->id();

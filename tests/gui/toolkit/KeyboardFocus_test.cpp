@@ -6,11 +6,13 @@
 #include "ScreenInput.h"
 
 #include "gui/controls/CheckBoxControl.h"
+#include "gui/controls/OptionListView.h"
 #include "gui/controls/SliderControl.h"
 #include "gui/controls/ValueEntryField.h"
 #include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/TextEntryField.h"
+#include "gui/toolkit/TreeList.h"
 #include "params/ParamIds.h"
 
 namespace {
@@ -34,6 +36,15 @@ protected:
         input_.reset();
         screen_.reset();
         ScreenFixture::TearDown();
+    }
+
+    // The drop-downs of the page's enumerated settings: those over an option list view.
+    using OptionDropDown = DropDown<OptionListView::Router>;
+    // A drop-down of any of its three forms.
+    static bool isDropDown(Widget* w)
+    {
+        return dynamic_cast<OptionDropDown*>(w) != nullptr || dynamic_cast<DropDown<TreeList<int32_t>::Router>*>(w) != nullptr
+               || dynamic_cast<DropDown<TreeList<Page*>::Router>*>(w) != nullptr;
     }
 
     // The item a stop shows: the item of the made widget that is the stop or holds it.
@@ -75,7 +86,7 @@ TEST_F(KeyboardFocus, TabWalksEveryControlInTreeOrderAndWrapsShiftTabGoesBack)
         checkBoxes += dynamic_cast<CheckBoxControl*>(w) != nullptr;
         entries += dynamic_cast<TextEntryField*>(w) != nullptr;
         sliders += dynamic_cast<SliderControl*>(w) != nullptr;
-        dropDowns += dynamic_cast<DropDown*>(w) != nullptr;
+        dropDowns += isDropDown(w);
     }
     EXPECT_GT(checkBoxes, 0);
     EXPECT_GT(entries, 0);
@@ -150,7 +161,7 @@ TEST_F(KeyboardFocus, ReturnEditsTheFocusedEntryAndTabAppliesWhatWasTyped)
 
 TEST_F(KeyboardFocus, TheFocusedDropDownOpensWalksAndPicksByKeys)
 {
-    DropDown* box = tabTo<DropDown>();
+    OptionDropDown* box = tabTo<OptionDropDown>();
     ASSERT_NE(box, nullptr);
     SettingsItem* item = itemOf(box);
     const int64_t before = item->currentValue();
@@ -205,9 +216,9 @@ public:
 
 TEST_F(KeyboardFocus, ADropDownOpenedByThePointerTakesNoFocusAndLeavesReturnToTheTopmostTaker)
 {
-    DropDown* box = nullptr;
+    OptionDropDown* box = nullptr;
     for (Widget* w : screen_->keyFocusStops())
-        if (auto* d = dynamic_cast<DropDown*>(w); d != nullptr && itemOf(w) != nullptr && box == nullptr)
+        if (auto* d = dynamic_cast<OptionDropDown*>(w); d != nullptr && itemOf(w) != nullptr && box == nullptr)
             box = d;
     ASSERT_NE(box, nullptr);
     const uint32_t frame = theme_.colour(0) | 0xFF000000u;
