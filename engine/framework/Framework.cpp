@@ -456,19 +456,14 @@ bool Framework::waitUnlessStopped(Event& event)
     return !stop_.load(std::memory_order_acquire);
 }
 
-void Framework::allocatePathSources(int slot)
-{
-    for (int path = 0; path < kRings; ++path) {
-        AlignedFloats& source = pathSourceRow(path)[slot];
-        if (!source)
-            source = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
-    }
-}
-
 void Framework::startChainWorker(int slot)
 {
-    allocatePathSources(slot);
-    auto worker = std::make_unique<ChainWorker>(shape_.smallTables);
+    // The slot's path sources are the framework's; the worker allocates them right after its
+    // input buffers.
+    ChainWorker::OutputBuffers outputs;
+    for (int path = 0; path < kRings; ++path)
+        outputs[static_cast<std::size_t>(path)] = &pathSourceRow(path)[slot];
+    auto worker = std::make_unique<ChainWorker>(shape_.smallTables, &outputs);
     links_.body->prepareSlot(slot);
     links_.body->equipSlot(slot, *worker, &transformSetups_);
     worker_[slot] = std::move(worker);

@@ -747,9 +747,11 @@ private:
     // block's output of the path into and the gather reads it from, two planes of 25,088 floats
     // (plane 1 right after plane 0) on a 64-byte boundary. One member per path, declared in the
     // order path 0, path 1, path 3, path 2. They are the framework's, not the slot worker's: the
-    // worker set-up of a slot allocates the slot's four (startChainWorker, before the worker), for
-    // slot 0 with the framework and for any other slot before its first launch, and nothing frees
-    // them before the teardown (releasePathSources). Framework A keeps its slots' output buffers
+    // worker set-up of a slot allocates the slot's four (startChainWorker: the worker allocates
+    // them right after its two input buffers, those the slot does not hold yet, so a slot whose
+    // earlier set-up failed keeps what it had), for slot 0 with the framework and for any other
+    // slot before its first launch, and nothing frees them before the teardown
+    // (releasePathSources). Framework A keeps its slots' output buffers
     // with the framework too, so they sit in the part both frameworks share, beside the chain and
     // collect steps that use them.
     //
@@ -779,9 +781,6 @@ private:
     {
         return const_cast<AlignedFloats*>(static_cast<const Framework*>(this)->pathSourceRow(path));
     }
-    // Allocates slot s's four path sources, those it has not yet (a slot whose earlier set-up
-    // failed keeps what it had). Throws std::bad_alloc after the allocation message.
-    void allocatePathSources(int slot);
 
     // The chain step's working flags of each slot: its input taken, its output held; and its
     // alternate composite flag of the block it works on, with the copy it hands to the collect

@@ -12,6 +12,7 @@
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
 #include "engine/framework/TimingStats.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/PerfCounter.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
@@ -558,6 +559,39 @@ TEST(FrameworkB, AFailingBlockIsSilencedAndTheFollowingBlocksGoOn)
             const float expected = p < 128 || silenced ? 0.0f : static_cast<float>(p - 127);
             ASSERT_EQ(delivery.left()[p], expected) << "frame " << p;
         }
+    }
+}
+
+// A slot's worker start allocates, in this order, its four work buffers (33,792 bytes each), its
+// two input buffers and then its four output buffers (200,704 bytes each), the framework's path
+// sources of paths 0 to 3. Failing allocation n shows which buffer it is: its size, and the path
+// sources the slot holds by then (they are the framework's and stay when the worker fails).
+TEST(FrameworkB, AWorkerStartAllocatesItsOutputBuffersAfterItsInputs)
+{
+    struct Case {
+        long failAt;
+        std::size_t size;
+        int pathSourcesHeld;
+    };
+    const Case cases[] = {{0, 33792, 0}, {3, 33792, 0}, {4, 200704, 0}, {5, 200704, 0},
+                          {6, 200704, 0}, {7, 200704, 1}, {9, 200704, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failAt);
+        ScopedCheckLog log;
+        FrameworkRig rig;
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(c.failAt);
+        const bool prepared = rig.framework->prepareSlots(2);
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(prepared);
+        EXPECT_EQ(err.rfind("Memory allocation of size " + std::to_string(c.size) + " failed.\n", 0), 0u) << err;
+        int held = 0;
+        for (int path = 0; path < Framework::kRings; ++path)
+            held += rig.framework->pathSource(path, 1) != nullptr ? 1 : 0;
+        EXPECT_EQ(held, c.pathSourcesHeld);
+        EXPECT_EQ(rig.framework->pathSource(0, 1) != nullptr, c.pathSourcesHeld > 0);
+        EXPECT_EQ(rig.framework->slotsPrepared(), 1);
     }
 }
 
