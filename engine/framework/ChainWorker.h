@@ -81,17 +81,21 @@ public:
     // record lays them out beside the slot's other members, one member per path:
     // Framework::pathSource. The worker start only allocates them, after the input buffers.)
     SampleSetPoolPtr pool;
-    // The slot's table set (the weight tables of the chain geometry): the slot's, not its window
-    // object's, which works on it (geometry 0's, BandedBigfBlock, given it when the slot is set
-    // up). Null when it could not be had.
+    // The slot's table set (the weight tables of the chain geometry): the tables of record 0's
+    // window object, the banded block, which works on them (given them when the slot is set up).
+    // The slot's set-up makes that window object with its tables, for every slot; here the block
+    // is the chain body's, made with the body's conversions (see the class comment), so its
+    // tables are made by the worker start, for every slot, in the framework's size, and outlive
+    // the block. Null when it could not be had.
     std::unique_ptr<StftTableSet, TableSetFree> tableSet;
     // The geometry records' buffer sets: record 0's a spectral set, records 1 to 4 a quad set each
     // (kQuadFrames, or kQuadFramesA), each in a block of its own.
     SpectralBufferSet::Ptr spectralSet;
     QuadBufferSet::Ptr quadSets[FrameGeometry::kPerSlot - 1];
-    // The window objects of records 1 to 4, made with the worker and hung on their records: a
-    // window set each, for frames up to its quad set's n, whose four tables (analysis, synthesis,
-    // inverse analysis window, tail gain) are the set's four buffers. The quad set's data area and
+    // The window objects of records 1 to 4, made with the worker and hung on their records, as
+    // the slot's set-up gives each of its records a window object of its own: a window set each,
+    // for frames up to its quad set's n, whose four tables (analysis, synthesis, inverse
+    // analysis window, tail gain) are the set's four buffers. The quad set's data area and
     // the window set's table storage are one and the same allocation of 4 x (n + 320) floats: the
     // set keeps it, the window set works in it. Record 0's window object, the banded block, is
     // of another kind and the chain body's (it hangs it when the slot is set up).
