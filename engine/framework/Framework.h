@@ -491,6 +491,9 @@ private:
     void restartGathering();
     void markBlockStart();
     void createChainThread(int slot);
+    // A slot's chain thread: the chain step, threaded. When the step fails: the report under the
+    // thread's stage text, the record's start flag, the block handed back (releaseFailedBlock),
+    // the failure counted and the channel marked (recordCrash), and the restart request last.
     void processingChainThread(int slot);
     // One block of slot s (threaded: loops, one block per slotWork, until stop).
     void chainStep(int slot, bool threaded);
@@ -789,8 +792,9 @@ private:
     bool outputHeld_[kMaxSlots] = {};
     std::atomic<bool> fmAltPending_[kMaxSlots] = {};
     std::atomic<bool> fmAltReady_[kMaxSlots] = {};
-    // threadRecord: the start parameter of each slot's chain thread (its start flag is set by a
-    // failure).
+    // threadRecord: the start parameter of each slot's chain thread. Its start flag is set by a
+    // failure before the failed block is handed back, so the launcher, which comes back to the
+    // slot only after the slot's turn that the hand-back leads to, always sees it.
     ChainThreadRecord threadRecord_[kMaxSlots] = {};
     // The crash history of each slot: the times of its ten latest failures (the construction
     // time until then), the next entry, the restart request of its thread and its failures.
