@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <system_error>
 
 namespace {
 
@@ -421,6 +420,8 @@ void ChainContext::startSecondThread(int slot)
     if (second.threadHandle.isStarted())
         return;
     const std::size_t workBytes = std::max<std::size_t>(maxFftWorkBytes, 64);
+    // The storage is made whole before any of it is kept: a scratch area or work buffer that
+    // cannot be had leaves the slot as it was.
     SlotStorage fresh;
     fresh.scratch = allocateBytes(SlotStorage::kScratchBytes, true);
     fresh.workA = allocateBytes(workBytes, true);
@@ -432,12 +433,30 @@ void ChainContext::startSecondThread(int slot)
     fresh.largeA = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.largeB = allocateFloats(SlotStorage::kLargeFloats, true);
     fresh.frameBlock = std::shared_ptr<ChainFrameBlock>(new_aligned<ChainFrameBlock>(), deleteFrameBlock);
+    // The slot's difference monitor is made with the slot's blocks, after its frame block and
+    // before its two C/L low-passes, as the worker start gives the context its per-slot blocks.
     std::unique_ptr<DiffMonitor, BlockFree> monitor(new_aligned<DiffMonitor>());
     std::unique_ptr<FftLowpass, BlockFree> cut(newLowpassBlock());
     std::unique_ptr<FftLowpass, BlockFree> edge(newLowpassBlock());
     std::fill(std::begin(fresh.values), std::end(fresh.values), 0);
     fresh.framedLowpass = std::shared_ptr<FftLowpass>(new_aligned<FftLowpass>(-14, 0, 2, 0, 0), deleteLowpassBlock);
+    storage_[slot] = std::move(fresh);
+    SlotStorage& st = storage_[slot];
+    auto work = [](const AlignedBytes& buffer) { return reinterpret_cast<float*>(buffer.get()); };
+    // The first transform record {scratch area, work buffer, null, work buffer} is the pair
+    // firstFftWork[slot]; the two further records {null, work buffer} are secondFftWork[slot][0]
+    // and [1] (see firstFftWork).
+    firstFftWork[slot][0] = FftContext{st.scratch.get(), work(st.workA)};
+    firstFftWork[slot][1] = FftContext{nullptr, work(st.workB)};
+    secondFftWork[slot][0] = FftContext{nullptr, work(st.workC)};
+    secondFftWork[slot][1] = FftContext{nullptr, work(st.workD)};
+    diffMonitors[slot] = std::move(monitor);
+    clLowpass1[slot] = std::move(cut);
+    clLowpass2[slot] = std::move(edge);
 
+    // The second thread's placement as the table holds it now, taken before the thread exists.
+    CpuPlacement placement;
+    const bool placed = secondaryPlacement(slot, placement);
     // The record as a new thread of the lane finds it: this context, lane 1 of the slot, no
     // failure; its wake event reset and no restart asked for.
     second.owner = this;
@@ -446,32 +465,17 @@ void ChainContext::startSecondThread(int slot)
     second.crashed.store(false, std::memory_order_relaxed);
     second.wakeEvent.reset();
     laneRestart[slot][1].store(false, std::memory_order_relaxed);
-    if (!startLaneThread(slot, 1, nullptr))
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
-                                "second chain thread");
-    storage_[slot] = std::move(fresh);
-    SlotStorage& st = storage_[slot];
-    auto work = [](const AlignedBytes& buffer) { return reinterpret_cast<float*>(buffer.get()); };
-    firstFftWork[slot][0] = FftContext{st.scratch.get(), work(st.workA)};
-    firstFftWork[slot][1] = FftContext{nullptr, work(st.workB)};
-    secondFftWork[slot][0] = FftContext{nullptr, work(st.workC)};
-    secondFftWork[slot][1] = FftContext{nullptr, work(st.workD)};
-    diffMonitors[slot] = std::move(monitor);
-    clLowpass1[slot] = std::move(cut);
-    clLowpass2[slot] = std::move(edge);
-    CpuPlacement placement;
-    if (secondaryPlacement(slot, placement)) {
-        const ThreadHandle handle = second.threadHandle.handle();
-        applyThreadCpuPlacement(&handle, placement, affinityStates[slot][1]);
-    }
+    // A thread that cannot be had (the thread start reports it) leaves the slot with its storage
+    // and without a second thread: the second thread only answers its wake event, and nothing
+    // the chain step runs waits for it; the teardown waits only for threads that were started.
+    startLaneThread(slot, 1, placed ? &placement : nullptr);
 }
 
 bool ChainContext::startLaneThread(int slot, int lane, const CpuPlacement* placement)
 {
     ThreadEntry& entry = threadEntries[slot][lane];
     entry.running.store(true, std::memory_order_release);
-    if (!entry.threadHandle.start([this, slot, lane] { laneThread(slot, lane); }, "ProcessingChain",
-                                  THREAD_PRIORITY_NORMAL)) {
+    if (!createLaneThread(slot, lane)) {
         entry.running.store(false, std::memory_order_release);
         return false;
     }
@@ -480,6 +484,12 @@ bool ChainContext::startLaneThread(int slot, int lane, const CpuPlacement* place
         applyThreadCpuPlacement(&handle, *placement, affinityStates[slot][lane]);
     }
     return true;
+}
+
+bool ChainContext::createLaneThread(int slot, int lane)
+{
+    return threadEntries[slot][lane].threadHandle.start([this, slot, lane] { laneThread(slot, lane); },
+                                                        "ProcessingChain", THREAD_PRIORITY_NORMAL);
 }
 
 void ChainContext::laneThread(int slot, int lane)

@@ -207,15 +207,16 @@ public:
     // Whether the slot's storage exists and its second thread runs.
     bool slotReady(int slot) const { return slotStarted[slot].load(std::memory_order_acquire); }
     // Builds the slot's storage and fills its FFT work pairs, its difference monitor and its two
-    // C/L low-pass blocks, then starts its second thread (normal priority) and applies the slot's
-    // secondary placement to it. Allocates: off the audio path, when the framework prepares the
-    // slot. Its frame block, difference monitor and three low-pass blocks are left null when they
-    // cannot be had (the stages that use them leave their work out). Its work storage is not: a
-    // scratch area or work buffer that cannot be had throws std::bad_alloc (after the allocation
-    // message) rather than leave a null in the FFT work pairs, which every block hands to its
-    // transforms without a test, so that the slot's chain thread would fault on its first
-    // transform. std::system_error when a thread cannot be had. Either way the slot is left as
-    // it was.
+    // C/L low-pass blocks, then takes the slot's secondary placement from the table, fills the
+    // second thread's record, starts the thread (normal priority) and applies the placement to
+    // it. Allocates: off the audio path, when the framework prepares the slot. Its frame block,
+    // difference monitor and three low-pass blocks are left null when they cannot be had (the
+    // stages that use them leave their work out). Its work storage is not: a scratch area or work
+    // buffer that cannot be had throws std::bad_alloc (after the allocation message) rather than
+    // leave a null in the FFT work pairs, which every block hands to its transforms without a
+    // test, so that the slot's chain thread would fault on its first transform; the slot is then
+    // left as it was. A thread that cannot be had leaves the slot with its storage and without a
+    // second thread (secondThreadHandle invalid).
     void startSecondThread(int slot);
     // Marks the slot's storage ready (the framework's slot preparation does after
     // startSecondThread).
@@ -364,6 +365,9 @@ private:
     static constexpr int kLaneAnswerPollMs = 10;
 
 protected:
+    // Creates the lane's thread on its filled record (lane's loop, normal priority); false when
+    // the system gives no thread (a test context may refuse it).
+    virtual bool createLaneThread(int slot, int lane);
     // A lane's loop, run by its thread: until laneStop is set it waits without time-out for the
     // record's wake event and, unless laneStop is set now, answers with the done event; on
     // leaving it sets the done event once more. Nothing else: the second threads only wait and
@@ -442,9 +446,14 @@ public:
     // Per slot, the two FFT work pairs, null until startSecondThread fills them: the first pair
     // {the slot's scratch area, a work buffer} and {null, a work buffer}, which the chain body
     // hands to the low-pass passes (its first context); the second pair {null, a work buffer}
-    // twice, which it hands to the RDS sender (its first context). The buffers behind them are
-    // the slot's storage (slotStorage). Framework B's body calls them fftContext and
-    // spareFftContext, framework A's view lowpassWorkContext and fftWorkContext.
+    // twice, which it hands to the RDS sender (its first context). They are the slot's three
+    // transform records as laid out in memory: the first record, {scratch area, work buffer,
+    // null, work buffer}, is the first pair whole; the two further records, {null, work buffer}
+    // each, are the second pair's two contexts. They are kept as two pairs because the chain
+    // bodies take them so, a pair each, and each context is the {scratch area, work buffer} pair
+    // a transform takes. The buffers behind them are the slot's storage (slotStorage). Framework
+    // B's body calls them fftContext and spareFftContext, framework A's view lowpassWorkContext
+    // and fftWorkContext.
     FftContext firstFftWork[kMaxSlots][2] = {};
     FftContext secondFftWork[kMaxSlots][2] = {};
     // Per slot, the difference monitor (64-byte aligned; null before startSecondThread and when

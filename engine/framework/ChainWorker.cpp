@@ -15,12 +15,20 @@ void ChainWorker::WindowsFree::operator()(SpectralGeometryWindows* windows) cons
     delete_aligned(windows);
 }
 
-ChainWorker::ChainWorker(bool frameworkA)
+ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs)
 {
     for (AlignedFloats& buffer : scratch)
         buffer = allocateFloats(kScratchFloats, true);
     input1 = allocateFloats(kTwoPlaneFloats, true);
     input2 = allocateFloats(kTwoPlaneFloats, true);
+    // Cleared: the chain step writes paths 0 and 1 only while the FM output is on, and the gather
+    // may take them before (see Framework::pathSource).
+    if (outputs != nullptr) {
+        for (AlignedFloats* buffer : *outputs) {
+            if (!*buffer)
+                *buffer = allocateFloats(kTwoPlaneFloats, true);
+        }
+    }
     pool.reset(SampleSetPool::create());
     if (!pool)
         throw std::bad_alloc();

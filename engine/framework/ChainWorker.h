@@ -9,17 +9,23 @@
 #include "engine/framework/SpectralBufferSet.h"
 #include "engine/framework/SpectralGeometryWindows.h"
 
+#include <array>
 #include <cstddef>
 
 // The working storage of one chain slot: everything its chain thread touches per block, made
 // once so that no block allocates. Records 1 to 4 carry the window sets the worker makes with
-// them. The slot's five FFT-domain blocks and record 0's window object (the banded block) are the
-// chain body's, made and hung on the worker by the worker start right after the worker, before
-// the slot's thread exists (ChainBody::prepareSlot and equipSlot): only a body that converts
-// frames has them (a pass-through body would carry some 2 MB per slot it never uses). The blocks
-// are bound to this worker's transform pair; the body's processing runs in the worker's work
-// buffers 0, 2 and 3 and its geometry 0's window object works on the worker's table set. About 8 MB; a framework makes workers only for
-// the slots its thread count reaches. Every buffer starts on a 64-byte boundary.
+// them. The slot's five FFT-domain blocks (its DFT block and four further ones) and record 0's
+// window object (the banded block) are the chain body's, made and hung on the worker by the
+// worker start right after the worker, before the slot's thread exists (ChainBody::prepareSlot
+// and equipSlot), and bound to this worker's transform pair then. They are the body's because
+// they are its frame conversions: the body's conversion steps read them together with the
+// geometry formats and frame buffer of its own slot record, and only a body that converts
+// frames has them (a pass-through body carries none of the 4.5 MB a slot of framework B's body
+// takes, measured over its slot set-up). Held here, they would move the body's conversion into
+// the framework. The body's processing runs in the worker's work buffers 0, 2 and 3, and its
+// geometry 0's window object works on the worker's table set. About 8.3 MB (framework A's
+// slots 6.8 MB); a framework makes workers only for the slots its thread count reaches. Every
+// buffer starts on a 64-byte boundary.
 class ChainWorker {
 public:
     // Floats of a two-plane buffer (two channels of 25,088 frames).
@@ -32,15 +38,21 @@ public:
     static constexpr int32_t kQuadFrames[4] = {6272, 25088, 16384, 25088};
     static constexpr int32_t kQuadFramesA[4] = {256, 1024, 1024, 1024};
 
-    // Builds every buffer (cleared), the sample-set pool (every value -1.0), the slot's table set
-    // (the small one for framework A's slots), the five geometry records without geometry, each
-    // with its buffer set and the pool, the window sets of records 1 to 4 (hung on the records),
-    // and the transform pair. frameworkA: a slot of framework A (the small table set and its
-    // record capacities). Throws std::bad_alloc (after "Memory allocation of size %d failed.\n")
-    // when any part but the table set cannot be had; nothing is left behind. A table set that
-    // cannot be had leaves tableSet null after the message (its tables alone: the set without
-    // them), and the slot runs without it.
-    explicit ChainWorker(bool frameworkA = false);
+    // The framework's entries of the slot's four output buffers (its path sources, paths 0 to 3),
+    // which the worker start allocates in its own order.
+    using OutputBuffers = std::array<AlignedFloats*, 4>;
+
+    // Builds, in this order, the four work buffers, the two input buffers, the slot's four output
+    // buffers when outputs is given (those its entries do not hold yet; they stay the caller's,
+    // also when a later part fails), the sample-set pool (every value -1.0), the slot's table
+    // set (the small one for framework A's slots), the five geometry records without geometry,
+    // each with its buffer set and the pool, the window sets of records 1 to 4 (hung on the
+    // records), and the transform pair; every buffer cleared. frameworkA: a slot of framework A
+    // (the small table set and its record capacities). Throws std::bad_alloc (after "Memory
+    // allocation of size %d failed.\n") when any part but the table set cannot be had; nothing
+    // of the worker is left behind. A table set that cannot be had leaves tableSet null after
+    // the message (its tables alone: the set without them), and the slot runs without it.
+    explicit ChainWorker(bool frameworkA = false, const OutputBuffers* outputs = nullptr);
     // releaseSlotParts, then releaseTransformPair.
     ~ChainWorker();
     ChainWorker(const ChainWorker&) = delete;
@@ -65,19 +77,25 @@ public:
     // chain processes, 2 and 3 its second and third buffers (the stages' two taps), 1 spare.
     AlignedFloats scratch[4];
     AlignedFloats input1, input2;
-    // (The slot's four output buffers, its path sources, are the framework's: Framework::pathSource.)
+    // (The slot's four output buffers, its path sources, are members of the framework, as its
+    // record lays them out beside the slot's other members, one member per path:
+    // Framework::pathSource. The worker start only allocates them, after the input buffers.)
     SampleSetPoolPtr pool;
-    // The slot's table set (the weight tables of the chain geometry): the slot's, not its window
-    // object's, which works on it (geometry 0's, BandedBigfBlock, given it when the slot is set
-    // up). Null when it could not be had.
+    // The slot's table set (the weight tables of the chain geometry): the tables of record 0's
+    // window object, the banded block, which works on them (given them when the slot is set up).
+    // The slot's set-up makes that window object with its tables, for every slot; here the block
+    // is the chain body's, made with the body's conversions (see the class comment), so its
+    // tables are made by the worker start, for every slot, in the framework's size, and outlive
+    // the block. Null when it could not be had.
     std::unique_ptr<StftTableSet, TableSetFree> tableSet;
     // The geometry records' buffer sets: record 0's a spectral set, records 1 to 4 a quad set each
     // (kQuadFrames, or kQuadFramesA), each in a block of its own.
     SpectralBufferSet::Ptr spectralSet;
     QuadBufferSet::Ptr quadSets[FrameGeometry::kPerSlot - 1];
-    // The window objects of records 1 to 4, made with the worker and hung on their records: a
-    // window set each, for frames up to its quad set's n, whose four tables (analysis, synthesis,
-    // inverse analysis window, tail gain) are the set's four buffers. The quad set's data area and
+    // The window objects of records 1 to 4, made with the worker and hung on their records, as
+    // the slot's set-up gives each of its records a window object of its own: a window set each,
+    // for frames up to its quad set's n, whose four tables (analysis, synthesis, inverse
+    // analysis window, tail gain) are the set's four buffers. The quad set's data area and
     // the window set's table storage are one and the same allocation of 4 x (n + 320) floats: the
     // set keeps it, the window set works in it. Record 0's window object, the banded block, is
     // of another kind and the chain body's (it hangs it when the slot is set up).

@@ -456,19 +456,14 @@ bool Framework::waitUnlessStopped(Event& event)
     return !stop_.load(std::memory_order_acquire);
 }
 
-void Framework::allocatePathSources(int slot)
-{
-    for (int path = 0; path < kRings; ++path) {
-        AlignedFloats& source = pathSourceRow(path)[slot];
-        if (!source)
-            source = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
-    }
-}
-
 void Framework::startChainWorker(int slot)
 {
-    allocatePathSources(slot);
-    auto worker = std::make_unique<ChainWorker>(shape_.smallTables);
+    // The slot's path sources are the framework's; the worker allocates them right after its
+    // input buffers.
+    ChainWorker::OutputBuffers outputs;
+    for (int path = 0; path < kRings; ++path)
+        outputs[static_cast<std::size_t>(path)] = &pathSourceRow(path)[slot];
+    auto worker = std::make_unique<ChainWorker>(shape_.smallTables, &outputs);
     links_.body->prepareSlot(slot);
     links_.body->equipSlot(slot, *worker, &transformSetups_);
     worker_[slot] = std::move(worker);
@@ -536,8 +531,15 @@ bool Framework::launchBlock()
         fillCount_.store(0, std::memory_order_relaxed);
         return false;
     }
-    if (threadNeedsStart_[s].load(std::memory_order_acquire)) {
-        // The failed thread has handed its block back and is ending.
+    // Mend of a fault: the failed thread asks for its restart last, after it has handed its block
+    // back, so the rotation can come back to the slot while the request is not yet there (the
+    // thread still counting and marking its failure). Taken by the request alone, that launch
+    // would wake a thread that is ending, and the slot's block, and with it the collect thread
+    // and the submit waiting for the slot's turn, would wait for ever. The record's start flag,
+    // which the failed thread sets before it hands the block back, says so as well.
+    if (threadNeedsStart_[s].load(std::memory_order_acquire) || threadRecord_[s].startFlag) {
+        // The failed thread has handed its block back and is ending: the join waits for its
+        // last steps.
         chainThread_[s].join();
         threadNeedsStart_[s].store(false, std::memory_order_release);
         threadRecord_[s].startFlag = false;
@@ -670,6 +672,18 @@ void Framework::prefetchHandBack(int32_t frames)
 
 // --- chain threads ------------------------------------------------------------------------
 
+namespace {
+
+// The report of a chain thread's failure, under the stage the thread was in; the address reported
+// is where the failure was caught. The mark comes later, once the failure is counted.
+__attribute__((noinline)) void reportChainFailure(const char* stageText)
+{
+    format_stage_exception(MessageChannel::process(), stageText, kCppExceptionCode,
+                           reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+}
+
+} // namespace
+
 void Framework::processingChainThread(int slot)
 {
     stageText_[slot] = kChainThreadText;
@@ -677,14 +691,20 @@ void Framework::processingChainThread(int slot)
     try {
         chainStep(slot, true);
     } catch (...) {
+        reportChainFailure(stageText_[slot]);
+        // A failure costs the slot its block, never the process: the block is handed back first,
+        // so that the blocks after it and the collect thread go on, then the failure is counted
+        // and marked, and the restart is asked for last. The launcher also restarts a slot whose
+        // record shows the failure before the request stands (launchBlock).
         threadRecord_[slot].startFlag = true;
-        const bool error = recordCrash(slot);
-        report_stage_failure(MessageChannel::process(), stageText_[slot],
-                             error ? StageMark::Error : StageMark::Warning);
-        // Before the slot is handed back: the launcher, which can reach the slot again only after
-        // that, then starts a new thread for it (joining this one) instead of waking nobody.
-        threadNeedsStart_[slot].store(true, std::memory_order_release);
         releaseFailedBlock(slot, true);
+        const bool error = recordCrash(slot);
+        MessageChannel& channel = MessageChannel::process();
+        if (error)
+            channel.markError();
+        else
+            channel.markWarning();
+        threadNeedsStart_[slot].store(true, std::memory_order_release);
     }
 }
 
@@ -973,8 +993,13 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
 void Framework::releaseFailedBlock(int slot, bool threaded)
 {
     ChainContext& context = *links_.context;
-    // The block's stage-ring slot must end at 99, or every later block waits for ever. It waits
-    // for its predecessor to be done first, so that no block overtakes another.
+    // The block's stage-ring slot must end at 99, or every later block waits for ever.
+    //
+    // Mend of a fault: the 99 is published only once the predecessor is done. Published at once,
+    // it would let the next block past stages the predecessor has not left yet: the stages'
+    // shared blocks (the LP ETC low-pass, the RDS sender, the band shaper) are used by one block
+    // at a time only because each block waits for the one before it, and two chain threads
+    // would then work in them at once, each spoiling the other's block.
     if (!donePublished_[slot]) {
         context.setBlockSlot(slot, runningSequence_[slot]);
         try {
@@ -986,13 +1011,19 @@ void Framework::releaseFailedBlock(int slot, bool threaded)
     }
     inputPending_[slot].store(false, std::memory_order_release);
     processing_[slot].store(false, std::memory_order_release);
+    // A block that failed before it took its input has not opened the slot's input to the
+    // launcher, which waits for that without a time-out: the slot would take no block again.
     if (!inputTaken_[slot]) {
         inputTaken_[slot] = true;
         slotIdle_[slot].set();
     }
     if (!threaded)
         return;
-    // The collect step takes silence for the failed block, never a stale block.
+    // Mend of a fault: the collect step adds the slot's path sources into the rings for the
+    // failed block as for any other. Left as they stand, they hold the slot's previous block (or
+    // this one's half-written output), which would be heard a second time at this block's place;
+    // the block that was lost is silence instead. They are cleared only once the collect step has
+    // taken the previous block out of them (slotOutputFree), as the chain step writes them.
     if (!outputHeld_[slot])
         outputHeld_[slot] = waitUnlessStopped(slotOutputFree_[slot]);
     if (outputHeld_[slot]) {

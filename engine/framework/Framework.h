@@ -491,6 +491,9 @@ private:
     void restartGathering();
     void markBlockStart();
     void createChainThread(int slot);
+    // A slot's chain thread: the chain step, threaded. When the step fails: the report under the
+    // thread's stage text, the record's start flag, the block handed back (releaseFailedBlock),
+    // the failure counted and the channel marked (recordCrash), and the restart request last.
     void processingChainThread(int slot);
     // One block of slot s (threaded: loops, one block per slotWork, until stop).
     void chainStep(int slot, bool threaded);
@@ -747,9 +750,11 @@ private:
     // block's output of the path into and the gather reads it from, two planes of 25,088 floats
     // (plane 1 right after plane 0) on a 64-byte boundary. One member per path, declared in the
     // order path 0, path 1, path 3, path 2. They are the framework's, not the slot worker's: the
-    // worker set-up of a slot allocates the slot's four (startChainWorker, before the worker), for
-    // slot 0 with the framework and for any other slot before its first launch, and nothing frees
-    // them before the teardown (releasePathSources). Framework A keeps its slots' output buffers
+    // worker set-up of a slot allocates the slot's four (startChainWorker: the worker allocates
+    // them right after its two input buffers, those the slot does not hold yet, so a slot whose
+    // earlier set-up failed keeps what it had), for slot 0 with the framework and for any other
+    // slot before its first launch, and nothing frees them before the teardown
+    // (releasePathSources). Framework A keeps its slots' output buffers
     // with the framework too, so they sit in the part both frameworks share, beside the chain and
     // collect steps that use them.
     //
@@ -779,9 +784,6 @@ private:
     {
         return const_cast<AlignedFloats*>(static_cast<const Framework*>(this)->pathSourceRow(path));
     }
-    // Allocates slot s's four path sources, those it has not yet (a slot whose earlier set-up
-    // failed keeps what it had). Throws std::bad_alloc after the allocation message.
-    void allocatePathSources(int slot);
 
     // The chain step's working flags of each slot: its input taken, its output held; and its
     // alternate composite flag of the block it works on, with the copy it hands to the collect
@@ -790,8 +792,9 @@ private:
     bool outputHeld_[kMaxSlots] = {};
     std::atomic<bool> fmAltPending_[kMaxSlots] = {};
     std::atomic<bool> fmAltReady_[kMaxSlots] = {};
-    // threadRecord: the start parameter of each slot's chain thread (its start flag is set by a
-    // failure).
+    // threadRecord: the start parameter of each slot's chain thread. Its start flag is set by a
+    // failure before the failed block is handed back, so the launcher, which comes back to the
+    // slot only after the slot's turn that the hand-back leads to, always sees it.
     ChainThreadRecord threadRecord_[kMaxSlots] = {};
     // The crash history of each slot: the times of its ten latest failures (the construction
     // time until then), the next entry, the restart request of its thread and its failures.

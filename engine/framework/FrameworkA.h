@@ -39,9 +39,10 @@ class InstanceProcessingSetupB;
 //     threadNeedsStart in Framework's slot array;
 //   workerCreated: slot s is created once s < slotsPrepared(), which the caller of the set-up
 //     (prepareSlots) raises after the set-up of the slot (prepareSlot) has returned.
-// The set-up itself is Framework::prepareSlot (startChainWorker: the path sources, the worker, the
-// body's blocks and their binding, the thread record with its flag cleared and restartThread
-// cleared, then the thread at above-normal priority). Its time is in submitBlock's comment.
+// The set-up itself is Framework::prepareSlot (startChainWorker: the worker, with the path
+// sources after its input buffers, the body's blocks and their binding, the thread record with
+// its flag cleared and restartThread cleared, then the thread at above-normal priority). Its time
+// is in submitBlock's comment.
 class FrameworkA : public Framework {
 public:
     // Its collect step assembles ring 3 alone and offers it to no self-test.

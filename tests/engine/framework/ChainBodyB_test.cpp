@@ -797,8 +797,8 @@ TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
         ChainBodyB body;
         FrameworkRig rig(&body);
         rig.context->initFrameworkB({});
-        // Slot 1's preparation makes its four path sources, then its worker, which comes without
-        // its table set.
+        // Slot 1's preparation makes its worker, which allocates the slot's four path sources
+        // after its input buffers, before its table set, and comes without that set.
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(tableSet + Framework::kRings);
         const bool prepared = rig.framework->prepareSlots(2);

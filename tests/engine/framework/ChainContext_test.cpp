@@ -403,6 +403,71 @@ TEST(SecondThread, StartingItFillsItsRecordAndClearsItsRestartRequest)
     EXPECT_TRUE(context.pingSecondThread(2, 5000));
 }
 
+// A placement table that notes, for each read of a second thread's entry, whether that thread
+// existed at the time.
+class NotingPlacements : public PlacementSource {
+public:
+    const ChainContext* context = nullptr;
+    mutable std::vector<bool> threadExisted;
+    bool placement(int record, CpuPlacement& out) const override
+    {
+        if (record % 2 == 1 && context != nullptr)
+            threadExisted.push_back(context->secondThreadHandle(record / 2).valid());
+        out = CpuPlacement{};
+        out.core = kCpuCoreUseMask;
+        out.mask = 1;
+        return true;
+    }
+};
+
+// The second thread's placement is taken from the table before the thread is created and
+// applied to the new thread right after.
+TEST(SecondThread, ItsPlacementIsTakenBeforeTheThreadAndAppliedToIt)
+{
+    NotingPlacements placements;
+    ChainContext context(8, 7, &placements);
+    placements.context = &context;
+    context.startSecondThread(3);
+    ASSERT_TRUE(context.secondThreadHandle(3).valid());
+    EXPECT_EQ(placements.threadExisted, std::vector<bool>{false}) << "one read, before the thread";
+    const CpuPlacementState& applied = context.secondaryPlacementState(3);
+    EXPECT_TRUE(applied.active);
+    EXPECT_EQ(applied.appliedMask, 1u);
+    EXPECT_TRUE(context.pingSecondThread(3, 5000));
+}
+
+// A context whose second threads the system refuses.
+class NoThreadContext : public ChainContext {
+public:
+    NoThreadContext() : ChainContext(8, 7, nullptr) {}
+
+protected:
+    bool createLaneThread(int /*slot*/, int /*lane*/) override { return false; }
+};
+
+// A second thread that cannot be had leaves the slot with all its storage and blocks, and
+// without a second thread: nothing is thrown, and nothing waits for the thread.
+TEST(SecondThread, AThreadThatCannotBeHadLeavesTheSlotItsStorageWithoutTheThread)
+{
+    NoThreadContext context;
+    EXPECT_NO_THROW(context.startSecondThread(2));
+    const ChainContext::SlotStorage& s = context.slotStorage(2);
+    EXPECT_NE(s.scratch, nullptr);
+    EXPECT_NE(s.small, nullptr);
+    EXPECT_NE(s.frameBlock, nullptr);
+    EXPECT_NE(s.framedLowpass, nullptr);
+    EXPECT_EQ(context.firstFftWork[2][0].scratchArea, s.scratch.get());
+    EXPECT_NE(context.secondFftWork[2][1].transformWork, nullptr);
+    EXPECT_NE(context.diffMonitors[2], nullptr);
+    EXPECT_NE(context.clLowpass2[2], nullptr);
+    const ChainContext::ThreadEntry& e = context.threadEntry(2, 1);
+    EXPECT_EQ(e.owner, &context);
+    EXPECT_EQ(e.slotIndex, 2);
+    EXPECT_FALSE(context.secondThreadHandle(2).valid());
+    EXPECT_FALSE(e.running.load());
+    EXPECT_FALSE(context.pingSecondThread(2, 10));
+}
+
 // Calls the chain step's restart until the failed thread has ended and a new one took its record,
 // once: a new thread that fails at once asks for a restart again, which is the next failure's.
 bool restartOnceEnded(FailingLaneContext& context, int slot)

@@ -12,6 +12,7 @@
 #include "engine/framework/NormalOutputCollect.h"
 #include "engine/framework/PassThroughBody.h"
 #include "engine/framework/TimingStats.h"
+#include "platform/AlignedAlloc.h"
 #include "platform/PerfCounter.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
@@ -561,6 +562,112 @@ TEST(FrameworkB, AFailingBlockIsSilencedAndTheFollowingBlocksGoOn)
     }
 }
 
+// A slot's worker start allocates, in this order, its four work buffers (33,792 bytes each), its
+// two input buffers and then its four output buffers (200,704 bytes each), the framework's path
+// sources of paths 0 to 3. Failing allocation n shows which buffer it is: its size, and the path
+// sources the slot holds by then (they are the framework's and stay when the worker fails).
+TEST(FrameworkB, AWorkerStartAllocatesItsOutputBuffersAfterItsInputs)
+{
+    struct Case {
+        long failAt;
+        std::size_t size;
+        int pathSourcesHeld;
+    };
+    const Case cases[] = {{0, 33792, 0}, {3, 33792, 0}, {4, 200704, 0}, {5, 200704, 0},
+                          {6, 200704, 0}, {7, 200704, 1}, {9, 200704, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failAt);
+        ScopedCheckLog log;
+        FrameworkRig rig;
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(c.failAt);
+        const bool prepared = rig.framework->prepareSlots(2);
+        fail_aligned_allocation_after(-1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(prepared);
+        EXPECT_EQ(err.rfind("Memory allocation of size " + std::to_string(c.size) + " failed.\n", 0), 0u) << err;
+        int held = 0;
+        for (int path = 0; path < Framework::kRings; ++path)
+            held += rig.framework->pathSource(path, 1) != nullptr ? 1 : 0;
+        EXPECT_EQ(held, c.pathSourcesHeld);
+        EXPECT_EQ(rig.framework->pathSource(0, 1) != nullptr, c.pathSourcesHeld > 0);
+        EXPECT_EQ(rig.framework->slotsPrepared(), 1);
+    }
+}
+
+// A failed chain thread asks for its restart as the last step of its failure, after it has
+// handed its block back: the request may come a moment after the block has been collected.
+bool awaitRestartRequest(const Framework& framework, int slot)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!framework.threadNeedsStart(slot) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return framework.threadNeedsStart(slot);
+}
+
+// A body whose first block waits in the middle of its stages until it is let go and whose second
+// block fails; the others pass through.
+class HeldThenFailingBody : public PassThroughBody {
+public:
+    std::atomic<int> blocks{0};
+    std::atomic<bool> letGo{false};
+    void process(ChainBlock& block) override
+    {
+        const int n = blocks.fetch_add(1);
+        if (n == 0) {
+            // Held in the middle of its stages: the next block may pass its input section.
+            block.context->publishStage(block.slot, 50);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!letGo.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (n == 1)
+            throw std::runtime_error("stage failed");
+        PassThroughBody::process(block);
+    }
+};
+
+// The failure of a chain thread in its steps' order: the block is handed back (its 99 once the
+// block before it is done, the slot's flags cleared, its output ready), then the failure is
+// counted and marked as a counted warning, and the restart is asked for last. So while block 0
+// still runs, the failed block 1 has asked for nothing.
+TEST(FrameworkB, AFailedThreadHandsItsBlockBackBeforeItCountsItAndAsksForItsRestart)
+{
+    MessageChannel::process().clearPending();
+    const int countBefore = MessageChannel::process().count();
+    HeldThenFailingBody body;
+    FrameworkRig rig(&body);
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.framework->prepareSlots(2));
+    rig.framework->setThreadsInUse(2);
+    testing::internal::CaptureStderr();
+    std::atomic<bool> fed{false};
+    // Two launches, block 0 on slot 0 and block 1 on slot 1; the submit then waits for block 0.
+    std::thread feeder([&] { fed = rig.feedRamp(1, 256); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (body.blocks.load() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool bothRan = body.blocks.load() >= 2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(bothRan);
+    EXPECT_FALSE(rig.framework->threadNeedsStart(1)) << "no restart before the block is handed back";
+    EXPECT_EQ(rig.framework->crashCount(1), 0) << "counted after the hand-back";
+    body.letGo = true;
+    feeder.join();
+    EXPECT_TRUE(fed);
+    ASSERT_TRUE(awaitRestartRequest(*rig.framework, 1));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("ProcessingChain Thread"), std::string::npos) << err;
+    EXPECT_TRUE(rig.framework->threadRecord(1).startFlag);
+    EXPECT_EQ(rig.framework->launches(), 2);
+    EXPECT_EQ(rig.context->stageCounter(rig.framework->slotSequence(1)), ChainContext::kStageDone);
+    EXPECT_EQ(rig.framework->crashCount(1), 1);
+    EXPECT_EQ(MessageChannel::process().kind(), MessageChannel::KIND_MESSAGE) << "a counted warning";
+    EXPECT_EQ(MessageChannel::process().count(), countBefore + 1);
+    rig.framework->stop();
+    MessageChannel::process().clearPending();
+}
+
 // The stop has joined every chain thread: a submission after it must not start a new thread
 // for a slot whose thread ended on a failure (nothing would ever join it).
 TEST(FrameworkB, AStoppedFrameworkRestartsNoFailedChainThread)
@@ -571,8 +678,8 @@ TEST(FrameworkB, AStoppedFrameworkRestartsNoFailedChainThread)
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
     testing::internal::CaptureStderr();
     ASSERT_TRUE(rig.feedRamp(1, 128)) << "the failed block is handed back";
+    ASSERT_TRUE(awaitRestartRequest(*rig.framework, 0));
     (void)testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(rig.framework->threadNeedsStart(0));
     rig.framework->stop();
     EXPECT_FALSE(rig.feedRamp(129, 128)) << "the launch reports the stop";
     EXPECT_TRUE(rig.framework->threadNeedsStart(0)) << "no thread was started after the stop";
@@ -590,6 +697,7 @@ TEST(FrameworkB, TenFailuresOfASlotWithinTenMinutesAreAnError)
     for (int block = 0; block < 10; ++block) {
         MessageChannel::process().clearPending();
         ASSERT_TRUE(rig.feedRamp(0, 128));
+        ASSERT_TRUE(awaitRestartRequest(*rig.framework, 0)) << "failure " << block + 1;
         const int expected = block < 9 ? MessageChannel::KIND_MESSAGE : MessageChannel::KIND_ERROR;
         EXPECT_EQ(MessageChannel::process().kind(), expected) << "failure " << block + 1;
     }
