@@ -17,6 +17,7 @@
 #include "gui/displays/WaveScope.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/DcWaveItem.h"
+#include "params/DualMeterItem.h"
 #include "params/ItemKinds.h"
 #include "params/MeterReadout.h"
 #include "params/MpxItem.h"
@@ -53,11 +54,16 @@ void registerDisplays(WidgetMakers& makers)
     });
     makers.set(TYPE_DISPLAYTWO, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                                    WidgetOptions& options) -> std::unique_ptr<Widget> {
+        // The bars draw the two channels' values of a two-channel meter item: an item of the kind
+        // that is not one has none to draw and gets no widget.
+        auto* meter = dynamic_cast<DualMeterItem*>(item);
+        if (meter == nullptr)
+            return nullptr;
         const MeterPlace place = meterPlace(placement);
         const bool mono = options.mono != 0;
         if (place.groupAllowed && place.barMode != 1 && isDisplayDbsItem(nullptr, placement.pairedItem))
-            return std::make_unique<DisplayTwoGroup>(context, item, placement.pairedItem, place.compact, mono);
-        return std::make_unique<DisplayTwoMeter>(context, item, place.barMode, place.compact, mono);
+            return std::make_unique<DisplayTwoGroup>(context, meter, placement.pairedItem, place.compact, mono);
+        return std::make_unique<DisplayTwoMeter>(context, meter, place.barMode, place.compact, mono);
     });
     makers.set(TYPE_DISPLAYDBS, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                                    WidgetOptions&) -> std::unique_ptr<Widget> {

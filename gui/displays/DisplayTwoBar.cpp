@@ -4,7 +4,7 @@
 
 #include "gui/host/LayoutRegion.h"
 
-DisplayTwoBar::DisplayTwoBar(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool mono)
+DisplayTwoBar::DisplayTwoBar(const GuiContext& context, DualMeterItem* item, uint8_t barMode, bool mono)
     : DisplayWidget(context, new ValueBarLayer(context.theme, barMode, item, mono)), barMode_(barMode)
 {
     attachToRegion(context.region(RegionId::readout));

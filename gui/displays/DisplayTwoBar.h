@@ -10,7 +10,7 @@ class DisplayTwoBar : public DisplayWidget {
 public:
     // A bar keeps a thickness of its own where its region sets none (the status panel's rows).
     Size minimumSize() const override;
-    DisplayTwoBar(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool mono);
+    DisplayTwoBar(const GuiContext& context, DualMeterItem* item, uint8_t barMode, bool mono);
     ~DisplayTwoBar() override;
 
     ValueBarLayer& layer() { return *static_cast<ValueBarLayer*>(renderer()); }

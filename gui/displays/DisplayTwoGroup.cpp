@@ -1,6 +1,8 @@
 #include "gui/displays/DisplayTwoGroup.h"
 
-DisplayTwoGroup::DisplayTwoGroup(const GuiContext& context, SettingsItem* item, SettingsItem* scaleItem, bool compact,
+#include "params/DualMeterItem.h"
+
+DisplayTwoGroup::DisplayTwoGroup(const GuiContext& context, DualMeterItem* item, SettingsItem* scaleItem, bool compact,
                                  bool mono)
     : BoxContainer(1), compact_(compact), meter_(context, item, 0, compact, mono),
       scale_(context, scaleItem, item, 0, 2)

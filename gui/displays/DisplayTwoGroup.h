@@ -8,7 +8,7 @@
 class DisplayTwoGroup : public BoxContainer {
 public:
     // scaleItem: the paired TYPE_DISPLAYDBS item whose scale is labelled.
-    DisplayTwoGroup(const GuiContext& context, SettingsItem* item, SettingsItem* scaleItem, bool compact, bool mono);
+    DisplayTwoGroup(const GuiContext& context, DualMeterItem* item, SettingsItem* scaleItem, bool compact, bool mono);
     ~DisplayTwoGroup() override;
 
     DisplayTwoMeter& meter() { return meter_; }

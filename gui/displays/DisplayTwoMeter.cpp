@@ -2,6 +2,7 @@
 
 #include "gui/displays/WidgetRenderer.h"
 #include "gui/toolkit/Screen.h"
+#include "params/DualMeterItem.h"
 #include "params/ItemKinds.h"
 #include "settings/ResampleItem.h"
 
@@ -19,7 +20,7 @@ constexpr int kMeterPanelStyle = 15;
 
 } // namespace
 
-DisplayTwoMeter::DisplayTwoMeter(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool compact,
+DisplayTwoMeter::DisplayTwoMeter(const GuiContext& context, DualMeterItem* item, uint8_t barMode, bool compact,
                                  bool mono)
     : compact_(compact), display_(context, item, barMode, mono)
 {

@@ -13,7 +13,7 @@ class DisplayTwoMeter : public PanelWidget {
 public:
     // barMode: 0 horizontal, 1 vertical; compact: the small form (meter strip region); mono: one
     // bar for both channels.
-    DisplayTwoMeter(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool compact, bool mono);
+    DisplayTwoMeter(const GuiContext& context, DualMeterItem* item, uint8_t barMode, bool compact, bool mono);
     ~DisplayTwoMeter() override;
 
     DisplayTwoBar& display() { return display_; }

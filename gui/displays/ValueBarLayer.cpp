@@ -24,32 +24,31 @@ float clamp01(float v)
 
 } // namespace
 
-ValueBarLayer::ValueBarLayer(const ColourTheme* theme, uint8_t orientation, SettingsItem* item, bool mono)
-    : WidgetRenderer(item), meter_(dynamic_cast<DualMeterItem*>(item)), orientation_(orientation == 1 ? 1 : 0),
-      mono_(mono), theme_(theme)
+ValueBarLayer::ValueBarLayer(const ColourTheme* theme, uint8_t orientation, DualMeterItem* item, bool mono)
+    : WidgetRenderer(item), mono_(mono), reversed_(item->scale().span < 0), theme_(theme)
 {
-    if (meter_ != nullptr) {
-        reversed_ = meter_->scale().span < 0;
-        noScale_ = meter_->scale().labelKind == 0;
-    }
-    fromFarEnd_ = reversed_ == (orientation_ == 0);
-    const uint8_t cross = orientation_ == 0 ? 1 : 0;
+    const uint8_t along = orientation == 1 ? 1 : 0;
+    fromFarEnd_ = reversed_ == (along == 0);
+    noScale_ = item->scale().labelKind == 0;
+    const uint8_t cross = along == 0 ? 1 : 0;
     for (BarElementLayout& layout : layouts_)
-        layout = BarElementLayout {orientation_, !fromFarEnd_, orientation_, !fromFarEnd_, orientation_, !fromFarEnd_,
-                                   cross, true, meter_ != nullptr ? &meter_->scale() : nullptr, orientation_};
+        layout = BarElementLayout {along, !fromFarEnd_, along, !fromFarEnd_, along, !fromFarEnd_, cross, true,
+                                   &item->scale(), along};
+}
+
+DualMeterItem& ValueBarLayer::meter() const
+{
+    return *static_cast<DualMeterItem*>(item());
 }
 
 void ValueBarLayer::paint(Point position)
 {
     ImageSurface& context = *drawContext();
     const uint32_t background = themeColour(theme_, ThemeEntry::kBackground);
-    if (meter_ == nullptr) {
-        context.fillRectangle(position.x, position.y, width(), height(), background);
-        return;
-    }
-    const bool styleFlag = meter_->styleFlag() != 0;
-    const bool centred = meter_->isSpecialMode();
-    const DualMeterItem::SlotValues v = meter_->read(0);
+    DualMeterItem& source = meter();
+    const bool styleFlag = source.styleFlag() != 0;
+    const bool centred = source.isSpecialMode();
+    const DualMeterItem::SlotValues v = source.read(0);
     using P = DualMeterItem::ReadPair;
     Channel ch[2];
     for (int c = 0; c < 2; ++c) {
@@ -74,7 +73,7 @@ void ValueBarLayer::paint(Point position)
     const float rate = model() != nullptr ? model()->screenUpdateRate() : 60.0f;
     const float frame = (rate < 60.0f ? rate : 60.0f) * 0.016666668f;
 
-    const int main = orientation_;
+    const int main = layouts_[0].levelAxis;
     const int cross = 1 - main;
     int32_t s[2] = {width(), height()};
     const int32_t gap = s[cross] > 0 ? 1 : s[cross];
@@ -98,11 +97,11 @@ void ValueBarLayer::paint(Point position)
         a.overlay = (a.overlay + b.overlay) / 2.0f;
         a.strip = (a.strip + b.strip) / 2.0f;
         a.marker = (a.marker + b.marker) / 2.0f;
-        a.state = meter_->heldValue(frame);
+        a.state = source.heldValue(frame);
     } else {
         s[cross] /= 2;
-        ch[0].state = meter_->heldValueA(frame);
-        ch[1].state = meter_->heldValueB(frame);
+        ch[0].state = source.heldValueA(frame);
+        ch[1].state = source.heldValueB(frame);
     }
     // The item is read (values and hold states) before anything is drawn.
     context.fillRectangle(position.x, position.y, width(), height(), background);
@@ -121,7 +120,7 @@ void ValueBarLayer::paintChannel(Point origin, Size size, const BarElementLayout
 {
     using BarRects::px;
     ImageSurface& context = *drawContext();
-    const int main = orientation_;
+    const int main = layouts_[0].levelAxis;
     const int32_t along = main == 0 ? size.width : size.height;
     const int32_t across = main == 0 ? size.height : size.width;
     const float l = static_cast<float>(along);

@@ -19,8 +19,9 @@ struct LevelScale;
 // negative scale range reverses them. GUI thread only.
 class ValueBarLayer : public WidgetRenderer {
 public:
-    // orientation: 0 bars along the width, 1 along the height; mono: one bar for both channels.
-    ValueBarLayer(const ColourTheme* theme, uint8_t orientation, SettingsItem* item, bool mono);
+    // orientation: 0 bars along the width, 1 along the height; item: the meter it draws, never
+    // null (it is the base's item); mono: one bar for both channels.
+    ValueBarLayer(const ColourTheme* theme, uint8_t orientation, DualMeterItem* item, bool mono);
 
     bool isVisible() const override { return visible(); }
     // The thickness unit of the marker, as the owning widget's layout gives it (1 at first); a
@@ -56,10 +57,9 @@ private:
     };
     void paintChannel(Point origin, Size s, const BarElementLayout& layout, const Channel& c, bool centred,
                       bool styleFlag);
+    // The base's item, which the constructor took as a meter.
+    DualMeterItem& meter() const;
 
-    // The base's item as the meter it is (null for another item).
-    DualMeterItem* meter_;
-    uint8_t orientation_;
     bool mono_;
     bool reversed_ = false;
     bool fromFarEnd_ = false;

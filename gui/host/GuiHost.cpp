@@ -393,7 +393,9 @@ bool GuiHost::onCloseRequest()
 bool GuiHost::onHideToTray(bool force)
 {
     // The window asks only when the tray is allowed (trayAllowed: a processing object, not in the
-    // tray yet) and wanted (the setting, or forced).
+    // tray yet) and wanted (the setting, or forced). It asks before it takes the tray mode and
+    // hides, not after: on a desktop without a tray the add fails and the window stays as the
+    // minimise left it (MainWindow::hideToTray says why the order is turned round).
     (void)force;
     TrayIcon* tray = this->tray();
     if (tray == nullptr)

@@ -62,6 +62,13 @@ void MainWindow::hideToTray(bool force)
     int64_t toTray = 1;
     if (!force && settings() != nullptr && settings()->readInt(kMinimiseToTray, toTray) && toTray == 0)
         return;
+    // The icon goes into the notification area first, and only once it is there does the window
+    // take the tray mode and hide (the hiding lets go of the cursor owner and the capture holder).
+    // The natural order is the other way round: the tray mode, the hiding, letting go of the
+    // pointer, then the icon, the in-tray mark and the read-outs' refresh. It is turned round
+    // because a Linux desktop may have no tray at all (no status-notifier host, no system-tray
+    // dock): a window hidden there would have no icon to come back by, so a failed add leaves it
+    // as the minimise left it, not in the tray mode, and nothing is marked in the tray.
     if (!hooks().hideToTray || !hooks().hideToTray(force))
         return;
     modes().enterTray();
@@ -74,8 +81,11 @@ void MainWindow::restoreFromTray()
         return;
     bringToForeground();
     triggerRedraw();
-    // When the copy is done, the window shows its whole last frame instead of what it showed
-    // before it went to the tray.
+    // A frame is handed to the paint side and waited for (waitPaintDone: up to 2.5 s, "Paint
+    // done event timed out"), so the window is painted as it comes back. The copy is a full one,
+    // so the window shows its whole last frame instead of what it showed before it went to the
+    // tray. A copy that timed out before still owns the back buffer; while it hangs
+    // (copyFinished says so) no new one is handed over.
     requestFullCopy();
     if (copyFinished())
         waitPaintDone();

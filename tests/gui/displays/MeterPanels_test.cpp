@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -219,6 +220,26 @@ TEST_F(MeterPanelsTest, TheFactoryBuildsTheGroupOnlyInPlacesThatAllowIt)
                                  : dynamic_cast<ResampleDisplay*>(w.get()) ? "ResampleDisplay"
                                                                            : "other";
         EXPECT_EQ(made, c.made) << c.what;
+    }
+}
+
+// The bars draw a two-channel meter item's values: an item of that kind that is not such a meter
+// gets no widget, in a wide place beside its scale or elsewhere, and the bars take only a meter.
+TEST_F(MeterPanelsTest, ATwoChannelMeterIsMadeOnlyForATwoChannelMeterItem)
+{
+    static_assert(std::is_constructible_v<ValueBarLayer, const ColourTheme*, uint8_t, DualMeterItem*, bool>);
+    EXPECT_FALSE((std::is_constructible_v<ValueBarLayer, const ColourTheme*, uint8_t, SettingsItem*, bool>));
+    EXPECT_FALSE((std::is_constructible_v<DisplayTwoMeter, const GuiContext&, SettingsItem*, uint8_t, bool, bool>));
+    WidgetMakers makers;
+    registerDisplays(makers);
+    SettingsItem plain(&host, data.get(), 10319, TYPE_DISPLAYTWO, ItemLabels("|"));
+    MeteringItem scale(&host, data.get(), 10622, 30, -30, 6, 1, 0);
+    for (SettingsItem* paired : {static_cast<SettingsItem*>(&scale), static_cast<SettingsItem*>(nullptr)}) {
+        WidgetPlacement placement;
+        placement.pairedItem = paired;
+        WidgetOptions options;
+        EXPECT_EQ((*makers.find(TYPE_DISPLAYTWO))(context, &plain, placement, options), nullptr)
+            << (paired != nullptr ? "beside its scale" : "alone");
     }
 }
 
