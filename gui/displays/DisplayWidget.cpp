@@ -114,8 +114,9 @@ void DisplayWidget::updateVisibility()
 void DisplayWidget::draw(ImageSurface& surface)
 {
     // The renderer was sized to the content box, so it is drawn at the content's corner (the
-    // display drawing entry's content origin) and clipped to that box, which keeps the frame
-    // that the style draws around it clear of the renderer's paint.
+    // display drawing entry's content origin) and clipped to that box rather than to the whole
+    // widget, which keeps the frame that the style draws in the region's margins clear of the
+    // renderer's paint: a scale label wider than its scale would otherwise run over it.
     const ClipScope clip(surface, childClipRect_);
     if (!clip.empty() && renderer_ != nullptr)
         renderer_->drawAt(surface, contentOrigin_, contentColour_);

@@ -16,7 +16,9 @@ class WidgetRenderer;
 // state as the inactive look (state bit 2).
 //
 // The renderer is not owned: the concrete class embeds or owns it and destroys it before the
-// base. A display may have none (a read-out half with no bar of its own): it then draws nothing
+// base. Most displays hold their renderer as a member (the plots, the scales), which the base
+// could not delete; the owning ones (the bars) delete theirs in their own destructors, so in
+// every display the renderer goes first and the widget base after it. A display may have none (a read-out half with no bar of its own): it then draws nothing
 // and is never active. New display widgets start in the framed display region with the display style; a concrete
 // class may move them.
 //

@@ -4,7 +4,9 @@
 #include "gui/displays/ResamplerReadout.h"
 #include "gui/toolkit/BoxContainer.h"
 
-// One half of the resampler display: a read-out panel above its fixed percent scale.
+// One half of the resampler display: a read-out panel above its fixed percent scale. The scale
+// is the group's value-text member, the resampler member of the level-scale family, as the
+// other meter groups hold theirs; it goes before the read-out when the group is torn down.
 class ResampleGroup : public BoxContainer {
 public:
     ResampleGroup(const GuiContext& context, SettingsItem* item, int16_t index, bool compact);

@@ -15,7 +15,7 @@ constexpr int kMeterPanelStyle = 15;
 } // namespace
 
 ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item, int16_t index, bool compact)
-    : compact_(compact), index_(index), display_(context, item, index)
+    : compact_(compact), display_(context, item, index)
 {
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isResampleItem);
     addChild(&display_);
@@ -23,7 +23,7 @@ ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item
     attachToRegion(context.region(compact_ ? RegionId::meterStrip : RegionId::meterPairWide));
     // The text line lies over the bar, across the whole panel.
     if (!compact_) {
-        textBlock_ = std::make_unique<ValueTextBlock>(context, index_ == 0 ? WindowTexts::text("Resampling rate (turbo mode)")
+        textBlock_ = std::make_unique<ValueTextBlock>(context, index == 0 ? WindowTexts::text("Resampling rate (turbo mode)")
                                                                            : WindowTexts::text("Buffer filling"));
         textBlock_->titleLabel().setSizePolicy(0, 3);
         textBlock_->valueLabel().setSizePolicy(1, 3);
@@ -56,7 +56,7 @@ void ResamplerReadout::update()
     if (resample == nullptr)
         return;
     char text[64];
-    if (index_ == 0) {
+    if (index() == 0) {
         const bool turbo = resample->isActive();
         const float ratio = resample->ratio();
         textBlock_->setTitle(turbo ? WindowTexts::text("Resample rate (turbo mode)") : WindowTexts::text("Resample rate"));
@@ -64,7 +64,7 @@ void ResamplerReadout::update()
         std::snprintf(text, sizeof text, "%.4f%%", static_cast<double>(deviation));
         textBlock_->setValue(text);
         textBlock_->valueLabel().setSizePolicy(ratio >= 1.0f && !turbo ? 1 : 2, 3);
-    } else if (index_ == 1) {
+    } else if (index() == 1) {
         const float fill = resample->bufferFill() * 50.0f;
         std::snprintf(text, sizeof text, "%.0f%%", static_cast<double>(fill));
         textBlock_->setValue(text);

@@ -11,7 +11,10 @@
 // One half of the resampler read-out (TYPE_RESAMPLE) as a framed panel: the rate half (index 0:
 // "Resample rate", with " (turbo mode)" while the turbo indication is on, and the deviation as
 // "%.4f%%") or the buffer half (index 1: "Buffer filling" and "%.0f%%"), each text line laid over
-// its bar unless compact. While the item is inactive the text line is hidden.
+// its bar unless compact. While the item is inactive the text line is hidden. It is a meter
+// panel like the level meters' (a panel widget, so it has their frame and style) and keeps
+// their member layout: the compact flag, the bar display, the text line, then the delegates and
+// the binding.
 class ResamplerReadout : public PanelWidget {
 public:
     ResamplerReadout(const GuiContext& context, SettingsItem* item, int16_t index, bool compact);
@@ -19,7 +22,8 @@ public:
 
     ResampleBar& display() { return display_; }
     ValueTextBlock* textBlock() { return textBlock_.get(); }
-    int16_t index() const { return index_; }
+    // The half's index, as its bar keeps it.
+    int16_t index() const { return display_.index(); }
     // The panel's two delegates, as every meter panel lays them out: the right-press one before
     // the binding, a second one after it. The read-out binds neither (a right press on it is not
     // its to take, and nothing in this program hands it a second handler), so both stay unbound
@@ -32,7 +36,6 @@ public:
 
 private:
     bool compact_;
-    int16_t index_;
     ResampleBar display_;
     std::unique_ptr<ValueTextBlock> textBlock_;
     MemberDelegate<ResamplerReadout> rightClickDelegate_;

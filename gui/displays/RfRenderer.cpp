@@ -114,6 +114,10 @@ void RfRenderer::drawTraces()
     const int32_t h = height();
     const int32_t n = item->halfBins();
     const int32_t z = item->centreIndex();
+    // The bins across the width come from the item on every render rather than once for the
+    // process: an item's layout is fixed only until a producer sets its series, and a span kept
+    // from the first render (0 bins while no series exists) would then stack every column on
+    // bin 0. With the layout unchanged both give the same span.
     const float span = 136.0f * static_cast<float>(item->spanFactor());
     const float k = static_cast<float>(h) * 0.17371778f;
     const float inverseW = w > 0 ? 1.0f / static_cast<float>(w) : 0.0f;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -445,7 +446,7 @@ ScopeRenderer::GatedSpans ScopeRenderer::gatedExtremes(const ScopeFrame& f, int3
 void ScopeRenderer::drawMainSpans(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
                                   const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
-    fillColumns(bitmap, spans, width, height, g, startColumn, endColumn, false);
+    fillColumns(bitmap, spans, width, height, g, startColumn, endColumn);
 }
 
 // The full-coverage band is empty when its boundaries are out of order (B3 > B4, which the
@@ -486,17 +487,6 @@ void ScopeRenderer::fillCoverageRuns(uint8_t* bitmap, int32_t width, int32_t hei
                                      const ColumnBoundaries& b)
 {
     if (b.top[3] <= b.bottom[0] + 1 || b.bottom[0] == b.bottom[3])
-        fillGradedColumn(bitmap, width, height, column, b);
-    else
-        fillApartColumn(bitmap, width, height, column, b);
-}
-
-// In the gated trace an entry that holds no gated sample is empty and gives way to the others of
-// its column, whatever its bottoms; a column of only empty entries is left alone.
-void ScopeRenderer::fillGatedRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
-                                  const ColumnBoundaries& b)
-{
-    if (b.top[3] <= b.bottom[0] + 1)
         fillGradedColumn(bitmap, width, height, column, b);
     else
         fillApartColumn(bitmap, width, height, column, b);
@@ -561,24 +551,76 @@ ScopeRenderer::ColumnBoundaries ScopeRenderer::columnBoundaries(const Span* entr
     return ColumnBoundaries {{t[0], t[1], t[2], t[3]}, {b[0], b[1], b[2], b[3]}};
 }
 
+std::optional<ScopeRenderer::ColumnBoundaries> ScopeRenderer::gatedColumnBounds(const Span* entries, float centreRow,
+                                                                                float rowScale, int32_t height,
+                                                                                int32_t emptyMaxRow,
+                                                                                int32_t emptyMinRow)
+{
+    // The rows stay unheld until the end: an empty entry is known by its rows, which lie far
+    // outside the bitmap, and the skip and the substitution must see them as they are.
+    int32_t x[4];
+    int32_t y[4];
+    for (int k = 0; k < 4; ++k) {
+        x[k] = rawRow(centreRow, rowScale, entries[k].high);
+        y[k] = rawRow(centreRow, rowScale, entries[k].low);
+    }
+    sort4(x);
+    sort4(y);
+    // No gated sample of this sign anywhere in the column.
+    if (x[0] > y[3])
+        return std::nullopt;
+    // An empty entry repeats the innermost rows of the filled ones, so it adds no extent.
+    if (x[1] == emptyMaxRow)
+        x[1] = x[0];
+    if (x[2] == emptyMaxRow)
+        x[2] = x[1];
+    if (x[3] == emptyMaxRow)
+        x[3] = x[2];
+    if (y[2] == emptyMinRow)
+        y[2] = y[3];
+    if (y[1] == emptyMinRow)
+        y[1] = y[2];
+    if (y[0] == emptyMinRow)
+        y[0] = y[1];
+    // Spans that do not overlap would leave the bands out of order; the tops give way to the
+    // first bottom.
+    x[3] = std::min(x[3], y[0]);
+    x[2] = std::min(x[2], x[3]);
+    x[1] = std::min(x[1], x[2]);
+    x[0] = std::min(x[0], x[1]);
+    const auto held = [height](int32_t r) {
+        if (r > height - 1)
+            r = height - 1;
+        if (r < 0)
+            r = 0;
+        return r;
+    };
+    return ColumnBoundaries {{held(x[0]), held(x[1]), held(x[2]), held(x[3])},
+                             {held(y[0]), held(y[1]), held(y[2]), held(y[3])}};
+}
+
 void ScopeRenderer::drawGatedSpans(uint8_t* bitmap, const Span* negative, const Span* nonNegative, int32_t width,
                                    int32_t height, const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
-    fillColumns(bitmap, negative, width, height, g, startColumn, endColumn, true);
-    fillColumns(bitmap, nonNegative, width, height, g, startColumn, endColumn, true);
+    // The rows an empty entry's extremes give, with the very arithmetic of the entries' rows.
+    const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
+    const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
+    for (const Span* spans : {negative, nonNegative}) {
+        for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
+            const std::optional<ColumnBoundaries> b =
+                gatedColumnBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
+            if (b)
+                fillGradedColumn(bitmap, width, height, x, *b);
+        }
+    }
 }
 
 void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height,
-                                const Geometry& g, int32_t startColumn, int32_t endColumn, bool gated)
+                                const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
     const int32_t lastRow = height - 1;
-    for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
-        const ColumnBoundaries b = columnBoundaries(spans + 4 * x, g.centreRow, g.rowScale, lastRow);
-        if (gated)
-            fillGatedRuns(bitmap, width, height, x, b);
-        else
-            fillCoverageRuns(bitmap, width, height, x, b);
-    }
+    for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x)
+        fillCoverageRuns(bitmap, width, height, x, columnBoundaries(spans + 4 * x, g.centreRow, g.rowScale, lastRow));
 }
 
 void ScopeRenderer::buildTraceRamps(ImageSurface& tables, uint32_t background, uint32_t traceColour)

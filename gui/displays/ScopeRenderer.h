@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class ImageSurface;
 
@@ -163,10 +164,6 @@ public:
     // (B4 < B7), which takes fillApartColumn.
     static void fillCoverageRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                  const ColumnBoundaries& b);
-    // The fill of one column of the gated trace: the graded bands, except for every column whose
-    // spans share no row (B3 > B4 + 1), which takes fillApartColumn.
-    static void fillGatedRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
-                              const ColumnBoundaries& b);
     // A column whose spans share no row: it first loses the rows of its empty entries and its
     // unorderable lows, and its tops are capped by its first bottom (see the source); a column
     // whose tops all lie below its lowest low is left alone.
@@ -182,15 +179,24 @@ public:
     // The boundaries of one column from its four span entries: the rows of their highs and of
     // their lows (rowOfValue), each group sorted by itself. Reads nothing else, writes nothing.
     static ColumnBoundaries columnBoundaries(const Span* entries, float centreRow, float rowScale, int32_t lastRow);
-    // The gated trace of a frame into bitmap B: the spans of the gated samples below zero, then
-    // over the same columns those at or above zero, which stand where the two meet.
+    // The bounds of one column of the gated trace from its four span entries, or nothing when the
+    // column is skipped. The eight rows (integerRow, not held to the bitmap) are sorted in two
+    // groups; the column is skipped when its first top lies below its last bottom (all four
+    // entries empty). Otherwise an empty entry's top (emptyMaxRow) takes the top before it and
+    // its bottom (emptyMinRow) the bottom after it, the tops are capped by the first bottom, and
+    // last every row is held to 0 .. height - 1, so B0 <= ... <= B7. Reads nothing else.
+    static std::optional<ColumnBoundaries> gatedColumnBounds(const Span* entries, float centreRow, float rowScale,
+                                                             int32_t height, int32_t emptyMaxRow, int32_t emptyMinRow);
+    // The gated trace of a frame into bitmap B: the rows of an empty entry's extremes worked out
+    // once, then two passes over columns startColumn .. endColumn - 1, the spans of the gated
+    // samples below zero and then those at or above zero, which stand where the two meet; each
+    // column not skipped by gatedColumnBounds takes fillGradedColumn.
     static void drawGatedSpans(uint8_t* bitmap, const Span* negative, const Span* nonNegative, int32_t width,
                                int32_t height, const Geometry& g, int32_t startColumn, int32_t endColumn);
-    // The column pass over columns startColumn .. endColumn - 1 in rising order (the main trace,
-    // or one pass of the gated trace over the spans of one sign): columnBoundaries, then
-    // fillCoverageRuns (fillGatedRuns when gated), for each column.
+    // The main trace's column pass over columns startColumn .. endColumn - 1 in rising order:
+    // columnBoundaries, then fillCoverageRuns, for each column.
     static void fillColumns(uint8_t* bitmap, const Span* spans, int32_t width, int32_t height, const Geometry& g,
-                            int32_t startColumn, int32_t endColumn, bool gated);
+                            int32_t startColumn, int32_t endColumn);
     // Rewrites paletteA, paletteAFade, paletteBFade and the level table from the two colours.
     static void buildTraceRamps(ImageSurface& tables, uint32_t background, uint32_t traceColour);
     // Puts the saved columns back after a scroll: columns k and k + 1 from the save area, column

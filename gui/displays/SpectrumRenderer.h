@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+class SpectrumItem;
+
 // The scrolling spectrogram of the TYPE_SPECTRUM display: time runs to the left (the newest frame
 // at the right edge), frequency upward (the top row shows the last values of each frame), each
 // cell coloured on a ramp from black through blue, violet and pink to white. For every pixel row
@@ -34,6 +36,11 @@ protected:
     void render() override;
 
 private:
+    // The history length L, asked of the first spectrum item that needs it and kept for the life
+    // of the process (every spectrum item reports the same length).
+    static int32_t historyLength(const SpectrumItem& item);
+    // The spectrum item bound to the renderer, or null for any other item.
+    SpectrumItem* spectrumItem() const;
     void fillNewColumns(int32_t n, int32_t frame);
     void paintNewColumns(int32_t m);
     void paintNewColumnsScaled(float columns, float q);
@@ -42,5 +49,4 @@ private:
     std::unique_ptr<float[]> history_;
     uint32_t historyCapacity_ = 0;
     float scrollRemainder_ = 0.0f;
-    float gain_ = 0.00001f;
 };

@@ -766,6 +766,68 @@ TEST(ScopeEnvelope, GatedRunsTakeEmptyEntriesFromTheirNeighbours)
     }
 }
 
+// A gated column keeps its rows unheld until its tops are capped: the skip and the empty
+// entries' substitution see the rows as converted, and only the boundaries are held to the
+// bitmap. Each case is one column drawn in the second pass, the first pass's spans all empty.
+TEST(ScopeEnvelope, GatedColumnsSkipSubstituteAndCapBeforeTheyAreHeld)
+{
+    using Bounds = ScopeRenderer::ColumnBoundaries;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Span empty {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax};
+    auto rows = [](int top, int bottom) { return Span {-static_cast<float>(bottom), -static_cast<float>(top)}; };
+    struct Run {
+        int from, to;  // inclusive
+        uint8_t level;
+    };
+    struct Case {
+        const char* name;
+        int32_t height;
+        float centreRow, rowScale;
+        Span spans[4];
+        std::optional<Bounds> bounds;  // nothing: the column is skipped
+        std::vector<Run> runs;
+    } cases[] = {
+        {"all empty", 64, 0, 1, {empty, empty, empty, empty}, std::nullopt, {}},
+        {"one entry beside three empty", 64, 0, 1, {empty, empty, rows(5, 9), empty},
+         Bounds {{5, 5, 5, 5}, {9, 9, 9, 9}}, {{5, 9, 207}}},
+        {"all above row 0", 64, 0, 1, {rows(-9, -4), rows(-3, -2), empty, empty}, Bounds {}, {{0, 0, 207}}},
+        {"all below the last row", 64, 0, 1, {rows(70, 80), rows(66, 90), empty, empty},
+         Bounds {{63, 63, 63, 63}, {63, 63, 63, 63}}, {{63, 63, 207}}},
+        // Both rows of the non-number entry are -2^31: not skipped, and the cap pulls the tops
+        // and the first bottom to row 0.
+        {"not a number beside three", 64, 0, 1, {Span {nan, nan}, rows(10, 20), rows(10, 20), rows(10, 20)},
+         Bounds {{0, 0, 0, 0}, {0, 20, 20, 20}}, {{0, 0, 207}, {1, 20, 156}}},
+        // Without a row scale every row is the centre row, an empty entry's too: nothing is skipped.
+        {"no row scale, all empty", 64, 5, 0, {empty, empty, empty, empty}, Bounds {{5, 5, 5, 5}, {5, 5, 5, 5}},
+         {{5, 5, 207}}},
+        {"no row scale, one row", 1, 0, 0, {empty, empty, empty, empty}, Bounds {}, {{0, 0, 207}}},
+        // One row with a positive scale: the empty entries' rows lie far off the bitmap, so the
+        // column is still skipped though every held row would be row 0.
+        {"one row, all empty", 1, 0, 1, {empty, empty, empty, empty}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        Geometry g;
+        g.centreRow = c.centreRow;
+        g.rowScale = c.rowScale;
+        const int32_t emptyMaxRow = ScopeRenderer::integerRow(c.centreRow, c.rowScale, ScopeRenderer::kEmptyMax);
+        const int32_t emptyMinRow = ScopeRenderer::integerRow(c.centreRow, c.rowScale, ScopeRenderer::kEmptyMin);
+        EXPECT_EQ(ScopeRenderer::gatedColumnBounds(c.spans, c.centreRow, c.rowScale, c.height, emptyMaxRow,
+                                                   emptyMinRow),
+                  c.bounds)
+            << c.name;
+        const Span none[4] = {empty, empty, empty, empty};
+        Bitmap b(1, c.height, 9);
+        ScopeRenderer::drawGatedSpans(b.bytes.data(), none, c.spans, 1, c.height, g, 0, 1);
+        for (int row = 0; row <= c.height; ++row) {
+            uint8_t expected = 9;
+            for (const Run& r : c.runs)
+                if (row >= r.from && row <= r.to)
+                    expected = r.level;
+            EXPECT_EQ(b.at(0, row), expected) << c.name << " row " << row;
+        }
+    }
+}
+
 TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
 {
     // Each quarter span as its top and bottom row; rows outside the runs keep their byte.
