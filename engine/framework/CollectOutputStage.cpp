@@ -476,7 +476,12 @@ void CollectOutputStage::measureFmFeed()
 void CollectOutputStage::applyFmAlternate()
 {
     const CollectedSubBlock& sb = *sub_;
-    int32_t& count = fmAltCount_[sb.slot];
+    int32_t& count = fw_.fmAltCount[sb.slot];
+    // Mend of a fault: the flag read is framework B's fmAltReady of the slot as the collect step
+    // took it before it handed the slot back, not the entry as it stands now. The hand-back comes
+    // before this stage, so the slot's next block may already have copied its own flag over the
+    // entry; read then, this block would switch by the next one's and take ring 1 where its own
+    // alternate was not written.
     if (!sb.fmAltReady) {
         count = 0;
         return;
@@ -539,6 +544,10 @@ void CollectOutputStage::deliverFmBlock()
         return;
     const CollectedSubBlock& sb = *sub_;
     int32_t shift = 0;
+    // A geometry record's order is its rate exponent: the slot's base exponent plus 0, 1 or 2
+    // for a rate factor of 1, 2 or 4, one below the base for any other (FrameGeometry::
+    // fromConfiguration), so the difference is the octaves by which the FM block's rate (record
+    // 4) exceeds the normal output's (record 2).
     if (fw_.hub().fmDecimation.load(std::memory_order_relaxed))
         shift = std::max(std::min(sb.geometry[4].order - sb.geometry[2].order, 2), 0);
     delivery->deliverBlock(kFm, sb.subChannels, scratch(0), figures_.fmDue, figures_.fmTotal, sb.geometry[4].hop, 0,

@@ -112,8 +112,6 @@ public:
         int32_t thirdOutputDue = 0;
     };
     const Figures& figures() const { return figures_; }
-    // Consecutive FM passes of sub-block i that found its alternate output valid (0..2).
-    int32_t fmAltCount(int i) const { return fmAltCount_[i]; }
 
     // The output work of a sub-block in either build (deliverSlot takes the one the collect loop
     // runs in, subBlock.build). Wide must only be asked for where the processor has AVX2 and FMA.
@@ -145,5 +143,4 @@ private:
     FrameworkB& fw_;
     const CollectedSubBlock* sub_ = nullptr;
     Figures figures_;
-    int32_t fmAltCount_[7] = {};
 };

@@ -44,7 +44,10 @@ public:
     int32_t overlap = -1;          // frames shared with the previous frame
     int32_t overlap2 = -1;         // always equal to overlap
     float overlapFactor = -1.0f;   // 2 x overlap / frame length of geometry 0
-    int32_t order = -1;            // log2 of the frame length
+    // The record's rate exponent: the slot's base exponent (log2 of its base block length) plus
+    // 0, 1 or 2 for the record's rate factor of 1, 2 or 4, and one below the base for any other
+    // factor (fromConfiguration). The FM delivery's rate shift is the difference of two records'.
+    int32_t order = -1;
     float rate = -1.0f;            // sample rate of the stage in Hz
     bool overlapAboveHalf = false; // overlap > frameSize / 2
     // The window object that follows the record's geometry (geometry 0's the banded block, hung

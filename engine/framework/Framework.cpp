@@ -876,7 +876,7 @@ void Framework::runChainBlock(int slot, bool threaded)
         const bool same = w.geometry[1].frameSize == w.geometry[0].frameSize;
         block.bandShape = same && chainOptionFlag.load(std::memory_order_relaxed);
         block.emphasis = same && chainOptionActive.load(std::memory_order_relaxed);
-        fmAltPending_[slot].store(block.bandShape || block.emphasis, std::memory_order_relaxed);
+        setFmAltPending(slot, block.bandShape || block.emphasis);
     }
 
     if (threaded) {
@@ -891,7 +891,7 @@ void Framework::runChainBlock(int slot, bool threaded)
             context.waitForPrevious(slot, ChainContext::kStageDone - 1);
     }
     links_.body->writeOutputs(block);
-    fmAltReady_[slot].store(fmAltPending_[slot].load(std::memory_order_relaxed), std::memory_order_release);
+    publishFmAltReady(slot);
     // The block is marked done once more after its outputs, also when the body marked it (a body
     // that did not gets its only mark here). The mark rewrites this block's ring position and
     // clears its predecessor's, which no block in flight holds now: the blocks that take them
@@ -1195,7 +1195,7 @@ inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
     sb.subChannels = std::clamp(slotConfig_[slot].samplesPerFrame, 0, 2);
     sb.slotIndex = slotSequence_[slot];
     sb.dryStart = slotBlockStart_[slot];
-    sb.fmAltReady = fmAltReady_[slot].load(std::memory_order_acquire);
+    sb.fmAltReady = fmAltReadyOf(slot);
 
     // Lock protocol with the sound-card side: when it found the mutex taken, it gets up to
     // 100 ms to take it first.

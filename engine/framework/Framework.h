@@ -369,9 +369,6 @@ public:
     // The member entry itself, for a look at where it lies.
     const AlignedFloats& pathSourceEntry(int path, int slot) const { return pathSourceRow(path)[slot]; }
 
-    // The alternate composite output of slot s was valid for its last collected block.
-    bool fmAltReady(int slot) const { return fmAltReady_[slot].load(std::memory_order_acquire); }
-
     // The self-test sender: once attached, every ring of every gathered block is offered to the
     // analyser, which may replace it by its test signal (written into buffer, two planes of
     // 25,088 floats). Both are published together, the buffer first, so the collect step never
@@ -422,6 +419,19 @@ protected:
     void prefetchLaunchPlanes(int slot);
     // Records the delay-line positions of the block with this sequence number.
     virtual void recordDelayPositions(int32_t sequence);
+    // A slot's alternate composite flags, which the shared chain and collect steps reach here:
+    // framework B keeps them (its fmAltPending and fmAltReady); framework A produces no FM rings,
+    // keeps no such flag and its sub-blocks never carry a valid alternate, so the base does
+    // nothing with them.
+    //   setFmAltPending: the chain step's finding for the block it works on, while the FM rings
+    //     are produced (chain step of the slot).
+    //   publishFmAltReady: the finding handed to the collect step, at the end of every block
+    //     before the slot's output is ready (chain step of the slot).
+    //   fmAltReadyOf: what the collect step takes for the sub-block before it hands the slot back
+    //     (collect thread, or inline the submitting thread).
+    virtual void setFmAltPending(int /*slot*/, bool /*valid*/) {}
+    virtual void publishFmAltReady(int /*slot*/) {}
+    virtual bool fmAltReadyOf(int /*slot*/) const { return false; }
     // The framework's own output work in place of the default one, when the links named none.
     // Only from a subclass constructor, before the first block.
     void useDefaultOutputs(CollectOutputs* outputs);
@@ -785,13 +795,10 @@ private:
         return const_cast<AlignedFloats*>(static_cast<const Framework*>(this)->pathSourceRow(path));
     }
 
-    // The chain step's working flags of each slot: its input taken, its output held; and its
-    // alternate composite flag of the block it works on, with the copy it hands to the collect
-    // step with the block.
+    // The chain step's working flags of each slot: its input taken, its output held. (The
+    // alternate composite flags are framework B's: see setFmAltPending.)
     bool inputTaken_[kMaxSlots] = {};
     bool outputHeld_[kMaxSlots] = {};
-    std::atomic<bool> fmAltPending_[kMaxSlots] = {};
-    std::atomic<bool> fmAltReady_[kMaxSlots] = {};
     // threadRecord: the start parameter of each slot's chain thread. Its start flag is set by a
     // failure before the failed block is handed back, so the launcher, which comes back to the
     // slot only after the slot's turn that the hand-back leads to, always sees it.

@@ -110,6 +110,27 @@ public:
     // The output stage (also when the links named other output work).
     CollectOutputStage& outputStage() { return outputStage_; }
 
+    // --- the FM alternate switch-over, one entry per chain slot (sub-block 0 .. 6), in this
+    // order; all clear as the framework is made ---
+
+    // fmAltPending: the alternate composite output (ring 1) of the block the slot works on is
+    // valid: a spectral option is on and the block keeps its length through the chain (the
+    // condition under which the output stage keeps the return gain at 1.0). The slot's chain
+    // step sets it in every block that produces the FM rings and leaves it as it was in the
+    // others. Only that chain step reads and writes it (on the slot's chain thread, or inline
+    // on the submitting thread, which the slot's hand-offs order), so it is a plain flag.
+    bool fmAltPending[kShape.slots] = {};
+    // fmAltReady: the slot's copy of fmAltPending, made at the end of every block before the
+    // slot's output is ready; what the output stage goes by for the sub-block. The chain thread
+    // writes it and the collect thread reads it, so each entry is one atomic byte, stored with
+    // release and read with acquire. The collect step takes it before it hands the slot back:
+    // from then on the slot may already be writing its next block's flag.
+    std::atomic<bool> fmAltReady[kShape.slots] = {};
+    // fmAltCount: consecutive FM passes of the sub-block that found fmAltReady set, 0 .. 2. The
+    // output stage's alone (the collect thread, or inline the submitting thread); a sub-block
+    // whose FM rings were not gathered leaves it as it was.
+    int32_t fmAltCount[kShape.slots] = {};
+
     // --- the output stage's ring transfers ---
     // The planar scratch every feed of the output stage fills (channel c at float c x 25,088):
     // framework B's name for the collect step's delivery block, which is what it delivers from.
@@ -183,6 +204,11 @@ public:
     SelfTest& selfTestControl() { return *selfTestControl_; }
 
 private:
+    // The chain and collect steps' ways to the alternate composite flags above.
+    void setFmAltPending(int slot, bool valid) override { fmAltPending[slot] = valid; }
+    void publishFmAltReady(int slot) override { fmAltReady[slot].store(fmAltPending[slot], std::memory_order_release); }
+    bool fmAltReadyOf(int slot) const override { return fmAltReady[slot].load(std::memory_order_acquire); }
+
     // The block entry's launch once a hop is queued; false when the framework is stopping.
     bool launchAndAwait();
     // What the block entry hands back in frame, by normalSource.

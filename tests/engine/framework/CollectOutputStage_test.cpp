@@ -685,7 +685,7 @@ TEST(CollectOutputStage, AlternateRingTakesOverOnTheThirdConsecutiveValidPass)
         off = false;
         const int64_t first = 1 + 128 * (4 + pass);
         s.feed(first, 128);
-        EXPECT_EQ(s.fw().outputStage().fmAltCount(0), counts[pass]) << "pass " << pass + 1;
+        EXPECT_EQ(s.fw().fmAltCount[0], counts[pass]) << "pass " << pass + 1;
         const DeliveredBlock& fm = *s.recorder.ofKind(0).back();
         const float regular = static_cast<float>(first - 128);
         EXPECT_EQ(fm.left[0], regular + (alternate[pass] ? 1000.0f : 0.0f)) << "pass " << pass + 1;

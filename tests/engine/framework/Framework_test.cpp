@@ -26,8 +26,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -994,6 +997,34 @@ TEST(FrameworkB, AFreshFrameworkStartsSilentWithItsRecordsDefaults)
     const std::ptrdiff_t total = Framework::kRings * ringFloats + 2 * 25088;
     EXPECT_EQ(std::count(ring0, ring0 + total, 0.0f), total);
     framework.stop();
+}
+
+// The FM switch-over's two flags and its count are framework B's own, one entry per chain slot,
+// in their order, and its construction clears them: storage full of other bytes gives clear
+// entries.
+TEST(FrameworkB, TheAlternateFlagsAndTheirCountAreItsOwnInTheirOrderAndStartClear)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    Framework::Links links;
+    links.context = context.get();
+    struct alignas(FrameworkB) Storage {
+        unsigned char bytes[sizeof(FrameworkB)];
+    };
+    auto storage = std::make_unique<Storage>();
+    std::memset(storage->bytes, 0xA5, sizeof storage->bytes);
+    FrameworkB& framework = *::new (storage->bytes) FrameworkB(links);
+    EXPECT_EQ(sizeof framework.fmAltPending, 7u);
+    EXPECT_EQ(sizeof framework.fmAltReady, 7u);
+    EXPECT_EQ(sizeof framework.fmAltCount, 7 * sizeof(int32_t));
+    const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
+    EXPECT_LT(at(framework.fmAltPending), at(framework.fmAltReady));
+    EXPECT_LT(at(framework.fmAltReady), at(framework.fmAltCount));
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_FALSE(framework.fmAltPending[i]) << "slot " << i;
+        EXPECT_FALSE(framework.fmAltReady[i].load()) << "slot " << i;
+        EXPECT_EQ(framework.fmAltCount[i], 0) << "slot " << i;
+    }
+    framework.~FrameworkB();
 }
 
 // The record's working fields lie in their order with their start values: the collect hooks, the
