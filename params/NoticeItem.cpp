@@ -21,17 +21,24 @@ constexpr std::size_t kTextLimit = 8192;
 NoticeItem::NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, EnumItem* linkedItem,
                        const char* title, const char* message, int32_t width, int32_t height)
     : ItemTextInterface(this), SettingsItem(model, itemData, id, widgetKind, ItemLabels("|")), linkedItem_(linkedItem),
-      title_(title != nullptr ? title : ""), message_(message != nullptr ? message : ""), builtTitle_(title_),
-      builtMessage_(message_), width_(width), height_(height)
+      title_(title != nullptr ? title : ""), message_(message != nullptr ? message : ""), width_(width),
+      height_(height), builtTitle_(title_), builtMessage_(message_)
 {
     // A notice starts closed; nothing is bound yet, so nothing is marked or queued.
     shown_ = false;
     visible_ = false;
     if (model_ != nullptr)
         model_->registerNotice(this, widgetKind == TYPE_WARNINGMINI);
-    // The linked setting is left as it is: the notice has no choices yet, and handing on an empty
-    // list would wipe the setting's own. Each notice that offers choices hands them on and sets
-    // the setting's visibility itself (a question hides it, a warning with choices shows it).
+    // The linked setting lists the notice's choices from the start (none yet: a question and a
+    // warning with choices add theirs and hand them on again), each hand-over selecting the
+    // setting's value again and marking its options for every display slot, and it is out of
+    // view: it holds the user's standing answer, which the popup gives. The don't-show flags
+    // that notices link to are built without options of their own, so the empty list loses
+    // nothing.
+    if (linkedItem_ != nullptr) {
+        publishOptions();
+        linkedItem_->setVisible(false);
+    }
 }
 
 NoticeItem::~NoticeItem() = default;

@@ -15,14 +15,16 @@ class NoticeAction;
 // a linked setting that remembers the user's standing answer. Switching the item on opens the
 // popup (or gives the remembered answer at once); a flood guard holds back a popup that is
 // switched on too often. Base of WarningItem and QuestionItem; the help box is one too.
+// The settings tree's link pass reaches every notice through its LinkedItem side (sync), which
+// is why that interface stands behind the SettingsItem part; it adds no field.
 class NoticeItem : public ItemTextInterface, public SettingsItem, public LinkedItem {
     // The record test reads the order of the fields below.
     friend struct NoticeItemRecord;
 
 public:
     // A notice of the widget kind with the label "|", off (not shown, not visible), registered
-    // with the model. The linked setting (may be null) is not touched: the notices that offer
-    // choices hand them to it and set whether it is in view.
+    // with the model. The linked setting (may be null) gets the notice's option list (empty so
+    // far) and its count, and is hidden.
     NoticeItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, EnumItem* linkedItem,
                const char* title, const char* message, int32_t width, int32_t height);
     ~NoticeItem() override;
@@ -104,8 +106,7 @@ protected:
     // and answers whether showing is held back now.
     bool countSwitch(bool on);
     // Hands the choices (array and count) to the linked setting; its visibility is not touched
-    // here (every notice hides it when built; a question shows it once it offers an answer to
-    // remember, a warning with choices shows it).
+    // here (every notice hides it when built; a warning with choices brings it back into view).
     void publishOptions();
     // A text of the popup takes a new text (null: the empty text) and, when that differs,
     // marks every display slot.
@@ -114,8 +115,6 @@ protected:
     EnumItem* linkedItem_;
     std::string title_;
     std::string message_;
-    std::string builtTitle_;
-    std::string builtMessage_;
     bool pendingFlag_ = false;
     // The remembered answer: the answer's action itself, run through its run() (an action is
     // no widget Delegate here, see PlainModelAction).
@@ -126,4 +125,9 @@ protected:
     int32_t switchCount_ = 0;
     int64_t switchWindowStart_ = 0;
     int64_t blockedUntil_ = 0;
+    // After the notice's own fields: the title and message as built, for the language export,
+    // which hands translators the texts of the program's data. title_ and message_ cannot serve
+    // it: the help box and the message box get theirs replaced at run time.
+    std::string builtTitle_;
+    std::string builtMessage_;
 };

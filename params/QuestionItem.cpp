@@ -13,8 +13,7 @@ QuestionItem::QuestionItem(ItemHost* model, ItemData* itemData, int32_t id, Enum
     if (linkedItem_ != nullptr) {
         options_.emplace_back(0, "0", "Always ask", 0, true);
         publishOptions();
-        // Nothing to remember yet: the setting stays out of view until an answer can be kept.
-        linkedItem_->setVisible(false);
+        // The setting stays out of view, as the notice part left it.
     }
 }
 
@@ -31,12 +30,11 @@ NoticeAction& QuestionItem::addValueAction(const char* text, const char* optionT
     answers_.push_back(std::make_unique<NoticeAction>(this, model_, std::move(operation), text != nullptr ? text : "",
                                                       true, value));
     options_.emplace_back(value, std::to_string(value), optionText != nullptr ? optionText : "", 0, true);
-    // The list may have moved: the linked setting gets the new array and count. It now has an
-    // answer to keep and comes into view; a page whose question answers in the popup alone
-    // hides it again after adding the answers.
+    // The list may have moved: the linked setting gets the new array and count. Its visibility
+    // stays as it is: the question hid it, and only the page knows whether the setting is offered
+    // (the close questions' pages bring theirs into view after the answers, the Extreme Tweaker
+    // question's flag stays hidden, its answer being given in the popup).
     publishOptions();
-    if (linkedItem_ != nullptr)
-        linkedItem_->setVisible(true);
     return *answers_.back();
 }
 

@@ -459,8 +459,10 @@ void SettingsItem::queueUpdate()
     if (queued_.exchange(true, std::memory_order_acq_rel))
         return;
     if (!model_->lockUpdateMutex(std::chrono::milliseconds(kMutexWaitMs))) {
-        // Not on the list: it must not stay marked queued, or it would never reach its
-        // widgets again. Its marks stay set for its next change.
+        // Mend of a fault: an item left marked queued after a timed-out wait is on no list, so
+        // no change pass clears the mark, and every later change returns above: the item would
+        // never reach its widgets again. Not on the list, it is not marked queued either; its
+        // marks stay set for its next change.
         queued_.store(false, std::memory_order_release);
         return;
     }

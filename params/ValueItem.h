@@ -99,8 +99,13 @@ public:
     char* labelText(int slot, int n) override { return labelWithValue(slot, n, current()); }
 
     // Slot masks, then the per-slot control state: while the control is enabled, a changed slot
-    // is marked for the bound control and for the display slot (with its partner), whose next
-    // state export then carries the item.
+    // is marked for the bound control (the control marks, which queue the item) and changed as a
+    // value for the display slot with its partner (markDirty, not forced). The value mark is what
+    // makes a display slot take the item again with its new input state: the slot's next state
+    // export sends the item's record anew, and in the window the controls whose value update
+    // reads whether the value may be changed there (the slider's last-loaded marker) redraw.
+    // Without it a slot that just became editable, or stopped being so, would keep showing the
+    // item as it was until its value next changed.
     void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
                         const int32_t* activeMasks) override
     {
@@ -243,8 +248,10 @@ public:
         if (on == controlEnabled_)
             return this;
         controlEnabled_ = on;
-        // The bound control takes its enabled look from the control marks, the display slots
-        // take the item again from the value marks.
+        // The bound control takes its enabled look from the control marks; every display slot
+        // takes the item again from the value marks (not forced), as in applySlotFlags, so the
+        // state exports and the controls that read the input state in their value update show
+        // the change.
         markControlChanged(-1);
         markDirty(-1, false);
         return this;

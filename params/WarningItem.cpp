@@ -16,11 +16,15 @@ WarningItem::WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumIt
         options_.emplace_back(0, "0", "Warn me", 0, true);
         options_.emplace_back(4, "1", "Don't warn me again", 0, true);
         publishOptions();
-        // The setting now offers "Warn me" and "Don't warn me again": it comes into view on its
-        // page, where the user takes back a "Don't warn me again" given in the popup.
+        // The notice part hid the setting as it handed it the empty list. A warning that offers
+        // "Don't warn me again" brings it back into view with the two choices: on its page the
+        // user takes back a "Don't warn me again" given in the popup, which nothing else could
+        // undo, as the warning is then never shown again.
         if (linkedItem_ != nullptr)
             linkedItem_->setVisible(true);
     }
+    // Without choices the warning hands nothing on: its linked setting stays as the notice part
+    // left it (no page links a setting to a warning without choices).
 }
 
 std::unique_ptr<WarningItem> WarningItem::makeBasic(ItemHost* model, ItemData* itemData, int32_t id)

@@ -10,7 +10,8 @@
 // me again" (4).
 class WarningItem : public NoticeItem {
 public:
-    // The warning; with choices and a linked setting, the two choices are handed to the setting.
+    // The warning; with choices and a linked setting, the two choices are handed to the setting,
+    // which comes into view with them.
     WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumItem* linkedItem, const char* title,
                 const char* message, int32_t width, int32_t height, bool withChoices);
 

@@ -96,10 +96,11 @@ TEST_F(NoticeItemTest, UncountedCloseStartsNoWindowAndLateOpeningRestartsIt)
     EXPECT_EQ(w.switchWindowStart(), host.now);
 }
 
-TEST_F(NoticeItemTest, ANoticeWithoutChoicesLeavesItsLinkedSettingUntouched)
+TEST_F(NoticeItemTest, ANoticeHandsItsLinkedSettingItsListAndHidesIt)
 {
-    // Only a notice that offers choices hands them to its linked setting; one without choices
-    // keeps the setting's own list and leaves it in view.
+    // Every notice built with a linked setting gives the setting its option list and count, the
+    // empty ones of a notice without choices included, marks the options for every display slot
+    // and hides the setting.
     static const OptionEntry own[] = {{0, "0", "A", 0, true}, {1, "1", "B", 0, true}, {2, "2", "C", 0, true}};
     const struct {
         const char* what;
@@ -120,12 +121,15 @@ TEST_F(NoticeItemTest, ANoticeWithoutChoicesLeavesItsLinkedSettingUntouched)
         linked->setOptionCount(3);
         linked->setVisible(true);
         linked->takeOptionsChanged(0);
+        linked->takeOptionsChanged(29);
         auto notice = c.make(linked.get());
         EXPECT_TRUE(notice->options().empty()) << c.what;
-        EXPECT_EQ(linked->options(), own) << c.what;
-        EXPECT_EQ(linked->optionCount(), 3) << c.what;
-        EXPECT_FALSE(linked->takeOptionsChanged(0)) << c.what;
-        EXPECT_TRUE(linked->visible()) << c.what;
+        EXPECT_EQ(linked->options(), nullptr) << c.what;
+        EXPECT_EQ(linked->optionCount(), 0) << c.what;
+        EXPECT_TRUE(linked->takeOptionsChanged(0)) << c.what;
+        EXPECT_TRUE(linked->takeOptionsChanged(29)) << c.what;
+        EXPECT_EQ(linked->current(), 0) << c.what << ": the value survives the empty list";
+        EXPECT_FALSE(linked->visible()) << c.what;
     }
 }
 
@@ -160,7 +164,7 @@ TEST_F(NoticeItemTest, ValueAnswersAddDecimalChoicesAndFollowTheMovingList)
     EXPECT_EQ(q.options()[2].label, "12");
     EXPECT_EQ(linked->optionCount(), 4);
     EXPECT_EQ(linked->options(), q.options().data());
-    EXPECT_TRUE(linked->visible()) << "a remembered answer can be kept: the linked setting comes into view";
+    EXPECT_FALSE(linked->visible()) << "the answers leave the setting hidden; its page decides whether it is offered";
 }
 
 TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
@@ -370,17 +374,19 @@ TEST_F(NoticeItemTest, AnswersAfterActionMutexTimeOutRunButReleaseNothing)
     }
 }
 
-// Reads where the notice's answer and flood-guard fields lie in the item, in declaration order.
+// Reads where the notice's fields lie in the item, in declaration order.
 struct NoticeItemRecord {
     static std::vector<std::uintptr_t> addresses(const NoticeItem& n)
     {
         const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
-        return {at(&n.linkedItem_),  at(&n.pendingFlag_),       at(&n.pendingAction_),
-                at(&n.switchCount_), at(&n.switchWindowStart_), at(&n.blockedUntil_)};
+        return {at(&n.linkedItem_),   at(&n.title_),           at(&n.message_),
+                at(&n.pendingFlag_),  at(&n.pendingAction_),   at(&n.options_),
+                at(&n.width_),        at(&n.height_),          at(&n.switchCount_),
+                at(&n.switchWindowStart_), at(&n.blockedUntil_)};
     }
 };
 
-TEST_F(NoticeItemTest, RecordKeepsLinkedItemPendingFlagAnswerAndFloodWindowInOrder)
+TEST_F(NoticeItemTest, RecordKeepsTheNoticeFieldsInOrder)
 {
     auto linked = makeLinked();
     QuestionItem q(&host, data.get(), 14300, linked.get(), "T", "M", 0, 0);
