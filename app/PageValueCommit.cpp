@@ -190,7 +190,7 @@ void commitSetupB(const PageLiveValues& v, InstanceProcessingSetupB& setup)
 {
     ChainStageControl& stages = setup.stageControl;
     for (int i = 0; i < ChainStageControl::kElements; ++i)
-        stages.stageEnabled[i] = v.stages.flags[static_cast<std::size_t>(i)];
+        stages.elementFlags[i] = v.stages.flags[static_cast<std::size_t>(i)];
     stages.chosenStage = v.stages.previousChoice;
     stages.stageLimit = v.stages.stopStage;
     setup.levelBlockA.sharedFlag = v.setupBBlockProcessing[0];

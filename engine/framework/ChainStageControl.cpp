@@ -24,17 +24,17 @@ int32_t pick(const int32_t (&table)[N], int32_t selector, int32_t element)
 void ChainStageControl::reset()
 {
     constexpr auto r = std::memory_order_relaxed;
-    for (auto& enabled : stageEnabled)
+    for (auto& enabled : elementFlags)
         enabled.store(false, r);
-    stageLimit.store(99, r);
     chosenStage.store(99, r);
-    limitActive.store(true, r);
-    stage27Variant.store(0, r);
-    stage30Variant.store(0, r);
-    stage46Variant.store(0, r);
-    stage57Variant.store(0, r);
-    stage15Variant.store(4, r);
-    stage35Variant.store(3, r);
+    stageLimit.store(99, r);
+    stageLimitActive.store(true, r);
+    variant27.store(0, r);
+    variant30.store(0, r);
+    variant46.store(0, r);
+    variant57.store(0, r);
+    variant15.store(4, r);
+    variant35.store(3, r);
 }
 
 ChainStageControl::Resolved ChainStageControl::resolveStage(int32_t element, bool limitOn) const
@@ -42,13 +42,13 @@ ChainStageControl::Resolved ChainStageControl::resolveStage(int32_t element, boo
     constexpr auto r = std::memory_order_relaxed;
     int32_t resolved = element;
     switch (element) {
-    case 15: resolved = pick(kVariants15, stage15Variant.load(r), element); break;
-    case 27: resolved = pick(kVariants27, stage27Variant.load(r), element); break;
-    case 30: resolved = pick(kVariants30, stage30Variant.load(r), element); break;
-    case 32: resolved = pick(kVariants32, stage30Variant.load(r), element); break;
-    case 35: resolved = pick(kVariants35, stage35Variant.load(r), element); break;
-    case 46: resolved = pick(kVariants46, stage46Variant.load(r), element); break;
-    case 57: resolved = pick(kVariants57, stage57Variant.load(r), element); break;
+    case 15: resolved = pick(kVariants15, variant15.load(r), element); break;
+    case 27: resolved = pick(kVariants27, variant27.load(r), element); break;
+    case 30: resolved = pick(kVariants30, variant30.load(r), element); break;
+    case 32: resolved = pick(kVariants32, variant30.load(r), element); break;
+    case 35: resolved = pick(kVariants35, variant35.load(r), element); break;
+    case 46: resolved = pick(kVariants46, variant46.load(r), element); break;
+    case 57: resolved = pick(kVariants57, variant57.load(r), element); break;
     default: break;
     }
     Resolved result;

@@ -36,24 +36,27 @@ public:
     // says whether it runs: not while the limit is on and the resolved number lies above it.
     // limitOn is the block's own limit switch (its Hear and Difference setting).
     Resolved resolveStage(int32_t element, bool limitOn) const;
-    // The same with the shared switch limitActive, as the last block set it.
+    // The same with the shared switch stageLimitActive, as the last block set it.
     Resolved resolveStage(int32_t element) const { return resolveStage(element, limitIsActive()); }
 
-    void setLimitActive(bool active) { limitActive.store(active, std::memory_order_relaxed); }
-    bool limitIsActive() const { return limitActive.load(std::memory_order_relaxed); }
+    void setLimitActive(bool active) { stageLimitActive.store(active, std::memory_order_relaxed); }
+    bool limitIsActive() const { return stageLimitActive.load(std::memory_order_relaxed); }
 
     // One switch per chain stage; the settings side keeps at most one generic stage on and
     // derives the variant stages' switches.
-    std::atomic<bool> stageEnabled[kElements];
+    std::atomic<bool> elementFlags[kElements];
+    // The generic stage the settings side left on (99: none): the settings side's own field,
+    // between the switches and the stop stage.
+    std::atomic<int32_t> chosenStage;
     // While the limit is on, a stage numbered above stageLimit does not run (99: no limit).
     std::atomic<int32_t> stageLimit;
-    // The generic stage the settings side left on (99: none).
-    std::atomic<int32_t> chosenStage;
-    std::atomic<bool> limitActive;
-    std::atomic<int32_t> stage27Variant;
-    std::atomic<int32_t> stage30Variant;  // stages 30 and 32
-    std::atomic<int32_t> stage46Variant;
-    std::atomic<int32_t> stage57Variant;
-    std::atomic<int32_t> stage15Variant;
-    std::atomic<int32_t> stage35Variant;
+    // The limit is in force: framework B's per-block step copies its chain context's limit
+    // switch here; it lies between the stop stage and the six variant words.
+    std::atomic<bool> stageLimitActive;
+    std::atomic<int32_t> variant27;
+    std::atomic<int32_t> variant30;  // stages 30 and 32
+    std::atomic<int32_t> variant46;
+    std::atomic<int32_t> variant57;
+    std::atomic<int32_t> variant15;
+    std::atomic<int32_t> variant35;
 };

@@ -22,6 +22,8 @@
 #include <chrono>
 #include <cstdint>
 #include <iterator>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <cmath>
 #include <numbers>
@@ -1064,12 +1066,26 @@ TEST(ChainContextBlocks, TheDiffMonitorGivesBackTheSetItHolds)
 
 struct ResolveCase {
     int element;
-    bool limitActive;
+    bool stageLimitActive;
     int limit;
     int variant30;
     int resolved;
     bool runs;
 };
+
+// The record in its order: the stage switches, the settings side's previous choice, the stop
+// stage, the limit switch, then the six variant words (those of 27, 30, 46, 57, 15 and 35).
+TEST(ChainStageControl, TheRecordKeepsItsFieldsInOrder)
+{
+    ChainStageControl control;
+    const auto at = [&](const void* field) { return reinterpret_cast<std::uintptr_t>(field); };
+    const std::uintptr_t fields[] = {at(&control.elementFlags[ChainStageControl::kElements - 1]),
+                                     at(&control.chosenStage), at(&control.stageLimit), at(&control.stageLimitActive),
+                                     at(&control.variant27), at(&control.variant30), at(&control.variant46),
+                                     at(&control.variant57), at(&control.variant15), at(&control.variant35)};
+    for (std::size_t i = 1; i < std::size(fields); ++i)
+        EXPECT_LT(fields[i - 1], fields[i]) << "field " << i;
+}
 
 TEST(ChainStageControl, ResolvesVariantsAndTheStageLimit)
 {
@@ -1082,15 +1098,15 @@ TEST(ChainStageControl, ResolvesVariantsAndTheStageLimit)
     };
     for (const ResolveCase& c : cases) {
         ChainStageControl control;
-        control.limitActive = c.limitActive;
+        control.stageLimitActive = c.stageLimitActive;
         control.stageLimit = c.limit;
-        control.stage30Variant = c.variant30;
+        control.variant30 = c.variant30;
         const auto r = control.resolveStage(c.element);
         EXPECT_EQ(r.element, c.resolved) << "element " << c.element;
         EXPECT_EQ(r.runs, c.runs) << "element " << c.element;
         // A block's own switch decides, whatever the shared one says.
-        control.limitActive = !c.limitActive;
-        EXPECT_EQ(control.resolveStage(c.element, c.limitActive).runs, c.runs) << "element " << c.element;
+        control.stageLimitActive = !c.stageLimitActive;
+        EXPECT_EQ(control.resolveStage(c.element, c.stageLimitActive).runs, c.runs) << "element " << c.element;
     }
 }
 
@@ -1103,8 +1119,8 @@ TEST(ChainStageControl, ResolvesWhileTheSettingsSideRewritesTheSelection)
     std::thread writer([&] {
         for (int i = 0; i < 20000; ++i) {
             control.stageLimit = (i % 2) != 0 ? 40 : 99;
-            control.stage30Variant = i % 3;
-            control.stageEnabled[i % ChainStageControl::kElements] = (i % 2) != 0;
+            control.variant30 = i % 3;
+            control.elementFlags[i % ChainStageControl::kElements] = (i % 2) != 0;
             control.setLimitActive((i % 4) != 0);
         }
         done = true;

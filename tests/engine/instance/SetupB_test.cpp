@@ -462,7 +462,7 @@ TEST(SetupB, ChannelMatricesAndTheStageControl)
     const ChainStageControl& c = rig.s.stageControl;
     EXPECT_EQ(c.stageLimit, 99);
     EXPECT_EQ(c.chosenStage, 99);
-    EXPECT_TRUE(c.limitActive);
+    EXPECT_TRUE(c.stageLimitActive);
     struct Case {
         int32_t stage, resolved;
     };
