@@ -377,7 +377,9 @@ void SoundCardEngine::shutdown()
 
 bool SoundCardEngine::setThreadPlacements(const PlacementSetting& overseer, const PlacementSetting& handover)
 {
-    // The threads hold the mutex only for one table read and one placement, and never wait for it.
+    // Taken by the audio road's start and stop, on the thread that starts and stops the instance,
+    // so this wait has no limit. The overseer and the hand-over thread only try the mutex (no
+    // wait) and hold it for one table read and one placement, so the wait is short.
     if (!placementMutex_.tryLockFor(-1))
         return false;
     // A setting without a table only switches its thread's placement off: the setting stored
@@ -391,6 +393,8 @@ bool SoundCardEngine::setThreadPlacements(const PlacementSetting& overseer, cons
         handoverThread_.placement.settings = handover;
     placementMutex_.unlock();
     // While ASIO runs, the driver's thread brings the input in: it follows the input entry too.
+    // Its buffer switch applies the placement it was handed at every call, and nothing else hands
+    // it one, so without this the driver's thread would have no placement to follow.
     asio_.setThreadPlacement(handover);
     return handover.table != nullptr;
 }
@@ -409,12 +413,12 @@ void SoundCardEngine::applyPlacement(ThreadPlacementSlot& slot)
         return;
     // The slot keeps what was applied in the engine's terms; the placement layer compares with
     // its own state, which is the same three values.
-    CpuPlacementState state {uint32_t(slot.appliedMask), slot.appliedIdealProcessor, slot.applied};
+    CpuPlacementState state {uint32_t(slot.appliedMask), slot.appliedIdealProcessor, slot.active};
     const ThreadHandle self = ThreadHandle::current();
     applyThreadCpuPlacement(&self, placement, state);
     slot.appliedMask = int32_t(state.appliedMask);
     slot.appliedIdealProcessor = state.appliedIdealProcessor;
-    slot.applied = state.active;
+    slot.active = state.active;
 }
 
 void SoundCardEngine::overseerMain()

@@ -19,5 +19,5 @@ struct ThreadPlacementSlot {
     // The ideal processor applied last; -1 while none.
     int32_t appliedIdealProcessor = -1;
     // Whether a placement other than "anywhere" was asked for and applied.
-    bool applied = false;
+    bool active = false;
 };

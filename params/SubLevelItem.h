@@ -32,6 +32,9 @@ public:
     // keeps its start level 0 (the section lookup and the group tree read the level through a
     // SubLevelItem).
     int32_t level() const { return nestingLevel_; }
+    // The sub-level's target: the level it was given at construction. It is the same field
+    // under its other name, not a second copy, so the record keeps one level.
+    int32_t targetId() const { return nestingLevel_; }
 
     // The base rule for the slot masks, then the per-slot editable flags from the second mask
     // array; every flag that changes is marked (there is no master flag).

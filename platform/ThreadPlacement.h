@@ -9,7 +9,10 @@
 constexpr int32_t kCpuCoreAny = 1022;      // any processor (option text "Any")
 constexpr int32_t kCpuCoreUseMask = 1023;  // follow the mask (option text "Use mask")
 
-// The placement setting that a thread follows.
+// The placement setting that a thread follows: `core` is the processor a thread is pinned to
+// while `forced` is set. The mask is held 64 bits wide because the mask settings and the
+// placement tables that copy it hold it so (one bit per processor, shown in hexadecimal); only
+// its low 32 bits reach the system, so a mask never places a thread on a processor above 31.
 struct CpuPlacement {
     int32_t core = kCpuCoreAny;  // a processor number, kCpuCoreAny or kCpuCoreUseMask
     uint64_t mask = 0xFFFFFFFF;  // affinity mask (only the low 32 bits apply), for kCpuCoreUseMask and whenever not forced
@@ -17,6 +20,10 @@ struct CpuPlacement {
 };
 
 // What was last applied to one thread; one per thread and placement, used by one thread only.
+// It starts as what a thread that was never placed has: every processor (all ones) and no ideal
+// processor, not active, so the first placement that asks for anything differs from it. The
+// mask is the 32 bits handed to the system, unsigned as placementMask gives them; the sound-card
+// engine's slots keep the same bits in a signed int32.
 struct CpuPlacementState {
     uint32_t appliedMask = 0xFFFFFFFF;
     int32_t appliedIdealProcessor = -1;  // -1: none

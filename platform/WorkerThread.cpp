@@ -17,6 +17,9 @@ WorkerThread::~WorkerThread()
 
 bool WorkerThread::start(int priority)
 {
+    // Mend of a fault: a second start over a held handle would lose the running thread's handle,
+    // and that thread could then never be joined or closed; the running thread is kept and the
+    // start refused.
     if (thread_.isStarted())
         return false;
     stopFlag.store(false, std::memory_order_release);

@@ -185,7 +185,6 @@ private:
 
     bool workingRecord_ = false;
     bool builtIn_ = false;
-    PresetRow* row_ = nullptr;
     int32_t listPosition_ = -1;
     int32_t recentRank_ = -1;
     char fileName_[kFileNameChars + 1] = {};
@@ -205,6 +204,9 @@ private:
     char creationTimeText_[kTimeTextBytes] = {};
     std::unordered_map<int32_t, int32_t> contentFlags_;
     char numberText_[kNumberTextBytes] = {};
+    // Behind the record's own fields, so that they keep their order: the browser row that shows
+    // the record (see row()).
+    PresetRow* row_ = nullptr;
     // Behind the record's own fields, so that they keep their order: the display text that the
     // name and author setters, the preset list's commands, the load mark and the rank clear
     // rebuild. Empty while the name and the author are.

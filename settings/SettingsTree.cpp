@@ -214,8 +214,12 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         // The pages above are the whole tree as it is shown. One segment more follows them:
         // the TCP console's IP whitelist. The console answers peers on the network, so which
         // peers it accepts must be a setting the operator sees, stores and restores with the
-        // instance's other settings rather than a fixed rule. It comes last so that it moves no
-        // page, no save group and no position the pages' own passes count on.
+        // instance's other settings rather than a fixed rule. No page holds it: the item is the
+        // program's IP whitelist under the whitelist's identifier (PARAM_WebServer_Whitelist;
+        // "127.0.0.1/32", this machine alone, until it is set), which the console follows. The
+        // settings files keep it as "TCP console whitelist" in the configuration section, where
+        // the console program reads it before the instance starts. It comes last so that it
+        // moves no page, no save group and no position the pages' own passes count on.
         shellStart_ = static_cast<int32_t>(items_.size());
         buildSegment(pages_.shell, frame);
         host_->updateCaptureLength();

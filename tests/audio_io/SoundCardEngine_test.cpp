@@ -761,7 +761,7 @@ TEST(SoundCardEngineRecord, AtFirstUseNeitherThreadFollowsAPlacement)
         EXPECT_EQ(slot->settings.table, nullptr);
         EXPECT_EQ(slot->appliedMask, -1);
         EXPECT_EQ(slot->appliedIdealProcessor, -1);
-        EXPECT_FALSE(slot->applied);
+        EXPECT_FALSE(slot->active);
     }
     EXPECT_FALSE(engine.handoverThread().handle.isStarted());
     EXPECT_FALSE(engine.handoverThread().exited.load());

@@ -62,6 +62,19 @@ TEST_F(SubLevelItemTest, LevelIsTheSubLevelsOwnFieldBetweenSectionRecordAndSlotT
     }
 }
 
+// The target is the level the constructor was given, for a group and for a plain heading.
+TEST_F(SubLevelItemTest, TargetIdIsTheLevelGivenAtConstruction)
+{
+    struct Case {
+        const char* title;
+        int32_t level;
+    };
+    for (const Case c : {Case{"Repair", 0}, Case{nullptr, 1}, Case{"ASIO", 2}}) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(make(c.title, c.level)->targetId(), c.level);
+    }
+}
+
 TEST_F(SubLevelItemTest, FreshItem)
 {
     auto item = make("ASIO");

@@ -133,6 +133,9 @@ TEST(PresetRecord, TextsAreFieldsOfTheRecordInOrder)
     const char* decimal = r.creationTimeDecimal().data();
     EXPECT_STREQ(decimal, "1714566605");
     const std::ptrdiff_t fileName = offset(r.fileName().data());
+    // Ahead of the file name stand only the two one-byte kind flags (padded to the int32
+    // boundary), the list position and the rank.
+    EXPECT_EQ(fileName, 2 + 2 + 4 + 4) << "a field between the kind flags and the file name";
     EXPECT_EQ(offset(r.name().data()) - fileName, 385);
     EXPECT_EQ(offset(r.author().data()) - fileName, 385 + 65);
     EXPECT_EQ(offset(r.description().data()) - fileName, 385 + 65 + 65);
