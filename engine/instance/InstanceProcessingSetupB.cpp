@@ -217,7 +217,9 @@ void InstanceProcessingSetupB::runInitialisationSequence()
     // 13. The last sourced block, then history block 5's first band and the last block's own
     // overrides. The construction already gives the last block's first group value and its kind
     // record's first coefficient their 10.0 here; the defaults pass writes the same values
-    // again, after its reset of the block.
+    // again, after its reset of the block. Leaving them at 0.0 until then would be a value the
+    // block's own reset never gives (its group starts 4.0), and it would reach no reader: the
+    // defaults pass runs before any chain thread, so the instance starts with 10.0 either way.
     sourcedBlockF.initPart02(&sourceTableF, false, false);
     applyFinalOverrides();
     // 14., 15. Sourced block C and its kind record, with their overrides after the binding.
@@ -252,6 +254,11 @@ void InstanceProcessingSetupB::overrideSourcedBlockF()
     sourceTableF.rate = 20000.0f;
 }
 
+// Sourced block C's two options set here are its second and third: the second is one its reset
+// leaves alone, the third one its reset clears, so these writes must follow the reset. The level
+// after the zero count (50.0) is likewise one the reset writes (0.0). The first option stays
+// clear, as the binding left it: it selects the 20.0 and 4.0 pairP of sourced block 1, which
+// this block does not take.
 void InstanceProcessingSetupB::overrideSourcedBlockC()
 {
     sourcedBlockC.secondOption = true;
@@ -434,7 +441,11 @@ void InstanceProcessingSetupB::applyDefaults()
     deriveBandValues(bandRecordB, bandScaleB, 409.6f);
     deriveBandValues(bandRecordC, bandScaleC, 40.96f);
     // The switch's record is filled over steps 21 and 22 and published whole at the end, so no
-    // reader of it ever sees the first fields at their defaults and the rest not yet.
+    // reader of it ever sees the first fields at their defaults and the rest not yet. The copy
+    // and the publish take the record's writers' lock, the one lock of this pass: every writer of
+    // the record (the Rurez page above all) goes through it, and here, before any chain thread or
+    // page exists, it is always free, so the pass never waits on it. The chain's readers take no
+    // lock at all.
     const RurezSettings factory{};
     RurezSettings switchDefaults = rurez.current();
     switchDefaults.enabled = factory.enabled;
