@@ -246,14 +246,14 @@ void TextEntryField::setSelection(int32_t a, int32_t b)
             if (selections_[static_cast<size_t>(activeSelection_)] != wanted) {
                 selections_[static_cast<size_t>(activeSelection_)] = wanted;
                 invalidateRect(coverRect_, 3);
-                invalidateRect(outerRect_, 3);
             }
         } else {
+            // Only redrawn: the entry leaves its active layout where edit mode ends (the common
+            // exit lays it out again) or where the text changes with the range (a deleted run
+            // refreshes it), not because a range went.
             selections_.erase(selections_.begin() + activeSelection_);
             activeSelection_ = -1;
-            invalidateRect(outerRect_, 3);
-            if (selections_.empty() && !editModeActive_)
-                propagateLayoutChange(this);
+            invalidateRect(coverRect_, 3);
         }
         return;
     }
@@ -263,7 +263,7 @@ void TextEntryField::setSelection(int32_t a, int32_t b)
     addSelectionRange(wanted);
     if (selections_[static_cast<size_t>(activeSelection_)] != wanted) {
         selections_[static_cast<size_t>(activeSelection_)] = wanted;
-        invalidateRect(outerRect_, 3);
+        invalidateRect(coverRect_, 3);
     }
 }
 

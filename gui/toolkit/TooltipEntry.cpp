@@ -10,7 +10,9 @@ TooltipEntry::TooltipEntry(TooltipPopup* menu, const GuiContext& context, int32_
 {
     choose_.bind(this, &TooltipEntry::onChosen);
     setStyle(context.style(GuiContext::kMenuEntryStyle));
-    attachToRegion(context.region(RegionId::menuEntry));
+    // The menu's entries share the item buttons' label cell (its padding keeps the icon and the
+    // texts off the menu's edges); the one-pixel `menuEntry` region is the separators' line.
+    attachToRegion(context.region(RegionId::labelCell));
     if (iconCode != 0)
         setIcon(iconFace, iconCode, false);
     actionLabel_.setStyle(context.style(GuiContext::kMenuEntryLabelStyle));

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-TooltipPopup::TooltipPopup(const GuiContext& context) : BoxContainer(1), context_(context)
+TooltipPopup::TooltipPopup(const GuiContext& context) : BoxContainer(1), context_(&context)
 {
     escape_.bind(this, &TooltipPopup::onEscape);
     press_.bind(this, &TooltipPopup::onPress);
@@ -17,12 +17,12 @@ TooltipPopup::TooltipPopup(const GuiContext& context) : BoxContainer(1), context
     setFreePlacement(true);
     setSizePolicy(0, 0);
     entries_.reserve(6);
-    addEntry(3, 0xF0E2, WindowTexts::text("Reset to last loaded value"), false);
-    addEntry(4, 0xF0E2, WindowTexts::text("Reset to factory default"), true);
-    addEntry(0, 0xF304, WindowTexts::text("Type a value"), false);
-    addEntry(1, 0xF0EA, WindowTexts::text("Paste from clipboard"), false);
-    addEntry(2, 0xF0C5, WindowTexts::text("Copy to clipboard"), true);
-    addEntry(5, 0xF059, WindowTexts::text("What is this?"), false);
+    addEntry(3, 14, 0xF0E2, WindowTexts::text("Reset to last loaded value"), false);
+    addEntry(4, 14, 0xF0E2, WindowTexts::text("Reset to factory default"), true);
+    addEntry(0, 14, 0xF304, WindowTexts::text("Type a value"), false);
+    addEntry(1, 14, 0xF0EA, WindowTexts::text("Paste from clipboard"), false);
+    addEntry(2, 14, 0xF0C5, WindowTexts::text("Copy to clipboard"), true);
+    addEntry(5, 14, 0xF059, WindowTexts::text("What is this?"), false);
     subscribeMessage(EVENT_ESCAPE, &escape_);
     subscribeMessage(EVENT_LEFT_PRESS, &press_);
     subscribeMessage(EVENT_RIGHT_PRESS, &press_);
@@ -34,22 +34,23 @@ TooltipPopup::~TooltipPopup()
     separators_.clear();
 }
 
-void TooltipPopup::addEntry(int32_t key, int32_t iconCode, const std::string& text, bool stayInGroup)
+void TooltipPopup::addEntry(int32_t key, int32_t iconFace, int32_t iconCode, const std::string& text,
+                            bool stayInGroup)
 {
     if (!stayInGroup) {
         const int32_t old = lastGroup_;
         ++lastGroup_;
         if (old >= 0) {
             auto separator = std::make_unique<Widget>();
-            separator->attachToRegion(context_.region(RegionId::menuEntry));
-            separator->setStyle(context_.style(GuiContext::kMenuSeparatorStyle));
+            separator->attachToRegion(context_->region(kSeparatorRegion));
+            separator->setStyle(context_->style(GuiContext::kMenuSeparatorStyle));
             separator->setSizePolicy(4, 0);
             separator->forceHide();
             Widget::addChild(separator.get());
             separators_.push_back(std::move(separator));
         }
     }
-    entries_.push_back(std::make_unique<TooltipEntry>(this, context_, key, lastGroup_, 14, iconCode, text));
+    entries_.push_back(std::make_unique<TooltipEntry>(this, *context_, key, lastGroup_, iconFace, iconCode, text));
     Widget::addChild(entries_.back().get());
 }
 

@@ -427,3 +427,26 @@ TEST_F(TextEntryTest, AChangeOfTheRegionsGapScrollsTheCaretAgain)
     EXPECT_EQ(entry->caretRect().width(), 6);
     root.removeAllChildren();
 }
+
+// Taking the last range away outside edit mode (the menu's paste placed it without beginning
+// edit mode) only redraws the entry; it does not lay it out again.
+TEST_F(TextEntryTest, RemovingTheLastRangeOutsideEditModeLaysNothingOutAgain)
+{
+    ShownEntryRoot root;
+    TextEntryField entry(context_, false, true);
+    entry.setMaxLength(8, 8);
+    entry.setText("abc");
+    entry.saveText();
+    root.addChild(&entry);
+    root.setForcedShown(true);
+    EXPECT_FALSE(entry.pasteReplacingAll(nullptr));
+    ASSERT_TRUE(entry.hasSelection());
+    ASSERT_FALSE(entry.editModeActive());
+    root.resize(Size {200, 40}, false);
+    root.resize(Size {200, 40}, false);
+    EXPECT_TRUE(run(entry, "Left"));
+    EXPECT_EQ(state(entry), "abc|0");
+    EXPECT_EQ(root.layoutLevel(), 0);
+    EXPECT_EQ(entry.layoutLevel(), 0);
+    root.removeAllChildren();
+}
