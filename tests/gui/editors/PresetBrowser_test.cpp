@@ -412,7 +412,7 @@ TEST_F(PresetBrowserTest, IconsTakeTheNormalIconFaceAndCompactTabsTheLargeOne)
     }
     // A tab beyond the six keeps the normal face in the compact form too.
     PresetsControl compact(screen_->creationContext(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
-    PresetTabButton unknown(screen_->creationContext(), browserOf(compact), PresetBrowser::kTabCount, nullptr, true);
+    PresetTabButton unknown(PresetBrowser::kTabCount, screen_->creationContext(), browserOf(compact), nullptr);
     ASSERT_NE(unknown.icon(), nullptr);
     EXPECT_EQ(unknown.icon()->face(), normal);
     EXPECT_FALSE(unknown.available());
@@ -1055,6 +1055,46 @@ TEST_F(PresetBrowserTest, TabButtonIsNotDimmedWhileOnlyTheBypassDisablesItsItem)
     ASSERT_TRUE(item->enabled());
     ASSERT_FALSE(item->effectiveEnabled()) << "the bypass holds the item off";
     EXPECT_FALSE(button.hasState(2)) << "dimmed by the bypass alone";
+}
+
+// A tab button is the labelled delegate button of its icon and caption in the plain look in a
+// cell, clicked through its own delegate; each available one stands in the tab bar, in tab
+// order, in the one region of the tab buttons, a tab that is not available nowhere. The compact
+// form's tabs have no caption.
+TEST_F(PresetBrowserTest, TabButtonsAreLabelledDelegateButtonsThatStandInTheTabBar)
+{
+    ASSERT_NE(buildScreen(), nullptr);
+    PresetBrowserMaker maker = [](const GuiContext& c, PresetDialog& dialog, SettingsItem* clear, bool compact)
+        -> std::unique_ptr<PresetBrowserPanel> { return std::make_unique<PresetBrowser>(c, dialog, clear, compact); };
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "full");
+        PresetsControl control(screen_->creationContext(), item(ID_ENUMACTION_PRESETPELRO), compact, maker);
+        PresetBrowser& browser = browserOf(control);
+        std::vector<Widget*> available;
+        for (int t = 0; t < PresetBrowser::kTabCount; ++t) {
+            PresetTabButton& tab = browser.tabButton(t);
+            EXPECT_NE(dynamic_cast<DelegateButton*>(&tab), nullptr) << "tab " << t;
+            EXPECT_EQ(tab.styleCode(), 1) << "tab " << t;
+            EXPECT_NE(tab.click(), nullptr) << "tab " << t;
+            EXPECT_EQ(tab.caption() != nullptr, !compact) << "tab " << t;
+            if (!tab.available()) {
+                EXPECT_EQ(tab.parent(), nullptr) << "tab " << t;
+                continue;
+            }
+            available.push_back(&tab);
+            EXPECT_EQ(tab.parent(), static_cast<Widget*>(&browser.tabBar())) << "tab " << t;
+            ASSERT_NE(tab.region(), nullptr) << "tab " << t;
+            EXPECT_EQ(tab.region(), available.front()->region()) << "tab " << t;
+            EXPECT_NE(tab.region(), browser.tabBar().region()) << "tab " << t;
+        }
+        ASSERT_GE(available.size(), 2u);
+        EXPECT_EQ(browser.tabBar().children(), available);
+        // A click goes through the button's delegate to the tab.
+        PresetTabButton& repair = browser.tabButton(3);
+        ASSERT_TRUE(repair.available());
+        EXPECT_TRUE(repair.click()->invoke(nullptr));
+        EXPECT_EQ(browser.currentTab(), 3);
+    }
 }
 
 // The rows scroll in a panel with the screen's looks: its bars, thumbs and corner are drawn in
