@@ -276,6 +276,10 @@ void PresetBrowser::takeRecords(PresetCatalog& catalog)
     // Which tabs a preset belongs to follows from its content states alone, and may have
     // changed since the last call (a rescan rewrites the records): asked afresh on each call.
     tabsByContent_.clear();
+    // Mend of a fault: a record a rescan rewrote keeps its address, so taken for the record the
+    // tree was last refreshed for, it would keep the ticks of its old content. The tree's ticks
+    // belong to no record until its next refresh.
+    lastRecord_ = nullptr;
     for (PresetRecord* record : catalog.shownList()) {
         if (rowIndex_.count(record) != 0)
             continue;
@@ -313,7 +317,12 @@ PresetFacts PresetBrowser::recordFacts(const PresetRecord& r)
     std::sort(content.begin(), content.end());
     const auto [tabs, fresh] = tabsByContent_.try_emplace(std::move(content));
     if (fresh) {
-        groupTree_->refresh(&r, static_cast<int16_t>(currentTab_), false);
+        // The tree holds the ticks of the record it was last refreshed for; another record's
+        // need a refresh.
+        if (&r != lastRecord_) {
+            lastRecord_ = &r;
+            groupTree_->refresh(&r, static_cast<int16_t>(currentTab_), false);
+        }
         for (int tab = 2; tab < kTabCount; ++tab)
             tabs->second[static_cast<size_t>(tab)] = groupTree_->isGroupTicked(kTabs[tab].group) != 0;
     }

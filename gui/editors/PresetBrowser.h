@@ -224,9 +224,12 @@ private:
     std::vector<int32_t> clearHint_;
     SwitchPanel switch_;
     ScrollPanel scroll_;
-    // Asked which groups a preset holds when the rows take their facts (takeRecords). No record
-    // of the last one asked is kept: the answers are kept per set of content states instead,
-    // so presets that share them (most do) cost one refresh between them, wherever they stand.
+    // The record the group tree was last refreshed for (its ticks are that record's); null until
+    // the first refresh. Not owned.
+    const PresetRecord* lastRecord_ = nullptr;
+    // Asked which groups a preset holds when the rows take their facts (takeRecords). Beside the
+    // last record, the answers are kept per set of content states, so presets that share them
+    // (most do) cost one refresh between them, wherever they stand, not one each.
     std::unique_ptr<SettingsGroupTree> groupTree_;
     // The tabs of each set of content states asked during one takeRecords.
     std::map<std::vector<std::pair<int32_t, int32_t>>, std::array<bool, kTabCount>> tabsByContent_;

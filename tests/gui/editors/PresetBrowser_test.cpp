@@ -1097,6 +1097,33 @@ TEST_F(PresetBrowserTest, TabButtonsAreLabelledDelegateButtonsThatStandInTheTabB
     }
 }
 
+// Which tabs a preset belongs to follows its content as a rescan rewrites its record, also for
+// the record the browser last asked about.
+TEST_F(PresetBrowserTest, TabsFollowTheContentOfARewrittenRecord)
+{
+    // One preset alone: the record asked last in one pass is the first asked in the next.
+    TearDown();
+    withBuiltIn_ = false;
+    SetUp();
+    ASSERT_NE(savePreset("Talk", {ID_SUBLEVEL_TOP2}), nullptr);
+    PresetsControl* control = screenOnTab(4);
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    PresetRow* row = rowNamed(browser, "Talk");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->hideRequested()) << "without the processing group";
+    // A rescan that found the file saved again with every group rewrites the record in place.
+    ASSERT_TRUE(catalog().lock());
+    PresetRecord* record = row->record();
+    const std::unordered_map<int32_t, int32_t> content = record->contentFlags();
+    for (const auto& [group, state] : content)
+        record->setContentState(group, 1);
+    catalog().unlock();
+    control->auxiliaryUpdate();
+    browser.applyTab();
+    EXPECT_FALSE(row->hideRequested()) << "the processing tab kept the record's old content";
+}
+
 // The rows scroll in a panel with the screen's looks: its bars, thumbs and corner are drawn in
 // the scroll styles of every other panel, and its viewport shades what is scrolled away.
 TEST_F(PresetBrowserTest, RowsScrollInAPanelWithTheScreensLooks)
