@@ -8,6 +8,7 @@
 
 #include "gui/controls/IconItemButton.h"
 #include "params/ButtonItem.h"
+#include "params/TextItemBinding.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
 #include "gui/host/WindowEvents.h"
@@ -1089,9 +1090,16 @@ TEST_F(PresetBrowserTest, TabButtonsAreLabelledDelegateButtonsThatStandInTheTabB
         }
         ASSERT_GE(available.size(), 2u);
         EXPECT_EQ(browser.tabBar().children(), available);
-        // A click goes through the button's delegate to the tab.
+        // Its active-preset item is bound to it in the text-binding form.
         PresetTabButton& repair = browser.tabButton(3);
         ASSERT_TRUE(repair.available());
+        const auto& observers = item(ID_PRESETPELRO_ACTIVE_REPAIR)->valueObservers();
+        const auto binding = std::find_if(observers.begin(), observers.end(), [&](const ItemBinding* b) {
+            return b->widget() == static_cast<BoundWidget*>(&repair);
+        });
+        ASSERT_NE(binding, observers.end());
+        EXPECT_NE(dynamic_cast<const TextItemBinding*>(*binding), nullptr);
+        // A click goes through the button's delegate to the tab.
         EXPECT_TRUE(repair.click()->invoke(nullptr));
         EXPECT_EQ(browser.currentTab(), 3);
     }
