@@ -64,30 +64,41 @@ const PresetBrowser::TabSpec& PresetBrowser::tabSpec(int tab)
 
 // --- PresetTabButton ---
 
-PresetTabButton::PresetTabButton(const GuiContext& context, PresetBrowser& browser, int tab, ItemHost* model,
-                                 bool compact)
-    : ItemButton(context, nullptr), browser_(browser), tab_(tab)
+namespace {
+
+// The icon face of a tab: the top bar's for the icon-only tabs of the compact form; a tab beyond
+// the six has no icon of its own and keeps the normal face in either form.
+int32_t tabIconFace(int tab, bool compact)
+{
+    return compact && tab >= 0 && tab < PresetBrowser::kTabCount ? kCompactTabFace : kIconFace;
+}
+
+} // namespace
+
+// The labelled delegate button of the tab's icon and caption (a caption only in the full form),
+// in the plain look in a cell; its click delegate is its own, bound below.
+PresetTabButton::PresetTabButton(int tab, const GuiContext& context, PresetBrowser& browser, ItemHost* model)
+    : DelegateButton(context, tabIconFace(tab, browser.compact()), PresetBrowser::tabSpec(tab).icon,
+                     WindowTexts::text(PresetBrowser::tabSpec(tab).caption), &click_, 1, !browser.compact()),
+      browser_(browser), tab_(tab)
 {
     const PresetBrowser::TabSpec& spec = PresetBrowser::tabSpec(tab);
     click_.bind(this, &PresetTabButton::onClicked);
-    setClick(&click_);
-    // A tab beyond the six has no icon of its own and keeps the normal face in either form.
-    const bool knownTab = tab >= 0 && tab < PresetBrowser::kTabCount;
-    setIcon(compact && knownTab ? kCompactTabFace : kIconFace, spec.icon);
-    if (!compact)
-        setCaption(WindowTexts::text(spec.caption));
     available_ = spec.group == -1 || (spec.group >= 0 && model != nullptr && model->itemById(spec.group) != nullptr);
-    // A tab that is not available stands nowhere and takes none of the tabs' looks.
+    // A tab that is not available stands nowhere, is bound to nothing and takes none of the
+    // tabs' looks.
     if (!available_)
         return;
-    // The tab buttons' look, and one look for the icons and captions of all of them.
+    // The tab buttons' region and look, and one look for the icons and captions of all of them.
+    attachToRegion(context.region(RegionId::textButton));
     setLook(context.style(PresetBrowser::kTabStyle), context.style(PresetBrowser::kTabPartStyle));
+    browser.tabBar().addChild(this);
     if (model == nullptr)
         return;
-    if (SettingsItem* item = model->listItemById(spec.activeItem)) {
+    if (TextValueItem* item = model->listItemById(spec.activeItem)) {
         // The button follows its item's visibility and enabled state; childrenChanged gives it
         // the look of the item's enabled flag.
-        binding_ = std::make_unique<ItemBinding>(item, this, nullptr);
+        binding_ = std::make_unique<TextItemBinding>(item, this, nullptr);
         binding_->refresh();
     }
 }
@@ -95,6 +106,7 @@ PresetTabButton::PresetTabButton(const GuiContext& context, PresetBrowser& brows
 PresetTabButton::~PresetTabButton()
 {
     binding_.reset();
+    click_.bind(nullptr, static_cast<MemberDelegate<PresetTabButton>::WithoutArgument>(nullptr));
 }
 
 bool PresetTabButton::onClicked()
@@ -160,10 +172,9 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     }
 
     for (int tab = 0; tab < kTabCount; ++tab) {
-        tabs_[static_cast<size_t>(tab)] = std::make_unique<PresetTabButton>(context, *this, tab, model_, compact);
+        // An available tab button appends itself to the tab bar.
+        tabs_[static_cast<size_t>(tab)] = std::make_unique<PresetTabButton>(tab, context, *this, model_);
         PresetTabButton* button = tabs_[static_cast<size_t>(tab)].get();
-        if (button->available())
-            tabBar_.addChild(button);
         if (context.screen != nullptr)
             context.screen->nameWidget(button, "presets:tab:" + std::to_string(tab));
     }
@@ -265,6 +276,10 @@ void PresetBrowser::takeRecords(PresetCatalog& catalog)
     // Which tabs a preset belongs to follows from its content states alone, and may have
     // changed since the last call (a rescan rewrites the records): asked afresh on each call.
     tabsByContent_.clear();
+    // Mend of a fault: a record a rescan rewrote keeps its address, so taken for the record the
+    // tree was last refreshed for, it would keep the ticks of its old content. The tree's ticks
+    // belong to no record until its next refresh.
+    lastRecord_ = nullptr;
     for (PresetRecord* record : catalog.shownList()) {
         if (rowIndex_.count(record) != 0)
             continue;
@@ -302,7 +317,12 @@ PresetFacts PresetBrowser::recordFacts(const PresetRecord& r)
     std::sort(content.begin(), content.end());
     const auto [tabs, fresh] = tabsByContent_.try_emplace(std::move(content));
     if (fresh) {
-        groupTree_->refresh(&r, static_cast<int16_t>(currentTab_), false);
+        // The tree holds the ticks of the record it was last refreshed for; another record's
+        // need a refresh.
+        if (&r != lastRecord_) {
+            lastRecord_ = &r;
+            groupTree_->refresh(&r, static_cast<int16_t>(currentTab_), false);
+        }
         for (int tab = 2; tab < kTabCount; ++tab)
             tabs->second[static_cast<size_t>(tab)] = groupTree_->isGroupTicked(kTabs[tab].group) != 0;
     }

@@ -4,8 +4,8 @@
 #include "gui/editors/BrowserChoiceList.h"
 #include "gui/editors/PresetRow.h"
 #include "gui/toolkit/Delegate.h"
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/GridContainer.h"
-#include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/SwitchPanel.h"
 #include "gui/toolkit/TextLabel.h"
@@ -29,13 +29,14 @@ class PresetRecord;
 class SettingsGroupTree;
 class SettingsItem;
 
-// One category tab of the preset browser: its icon and (unless compact) caption. A tab whose
-// settings group the program does not have is not available: it stands nowhere. An available
-// tab follows its active-preset item: the inactive look while the item is disabled (for the
-// VURU tab also the browser's hint).
-class PresetTabButton : public ItemButton {
+// One category tab of the preset browser: the labelled delegate button of its icon and (unless
+// the browser is compact) caption, its click selecting the tab. A tab whose settings group the
+// program does not have is not available: it stands nowhere and is bound to nothing. An
+// available tab stands in the browser's tab bar in the tab looks and follows its active-preset
+// item: the dimmed look while the item is disabled (for the VURU tab also the browser's hint).
+class PresetTabButton : public DelegateButton {
 public:
-    PresetTabButton(const GuiContext& context, PresetBrowser& browser, int tab, ItemHost* model, bool compact);
+    PresetTabButton(int tab, const GuiContext& context, PresetBrowser& browser, ItemHost* model);
     ~PresetTabButton() override;
 
     int tab() const { return tab_; }
@@ -148,6 +149,8 @@ public:
 
     const std::vector<std::unique_ptr<PresetRow>>& rows() const { return rows_; }
     PresetTabButton& tabButton(int tab) { return *tabs_[static_cast<size_t>(tab)]; }
+    // The bar the available tab buttons stand in, in tab order (each appends itself).
+    BoxContainer& tabBar() { return tabBar_; }
     BrowserChoiceList& filterChoice() { return *filter_; }
     BrowserChoiceList& sortChoice() { return *sort_; }
     IconItemButton* clearButton() { return clearButton_.get(); }
@@ -221,9 +224,12 @@ private:
     std::vector<int32_t> clearHint_;
     SwitchPanel switch_;
     ScrollPanel scroll_;
-    // Asked which groups a preset holds when the rows take their facts (takeRecords). No record
-    // of the last one asked is kept: the answers are kept per set of content states instead,
-    // so presets that share them (most do) cost one refresh between them, wherever they stand.
+    // The record the group tree was last refreshed for (its ticks are that record's); null until
+    // the first refresh. Not owned.
+    const PresetRecord* lastRecord_ = nullptr;
+    // Asked which groups a preset holds when the rows take their facts (takeRecords). Beside the
+    // last record, the answers are kept per set of content states, so presets that share them
+    // (most do) cost one refresh between them, wherever they stand, not one each.
     std::unique_ptr<SettingsGroupTree> groupTree_;
     // The tabs of each set of content states asked during one takeRecords.
     std::map<std::vector<std::pair<int32_t, int32_t>>, std::array<bool, kTabCount>> tabsByContent_;

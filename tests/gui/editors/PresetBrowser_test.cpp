@@ -8,6 +8,7 @@
 
 #include "gui/controls/IconItemButton.h"
 #include "params/ButtonItem.h"
+#include "params/TextItemBinding.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
 #include "gui/host/WindowEvents.h"
@@ -412,7 +413,7 @@ TEST_F(PresetBrowserTest, IconsTakeTheNormalIconFaceAndCompactTabsTheLargeOne)
     }
     // A tab beyond the six keeps the normal face in the compact form too.
     PresetsControl compact(screen_->creationContext(), item(ID_ENUMACTION_PRESETPELRO), true, maker);
-    PresetTabButton unknown(screen_->creationContext(), browserOf(compact), PresetBrowser::kTabCount, nullptr, true);
+    PresetTabButton unknown(PresetBrowser::kTabCount, screen_->creationContext(), browserOf(compact), nullptr);
     ASSERT_NE(unknown.icon(), nullptr);
     EXPECT_EQ(unknown.icon()->face(), normal);
     EXPECT_FALSE(unknown.available());
@@ -1055,6 +1056,80 @@ TEST_F(PresetBrowserTest, TabButtonIsNotDimmedWhileOnlyTheBypassDisablesItsItem)
     ASSERT_TRUE(item->enabled());
     ASSERT_FALSE(item->effectiveEnabled()) << "the bypass holds the item off";
     EXPECT_FALSE(button.hasState(2)) << "dimmed by the bypass alone";
+}
+
+// A tab button is the labelled delegate button of its icon and caption in the plain look in a
+// cell, clicked through its own delegate; each available one stands in the tab bar, in tab
+// order, in the one region of the tab buttons, a tab that is not available nowhere. The compact
+// form's tabs have no caption.
+TEST_F(PresetBrowserTest, TabButtonsAreLabelledDelegateButtonsThatStandInTheTabBar)
+{
+    ASSERT_NE(buildScreen(), nullptr);
+    PresetBrowserMaker maker = [](const GuiContext& c, PresetDialog& dialog, SettingsItem* clear, bool compact)
+        -> std::unique_ptr<PresetBrowserPanel> { return std::make_unique<PresetBrowser>(c, dialog, clear, compact); };
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "full");
+        PresetsControl control(screen_->creationContext(), item(ID_ENUMACTION_PRESETPELRO), compact, maker);
+        PresetBrowser& browser = browserOf(control);
+        std::vector<Widget*> available;
+        for (int t = 0; t < PresetBrowser::kTabCount; ++t) {
+            PresetTabButton& tab = browser.tabButton(t);
+            EXPECT_NE(dynamic_cast<DelegateButton*>(&tab), nullptr) << "tab " << t;
+            EXPECT_EQ(tab.styleCode(), 1) << "tab " << t;
+            EXPECT_NE(tab.click(), nullptr) << "tab " << t;
+            EXPECT_EQ(tab.caption() != nullptr, !compact) << "tab " << t;
+            if (!tab.available()) {
+                EXPECT_EQ(tab.parent(), nullptr) << "tab " << t;
+                continue;
+            }
+            available.push_back(&tab);
+            EXPECT_EQ(tab.parent(), static_cast<Widget*>(&browser.tabBar())) << "tab " << t;
+            ASSERT_NE(tab.region(), nullptr) << "tab " << t;
+            EXPECT_EQ(tab.region(), available.front()->region()) << "tab " << t;
+            EXPECT_NE(tab.region(), browser.tabBar().region()) << "tab " << t;
+        }
+        ASSERT_GE(available.size(), 2u);
+        EXPECT_EQ(browser.tabBar().children(), available);
+        // Its active-preset item is bound to it in the text-binding form.
+        PresetTabButton& repair = browser.tabButton(3);
+        ASSERT_TRUE(repair.available());
+        const auto& observers = item(ID_PRESETPELRO_ACTIVE_REPAIR)->valueObservers();
+        const auto binding = std::find_if(observers.begin(), observers.end(), [&](const ItemBinding* b) {
+            return b->widget() == static_cast<BoundWidget*>(&repair);
+        });
+        ASSERT_NE(binding, observers.end());
+        EXPECT_NE(dynamic_cast<const TextItemBinding*>(*binding), nullptr);
+        // A click goes through the button's delegate to the tab.
+        EXPECT_TRUE(repair.click()->invoke(nullptr));
+        EXPECT_EQ(browser.currentTab(), 3);
+    }
+}
+
+// Which tabs a preset belongs to follows its content as a rescan rewrites its record, also for
+// the record the browser last asked about.
+TEST_F(PresetBrowserTest, TabsFollowTheContentOfARewrittenRecord)
+{
+    // One preset alone: the record asked last in one pass is the first asked in the next.
+    TearDown();
+    withBuiltIn_ = false;
+    SetUp();
+    ASSERT_NE(savePreset("Talk", {ID_SUBLEVEL_TOP2}), nullptr);
+    PresetsControl* control = screenOnTab(4);
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    PresetRow* row = rowNamed(browser, "Talk");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->hideRequested()) << "without the processing group";
+    // A rescan that found the file saved again with every group rewrites the record in place.
+    ASSERT_TRUE(catalog().lock());
+    PresetRecord* record = row->record();
+    const std::unordered_map<int32_t, int32_t> content = record->contentFlags();
+    for (const auto& [group, state] : content)
+        record->setContentState(group, 1);
+    catalog().unlock();
+    control->auxiliaryUpdate();
+    browser.applyTab();
+    EXPECT_FALSE(row->hideRequested()) << "the processing tab kept the record's old content";
 }
 
 // The rows scroll in a panel with the screen's looks: its bars, thumbs and corner are drawn in
