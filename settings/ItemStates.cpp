@@ -20,6 +20,9 @@ const SettingsItem* chainEnd(const SettingsItem* item)
 
 } // namespace
 
+// A switch's value is read as a byte, so "on" and "off" look at the low byte of the current value:
+// for a switch's own values 0 and 1 that is "not 0", and an integer item holding 256 counts as off.
+// The I/O page's real-I/O switch is read the same way (SettingsTree::usesRealIo).
 bool isEnabledAndOn(const SettingsItem* item)
 {
     return item != nullptr && item->enabled() && (item->currentValue() & 0xFF) != 0;

@@ -274,7 +274,8 @@ public:
     // enabled flag does not count).
     bool usesRealIo() const;
     // Asked with true: (the normal output's switch is on or the I/O hub overrides it) and real
-    // I/O is in use. Asked with false: false.
+    // I/O is in use. Asked with false: false. This query and input2Active read their switches by
+    // the low byte of the value, through isEnabledAndOn and usesRealIo.
     bool normalOutputActive(bool asked) const;
     // Asked with true: (input 2's switch is on and real I/O is in use) or the I/O hub overrides
     // it. Asked with false: false.
