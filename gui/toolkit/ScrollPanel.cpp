@@ -191,7 +191,7 @@ void ScrollPanel::placeChildren()
     // A bar stands inside the panel at the thickness it took: a region without a bar thickness
     // (a drop-down's list) leaves the bars at their own least thickness, and placed at the
     // region's thickness (0) such a bar would stand past the list's edge, cut off, so that a
-    // list taller than the room below it had no bar to reach its last rows with.
+    // list taller than the room it is given had no bar to reach its last rows with.
     const int32_t tx = barShown_[1] ? std::max(t, vertical_.size().width) : t;
     const int32_t ty = barShown_[0] ? std::max(t, horizontal_.size().height) : t;
     horizontal_.setPosition(Point {0, inner.height - ty});
