@@ -64,23 +64,38 @@ void PanelWidget::layoutChildren(bool force)
     for (Widget* child : kids) {
         if (child->hidden())
             continue;
-        // Every other child is given the whole content size; one that keeps its own size (size
-        // policy 0, as a slider's last-loaded marker) is held at it by its own resize.
-        if (!child->freePlacement()) {
-            child->resize(contentSize_, false);
-            continue;
-        }
-        // A freely placed child gets the room beyond its position (a negative position counts
-        // as 0), at most what it prefers; what would still stand out is taken back by its
-        // scroll offset, so that it stays inside the panel.
+        Point room {contentSize_.width, contentSize_.height};
+        const bool overlay = child->freePlacement();
         const Point at = child->position();
-        Size room {contentSize_.width - std::max(at.x, 0), contentSize_.height - std::max(at.y, 0)};
-        const Size preferred = child->measuredPreferred();
-        if (preferred.width > 0)
-            room.width = std::min(room.width, preferred.width);
-        if (preferred.height > 0)
-            room.height = std::min(room.height, preferred.height);
-        child->resize(Size {std::max(room.width, 0), std::max(room.height, 0)}, false);
-        child->keepInside(contentSize_);
+        if (overlay) {
+            // The room beyond the child's place (a negative position counts as 0) is clamped
+            // against the child's limit point, its preferred size (0, unbounded, is the whole
+            // room): the clamp writes back the room the child gets, its preferred size as far as
+            // the panel holds it, and sets the scroll offset that moves back in what of it would
+            // stand past the panel's right or bottom edge.
+            room.x -= std::max(at.x, 0);
+            room.y -= std::max(at.y, 0);
+            const Size preferred = child->measuredPreferred();
+            const Point limit {preferred.width > 0 ? preferred.width : contentSize_.width,
+                               preferred.height > 0 ? preferred.height : contentSize_.height};
+            child->clampScrollOffset(room, limit);
+        }
+        child->resize(Size {room.x, room.y}, false);
+        if (!overlay)
+            continue;
+        // With the size the child took: the offset is clamped again with the room as limit, so
+        // that it never moves the child before the panel's start. A child that took at least the
+        // room (its resize gives it at least the room, at most its preferred size) keeps the
+        // offset of the first clamp.
+        // Mend of a fault: on an axis where the child's position is negative, the point also
+        // counts the part of the room before the panel's start (room - position). Clamped from
+        // the smaller of size and room less the offset, a child nearly as large as the panel
+        // kept part of its negative position and stood cut off before the panel's start while
+        // leaving as much room free at its end; so it stands at the panel's start.
+        const Size got = child->size();
+        const Point offset = child->scrollOffset();
+        Point back {at.x < 0 ? room.x - at.x : std::min(got.width, room.x) - offset.x,
+                    at.y < 0 ? room.y - at.y : std::min(got.height, room.y) - offset.y};
+        child->clampScrollOffset(back, room);
     }
 }

@@ -39,6 +39,7 @@ ScrollPanel::ScrollPanel(const GuiContext& context, Widget* content, bool option
     viewport_.forceHide();
     addChild(&viewport_);
     // A panel made for hidden content starts hidden with it.
+    hidden_ = content_ != nullptr && content_->hidden();
     horizontal_.forceHide();
     addChild(&horizontal_);
     vertical_.forceHide();
@@ -162,31 +163,40 @@ void ScrollPanel::layoutChildren(bool keepOffsets)
     }
     corner_.setForcedShown(barShown_[0] && barShown_[1]);
     corner_.resize(Size {t, t}, false);
+    // A bar that no longer shows keeps its fraction (the offsets take 0 while it is hidden), so
+    // content that overflows again comes back where it was scrolled to.
+    // A widget kept in view decides where the content stands; it stays the target.
+    if (target_ != nullptr)
+        keepTargetInView();
+    if (keepOffsets && (offset_[0] != 0 || offset_[1] != 0)) {
+        // The distance scrolled stays in pixels (what the user looks at stays where it is); the
+        // fractions follow the new overflow, clamped by the scroller when it shrank. After a
+        // target was brought into view these are the fractions it was given, so it stays set.
+        const int32_t kept[2] = {offset_[0], offset_[1]};
+        for (int axis = 0; axis < 2; ++axis) {
+            const int32_t d = overflow(axis);
+            bar(axis).scroller().setFraction(d < 0 ? static_cast<float>(kept[axis]) / static_cast<float>(d) : 0.0f);
+        }
+    }
+    // Also after the fractions were set: a fraction that did not change applies nothing, while
+    // the overflow bands follow the new overflow (a band at an unscrolled end is as wide as the
+    // content hidden beyond it, up to its base margin) and the content is aligned anew.
+    applyScrollOffsets();
+}
+
+void ScrollPanel::placeChildren()
+{
+    const Size inner = contentSize_;
+    const int32_t t = barThickness();
     // A bar stands inside the panel at the thickness it took: a region without a bar thickness
     // (a drop-down's list) leaves the bars at their own least thickness, and placed at the
     // region's thickness (0) such a bar would stand past the list's edge, cut off, so that a
-    // list taller than the room below it had no bar to reach its last rows with.
+    // list taller than the room it is given had no bar to reach its last rows with.
     const int32_t tx = barShown_[1] ? std::max(t, vertical_.size().width) : t;
     const int32_t ty = barShown_[0] ? std::max(t, horizontal_.size().height) : t;
     horizontal_.setPosition(Point {0, inner.height - ty});
     vertical_.setPosition(Point {inner.width - tx, 0});
     corner_.setPosition(Point {inner.width - tx, inner.height - ty});
-    // A bar that no longer shows keeps its fraction (the offsets take 0 while it is hidden), so
-    // content that overflows again comes back where it was scrolled to.
-    if (target_ != nullptr) {
-        // A widget kept in view decides where the content stands.
-        keepTargetInView();
-    } else if (keepOffsets && (offset_[0] != 0 || offset_[1] != 0)) {
-        // The distance scrolled stays in pixels (what the user looks at stays where it is); the
-        // fractions follow the new overflow, clamped by the scroller when it shrank.
-        const int32_t kept[2] = {offset_[0], offset_[1]};
-        for (int axis = 0; axis < 2; ++axis) {
-            const int32_t d = overflow(axis);
-            bar(axis).scroller().setFraction(barShown_[axis] && d < 0 ? static_cast<float>(kept[axis]) / static_cast<float>(d)
-                                                            : 0.0f);
-        }
-    }
-    applyScrollOffsets();
 }
 
 void ScrollPanel::applyScrollOffsets()
@@ -230,23 +240,35 @@ void ScrollPanel::keepTargetInView()
     Widget* target = target_;
     if (content_ == nullptr || content_->hidden())
         return;
-    // The target must lie inside the content.
-    Widget* w = target;
-    while (w != nullptr && w != content_)
-        w = w->parent();
-    if (w == nullptr)
-        return;
-    const Widget* parent = target->parent();
-    const Insets parentInsets = parent != nullptr ? parent->regionInsets() : Insets {};
-    const Size visible = target->hidden() ? Size {} : target->size();
-    // Where the target stands as scrolled now; the content itself starts at its offset (its
-    // own position does not move with the scroll, its children do).
-    int32_t position[2] = {target->absolutePosition().x - content_->absolutePosition().x,
-                           target->absolutePosition().y - content_->absolutePosition().y};
+    // Where the target stands as scrolled now: from the target up its parent chain, each
+    // parent's region insets (left, top) and content offset and the child's position. These
+    // hold while the panel is not shown (a popup laid out before it opens), when window places
+    // are not kept; a widget that its own scroll offset keeps inside its parent counts at its
+    // position. The walk
+    // ends at the content, not at the panel: the last step (the panel's own insets and content
+    // offset, the content's place in it) moves the content's visible start, from which the
+    // offsets are measured, as much as the target, and counted it would leave the target cut off
+    // by the panel's insets. The content's own content offset is where the scroll stands, so the
+    // content as its own target stands there: its start comes to the visible start as a child's
+    // would (a popup that expands or collapses all its rows keeps its start in view); counted
+    // from 0 it would keep the scroll where it is, less a base margin at each layout.
+    int32_t position[2] = {0, 0};
     if (target == content_) {
         position[0] = offset_[0];
         position[1] = offset_[1];
     }
+    for (const Widget* w = target; w != content_; w = w->parent()) {
+        const Widget* parent = w->parent();
+        // A target outside the content is not the panel's to show.
+        if (parent == nullptr)
+            return;
+        const Insets in = parent->regionInsets();
+        position[0] += in.left + parent->contentOffset().x + w->position().x;
+        position[1] += in.top + parent->contentOffset().y + w->position().y;
+    }
+    const Widget* parent = target->parent();
+    const Insets parentInsets = parent != nullptr ? parent->regionInsets() : Insets {};
+    const Size visible = target->hidden() ? Size {} : target->size();
     const int32_t size[2] = {visible.width + parentInsets.right, visible.height + parentInsets.bottom};
     const int32_t leadBase[2] = {baseMargins_.left, baseMargins_.top};
     const int32_t trailBase[2] = {baseMargins_.right, baseMargins_.bottom};

@@ -71,6 +71,8 @@ public:
     // keepOffsets (the framework's re-layout after a size change): the content keeps its pixel
     // offsets and the fractions follow; clear: the fractions stay and the offsets follow.
     void layoutChildren(bool keepOffsets) override;
+    // The bars along the right and bottom edges of the inner area, the corner where they meet.
+    void placeChildren() override;
     bool spacingChanged() override { return false; }
     void regionWidthChanged() override { propagateLayoutChange(this); }
     void revealDescendant(Widget* w) override;

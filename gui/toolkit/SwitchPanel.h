@@ -20,7 +20,7 @@ public:
     enum class Keep : uint8_t { None, One };
 
     explicit SwitchPanel(Form form = Form::Plain, Keep keep = Keep::One)
-        : PanelWidget(true), paged_(form == Form::Paged), keepOne_(keep == Keep::One)
+        : paged_(form == Form::Paged), keepOne_(keep == Keep::One)
     {
     }
 

@@ -1,7 +1,7 @@
 // Panels that stack their children: a switch panel takes the size of the page it shows (a panel
 // of state icons the size of its largest icon), and a
 // freely placed child (a value menu, a drop-down list, a legend) keeps its position, gets the
-// room left beyond it and is kept inside the panel by its scroll offset.
+// panel's room up to its preferred size and is kept inside the panel by its scroll offset.
 
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/Delegate.h"
@@ -282,7 +282,7 @@ TEST(PanelWidget, EveryShownChildButAFreelyPlacedOneIsStretchedOverThePanelAndSi
     root.removeAllChildren();
 }
 
-TEST(PanelWidget, AFreelyPlacedChildKeepsItsPositionAndGetsTheRoomLeftBeyondIt)
+TEST(PanelWidget, AFreelyPlacedChildKeepsItsPositionAndIsMovedBackInsideThePanel)
 {
     ShownPanel root;
     Block filler(Size {0, 0}, Size {0, 0});
@@ -291,23 +291,35 @@ TEST(PanelWidget, AFreelyPlacedChildKeepsItsPositionAndGetsTheRoomLeftBeyondIt)
     Block menu(Size {30, 20}, Size {120, 80});
     menu.setFreePlacement(true);
     root.addChild(&menu);
+    // Nearly as wide as the panel; wider than the panel.
+    Block wide(Size {30, 20}, Size {380, 80});
+    wide.setFreePlacement(true);
+    Block wider(Size {450, 20}, Size {450, 80});
+    wider.setFreePlacement(true);
     const struct {
+        Block* child;
         Point at;
-        Size size;     // what the menu is given
+        Size size;     // what the child is given
         Point shownAt; // where it stands in the panel
     } cases[] = {
-        {{10, 10}, {120, 80}, {10, 10}},    // room enough: its preferred size where it was put
-        {{-50, -5}, {120, 80}, {0, 0}},     // a negative position: the whole room, shown from the edge
-        {{340, 250}, {60, 50}, {340, 250}}, // near the corner: the room left beyond it
-        {{390, 290}, {30, 20}, {370, 280}}, // no room left: its minimum, moved back inside by its offset
+        {&menu, {10, 10}, {120, 80}, {10, 10}},     // room enough: its preferred size where it was put
+        {&menu, {-50, -5}, {120, 80}, {0, 0}},      // a negative position: the whole room, shown from the edge
+        {&menu, {340, 250}, {120, 80}, {280, 220}}, // near the corner: its preferred size, moved back inside
+        {&menu, {390, 290}, {120, 80}, {280, 220}}, // at the corner: likewise
+        {&wide, {-50, 10}, {380, 80}, {0, 10}},     // nearly as wide as the panel, before its start
+        {&wider, {100, 10}, {450, 80}, {0, 10}},    // wider than the panel: moved back to its start, no further
     };
     for (const auto& c : cases) {
-        menu.setPosition(c.at);
+        if (c.child->parent() != &root)
+            root.addChild(c.child);
+        c.child->setPosition(c.at);
         root.markDirty(2);
         root.resize(Size {400, 300}, false);
-        EXPECT_EQ(menu.position(), c.at) << "the position is kept: " << c.at.x << "," << c.at.y;
-        EXPECT_EQ(menu.size(), c.size) << c.at.x << "," << c.at.y;
-        EXPECT_EQ(menu.absolutePosition(), c.shownAt) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(c.child->position(), c.at) << "the position is kept: " << c.at.x << "," << c.at.y;
+        EXPECT_EQ(c.child->size(), c.size) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(c.child->absolutePosition(), c.shownAt) << c.at.x << "," << c.at.y;
+        if (c.child != &menu)
+            root.removeChild(c.child);
     }
     // When the panel grows the menu comes back to its own place.
     root.resize(Size {800, 600}, false);

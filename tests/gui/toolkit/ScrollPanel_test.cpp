@@ -509,6 +509,86 @@ TEST_F(ScrollTest, TargetIsKeptInViewByItsMode)
         column.removeChild(r.get());
 }
 
+// The target's place comes from the positions along its parent chain, which hold also while
+// nothing of the panel is shown yet and no window place has been worked out.
+TEST_F(ScrollTest, ATargetIsBroughtIntoViewBeforeThePanelIsShown)
+{
+    BoxContainer column(1);
+    std::vector<std::unique_ptr<Block>> rows;
+    for (int i = 0; i < 10; ++i) {
+        rows.push_back(std::make_unique<Block>(Size {100, 30}, Size {100, 30}));
+        column.addChild(rows.back().get());
+    }
+    LayoutRegion panelRegion;
+    cap(panelRegion);
+    ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &column);
+    panel.attachToRegion(&panelRegion);
+    BoxContainer unshown(1);
+    unshown.addChild(&panel);
+    panel.setScrollTarget(rows[4].get(), 0);
+    unshown.resize(Size {100, 100}, false);
+    ASSERT_TRUE(panel.barShown(1));
+    EXPECT_EQ(panel.offset().y, -120);
+    EXPECT_EQ(panel.scrollTarget(), rows[4].get());
+    unshown.removeChild(&panel);
+    for (auto& r : rows)
+        column.removeChild(r.get());
+}
+
+// The re-layout after a size change keeps the pixel offset also while a target is set: one
+// outside the panel moves nothing, so the fraction follows the new overflow (and, changed, drops
+// the target like any change of a fraction).
+TEST_F(ScrollTest, ResizeKeepsThePixelOffsetWhenTheTargetMovesNothing)
+{
+    Block content(Size {100, 300}, Size {100, 300});
+    LayoutRegion panelRegion;
+    cap(panelRegion);
+    ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
+    panel.attachToRegion(&panelRegion);
+    layOut(panel, Size {100, 100});
+    panel.bar(1).scroller().setFraction(0.5f);
+    ASSERT_EQ(panel.offset().y, -100);
+    Block elsewhere(Size {10, 10}, Size {10, 10});
+    panel.setScrollTarget(&elsewhere, 0);
+    layOut(panel, Size {100, 150});
+    EXPECT_EQ(panel.offset().y, -100);
+    EXPECT_NEAR(panel.bar(1).fraction(), 100.0f / 150.0f, 1e-6f);
+    EXPECT_EQ(panel.scrollTarget(), nullptr);
+    root_.removeChild(&panel);
+}
+
+// Placing the children is a step of its own: a placement pass puts the bars and the corner back
+// along the inner area's edges.
+TEST_F(ScrollTest, APlacementPassPutsTheBarsAndTheCornerAlongTheEdges)
+{
+    Block content(Size {300, 300}, Size {300, 300});
+    LayoutRegion panelRegion;
+    cap(panelRegion, 10);
+    ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
+    panel.attachToRegion(&panelRegion);
+    layOut(panel, Size {100, 100});
+    ASSERT_TRUE(panel.barShown(0) && panel.barShown(1));
+    for (Widget* w : {static_cast<Widget*>(&panel.bar(0)), static_cast<Widget*>(&panel.bar(1)), &panel.corner()})
+        w->setPosition(Point {5, 5});
+    panel.placeChildren();
+    EXPECT_EQ(panel.bar(0).Widget::position(), (Point {0, 90}));
+    EXPECT_EQ(panel.bar(1).Widget::position(), (Point {90, 0}));
+    EXPECT_EQ(panel.corner().position(), (Point {90, 90}));
+    root_.removeChild(&panel);
+}
+
+// A panel made for hidden content is hidden from its construction on.
+TEST_F(ScrollTest, APanelOverHiddenContentStartsHidden)
+{
+    for (const bool contentHidden : {false, true}) {
+        Block content(Size {10, 10}, Size {10, 10});
+        content.setHidden(contentHidden);
+        ASSERT_EQ(content.hidden(), contentHidden);
+        ScrollPanel panel(GuiContext {&regions_, &theme_, nullptr}, &content);
+        EXPECT_EQ(panel.hidden(), contentHidden) << contentHidden;
+    }
+}
+
 TEST_F(ScrollTest, WheelGoesToTheBarsOfTheHoveredPanelOnly)
 {
     Block wide(Size {300, 50}, Size {300, 50});
