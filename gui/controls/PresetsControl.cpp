@@ -215,8 +215,12 @@ void PresetsControl::updateCaption()
 
 void PresetsControl::update()
 {
-    // Ranks and texts change without a change of the list: the rows take their presets afresh,
-    // then the caption follows the item and the tab is applied over the rows just taken.
+    // Mend of a fault: the rows kept a preset's old rank and texts. Ranks and texts change
+    // without a change of the list (a load ranks its preset, clearing the recent presets drops
+    // every rank, an edit rewrites a preset's texts): the catalogue marks only the item's value,
+    // and the change pass then calls this alone, not the rows' refresh before it, so the
+    // "Recent" tab kept showing presets cleared from it. The rows take their presets afresh
+    // here, then the caption follows the item and the tab is applied over the rows just taken.
     takeRecords();
     updateCaption();
     if (browser_)
