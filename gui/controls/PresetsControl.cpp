@@ -70,38 +70,60 @@ bool PresetSearchEntry::onEscape()
 
 // --- PresetsControl ---
 
+namespace {
+
+ItemHost* modelOf(SettingsItem* item)
+{
+    return item != nullptr ? item->model() : nullptr;
+}
+
+std::unique_ptr<IconItemButton> makeImportButton(const GuiContext& context, SettingsItem* item)
+{
+    ItemHost* model = modelOf(item);
+    auto* importItem = dynamic_cast<ButtonItem*>(model != nullptr ? model->itemById(ID_PRESETPELRO_CREATE) : nullptr);
+    if (importItem == nullptr)
+        return nullptr;
+    return std::make_unique<IconItemButton>(context, kIconFace, kImportGlyph, importItem, nullptr, true, 0, nullptr);
+}
+
+} // namespace
+
+// The buttons, the search icon and box and then the dialog are built as members, in their order;
+// the buttons and the search box are built in both forms, and only the full form places them.
 PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bool compact,
                                const PresetBrowserMaker& makeBrowser)
     : PopupMenuButton(item, item, *context.screen->popupFrame(), nullptr, 2), host_(hostOf(item)), compact_(compact),
-      dialogLayer_(context)
+      importButton_(makeImportButton(context, item)),
+      saveButton_(DelegateButton::initLabelled(context, kIconFace, kSaveGlyph,
+                                               WindowTexts::text("Save current settings as preset..."), &saveClick_,
+                                               0, true)),
+      searchIcon_(std::make_unique<IconWidget>(*context.regions, kIconFace, kSearchGlyph)),
+      searchBox_(std::make_unique<BoxContainer>(0)),
+      // The popup frame made the presets popup with this control as its opener; the dialog opens
+      // on that popup's own layer, which gives it the creation context too.
+      dialog_(popup()->attachedWidget()->creationContext(), *popup()->attachedWidget(), *host_, modelOf(item), compact)
 {
-    // The popup frame made the presets popup with this control as its opener; it is titled by
-    // the item and fills what it is given.
-    popup()->createTitleBar(item);
-    popup()->setSizePolicy(4, 4);
-    ItemHost* model = item != nullptr ? item->model() : nullptr;
-    Screen* screen = context.screen;
-    // The dialog's layer stands above the presets popup.
-    screen->popupOverlay()->addChild(&dialogLayer_);
-    dialog_ = std::make_unique<PresetDialog>(context, dialogLayer_, *host_, model, compact);
-    SettingsItem* clearRecent = model != nullptr ? model->itemById(ID_PRESETPELRO_CLEAR_RECENT) : nullptr;
-    browser_ = makeBrowser(context, *dialog_, clearRecent, compact);
-
-    // The buttons and the search box are built in both forms; only the full form places them.
-    auto* importItem = dynamic_cast<ButtonItem*>(model != nullptr ? model->itemById(ID_PRESETPELRO_CREATE) : nullptr);
-    if (importItem != nullptr)
-        importButton_ =
-            std::make_unique<IconItemButton>(context, kIconFace, kImportGlyph, importItem, nullptr, true, 0, nullptr);
     saveClick_.bind(this, &PresetsControl::openNewPresetDialog);
-    saveButton_ = DelegateButton::initLabelled(context, kIconFace, kSaveGlyph,
-                                               WindowTexts::text("Save current settings as preset..."), &saveClick_, 0,
-                                               true);
-    searchIcon_ = std::make_unique<IconWidget>(*context.regions, kIconFace, kSearchGlyph);
+    // The browser is made once the dialog is built, not before it: it takes the instance's model
+    // from the dialog as it is made, and an unbuilt dialog has none to give.
+    ItemHost* model = modelOf(item);
+    SettingsItem* clearRecent = model != nullptr ? model->itemById(ID_PRESETPELRO_CLEAR_RECENT) : nullptr;
+    browser_ = makeBrowser(context, dialog_, clearRecent, compact);
     searchEntry_ = std::make_unique<PresetSearchEntry>(context, *browser_);
-    searchBox_ = std::make_unique<BoxContainer>(0);
     searchBox_->setPacking(1);
 
+    if (compact_)
+        caption()->forceHide();
+    // The binding of the base ran before the control's parts existed: bring them in line now.
+    if (ItemBinding* b = binding())
+        b->refresh();
+    attachToRegion(context.region(RegionId::presetsControl));
+    regionWidthChanged();
+
+    // The presets popup is titled by the item and fills what it is given.
     PopupDialog* presets = popup();
+    presets->createTitleBar(item);
+    presets->setSizePolicy(4, 4);
     if (!compact_) {
         // The two buttons stand side by side in a row of their own, each in a panel that takes
         // the row's width and the button's height.
@@ -126,19 +148,13 @@ PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bo
         searchBox_->addChild(searchIcon_.get());
         searchBox_->addChild(searchEntry_.get());
         searchEntry_->setMaxLength(kFullSearchLength, kFullSearchLength);
+        Screen* screen = context.screen;
         screen->nameWidget(saveButton_.get(), "presets:save");
         screen->nameWidget(searchEntry_.get(), "presets:search");
         if (importButton_)
             screen->nameWidget(importButton_.get(), "presets:import");
     }
     presets->contentBox().addChild(browser_.get());
-    if (compact_)
-        caption()->forceHide();
-    attachToRegion(context.region(RegionId::presetsControl));
-    regionWidthChanged();
-    // The binding of the base ran before the control's parts existed: bring them in line now.
-    if (ItemBinding* b = binding())
-        b->refresh();
 }
 
 PresetsControl::~PresetsControl()
@@ -148,21 +164,17 @@ PresetsControl::~PresetsControl()
         screen->forgetNamedWidget(searchEntry_.get());
         screen->forgetNamedWidget(importButton_.get());
     }
-    // The row stays with the popup: the panels leave its grid before they go.
+    // The row stays with the popup: the panels leave its grid before they go, and the popup's
+    // content lets go of the search box and the browser.
     if (firstRow_ != nullptr) {
         firstRow_->removeChild(&importPanel_);
         firstRow_->removeChild(&savePanel_);
     }
-    searchEntry_.reset();
-    // The dialog next: the browser's rows may point at it.
-    dialog_.reset();
     if (PopupDialog* presets = popup())
         presets->contentBox().removeAllChildren();
-    searchBox_.reset();
-    searchIcon_.reset();
-    browser_.reset();
-    saveButton_.reset();
-    importButton_.reset();
+    searchEntry_.reset();
+    // The members go in the reverse of their order: the dialog first (the browser's rows may
+    // point at it), then the search box, the browser, the buttons and their panels.
 }
 
 void PresetsControl::takeRecords()
@@ -170,10 +182,8 @@ void PresetsControl::takeRecords()
     PresetCatalog* catalog = host_ != nullptr ? host_->presetCatalog() : nullptr;
     if (catalog == nullptr || !browser_)
         return;
-    if (!catalog->lock(kListWait)) {
-        recordsPending_ = true;
+    if (!catalog->lock(kListWait))
         return;
-    }
     // Given back however takeRecords ends: a failed allocation there must not leave the list
     // locked for every later reader.
     struct Unlock {
@@ -181,7 +191,6 @@ void PresetsControl::takeRecords()
         ~Unlock() { catalog.unlock(); }
     } unlock{*catalog};
     browser_->takeRecords(*catalog);
-    recordsPending_ = false;
 }
 
 void PresetsControl::auxiliaryUpdate()
@@ -206,10 +215,12 @@ void PresetsControl::updateCaption()
 
 void PresetsControl::update()
 {
-    if (!dialog_)
-        return;
-    // Ranks and texts change without a change of the list: the rows take their presets afresh,
-    // then the caption follows the item and the tab is applied over the rows just taken.
+    // Mend of a fault: the rows kept a preset's old rank and texts. Ranks and texts change
+    // without a change of the list (a load ranks its preset, clearing the recent presets drops
+    // every rank, an edit rewrites a preset's texts): the catalogue marks only the item's value,
+    // and the change pass then calls this alone, not the rows' refresh before it, so the
+    // "Recent" tab kept showing presets cleared from it. The rows take their presets afresh
+    // here, then the caption follows the item and the tab is applied over the rows just taken.
     takeRecords();
     updateCaption();
     if (browser_)
@@ -218,9 +229,7 @@ void PresetsControl::update()
 
 void PresetsControl::setEnabled(bool enabled)
 {
-    if (!dialog_)
-        return;
-    dialog_->setEnabled(enabled);
+    dialog_.setEnabled(enabled);
     if (saveButton_) {
         saveButton_->setInactive(!enabled, !enabled);
         saveButton_->setHidden(!enabled);
@@ -230,14 +239,14 @@ void PresetsControl::setEnabled(bool enabled)
 void PresetsControl::regionWidthChanged()
 {
     PopupMenuButton::regionWidthChanged();
-    if (region_ == nullptr || !dialog_)
+    if (region_ == nullptr)
         return;
     const int32_t unit = region_->layoutParam();
     if (unit <= 0)
         return;
     PopupDialog* presets = popup();
     presets->setFixedSize(Size {3 * unit, presets->fixedSize().height});
-    PopupDialog& dialogPopup = dialog_->popup();
+    PopupDialog& dialogPopup = dialog_.popup();
     dialogPopup.setFixedSize(Size {2 * unit, dialogPopup.fixedSize().height});
 }
 
@@ -246,6 +255,6 @@ bool PresetsControl::openNewPresetDialog()
     PresetCatalog* catalog = host_ != nullptr ? host_->presetCatalog() : nullptr;
     if (catalog == nullptr)
         return false;
-    dialog_->showForPreset(&catalog->workingRecord(), PresetDialog::kNewPresetMode);
+    dialog_.showForPreset(&catalog->workingRecord(), PresetDialog::kNewPresetMode);
     return true;
 }

@@ -36,8 +36,9 @@ private:
 // a button that shows the loaded preset's name and opens the presets popup. The popup holds the
 // preset browser and, in the full form, the "Import preset from file" and "Save current settings
 // as preset..." buttons and the search box. The control owns the preset dialog, which the save
-// button, the browser's rows and a preset import show; the dialog and its questions open on a
-// layer of the control's own above the presets popup, so closing them shows the popup again.
+// button, the browser's rows and a preset import show; the dialog and its questions open on the
+// presets popup's own layer, which lies over the popup, so closing them shows the popup again,
+// and the dialog closes with the popup.
 //
 // The control follows its item: a change of the preset list gives rows to new presets and lets
 // every row take its preset's state (under the catalogue's list mutex, waited on briefly; a busy
@@ -49,8 +50,8 @@ public:
     // The longest caption in characters.
     static constexpr int32_t kCaptionLimit = 72;
 
-    // context.screen must be set: the presets popup lives on the screen's popup frame and the
-    // dialog's layer on its popup overlay. makeBrowser supplies the browser.
+    // context.screen must be set: the presets popup lives on the screen's popup frame, and the
+    // dialog on the popup's own layer. makeBrowser supplies the browser.
     PresetsControl(const GuiContext& context, SettingsItem* item, bool compact, const PresetBrowserMaker& makeBrowser);
     ~PresetsControl() override;
 
@@ -67,10 +68,11 @@ public:
     bool openNewPresetDialog();
 
     bool compact() const { return compact_; }
-    PresetDialog& dialog() { return *dialog_; }
+    PresetDialog& dialog() { return dialog_; }
     PresetBrowserPanel& browser() { return *browser_; }
     PopupDialog& presetsPopup() { return *popup(); }
-    CloseButton& dialogLayer() { return dialogLayer_; }
+    // The layer the dialog opens on: the presets popup's own (PopupDialog::attachedWidget).
+    CloseButton& dialogLayer() { return *popup()->attachedWidget(); }
     ItemButton* saveButton() { return saveButton_.get(); }
     IconItemButton* importButton() { return importButton_.get(); }
     PresetSearchEntry* searchEntry() { return searchEntry_.get(); }
@@ -82,8 +84,6 @@ private:
 
     PresetListHost* host_;
     bool compact_;
-    bool recordsPending_ = true;
-    CloseButton dialogLayer_;
     MemberDelegate<PresetsControl> saveClick_;
     // The full form's row of the import and save buttons (the popup owns it; null when compact).
     ItemRow* firstRow_ = nullptr;
@@ -95,5 +95,7 @@ private:
     std::unique_ptr<IconWidget> searchIcon_;
     std::unique_ptr<PresetSearchEntry> searchEntry_;
     std::unique_ptr<BoxContainer> searchBox_;
-    std::unique_ptr<PresetDialog> dialog_;
+    // Built in place, last: its popup stands on the presets popup's own layer, which exists once
+    // the popup menu button part has made the popup.
+    PresetDialog dialog_;
 };

@@ -77,8 +77,16 @@ bool CloseButton::showPage(PopupDialog* popup)
         }
     }
     updateHidden(true);
-    if (owner_ != nullptr)
+    if (owner_ != nullptr) {
+        // Mend of a fault: a popup shown on the layer of a popup out of view (the preset dialog
+        // an import from a settings page shows, on the presets popup's layer) stayed unseen, as
+        // the layer lies beside its popup in the popup layer that shows nothing. The popup whose
+        // layer this is comes into view first; a page of the registry is left where it is.
+        if (popup != nullptr && owner_->host() != nullptr && owner_->host()->isPopupLayer()
+            && !owner_->host()->isCurrentPage(owner_))
+            owner_->show();
         owner_->layerChanged();
+    }
     return true;
 }
 

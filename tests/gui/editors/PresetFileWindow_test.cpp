@@ -171,14 +171,21 @@ TEST_F(PresetFileWindowTest, ExportsAndImportsSayWhatBecameOfTheirFiles)
     ASSERT_NO_FATAL_FAILURE(chooseFile(window, kImport, current));
     EXPECT_TRUE(shown("preset-dialog:load", 30000)) << "the imported preset is not shown in its dialog\n" << widgetMap();
     EXPECT_EQ(presetFilesNamed("studio_b").size(), 1u) << program->output();
+    // The dialog stands on the presets popup, which came into view with it: the first Escape
+    // closes the dialog, the second the popup, over the page's import button.
+    EXPECT_TRUE(shown("presets:import", 30000)) << "the presets popup is not beneath the dialog\n" << widgetMap();
     pressKey(XK_Escape);
     ASSERT_TRUE(gone("preset-dialog:load", 30000));
+    pressKey(XK_Escape);
+    ASSERT_TRUE(gone("presets:import", 30000));
     ASSERT_NO_FATAL_FAILURE(chooseFile(window, kImport, current));
     EXPECT_TRUE(shown("preset-dialog:load", 30000)) << "the second import is not shown in its dialog\n" << widgetMap();
     EXPECT_EQ(presetFilesNamed("studio_b").size(), 2u) << program->output();
     EXPECT_EQ(presetFiles(), 3u);
     pressKey(XK_Escape);
     ASSERT_TRUE(gone("preset-dialog:load", 30000));
+    pressKey(XK_Escape);
+    ASSERT_TRUE(gone("presets:import", 30000));
 
     // Files that are no settings files: each is refused with its reason, and nothing is copied.
     const struct {
