@@ -25,12 +25,10 @@ constexpr int32_t kIconFace = 14;
 // The search box takes up to 64 characters in the compact form, 256 in the full one.
 constexpr int32_t kSearchLength = 64;
 constexpr int32_t kFullSearchLength = 256;
-// How long the window waits for the preset list while another thread rewrites it. A rescan keeps
-// the list through every file it reads, which for thousands of presets on a slow disk takes
-// seconds; waiting for it as long as the list allows would freeze the window (no drawing, no
-// input) for all that time. A busy list is taken at the next change, which the rewriting thread
-// announces.
-constexpr std::chrono::milliseconds kListWait {50};
+// How long the window waits for the preset list while another thread rewrites it: the list's own
+// wait (ten seconds). A list still busy after it is taken at the next change, which the rewriting
+// thread announces.
+constexpr std::chrono::milliseconds kListWait = PresetCatalog::kListWait;
 
 PresetListHost* hostOf(SettingsItem* item)
 {

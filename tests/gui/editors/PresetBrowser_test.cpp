@@ -678,10 +678,10 @@ TEST_F(PresetBrowserTest, SearchFiltersWhileAnotherThreadHoldsThePresetList)
     EXPECT_EQ(shown, std::set<std::string> {"Evening"});
 }
 
-// A refresh does not hold the window while another thread keeps the preset list (a rescan reads
-// every preset file under it): it goes on without the new preset's row, which the next refresh
-// adds, once.
-TEST_F(PresetBrowserTest, RefreshGoesOnWithoutTheRowsOfABusyListAndTakesThemNextTime)
+// A refresh waits for the preset list while another thread keeps it (a rescan reads every preset
+// file under it), up to the list's own wait: once the list is given back it takes the new preset's
+// row, and the next refresh adds it no second time.
+TEST_F(PresetBrowserTest, RefreshWaitsForABusyListAndTakesItsRowsOnce)
 {
     PresetsControl* control = buildScreen();
     ASSERT_NE(control, nullptr);
@@ -690,23 +690,18 @@ TEST_F(PresetBrowserTest, RefreshGoesOnWithoutTheRowsOfABusyListAndTakesThemNext
     PresetBrowser& browser = browserOf(*control);
     ASSERT_EQ(rowNamed(browser, "Evening"), nullptr) << "no refresh since the save";
     std::atomic<bool> held {false};
-    std::atomic<bool> refreshed {false};
     std::thread holder([&] {
         ASSERT_TRUE(catalog().lock());
         held.store(true);
-        // Kept until the refresh is over, or long enough to tell a refresh that waits for it.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!refreshed.load() && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         catalog().unlock();
     });
     while (!held.load())
         std::this_thread::yield();
     control->auxiliaryUpdate();
-    refreshed.store(true);
-    const bool rowWhileBusy = rowNamed(browser, "Evening") != nullptr;
+    const bool rowAfterTheWait = rowNamed(browser, "Evening") != nullptr;
     holder.join();
-    EXPECT_FALSE(rowWhileBusy) << "the refresh waited for the list";
+    EXPECT_TRUE(rowAfterTheWait) << "the refresh went on without waiting for the list";
     control->auxiliaryUpdate();
     const auto evening = std::count_if(browser.rows().begin(), browser.rows().end(),
                                        [](const auto& row) { return row->facts().name == "Evening"; });
