@@ -32,7 +32,11 @@ struct ResamplerControl {
     std::atomic<float> maxDeviation{0.01f};
     // Added to maxDeviation for the limit of the applied ratio.
     std::atomic<float> ratioMargin{0.001f};
-    // Offset of the fill target; a change restarts the adaptation.
+    // Offset of the fill target; a change restarts the adaptation. A float, as the resampler's
+    // own record gives it, though the processor's list of the record's start values counts it a
+    // whole 0: the drift step scales it into a fraction of the fill target (0.5 + offset x scale)
+    // and the engine's control block carries it as a float, so a whole number would lose the
+    // offsets the settings side writes.
     std::atomic<float> fillOffset{0.0f};
     // Read-outs: the ratio estimate (the smoothed fill-derived ratio samples, 1.0 on target), the
     // limited correction, the measured ratio as accepted (1.0 outside 0.5 .. 2.0) and the applied
@@ -43,7 +47,9 @@ struct ResamplerControl {
     std::atomic<float> appliedToCorrection{1.0f};
     // Read-out: resampling is active in the current block.
     std::atomic<uint8_t> active{0};
-    // The ratio applied by the latest update.
+    // The ratio applied by the latest update (0.0 until the first). A float, as the resampler's
+    // own record gives it, though the processor's list of the record's start values counts it a
+    // whole 0: it is the ring's read step, a fraction near 1.0.
     std::atomic<float> appliedRatio{0.0f};
 
     // The eight settings values into the engine's block (its reported values stay).

@@ -18,6 +18,13 @@ class SpectralBigfBlock;
 // their records) as the window option 0 that reaches the window set-up, and the last as the frame
 // length less the plan's hop.
 //
+// The processor's two block descriptors are this record as well, with its ten fields in this
+// order and types: the fourth (the overlap factor, set by the first fill) is a float and starts
+// at 0.0, the eighth is the pointer to the window set, and the last is the hop, -1 until filled.
+// The construction's shorter list of their start values (-1, -1, -1, an unset whole number, -1,
+// -1.0, false, 0, 0) gives the same values: the window set null, the pool null (the window option
+// 0 of those records); only the unset overlap factor reads 0.0 rather than indeterminate.
+//
 // Used by one thread only (a chain slot's, or the processing thread's); nothing is locked.
 struct StftGeometry {
     // Frame length N in samples; -1 until the chain step first fills the record.

@@ -16,8 +16,11 @@ struct CrossThreadSettings {
     // Rate the tray passes to its meter read-outs (the screen update setting).
     float meterRate = 1.0f;
     // Frames per second of the display capture as committed (the runner's frame interval): a
-    // rate staged on the display capture reaches the draw side with the next commit only.
-    float frameRate = 60.0f;
+    // rate staged on the display capture reaches the draw side with the next commit only. The
+    // record starts at 10.0 until the construction's first commit, which replaces it with the
+    // display capture's own 60.0 before any thread reads the record; 10.0 is what a reader that
+    // came before any commit would see.
+    float frameRate = 10.0f;
     // With pacedDraw ("Safe drawing") the window copies its frames in runs of drawSliceRate
     // thousand pixels (divided by the buffer width, at least one row), with a pause before each run
     // while drawPause is set (GuiProgram hands them to the window). waitForProcessing ("Lock to

@@ -153,8 +153,11 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     createFftContext();
     restartRequested.store(true, std::memory_order_relaxed);
     setupProcessingA(1);
+    // The settings defaults, the thread placements, then the rate and the state tables that
+    // follow them.
     setDefaults();
     setPlacementDefaults();
+    setStateDefaults();
 
     // Band filters and their pass bands, the members after them, framework B's blocks.
     buildBandFilters();
@@ -176,6 +179,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     settings.normalOutputAutoRestart = hub.autoRestart[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartBelow = hub.restartBelow[4].load(std::memory_order_relaxed);
     settings.normalOutputRestartAbove = hub.restartAbove[4].load(std::memory_order_relaxed);
+    // The capture restarts from its full length; the counter past it says no block has been
+    // processed yet.
+    captureLength.store(kInitialCaptureLength, std::memory_order_relaxed);
+    captureProgress.store(kCaptureLocked, std::memory_order_relaxed);
     // The first instance's construction brings the process-wide window state back to no show
     // request, shown and no popup, and sets the four process-wide values; the window of a later
     // instance keeps what the GUI left there.
@@ -286,6 +293,10 @@ void InstanceProcessor::setDefaults()
     settings.screenUpdateAuto = processorInfo().physicalCoreCount <= 2;
     settings.cpuMultiple = true;
     settings.quality = 1;
+}
+
+void InstanceProcessor::setStateDefaults()
+{
     coreRate = static_cast<float>(settings.inputSampleRate);
 
     // The state tables after the input members.
@@ -298,9 +309,6 @@ void InstanceProcessor::setDefaults()
     stateCounters[1] = 0;
     stateCounters[2] = -1;
     std::memset(largeStateArea, 0, sizeof(largeStateArea));
-
-    captureLength.store(kInitialCaptureLength, std::memory_order_relaxed);
-    captureProgress.store(kCaptureLocked, std::memory_order_relaxed);
 }
 
 void InstanceProcessor::setPlacementDefaults()

@@ -198,6 +198,9 @@ private:
         // Work buffer i (0 to 6).
         AlignedFloats& workBuffer(int i) { return i < kFftPairs - 1 ? work[i].buffer : lastWork; }
     };
+    // Held in the processor rather than in storage of its own: it is a handful of owners and
+    // counters (the memory it hands out is aligned storage of its own, checked at createFftContext),
+    // so there is no allocation of it that could fail while the instance is built.
     FftContextRecord fftRecord_;
     // The same memory as the seven pairs the blocks bind to (the scratch area in the first).
     FftContext fftContext_[kFftPairs];
@@ -405,6 +408,12 @@ private:
 
 public:
     // Thread placements as the settings give them; commitSettings puts them in force.
+    // Both tables are held in the processor rather than in storage of their own: the placements
+    // in force are read by the chain, engine and GUI threads while the settings side commits, so
+    // they are one seqlock record that a commit publishes whole and a reader takes whole (never
+    // half of one commit and half of the next), and neither table is an allocation that could
+    // fail while the instance is built. The hub reaches entry 22 of the placements in force
+    // through its output targets (outputTargets, this processor), so it too reads a consistent copy.
     TargetSlots placementSettings;
 
 private:
@@ -621,7 +630,10 @@ public:
     std::atomic<int32_t> captureProgress{kCaptureLocked};
 
 private:
-    // The values the threads other than the processing thread read, as committed.
+    // The values the threads other than the processing thread read, as committed. Held in the
+    // processor, not in storage of its own, for the same reasons as the placements in force: one
+    // seqlock record that the commit publishes whole for the draw thread, the tray and the block
+    // driver, and no allocation that could fail while the instance is built.
     SeqlockValue<CrossThreadSettings> crossThreadSettings_;
 
 public:
@@ -1079,6 +1091,7 @@ private:
     void createFftContext();
     void setDefaults();
     void setPlacementDefaults();
+    void setStateDefaults();
     void buildBandFilters();
     // The members after the band filters: meter divisor, option flag, block factors, decoder
     // settings, the block's mode flag, one chain slot of each framework.

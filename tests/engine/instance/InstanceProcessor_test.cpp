@@ -81,6 +81,19 @@ TEST(SettingsCommit, TheSnapshotsFieldsLieInItsOrder)
         EXPECT_LT(at[i - 1], at[i]) << "field " << i;
 }
 
+// Before the first commit the record holds its own start values: counter 0, changed, refresh
+// speed 1.0 and a frame rate of 10.0 (not the display capture's 60.0, which the commit brings).
+TEST(SettingsCommit, TheSnapshotStartsWithItsOwnValuesUntilTheFirstCommit)
+{
+    const CrossThreadSettings c;
+    EXPECT_EQ(c.optionValue, 0.0f);
+    EXPECT_TRUE(c.optionEnabled);
+    EXPECT_EQ(c.meterRate, 1.0f);
+    EXPECT_EQ(c.frameRate, 10.0f);
+    InstanceProcessor p;
+    EXPECT_EQ(p.crossThreadSettings().frameRate, 60.0f) << "the construction's commit";
+}
+
 TEST(SettingsCommit, RestrictedIoKeepsInputTwoOffTheLowLatencyOutputClosedAndHoldsTheNormalOutput)
 {
     InstanceProcessor p;
