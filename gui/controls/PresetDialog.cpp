@@ -481,7 +481,11 @@ void PresetDialog::entryCommitted(PresetInfoEntry& entry)
     // as typed (a save makes its file name of the name's safe characters only).
     const bool emptyName = entry.field() == PresetInfoEntry::kName && entry.value().empty();
     entry.setAlternateStyle(emptyName);
-    refreshSaveButtons();
+    // Only this commit's text decides: an author or description committed while the name is still
+    // empty enables the save buttons, and a save then refuses the empty name itself (saveAsNew).
+    const bool canSave = enabled_ && !emptyName;
+    saveAsNew_->setEnabled(canSave);
+    saveAndExport_->setEnabled(canSave);
     if (emptyName)
         return;
     if (subject_ == nullptr || !editable())

@@ -115,6 +115,39 @@ TEST_F(PresetDialogTest, OnlyAnEmptyNameMarksTheEntryAndDisablesBothSaveButtons)
     }
 }
 
+// A commit decides the save buttons by its own text alone: only a committed empty name disables
+// them, so an author or description committed while the name is still empty enables them again
+// (the save itself still refuses the empty name), and a disabled dialog keeps them disabled.
+TEST_F(PresetDialogTest, EachCommitEnablesTheSaveButtonsUnlessItIsAnEmptyName)
+{
+    showNew();
+    const struct {
+        PresetInfoEntry::Field field;
+        const char* text;
+        bool dialogEnabled, canSave;
+    } steps[] = {
+        {PresetInfoEntry::kName, "", true, false},          {PresetInfoEntry::kAuthor, "Studio B", true, true},
+        {PresetInfoEntry::kDescription, "", true, true},    {PresetInfoEntry::kName, "", true, false},
+        {PresetInfoEntry::kName, "Evening", true, true},    {PresetInfoEntry::kAuthor, "Studio C", false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.field) + " \"" + step.text + "\"");
+        dialog_->setEnabled(step.dialogEnabled);
+        type(dialog_->entry(step.field), step.text);
+        EXPECT_EQ(dialog_->saveAsNewButton().enabledFlag(), step.canSave);
+        EXPECT_EQ(dialog_->saveAndExportButton().enabledFlag(), step.canSave);
+    }
+    // Enabled by an author while the name is empty, the save still refuses that name.
+    dialog_->setEnabled(true);
+    type(dialog_->entry(PresetInfoEntry::kName), "");
+    type(dialog_->entry(PresetInfoEntry::kAuthor), "Studio B");
+    ASSERT_TRUE(dialog_->saveAsNewButton().enabledFlag());
+    EXPECT_FALSE(dialog_->saveAsNew());
+    EXPECT_FALSE(dialog_->saveAndExport());
+    EXPECT_TRUE(presetFiles().empty());
+    EXPECT_TRUE(dialog_->isShowing());
+}
+
 // A fresh dialog for a new preset opens with its name entry unmarked, even with the name still
 // empty: the mark answers a commit of an empty name, and the next showing clears it.
 TEST_F(PresetDialogTest, ShowingClearsTheNameEntrysMark)
