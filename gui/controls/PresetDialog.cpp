@@ -488,7 +488,10 @@ void PresetDialog::entryCommitted(PresetInfoEntry& entry)
     saveAndExport_->setEnabled(canSave);
     if (emptyName)
         return;
-    if (subject_ == nullptr || !editable())
+    // A read-only preset (built in, or a disabled dialog) has its entries disabled, and a disabled
+    // entry commits nothing that was typed. Mend of a fault: before its first showing the dialog
+    // has no record, and a commit then would store through a null one.
+    if (subject_ == nullptr)
         return;
     storeText(entry);
 }

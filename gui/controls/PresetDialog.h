@@ -111,8 +111,8 @@ public:
     bool deleteConfirmed();
 
     // An entry's commit: an empty name marks the entry and disables the save buttons and is
-    // stored nowhere; any other text goes into the subject's record (for a stored preset also
-    // into its file).
+    // stored nowhere; any other commit enables them (in an enabled dialog) and its text goes into
+    // the subject's record (for a stored preset also into its file).
     void entryCommitted(PresetInfoEntry& entry);
 
     // --- Parts, for the presets control and tests ---

@@ -383,6 +383,25 @@ TEST_F(PresetDialogTest, CommittingAStoredPresetsTextWritesItsFileAndAFailedWrit
     EXPECT_FALSE(std::filesystem::exists(file)) << "no file is made for it";
 }
 
+// A commit stores its text into the shown record whatever the dialog's state: a disabled dialog
+// is read-only through its disabled entries, which take no typing, not through the commit.
+TEST_F(PresetDialogTest, ACommitReachingTheDialogStoresItsTextInADisabledDialogToo)
+{
+    PresetRecord* stored = savePreset("Evening", {}, "Anna");
+    ASSERT_NE(stored, nullptr);
+    const std::string file(stored->fileName());
+    for (PresetRecord* record : {&catalog().workingRecord(), stored}) {
+        SCOPED_TRACE(record->isWorkingRecord() ? "new preset" : "stored preset");
+        dialog_->showForPreset(record, PresetDialog::kNewPresetMode);
+        dialog_->setEnabled(false);
+        ASSERT_FALSE(dialog_->entry(PresetInfoEntry::kAuthor).isEnabled());
+        type(dialog_->entry(PresetInfoEntry::kAuthor), "Bert");
+        EXPECT_EQ(record->author(), "Bert");
+        dialog_->setEnabled(true);
+    }
+    EXPECT_EQ(valueIn(file, "Preset info", "Author"), "Bert");
+}
+
 // The compact form holds the load list and the three texts only: no time of creation, include
 // list, save buttons, export or delete, whatever record it shows.
 TEST_F(PresetDialogTest, CompactFormHoldsOnlyTheLoadAndTheTexts)
@@ -509,8 +528,12 @@ TEST_F(PresetDialogTest, BuiltInPresetIsReadOnly)
     EXPECT_TRUE(dialog_->deleteButton().hideRequested());
     EXPECT_TRUE(dialog_->timeBox().hideRequested()) << "a built-in preset has no time of creation";
     EXPECT_FALSE(dialog_->optionsSection().hideRequested()) << "it can still be loaded";
-    // A commit reaching a read-only entry stores nothing.
-    type(dialog_->entry(PresetInfoEntry::kAuthor), "Someone");
+    // A read-only entry can be entered (to copy from), but takes no text and commits nothing.
+    PresetInfoEntry& author = dialog_->entry(PresetInfoEntry::kAuthor);
+    ASSERT_TRUE(author.beginEdit(nullptr));
+    EXPECT_FALSE(author.pasteFrom("Someone"));
+    EXPECT_TRUE(author.onEnterKey(nullptr));
+    EXPECT_EQ(author.value(), "Factory");
     EXPECT_EQ(builtIn->author(), "Factory");
 }
 
