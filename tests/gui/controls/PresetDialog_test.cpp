@@ -28,7 +28,14 @@ protected:
     void SetUp() override
     {
         PresetFixture::SetUp();
-        dialog_ = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), false);
+        rebuild(false);
+    }
+    // A dialog in storage of its own, built there as its owner builds it.
+    void rebuild(bool compact)
+    {
+        dialog_.reset();
+        dialog_ = std::make_unique<PresetDialog>();
+        dialog_->build(layer_, host(), model_.get(), compact);
     }
     void TearDown() override
     {
@@ -406,8 +413,7 @@ TEST_F(PresetDialogTest, ACommitReachingTheDialogStoresItsTextInADisabledDialogT
 // list, save buttons, export or delete, whatever record it shows.
 TEST_F(PresetDialogTest, CompactFormHoldsOnlyTheLoadAndTheTexts)
 {
-    dialog_.reset();
-    dialog_ = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), true);
+    rebuild(true);
     PresetRecord* stored = savePreset("Evening");
     ASSERT_NE(stored, nullptr);
     // Whether the widget stands in the dialog and nothing on the way up hides it.
@@ -818,8 +824,7 @@ TEST_F(PresetDialogTest, SectionsAreItemRowsInTheOrderOfEachForm)
     };
     for (const bool compact : {false, true}) {
         SCOPED_TRACE(compact ? "compact" : "full");
-        dialog_.reset();
-        dialog_ = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), compact);
+        rebuild(compact);
         const std::vector<Widget*>& rows = dialog_->popup().contentBox().children();
         ASSERT_EQ(rows.size(), 2u);
         auto* info = dynamic_cast<ItemRow*>(rows[compact ? 1 : 0]);
@@ -912,13 +917,23 @@ TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroup
 
 // The model keeps the dialog from its building on, so that a preset can be shown in it from
 // there, and forgets it when the dialog goes; a dialog that is not the kept one leaves the
-// model's alone.
+// model's alone. A dialog not built yet is nobody's, and goes without a trace; built, it takes
+// the parts' context from its layer. Built at once it is kept as well.
 TEST_F(PresetDialogTest, TheModelKeepsTheDialogWhileItLives)
 {
     EXPECT_EQ(model_->presetDialog(), dialog_.get());
+    std::make_unique<PresetDialog>().reset();
+    auto later = std::make_unique<PresetDialog>();
+    EXPECT_EQ(model_->presetDialog(), dialog_.get());
+    later->build(layer_, host(), model_.get(), true);
+    EXPECT_EQ(model_->presetDialog(), later.get());
+    EXPECT_EQ(later->context().regions, layer_.creationContext().regions);
+    EXPECT_EQ(later->context().theme, layer_.creationContext().theme);
+    EXPECT_EQ(later->popup().title(), "Preset");
     auto other = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), true);
     EXPECT_EQ(model_->presetDialog(), other.get());
     dialog_.reset();
+    later.reset();
     EXPECT_EQ(model_->presetDialog(), other.get());
     other.reset();
     EXPECT_EQ(model_->presetDialog(), nullptr);
