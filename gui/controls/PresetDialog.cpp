@@ -79,11 +79,12 @@ void PresetInfoEntry::apply()
 
 // --- PresetDialog ---
 
+PresetDialog::PresetDialog() = default;
+
 PresetDialog::PresetDialog(const GuiContext& context, PageHost& layer, PresetListHost& host, ItemHost* model,
                            bool compact)
-    : model_(model), context_(context), layer_(layer), host_(host), compact_(compact)
 {
-    build();
+    buildWith(context, layer, host, model, compact);
 }
 
 PresetDialog::~PresetDialog()
@@ -91,10 +92,13 @@ PresetDialog::~PresetDialog()
     if (context_.screen != nullptr)
         for (Widget* w : named_)
             context_.screen->forgetNamedWidget(w);
-    // The model must not keep asking a list that goes, nor showing a dialog that goes.
-    host_.setGroupSelection(0, nullptr);
-    if (host_.presetDialog() == this)
-        host_.setPresetDialog(nullptr);
+    // The model must not keep asking a list that goes, nor showing a dialog that goes. A dialog
+    // never built has given the model nothing.
+    if (host_ != nullptr) {
+        host_->setGroupSelection(0, nullptr);
+        if (host_->presetDialog() == this)
+            host_->setPresetDialog(nullptr);
+    }
     closeIfCurrent();
     // The parts leave the popups' section rows and the popups (which the layer owns, and which
     // keep their rows) while both still live: a section grid keeps a list of its cells.
@@ -174,11 +178,27 @@ void PresetDialog::name(Widget* widget, const char* key)
     named_.push_back(widget);
 }
 
-void PresetDialog::build()
+void PresetDialog::build(PageHost& layer, PresetListHost& host, ItemHost* model, bool compact)
 {
+    buildWith(layer.creationContext(), layer, host, model, compact);
+}
+
+void PresetDialog::buildWith(const GuiContext& context, PageHost& layer, PresetListHost& host, ItemHost* model,
+                             bool compact)
+{
+    model_ = model;
+    context_ = context;
+    layer_ = &layer;
+    host_ = &host;
+    compact_ = compact;
     // The dialog is titled "Preset"; its title bar is that of the preset information item
     // (its caption and what the item shows in a title), "Preset" without the item.
-    popup_ = makePopup(layer_, "Preset");
+    popup_ = makePopup(layer, "Preset");
+    mode_ = kNewPresetMode;
+    enabled_ = true;
+    infoItem_ = nullptr;
+    infoSection_ = nullptr;
+    optionsSection_ = nullptr;
     infoItem_ = model_ != nullptr ? model_->itemById(ID_OPEN_PRESETPELRO_INFO) : nullptr;
     if (infoItem_ != nullptr)
         popup_->createTitleBar(infoItem_);
@@ -349,12 +369,12 @@ void PresetDialog::build()
     questionRow_ = deletePopup_->addItemRow(nullptr);
     questionRow_->addChild(confirmBox_.get());
     // The model keeps the dialog: what shows a preset in the window finds it there.
-    host_.setPresetDialog(this);
+    host_->setPresetDialog(this);
 }
 
 PresetCatalog* PresetDialog::catalog() const
 {
-    return host_.presetCatalog();
+    return host_->presetCatalog();
 }
 
 bool PresetDialog::isNewPreset() const
@@ -369,7 +389,7 @@ bool PresetDialog::editable() const
 
 bool PresetDialog::isShowing() const
 {
-    return popup_ != nullptr && layer_.isCurrentPage(popup_);
+    return popup_ != nullptr && layer_->isCurrentPage(popup_);
 }
 
 bool PresetDialog::closeIfCurrent()
@@ -402,7 +422,7 @@ void PresetDialog::showForPreset(PresetRecord* record, int16_t mode)
         return;
     mode_ = mode;
     subject_ = record;
-    host_.setShownPreset(record);
+    host_->setShownPreset(record);
     fill();
     popup_->show();
 }
@@ -481,10 +501,17 @@ void PresetDialog::entryCommitted(PresetInfoEntry& entry)
     // as typed (a save makes its file name of the name's safe characters only).
     const bool emptyName = entry.field() == PresetInfoEntry::kName && entry.value().empty();
     entry.setAlternateStyle(emptyName);
-    refreshSaveButtons();
+    // Only this commit's text decides: an author or description committed while the name is still
+    // empty enables the save buttons, and a save then refuses the empty name itself (saveAsNew).
+    const bool canSave = enabled_ && !emptyName;
+    saveAsNew_->setEnabled(canSave);
+    saveAndExport_->setEnabled(canSave);
     if (emptyName)
         return;
-    if (subject_ == nullptr || !editable())
+    // A read-only preset (built in, or a disabled dialog) has its entries disabled, and a disabled
+    // entry commits nothing that was typed. Mend of a fault: before its first showing the dialog
+    // has no record, and a commit then would store through a null one.
+    if (subject_ == nullptr)
         return;
     storeText(entry);
 }
@@ -527,8 +554,8 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
     // writes the file of display slot 0's preset record: the subject is made that record first,
     // or the texts would go into the file of whichever preset slot 0 chose last, rewriting
     // another preset's name, author and description.
-    host_.setSelectedPreset(0, subject_);
-    stored = stored && host_.storePresetInfo(0);
+    host_->setSelectedPreset(0, subject_);
+    stored = stored && host_->storePresetInfo(0);
     if (!stored) {
         // The list shows again what the preset files hold; the entry keeps the typed text.
         c->rescan();
@@ -571,23 +598,23 @@ bool PresetDialog::saveNew(bool exportAfter)
     if (record == nullptr || !record->isWorkingRecord())
         return false;
     closeIfCurrent();
-    host_.setGroupSelection(0, includeList_.get());
-    const bool saved = host_.savePreset(0);
+    host_->setGroupSelection(0, includeList_.get());
+    const bool saved = host_->savePreset(0);
     // The model's save tells nothing itself (the presets list's save command says it in its own
     // way): without this line a failed save would close the dialog without a word, the new
     // preset missing with nothing to say why. The dialog says it on standard error, as it does
     // for a failed load or delete.
-    if (!saved && !host_.presetSaveFailure().empty())
-        report(host_.presetSaveFailure());
+    if (!saved && !host_->presetSaveFailure().empty())
+        report(host_->presetSaveFailure());
     // The export that follows a save writes what the save wrote: the groups the include list
     // leaves out stay out of it too. List 0 stays set for it, and the modal thread clears it once
     // the export ran (the dialog's destructor clears it as well); cleared here, the export would
     // write every group, the unticked ones included.
     if (!saved || !exportAfter) {
-        host_.setGroupSelection(0, nullptr);
+        host_->setGroupSelection(0, nullptr);
         return saved;
     }
-    host_.requestPresetExport();
+    host_->requestPresetExport();
     return true;
 }
 
@@ -600,8 +627,8 @@ bool PresetDialog::loadSelected()
     fields_[0].entry->setValue(name);
     fields_[0].entry->setAlternateStyle(false);
     closeIfCurrent();
-    host_.setGroupSelection(0, loadList_.get());
-    if (!host_.loadPresetFile(*subject_, ID_SAVE_SELECTED_SUBLEVELS, 0))
+    host_->setGroupSelection(0, loadList_.get());
+    if (!host_->loadPresetFile(*subject_, ID_SAVE_SELECTED_SUBLEVELS, 0))
         report("Failed to load preset " + name);
     return true;
 }
@@ -627,7 +654,7 @@ bool PresetDialog::deleteConfirmed()
     if (subject_ == nullptr || isNewPreset() || subject_->isBuiltIn())
         return false;
     const std::string name = subjectTexts().name;
-    if (!host_.deletePresetFile(*subject_))
+    if (!host_->deletePresetFile(*subject_))
         report("Failed to delete preset " + name);
     return true;
 }

@@ -75,12 +75,20 @@ public:
     // The preselection mode of a new preset: configuration, I/O and VURU unticked.
     static constexpr int16_t kNewPresetMode = 6;
 
-    // layer: where the popups open; host: the model's preset operations; model: the items of
-    // the dialog's titles and buttons; compact: the short form (load and texts only).
+    // A dialog not built yet: its owner keeps the storage and builds the dialog in it (build).
+    PresetDialog();
+    // A dialog built at once, for an owner that builds it in its member list (the presets
+    // control does): as build, with the layer's creation context given.
     PresetDialog(const GuiContext& context, PageHost& layer, PresetListHost& host, ItemHost* model, bool compact);
     ~PresetDialog();
     PresetDialog(const PresetDialog&) = delete;
     PresetDialog& operator=(const PresetDialog&) = delete;
+
+    // Builds the dialog, once, and registers it with the model. layer: where the popups open,
+    // which also gives the parts their creation context (theme, fonts, regions); host and model
+    // are the instance's model, its preset operations and its items (the dialog's titles and
+    // buttons); compact: the short form (load and texts only).
+    void build(PageHost& layer, PresetListHost& host, ItemHost* model, bool compact);
 
     // Makes the record the dialog's subject (and the model's shown preset), fills the dialog for
     // it with the preselection mode of the group lists, and shows it.
@@ -94,7 +102,7 @@ public:
     int16_t mode() const { return mode_; }
     bool compact() const { return compact_; }
     const GuiContext& context() const { return context_; }
-    PresetListHost& host() { return host_; }
+    PresetListHost& host() { return *host_; }
     ItemHost* model() const { return model_; }
     PopupDialog& popup() { return *popup_; }
     // Whether the dialog is the popup in view on its layer.
@@ -111,8 +119,8 @@ public:
     bool deleteConfirmed();
 
     // An entry's commit: an empty name marks the entry and disables the save buttons and is
-    // stored nowhere; any other text goes into the subject's record (for a stored preset also
-    // into its file).
+    // stored nowhere; any other commit enables them (in an enabled dialog) and its text goes into
+    // the subject's record (for a stored preset also into its file).
     void entryCommitted(PresetInfoEntry& entry);
 
     // --- Parts, for the presets control and tests ---
@@ -151,7 +159,7 @@ private:
     PopupDialog* makePopup(PageHost& layer, WindowText title);
     std::unique_ptr<TextLabel> makeCaption(const std::string& text);
     std::unique_ptr<BoxContainer> makeBox(int axis, std::initializer_list<Widget*> children);
-    void build();
+    void buildWith(const GuiContext& context, PageHost& layer, PresetListHost& host, ItemHost* model, bool compact);
     void fill();
     void name(Widget* widget, const char* key);
     // The texts of the subject as the catalogue holds them (read under its list mutex).
@@ -181,9 +189,9 @@ private:
     ListWidget* infoSection_ = nullptr;
     ItemRow* optionsSection_ = nullptr;
     GuiContext context_;
-    PageHost& layer_;
-    PresetListHost& host_;
-    bool compact_;
+    PageHost* layer_ = nullptr;
+    PresetListHost* host_ = nullptr;
+    bool compact_ = false;
     // The record shown, kept by the dialog as well as given to the model (setShownPreset, which
     // the export of "this preset" reads): the window builds a dialog for each presets control, the
     // full and the compact one, and one dialog's callbacks must not act on the record another

@@ -28,7 +28,14 @@ protected:
     void SetUp() override
     {
         PresetFixture::SetUp();
-        dialog_ = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), false);
+        rebuild(false);
+    }
+    // A dialog in storage of its own, built there as its owner builds it.
+    void rebuild(bool compact)
+    {
+        dialog_.reset();
+        dialog_ = std::make_unique<PresetDialog>();
+        dialog_->build(layer_, host(), model_.get(), compact);
     }
     void TearDown() override
     {
@@ -113,6 +120,39 @@ TEST_F(PresetDialogTest, OnlyAnEmptyNameMarksTheEntryAndDisablesBothSaveButtons)
         EXPECT_EQ(file.parent_path().lexically_normal(), folder) << file;
         EXPECT_NE(listed(c.name.substr(0, PresetRecord::kNameChars)), nullptr);
     }
+}
+
+// A commit decides the save buttons by its own text alone: only a committed empty name disables
+// them, so an author or description committed while the name is still empty enables them again
+// (the save itself still refuses the empty name), and a disabled dialog keeps them disabled.
+TEST_F(PresetDialogTest, EachCommitEnablesTheSaveButtonsUnlessItIsAnEmptyName)
+{
+    showNew();
+    const struct {
+        PresetInfoEntry::Field field;
+        const char* text;
+        bool dialogEnabled, canSave;
+    } steps[] = {
+        {PresetInfoEntry::kName, "", true, false},          {PresetInfoEntry::kAuthor, "Studio B", true, true},
+        {PresetInfoEntry::kDescription, "", true, true},    {PresetInfoEntry::kName, "", true, false},
+        {PresetInfoEntry::kName, "Evening", true, true},    {PresetInfoEntry::kAuthor, "Studio C", false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.field) + " \"" + step.text + "\"");
+        dialog_->setEnabled(step.dialogEnabled);
+        type(dialog_->entry(step.field), step.text);
+        EXPECT_EQ(dialog_->saveAsNewButton().enabledFlag(), step.canSave);
+        EXPECT_EQ(dialog_->saveAndExportButton().enabledFlag(), step.canSave);
+    }
+    // Enabled by an author while the name is empty, the save still refuses that name.
+    dialog_->setEnabled(true);
+    type(dialog_->entry(PresetInfoEntry::kName), "");
+    type(dialog_->entry(PresetInfoEntry::kAuthor), "Studio B");
+    ASSERT_TRUE(dialog_->saveAsNewButton().enabledFlag());
+    EXPECT_FALSE(dialog_->saveAsNew());
+    EXPECT_FALSE(dialog_->saveAndExport());
+    EXPECT_TRUE(presetFiles().empty());
+    EXPECT_TRUE(dialog_->isShowing());
 }
 
 // A fresh dialog for a new preset opens with its name entry unmarked, even with the name still
@@ -350,12 +390,30 @@ TEST_F(PresetDialogTest, CommittingAStoredPresetsTextWritesItsFileAndAFailedWrit
     EXPECT_FALSE(std::filesystem::exists(file)) << "no file is made for it";
 }
 
+// A commit stores its text into the shown record whatever the dialog's state: a disabled dialog
+// is read-only through its disabled entries, which take no typing, not through the commit.
+TEST_F(PresetDialogTest, ACommitReachingTheDialogStoresItsTextInADisabledDialogToo)
+{
+    PresetRecord* stored = savePreset("Evening", {}, "Anna");
+    ASSERT_NE(stored, nullptr);
+    const std::string file(stored->fileName());
+    for (PresetRecord* record : {&catalog().workingRecord(), stored}) {
+        SCOPED_TRACE(record->isWorkingRecord() ? "new preset" : "stored preset");
+        dialog_->showForPreset(record, PresetDialog::kNewPresetMode);
+        dialog_->setEnabled(false);
+        ASSERT_FALSE(dialog_->entry(PresetInfoEntry::kAuthor).isEnabled());
+        type(dialog_->entry(PresetInfoEntry::kAuthor), "Bert");
+        EXPECT_EQ(record->author(), "Bert");
+        dialog_->setEnabled(true);
+    }
+    EXPECT_EQ(valueIn(file, "Preset info", "Author"), "Bert");
+}
+
 // The compact form holds the load list and the three texts only: no time of creation, include
 // list, save buttons, export or delete, whatever record it shows.
 TEST_F(PresetDialogTest, CompactFormHoldsOnlyTheLoadAndTheTexts)
 {
-    dialog_.reset();
-    dialog_ = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), true);
+    rebuild(true);
     PresetRecord* stored = savePreset("Evening");
     ASSERT_NE(stored, nullptr);
     // Whether the widget stands in the dialog and nothing on the way up hides it.
@@ -476,8 +534,12 @@ TEST_F(PresetDialogTest, BuiltInPresetIsReadOnly)
     EXPECT_TRUE(dialog_->deleteButton().hideRequested());
     EXPECT_TRUE(dialog_->timeBox().hideRequested()) << "a built-in preset has no time of creation";
     EXPECT_FALSE(dialog_->optionsSection().hideRequested()) << "it can still be loaded";
-    // A commit reaching a read-only entry stores nothing.
-    type(dialog_->entry(PresetInfoEntry::kAuthor), "Someone");
+    // A read-only entry can be entered (to copy from), but takes no text and commits nothing.
+    PresetInfoEntry& author = dialog_->entry(PresetInfoEntry::kAuthor);
+    ASSERT_TRUE(author.beginEdit(nullptr));
+    EXPECT_FALSE(author.pasteFrom("Someone"));
+    EXPECT_TRUE(author.onEnterKey(nullptr));
+    EXPECT_EQ(author.value(), "Factory");
     EXPECT_EQ(builtIn->author(), "Factory");
 }
 
@@ -762,8 +824,7 @@ TEST_F(PresetDialogTest, SectionsAreItemRowsInTheOrderOfEachForm)
     };
     for (const bool compact : {false, true}) {
         SCOPED_TRACE(compact ? "compact" : "full");
-        dialog_.reset();
-        dialog_ = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), compact);
+        rebuild(compact);
         const std::vector<Widget*>& rows = dialog_->popup().contentBox().children();
         ASSERT_EQ(rows.size(), 2u);
         auto* info = dynamic_cast<ItemRow*>(rows[compact ? 1 : 0]);
@@ -856,13 +917,23 @@ TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroup
 
 // The model keeps the dialog from its building on, so that a preset can be shown in it from
 // there, and forgets it when the dialog goes; a dialog that is not the kept one leaves the
-// model's alone.
+// model's alone. A dialog not built yet is nobody's, and goes without a trace; built, it takes
+// the parts' context from its layer. Built at once it is kept as well.
 TEST_F(PresetDialogTest, TheModelKeepsTheDialogWhileItLives)
 {
     EXPECT_EQ(model_->presetDialog(), dialog_.get());
+    std::make_unique<PresetDialog>().reset();
+    auto later = std::make_unique<PresetDialog>();
+    EXPECT_EQ(model_->presetDialog(), dialog_.get());
+    later->build(layer_, host(), model_.get(), true);
+    EXPECT_EQ(model_->presetDialog(), later.get());
+    EXPECT_EQ(later->context().regions, layer_.creationContext().regions);
+    EXPECT_EQ(later->context().theme, layer_.creationContext().theme);
+    EXPECT_EQ(later->popup().title(), "Preset");
     auto other = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), true);
     EXPECT_EQ(model_->presetDialog(), other.get());
     dialog_.reset();
+    later.reset();
     EXPECT_EQ(model_->presetDialog(), other.get());
     other.reset();
     EXPECT_EQ(model_->presetDialog(), nullptr);
