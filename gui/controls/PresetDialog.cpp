@@ -81,12 +81,6 @@ void PresetInfoEntry::apply()
 
 PresetDialog::PresetDialog() = default;
 
-PresetDialog::PresetDialog(const GuiContext& context, PageHost& layer, PresetListHost& host, ItemHost* model,
-                           bool compact)
-{
-    buildWith(context, layer, host, model, compact);
-}
-
 PresetDialog::~PresetDialog()
 {
     if (context_.screen != nullptr)

@@ -77,9 +77,6 @@ public:
 
     // A dialog not built yet: its owner keeps the storage and builds the dialog in it (build).
     PresetDialog();
-    // A dialog built at once, for an owner that builds it in its member list (the presets
-    // control does): as build, with the layer's creation context given.
-    PresetDialog(const GuiContext& context, PageHost& layer, PresetListHost& host, ItemHost* model, bool compact);
     ~PresetDialog();
     PresetDialog(const PresetDialog&) = delete;
     PresetDialog& operator=(const PresetDialog&) = delete;

@@ -96,11 +96,11 @@ PresetsControl::PresetsControl(const GuiContext& context, SettingsItem* item, bo
                                                WindowTexts::text("Save current settings as preset..."), &saveClick_,
                                                0, true)),
       searchIcon_(std::make_unique<IconWidget>(*context.regions, kIconFace, kSearchGlyph)),
-      searchBox_(std::make_unique<BoxContainer>(0)),
-      // The popup frame made the presets popup with this control as its opener; the dialog opens
-      // on that popup's own layer, which gives it the creation context too.
-      dialog_(popup()->attachedWidget()->creationContext(), *popup()->attachedWidget(), *host_, modelOf(item), compact)
+      searchBox_(std::make_unique<BoxContainer>(0))
 {
+    // The popup frame made the presets popup with this control as its opener; the dialog is built
+    // on that popup's own layer, which gives it the creation context too.
+    dialog_.build(*popup()->attachedWidget(), *host_, modelOf(item), compact);
     saveClick_.bind(this, &PresetsControl::openNewPresetDialog);
     // The browser is made once the dialog is built, not before it: it takes the instance's model
     // from the dialog as it is made, and an unbuilt dialog has none to give.

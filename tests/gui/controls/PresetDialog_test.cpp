@@ -918,7 +918,7 @@ TEST_F(PresetDialogTest, TitleBarIsThePresetInformationsAndTheListsShowEachGroup
 // The model keeps the dialog from its building on, so that a preset can be shown in it from
 // there, and forgets it when the dialog goes; a dialog that is not the kept one leaves the
 // model's alone. A dialog not built yet is nobody's, and goes without a trace; built, it takes
-// the parts' context from its layer. Built at once it is kept as well.
+// the parts' context from its layer.
 TEST_F(PresetDialogTest, TheModelKeepsTheDialogWhileItLives)
 {
     EXPECT_EQ(model_->presetDialog(), dialog_.get());
@@ -930,7 +930,8 @@ TEST_F(PresetDialogTest, TheModelKeepsTheDialogWhileItLives)
     EXPECT_EQ(later->context().regions, layer_.creationContext().regions);
     EXPECT_EQ(later->context().theme, layer_.creationContext().theme);
     EXPECT_EQ(later->popup().title(), "Preset");
-    auto other = std::make_unique<PresetDialog>(context_, layer_, host(), model_.get(), true);
+    auto other = std::make_unique<PresetDialog>();
+    other->build(layer_, host(), model_.get(), true);
     EXPECT_EQ(model_->presetDialog(), other.get());
     dialog_.reset();
     later.reset();
