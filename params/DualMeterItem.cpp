@@ -93,15 +93,15 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
     for (int t = 0; t < 5; ++t) {
         std::array<float, 2>& pair = v[static_cast<std::size_t>(kTested[t])];
         if (MeterValueCheck::plausible(pair[0]) && MeterValueCheck::plausible(pair[1])) {
-            badReported_[t] = false;
             // Of a good pair only the first value is held to the floor; the second goes out as
             // it came.
             pair[0] = std::max(pair[0], -3.9e11f);
             continue;
         }
-        // One report for the pair; both channels go on as 0, which the scale below maps like any
-        // amplitude of 0: the levels stop at the bottom, the markers lie below it.
-        dualCheck().report(kTags[t], id_, model_, badReported_[t]);
+        // One report for the pair, on every read that meets it; both channels go on as 0, which
+        // the scale below maps like any amplitude of 0: the levels stop at the bottom, the
+        // markers lie below it.
+        dualCheck().report(kTags[t], id_, model_);
         pair = {0.0f, 0.0f};
     }
     if (scale_.labelKind == 1) {

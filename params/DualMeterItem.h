@@ -121,7 +121,5 @@ private:
     bool wasHoldingA_ = false;
     bool wasHoldingB_ = false;
     uint8_t historyFlag_ = 0;
-    // Per tested pair (a, g, bl, bg, m): a bad value was reported and has not recovered since.
-    bool badReported_[5] = {};
     float clipFactor_ = 1.0005f;
 };

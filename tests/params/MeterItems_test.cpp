@@ -502,7 +502,7 @@ TEST_F(MeterItemsTest, ABadPairShowsZeroMappedOntoTheDecibelScale)
     EXPECT_EQ(v[DualMeterItem::kPeak][1], 0.0f);
 }
 
-TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
+TEST_F(MeterItemsTest, ABadPairIsReportedAsOnePairOnEveryRead)
 {
     class Counting : public FakeItemHost {
     public:
@@ -523,17 +523,18 @@ TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
         EXPECT_EQ(v[DualMeterItem::kLevel][1], 0.0f);
         EXPECT_EQ(v[DualMeterItem::kPeak][0], 0.25f);
     }
-    ASSERT_EQ(counting.messages.size(), 2u) << "the a pair and the m pair, once each";
+    ASSERT_EQ(counting.messages.size(), 8u) << "the a pair and the m pair, one report each on every frame";
     EXPECT_NE(counting.messages[0].find("2a10301 "), std::string::npos);
     EXPECT_NE(counting.messages[1].find("2m10301 "), std::string::npos);
     push(*b, -1.0f, 0.5f, 0.25f);
     b->setLevelHint(0.5f, 0);
     m->refreshSlot(0, 0.0f);
     m->read(0);
+    EXPECT_EQ(counting.messages.size(), 8u) << "good pairs report nothing";
     push(*b, -1.0f, nan, 0.25f);
     m->refreshSlot(0, 0.0f);
     m->read(0);
-    EXPECT_EQ(counting.messages.size(), 3u) << "bad again after it recovered";
+    EXPECT_EQ(counting.messages.size(), 9u) << "bad again after it recovered";
 }
 
 static_assert(std::is_same_v<decltype(std::declval<DualMeterItem&>().setLimits(1, 16)), DualMeterItem*>);
