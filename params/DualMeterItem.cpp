@@ -85,7 +85,9 @@ void DualMeterItem::setOverrideActive(bool on)
     markDirty(-1, true);
 }
 
-DualMeterItem::SlotValues DualMeterItem::read(int slot)
+void DualMeterItem::read(int slot, float* aFirst, float* aSecond, float* gFirst, float* gSecond, float* blFirst,
+                         float* blSecond, float* bgFirst, float* bgSecond, float* mFirst, float* mSecond,
+                         float* heldFirst, float* heldSecond)
 {
     if (slot < 0 || slot >= kSlotCount)
         slot = 0;
@@ -93,15 +95,15 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
     for (int t = 0; t < 5; ++t) {
         std::array<float, 2>& pair = v[static_cast<std::size_t>(kTested[t])];
         if (MeterValueCheck::plausible(pair[0]) && MeterValueCheck::plausible(pair[1])) {
-            badReported_[t] = false;
             // Of a good pair only the first value is held to the floor; the second goes out as
             // it came.
             pair[0] = std::max(pair[0], -3.9e11f);
             continue;
         }
-        // One report for the pair; both channels go on as 0, which the scale below maps like any
-        // amplitude of 0: the levels stop at the bottom, the markers lie below it.
-        dualCheck().report(kTags[t], id_, model_, badReported_[t]);
+        // One report for the pair, on every read that meets it; both channels go on as 0, which
+        // the scale below maps like any amplitude of 0: the levels stop at the bottom, the
+        // markers lie below it.
+        dualCheck().report(kTags[t], id_, model_);
         pair = {0.0f, 0.0f};
     }
     if (scale_.labelKind == 1) {
@@ -127,8 +129,19 @@ DualMeterItem::SlotValues DualMeterItem::read(int slot)
             v[0][ch] = position(v[0][ch], false);
         }
     }
-    // The item keeps the marker's table first; the readers get the pairs in their own order.
-    return {v[1], v[2], v[3], v[4], v[0], v[5]};
+    // The item keeps the marker's table first; the outputs come in the readers' order.
+    *aFirst = v[1][0];
+    *aSecond = v[1][1];
+    *gFirst = v[2][0];
+    *gSecond = v[2][1];
+    *blFirst = v[3][0];
+    *blSecond = v[3][1];
+    *bgFirst = v[4][0];
+    *bgSecond = v[4][1];
+    *mFirst = v[0][0];
+    *mSecond = v[0][1];
+    *heldFirst = v[5][0];
+    *heldSecond = v[5][1];
 }
 
 int32_t DualMeterItem::clipValue(float timer) const
@@ -237,7 +250,9 @@ void DualMeterItem::exportState(ViewContext& view, ViewContext& exportContext, S
     const bool marked = valueMarks_.take(slot) != 0;
     if (!marked && !exportContext.forced())
         return;
-    const SlotValues v = read(slot);
+    SlotValues v {};
+    read(slot, &v[kLevel][0], &v[kLevel][1], &v[kPeak][0], &v[kPeak][1], &v[kOverlay][0], &v[kOverlay][1],
+         &v[kStrip][0], &v[kStrip][1], &v[kMarker][0], &v[kMarker][1], &v[kSixth][0], &v[kSixth][1]);
     const auto& overlay = v[kOverlay];
     const auto& strip = v[kStrip];
     const bool fourth = strip[0] + strip[1] > overlay[0] + overlay[1];

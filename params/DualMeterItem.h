@@ -57,15 +57,17 @@ public:
     float holdTimerA() const { return holdTimerA_; }
     float holdTimerB() const { return holdTimerB_; }
 
-    // The pairs of read, in their order (channel 1 first in each).
+    // The outputs of read in their order, where a reader gathers them into a SlotValues record
+    // (channel 1 first in each pair).
     enum ReadPair : std::size_t { kLevel = 0, kPeak, kOverlay, kStrip, kMarker, kSixth };
-    // The slot's six pairs in the order of ReadPair: level (table a), peak (g), overlay (bl),
-    // strip (bg), marker (m) and the sixth (held), with a pair that holds a value that is not a
-    // number or lies beyond +-4e11 shown as 0 (reported once until it recovers); on a decibel
-    // scale level, peak and marker become positions on the scale (1 at 0 dB, 0 at minus the
-    // range; level and peak held at 0) and the overlay counts down from the top. Strip and the
-    // sixth pair are passed on as they are.
-    SlotValues read(int slot);
+    // Fills the twelve outputs with the slot's six pairs, channel 1 first: level (a), peak (g),
+    // overlay (bl), strip (bg), marker (m) and the sixth (held). A pair that holds a value that is
+    // not a number or lies beyond +-4e11 goes out as 0 and is reported on every read that meets
+    // it; on a decibel scale level, peak and marker become positions on the scale (1 at 0 dB, 0 at
+    // minus the range; level and peak held at 0) and the overlay counts down from the top. Strip
+    // and the sixth pair are passed on as they are. The stored values do not change.
+    void read(int slot, float* aFirst, float* aSecond, float* gFirst, float* gSecond, float* blFirst, float* blSecond,
+              float* bgFirst, float* bgSecond, float* mFirst, float* mSecond, float* heldFirst, float* heldSecond);
     // The clip value that read-out A / B shows now; rate above 0 counts the timer down by 1/rate.
     int32_t heldValueA(float rate);
     int32_t heldValueB(float rate);
@@ -121,7 +123,5 @@ private:
     bool wasHoldingA_ = false;
     bool wasHoldingB_ = false;
     uint8_t historyFlag_ = 0;
-    // Per tested pair (a, g, bl, bg, m): a bad value was reported and has not recovered since.
-    bool badReported_[5] = {};
     float clipFactor_ = 1.0005f;
 };

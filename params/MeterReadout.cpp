@@ -96,7 +96,7 @@ float* MeterReadout::read(int view, float& a, float& g, float& bl, float& bg, fl
     const float in[5] = {v.a, v.g, v.bl, v.bg, v.m};
     static const char* const kTags[5] = {"a", "g", "bl", "bg", "m"};
     for (int i = 0; i < 5; ++i)
-        *out[i] = singleCheck().check(in[i], kTags[i], id_, model_, badReported_[i]);
+        *out[i] = singleCheck().check(in[i], kTags[i], id_, model_);
     held = v.held;
     if (scale_.labelKind == 1) {
         // A bad value's 0 is converted like any amplitude of 0: a and g stop at the bottom, bl,

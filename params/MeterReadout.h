@@ -124,6 +124,4 @@ private:
     SlotValues reportedHeld_ = kNoValues;
     MeterTextSource* textSource_;
     int32_t textKey_;
-    // Per value (a, g, bl, bg, m): a bad value was reported and has not recovered since.
-    bool badReported_[5] = {};
 };

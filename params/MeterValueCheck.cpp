@@ -9,23 +9,16 @@ constexpr std::size_t kTagListMax = 191;
 constexpr std::size_t kReportMax = 254;
 } // namespace
 
-float MeterValueCheck::check(float v, const char* tag, int id, ItemHost* host, bool& latch)
+float MeterValueCheck::check(float v, const char* tag, int id, ItemHost* host)
 {
-    if (plausible(v)) {
-        latch = false;
+    if (plausible(v))
         return v < -3.9e11f ? -3.9e11f : v;
-    }
-    report(tag, id, host, latch);
+    report(tag, id, host);
     return 0.0f;
 }
 
-void MeterValueCheck::report(const char* tag, int id, ItemHost* host, bool& latch)
+void MeterValueCheck::report(const char* tag, int id, ItemHost* host)
 {
-    // Once per bad spell: a report on every read would append one exceptions-log entry per frame
-    // for as long as the value stays bad.
-    if (latch)
-        return;
-    latch = true;
     char token[64];
     std::snprintf(token, sizeof token, "%s%s%d ", family_.c_str(), tag, id);
     tags_ += token;

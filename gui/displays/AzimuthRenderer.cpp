@@ -23,7 +23,7 @@ constexpr int32_t kHistoryRows = 0;
 
 AzimuthRenderer::AzimuthRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                                  PlotBufferPool* pool)
-    : PaletteLayer(theme, regions, item, pool)
+    : CoveragePlotRenderer(theme, regions, item, pool)
 {
 }
 
@@ -67,7 +67,7 @@ void AzimuthRenderer::render()
         const float y = CurveAxis::clampToCanvas(static_cast<float>(i) * rowStep, fh - 1.0f);
         coverageView().addFlatSegment(coverageView().stride, coverageView().height, x - g, y, x + g, y, g);
     }
-    paintCoverage(themeColour(kDotEntry), 1.0f);
+    compositeCoverage(themeColour(kDotEntry), 1.0f);
     clearCoverage();
     float xp = cx;
     float yp = 0.0f;
@@ -83,5 +83,5 @@ void AzimuthRenderer::render()
         xp = x;
         yp = y;
     }
-    paintCoverage(themeColour(kLineEntry), 1.0f);
+    compositeCoverage(themeColour(kLineEntry), 1.0f);
 }

@@ -44,7 +44,8 @@ float linearised(uint32_t byte)
 
 GoniometerRenderer::GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                                        PairFeed* feed, PlotBufferPool* pool)
-    : PaletteLayer(theme, regions, item, pool), feed_(feed), source_(feed != nullptr ? &feed->pairSource(0) : nullptr)
+    : CoveragePlotRenderer(theme, regions, item, pool), feed_(feed),
+      source_(feed != nullptr ? &feed->pairSource(0) : nullptr)
 {
 }
 

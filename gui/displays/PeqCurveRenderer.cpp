@@ -18,7 +18,7 @@ constexpr int kFaintEntry = 123;
 
 PeqCurveRenderer::PeqCurveRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                                    PlotBufferPool* pool)
-    : PaletteLayer(theme, regions, item, pool)
+    : CoveragePlotRenderer(theme, regions, item, pool)
 {
 }
 
@@ -102,7 +102,7 @@ void PeqCurveRenderer::drawSetCurve(const PeqCurveItem& item)
             y0 = y1;
         }
     }
-    paintCoverage(kSetColour, 1.0f);
+    compositeCoverage(kSetColour, 1.0f);
 }
 
 void PeqCurveRenderer::drawEffectiveCurve(PeqCurveItem& item)
@@ -111,7 +111,7 @@ void PeqCurveRenderer::drawEffectiveCurve(PeqCurveItem& item)
     const float rate = item.sampleRate();
     const int32_t n = item.updateCurve();
     if (n < 1) {
-        paintCoverage(kEffectiveColour, 1.0f);
+        compositeCoverage(kEffectiveColour, 1.0f);
         return;
     }
     const float* response = item.response();
@@ -135,5 +135,5 @@ void PeqCurveRenderer::drawEffectiveCurve(PeqCurveItem& item)
             y0 = y1;
         }
     }
-    paintCoverage(kEffectiveColour, 1.0f);
+    compositeCoverage(kEffectiveColour, 1.0f);
 }

@@ -15,7 +15,7 @@ constexpr int kTraceEntry = 126;
 
 PhaseRotatorRenderer::PhaseRotatorRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                                            PlotBufferPool* pool)
-    : PaletteLayer(theme, regions, item, pool)
+    : CoveragePlotRenderer(theme, regions, item, pool)
 {
 }
 
@@ -56,5 +56,5 @@ void PhaseRotatorRenderer::render()
             xp = x;
         }
     }
-    paintCoverage(themeColour(kTraceEntry), 1.0f);
+    compositeCoverage(themeColour(kTraceEntry), 1.0f);
 }

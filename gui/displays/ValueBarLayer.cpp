@@ -48,8 +48,11 @@ void ValueBarLayer::paint(Point position)
     DualMeterItem& source = meter();
     const bool styleFlag = source.styleFlag() != 0;
     const bool centred = source.isSpecialMode();
-    const DualMeterItem::SlotValues v = source.read(0);
     using P = DualMeterItem::ReadPair;
+    DualMeterItem::SlotValues v {};
+    source.read(0, &v[P::kLevel][0], &v[P::kLevel][1], &v[P::kPeak][0], &v[P::kPeak][1], &v[P::kOverlay][0],
+                &v[P::kOverlay][1], &v[P::kStrip][0], &v[P::kStrip][1], &v[P::kMarker][0], &v[P::kMarker][1],
+                &v[P::kSixth][0], &v[P::kSixth][1]);
     Channel ch[2];
     for (int c = 0; c < 2; ++c) {
         const std::size_t i = static_cast<std::size_t>(c);

@@ -27,10 +27,13 @@ bool readMeter(ItemHost* model, int32_t id, float displayDelay, float displayRat
     if (meter->shownWidgetCount() == 0)
         meter->refreshSlot(0, displayDelay);
     alarm = meter->heldValue(displayRate) == kAlarmState;
-    // The level pair holds the two channels' levels.
-    const DualMeterItem::SlotValues v = meter->read(0);
-    levels[0] = clampLevel(v[DualMeterItem::kLevel][0]);
-    levels[1] = clampLevel(v[DualMeterItem::kLevel][1]);
+    // The level pair holds the two channels' levels; the icon shows nothing else.
+    float level[2];
+    float other[10];
+    meter->read(0, &level[0], &level[1], &other[0], &other[1], &other[2], &other[3], &other[4], &other[5], &other[6],
+                &other[7], &other[8], &other[9]);
+    levels[0] = clampLevel(level[0]);
+    levels[1] = clampLevel(level[1]);
     return true;
 }
 

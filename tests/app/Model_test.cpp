@@ -982,8 +982,7 @@ TEST_F(ModelTest, AMeterThatSawNoNumberLeavesAnUncountedNotice)
     channel.take(taken);
     const int count = channel.count();
     MeterValueCheck check("1");
-    bool latch = false;
-    EXPECT_EQ(check.check(std::nanf(""), "a", OUTPUT_LEVEL_INPUT, model.get(), latch), 0.0f);
+    EXPECT_EQ(check.check(std::nanf(""), "a", OUTPUT_LEVEL_INPUT, model.get()), 0.0f);
     EXPECT_EQ(channel.kind(), MessageChannel::KIND_NOTICE);
     EXPECT_EQ(channel.count(), count) << "a notice is not counted";
     EXPECT_EQ(channel.text().rfind("GUI: Saw NAN.\n\n", 0), 0u) << channel.text();

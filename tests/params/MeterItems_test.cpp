@@ -24,6 +24,17 @@
 
 namespace {
 
+// The twelve outputs of a dual meter's read, gathered in the order of its ReadPair.
+DualMeterItem::SlotValues readSlot(DualMeterItem& m, int slot)
+{
+    using P = DualMeterItem::ReadPair;
+    DualMeterItem::SlotValues v {};
+    m.read(slot, &v[P::kLevel][0], &v[P::kLevel][1], &v[P::kPeak][0], &v[P::kPeak][1], &v[P::kOverlay][0],
+           &v[P::kOverlay][1], &v[P::kStrip][0], &v[P::kStrip][1], &v[P::kMarker][0], &v[P::kMarker][1],
+           &v[P::kSixth][0], &v[P::kSixth][1]);
+    return v;
+}
+
 class MeterItemsTest : public ::testing::Test {
 protected:
     FakeItemHost host;
@@ -421,7 +432,7 @@ TEST_F(MeterItemsTest, ValuesThatAreNotNumbersAreShownAsZeroAndReported)
     auto m = makeDual();
     push(*a, 1.0f, std::numeric_limits<float>::quiet_NaN(), 5e11f);
     m->refreshSlot(0, 0.0f);
-    const auto v = m->read(0);
+    const auto v = readSlot(*m, 0);
     EXPECT_EQ(v[DualMeterItem::kLevel][0], 0.0f);
     EXPECT_EQ(v[DualMeterItem::kPeak][0], 0.0f);
 }
@@ -450,7 +461,7 @@ TEST_F(MeterItemsTest, DualReadMapsLevelsOntoTheDecibelScale)
     a->setLevelHint(0.0f, 0);
     b->setLevelHint(1.0f, 0);
     m->refreshSlot(0, 0.0f);
-    const DualMeterItem::SlotValues v = m->read(0);
+    const DualMeterItem::SlotValues v = readSlot(*m, 0);
     EXPECT_FLOAT_EQ(v[DualMeterItem::kLevel][0], 1.0f);
     EXPECT_NEAR(v[DualMeterItem::kPeak][0], 0.6655f, 1e-4f);
     EXPECT_EQ(v[DualMeterItem::kLevel][1], 0.0f) << "silence: the bottom of the scale";
@@ -475,7 +486,7 @@ TEST_F(MeterItemsTest, DualReadRaisesTheFirstValueOfEveryPairToTheRangeFloor)
     a->setLevelHint(low, 0);
     b->setLevelHint(low, 0);
     m->refreshSlot(0, 0.0f);
-    const DualMeterItem::SlotValues v = m->read(0);
+    const DualMeterItem::SlotValues v = readSlot(*m, 0);
     // The five pairs that the rule tests: level, peak, overlay, strip and marker.
     for (std::size_t p = 0; p < 5; ++p)
         for (std::size_t c = 0; c < 2; ++c)
@@ -494,7 +505,7 @@ TEST_F(MeterItemsTest, ABadPairShowsZeroMappedOntoTheDecibelScale)
     a->setLevelHint(0.5f, 0);
     b->setLevelHint(nan, 0);
     m->refreshSlot(0, 0.0f);
-    const DualMeterItem::SlotValues v = m->read(0);
+    const DualMeterItem::SlotValues v = readSlot(*m, 0);
     const float silence = 1.0f - 220.0f / 18.0f;
     EXPECT_NEAR(v[DualMeterItem::kMarker][0], silence, 1e-3f);
     EXPECT_NEAR(v[DualMeterItem::kMarker][1], silence, 1e-3f);
@@ -502,7 +513,7 @@ TEST_F(MeterItemsTest, ABadPairShowsZeroMappedOntoTheDecibelScale)
     EXPECT_EQ(v[DualMeterItem::kPeak][1], 0.0f);
 }
 
-TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
+TEST_F(MeterItemsTest, ABadPairIsReportedAsOnePairOnEveryRead)
 {
     class Counting : public FakeItemHost {
     public:
@@ -518,25 +529,30 @@ TEST_F(MeterItemsTest, ABadPairIsReportedOnceAsOnePairUntilItRecovers)
     b->setLevelHint(nan, 0);
     m->refreshSlot(0, 0.0f);
     for (int frame = 0; frame < 4; ++frame) {
-        const DualMeterItem::SlotValues v = m->read(0);
+        const DualMeterItem::SlotValues v = readSlot(*m, 0);
         EXPECT_EQ(v[DualMeterItem::kLevel][0], 0.0f) << "both channels of the pair show 0";
         EXPECT_EQ(v[DualMeterItem::kLevel][1], 0.0f);
         EXPECT_EQ(v[DualMeterItem::kPeak][0], 0.25f);
     }
-    ASSERT_EQ(counting.messages.size(), 2u) << "the a pair and the m pair, once each";
+    ASSERT_EQ(counting.messages.size(), 8u) << "the a pair and the m pair, one report each on every frame";
     EXPECT_NE(counting.messages[0].find("2a10301 "), std::string::npos);
     EXPECT_NE(counting.messages[1].find("2m10301 "), std::string::npos);
     push(*b, -1.0f, 0.5f, 0.25f);
     b->setLevelHint(0.5f, 0);
     m->refreshSlot(0, 0.0f);
-    m->read(0);
+    readSlot(*m, 0);
+    EXPECT_EQ(counting.messages.size(), 8u) << "good pairs report nothing";
     push(*b, -1.0f, nan, 0.25f);
     m->refreshSlot(0, 0.0f);
-    m->read(0);
-    EXPECT_EQ(counting.messages.size(), 3u) << "bad again after it recovered";
+    readSlot(*m, 0);
+    EXPECT_EQ(counting.messages.size(), 9u) << "bad again after it recovered";
 }
 
 static_assert(std::is_same_v<decltype(std::declval<DualMeterItem&>().setLimits(1, 16)), DualMeterItem*>);
+// The read fills twelve outputs, two per pair, and gives nothing back.
+static_assert(std::is_same_v<decltype(&DualMeterItem::read),
+                             void (DualMeterItem::*)(int, float*, float*, float*, float*, float*, float*, float*,
+                                                     float*, float*, float*, float*, float*)>);
 
 TEST_F(MeterItemsTest, DualMeterSetLimitsReturnsTheItem)
 {

@@ -392,36 +392,45 @@ TEST_F(MeterReadoutTest, TheStateExportCarriesTheStateCodeAndTheStatusText)
     EXPECT_EQ(buf[5], 0);
 }
 
-TEST_F(MeterReadoutTest, ABadValueIsReportedOnceUntilItRecoversAndIsShownAsZero)
+TEST_F(MeterReadoutTest, ABadValueIsReportedOnEveryReadAndIsShownAsZero)
 {
     int reports = 0;
+    std::vector<std::string> texts;
     class CountingHost : public RecordingHost {
     public:
         int* count = nullptr;
+        std::vector<std::string>* texts = nullptr;
         void postLastMessage(const std::string& text, int32_t kind) override
         {
             RecordingHost::postLastMessage(text, kind);
             ++*count;
+            texts->push_back(text);
         }
     } counting;
     counting.count = &reports;
+    counting.texts = &texts;
     MeterReadout m(&counting, data.get(), 10631, 1, 18, -6, 6, 1, nullptr, 0, 0, 21, nullptr, -1, false,
                    ItemLabels("|"));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     float a, g, bl, bg, mm;
     float n;
     m.setValues(0, nan, 0.5f, nan, 1.0f, 1.0f, 0);
-    for (int frame = 0; frame < 5; ++frame)
+    // Enough frames to fill the process's report line, whatever earlier reads left in it.
+    const int frames = 30;
+    for (int frame = 0; frame < frames; ++frame)
         m.read(0, a, g, bl, bg, mm, n);
-    EXPECT_EQ(reports, 2) << "a and bl, once each, not on every frame";
+    EXPECT_EQ(reports, 2 * frames) << "a and bl, on every frame they are met";
     EXPECT_EQ(a, 0.0f);
     EXPECT_NEAR(bl, 1.0f - 220.0f / 18.0f, 1e-4f) << "converted as an amplitude of 0";
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(2 * frames));
+    EXPECT_EQ(texts.back().size(), 254u) << "the fixed text and the full report line, cut at 254";
+    EXPECT_EQ(texts[texts.size() - 2], texts.back()) << "a full line: every failing read posts the same text";
     m.setValues(0, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 0);
     m.read(0, a, g, bl, bg, mm, n);
-    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(reports, 2 * frames) << "good values report nothing";
     m.setValues(0, nan, 0.5f, 0.5f, 1.0f, 1.0f, 0);
     m.read(0, a, g, bl, bg, mm, n);
-    EXPECT_EQ(reports, 3) << "recovered, then bad again: reported again";
+    EXPECT_EQ(reports, 2 * frames + 1);
 }
 
 // A status text that goes away without a value change marks every display of the item, the

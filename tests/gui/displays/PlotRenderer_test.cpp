@@ -2,7 +2,7 @@
 // shown, given back while hidden), rendering at most once per frame, the background fill, the
 // colouring of coverage, and a canvas that cannot be had.
 
-#include "gui/displays/PaletteLayer.h"
+#include "gui/displays/CoveragePlotRenderer.h"
 #include "gui/displays/PlotRenderer.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/ImageSurface.h"
@@ -34,9 +34,9 @@ protected:
     }
 };
 
-class CoveragePlot : public PaletteLayer {
+class CoveragePlot : public CoveragePlotRenderer {
 public:
-    using PaletteLayer::PaletteLayer;
+    using CoveragePlotRenderer::CoveragePlotRenderer;
 
 protected:
     void render() override {}
@@ -217,7 +217,7 @@ TEST_F(PlotRendererTest, CoverageIsColouredWithAnAlphaRampAndLaidOverTheCanvas)
     layer.clearCoverage();
     EXPECT_EQ(layer.halfLineWidth(), 0.5f);
     layer.coverageView().pixels[1] = 1.0f;
-    layer.paintCoverage(0xFF00FF00u, 1.0f);
+    layer.compositeCoverage(0xFF00FF00u, 1.0f);
     EXPECT_EQ(layer.canvas()[0], background());
     EXPECT_EQ(layer.canvas()[1], 0xFF00FF00u);
 }
@@ -247,7 +247,7 @@ TEST_F(PlotRendererTest, TheCoverageLayerClaimsAndGivesBackBothBuffersTogether)
 // holds neither and claims both again at the next frame.
 TEST_F(PlotRendererTest, TheCoverageLayerResizesThroughItsOwnOperation)
 {
-    EXPECT_TRUE((std::is_same_v<decltype(&PaletteLayer::resize), void (PaletteLayer::*)(Size)>))
+    EXPECT_TRUE((std::is_same_v<decltype(&CoveragePlotRenderer::resize), void (CoveragePlotRenderer::*)(Size)>))
         << "the layer overrides resize itself";
 
     PlotBufferPool small(4000);

@@ -9,14 +9,17 @@ class RegionSet;
 // azimuth and phase displays). Beside the pixel canvas it borrows a float coverage buffer of the
 // same size from the pool; the two are claimed and given back together. A kind's render draws
 // each shape as coverage (clearCoverage, then the CoverageCanvas operations on coverageView()),
-// then turns it into one colour with an alpha ramp and lays it over the canvas (paintCoverage).
+// then turns it into one colour with an alpha ramp and lays it over the canvas (compositeCoverage).
 // The colouring writes the pixels over the coverage in place, so every shape starts with
 // clearCoverage. GUI thread only.
-class PaletteLayer : public PlotRenderer {
+// The coverage operations (clearCoverage, colourCoverage, compositeCoverage) are this kind's own
+// rather than the plain plot's: they work on the coverage buffer, its view and the line width,
+// which only this kind holds, so a plot without coverage has nothing they could open or colour.
+class CoveragePlotRenderer : public PlotRenderer {
 public:
-    PaletteLayer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
-                 PlotBufferPool* pool = nullptr);
-    ~PaletteLayer() override;
+    CoveragePlotRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
+                         PlotBufferPool* pool = nullptr);
+    ~CoveragePlotRenderer() override;
 
     // Claims the coverage buffer of the new size (zero-filled) and then the canvas as every plot
     // does (cleared to the background, size marked changed); a negative dimension or the current
@@ -32,7 +35,7 @@ public:
     // clearing them again.
     void openZeroedCoverage();
     // Colours the accumulation (below) and composites it over the canvas; the view closes.
-    void paintCoverage(uint32_t colour, float gain);
+    void compositeCoverage(uint32_t colour, float gain);
     // Colours the accumulation without compositing: each value v becomes the premultiplied pixel
     // of colour with opacity trunc(clamp(v x gain, 0, 1) x 255) (a value that is not a number
     // gives a transparent pixel); the colour's own alpha is not used. The view closes.

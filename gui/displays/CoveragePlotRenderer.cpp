@@ -1,4 +1,4 @@
-#include "gui/displays/PaletteLayer.h"
+#include "gui/displays/CoveragePlotRenderer.h"
 
 #include "gui/host/PixelOps.h"
 #include "gui/host/RegionSet.h"
@@ -8,19 +8,19 @@
 #include <cstring>
 #include <limits>
 
-PaletteLayer::PaletteLayer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
-                           PlotBufferPool* pool)
+CoveragePlotRenderer::CoveragePlotRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
+                                           PlotBufferPool* pool)
     : PlotRenderer(theme, item, pool), regions_(regions)
 {
 }
 
-PaletteLayer::~PaletteLayer()
+CoveragePlotRenderer::~CoveragePlotRenderer()
 {
     coverage_ = nullptr;
     pool().release(coverageSlot_);
 }
 
-void PaletteLayer::resize(Size size)
+void CoveragePlotRenderer::resize(Size size)
 {
     if (size.width < 0 || size.height < 0)
         return;
@@ -38,7 +38,7 @@ void PaletteLayer::resize(Size size)
         deferClaim();
 }
 
-void PaletteLayer::releaseBuffer()
+void CoveragePlotRenderer::releaseBuffer()
 {
     coverage_ = nullptr;
     coverageView_ = CoverageCanvas {};
@@ -46,7 +46,7 @@ void PaletteLayer::releaseBuffer()
     PlotRenderer::releaseBuffer();
 }
 
-void PaletteLayer::clearCoverage()
+void CoveragePlotRenderer::clearCoverage()
 {
     halfLineWidth_ = 0.5f * (regions_ != nullptr ? regions_->scale() : 1.0f);
     if (coverage_ == nullptr) {
@@ -57,13 +57,13 @@ void PaletteLayer::clearCoverage()
     std::memset(coverage_, 0, static_cast<size_t>(width()) * static_cast<size_t>(height()) * sizeof(float));
 }
 
-void PaletteLayer::openZeroedCoverage()
+void CoveragePlotRenderer::openZeroedCoverage()
 {
     halfLineWidth_ = 0.5f * (regions_ != nullptr ? regions_->scale() : 1.0f);
     coverageView_ = coverage_ != nullptr ? CoverageCanvas {coverage_, width(), height()} : CoverageCanvas {};
 }
 
-void PaletteLayer::colourCoverage(uint32_t colour, float gain)
+void CoveragePlotRenderer::colourCoverage(uint32_t colour, float gain)
 {
     const size_t n = static_cast<size_t>(coverageView_.stride) * static_cast<size_t>(coverageView_.height);
     float* cells = coverageView_.pixels;
@@ -80,7 +80,7 @@ void PaletteLayer::colourCoverage(uint32_t colour, float gain)
     coverageView_ = CoverageCanvas {};
 }
 
-void PaletteLayer::paintCoverage(uint32_t colour, float gain)
+void CoveragePlotRenderer::compositeCoverage(uint32_t colour, float gain)
 {
     const bool open = coverageView_.pixels != nullptr;
     colourCoverage(colour, gain);
