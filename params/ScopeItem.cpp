@@ -300,8 +300,9 @@ bool ScopeItem::isShortWindow() const
         return false;
     const float v = current();
     const float rate = capture_->ringRate();
-    const double entries = v < 0.0f ? -static_cast<double>(v) : static_cast<double>(v * rate);
-    if (!(entries == entries) || std::trunc(entries) / std::max(1.0f, rate) > 0.1)
+    // In single precision throughout, the quotient against 0.1f.
+    const float entries = v < 0.0f ? -v : v * rate;
+    if (!(entries == entries) || std::trunc(entries) / std::max(1.0f, rate) > 0.1f)
         return false;
     return v <= 0.06f;
 }
@@ -318,6 +319,9 @@ int32_t ScopeItem::lengthInSamples() const
     const float v = windowValue();
     const double entries = v < 0.0f ? -static_cast<double>(v)
                                     : static_cast<double>(v * (capture_ != nullptr ? capture_->ringRate() : 0.0f));
+    // Mend of a fault: a window that is not a number, or whose length passes the integer range
+    // (a huge value, or a ring rate gone wild), would make the conversion undefined; such a window
+    // has no length (NaN) or the longest one, which the plot source then limits to its maximum.
     if (!(entries == entries))
         return 0;
     if (entries >= static_cast<double>(INT32_MAX))
