@@ -187,7 +187,7 @@ public:
     // The number of points of a parametric equaliser curve.
     int32_t eqCurveSize() const { return eqCurveSize_; }
     // The I/O value the redraw preparation kept for a view (0 outside 0..30).
-    float viewValue(int view) const;
+    float viewValue(int view) const override;
     float refreshValue() const override { return viewValue(0); }
     // The model's warning flag, which the tray picture's warning mark follows. Nothing in this
     // system raises it: it stays 0 from the constructor on, whatever notices are up.

@@ -107,6 +107,10 @@ public:
     // a model). The change pass ticks its live items with it and the spectrum display passes it
     // to its item in every render.
     virtual float refreshValue() const { return 0.0f; }
+    // The display delay of a display slot (view) in seconds: how far back the views of that slot
+    // look, as the redraw preparation kept it for the view (0 outside 0..30 and without a model).
+    // The scope items end their windows this far back.
+    virtual float viewValue(int view) const { (void)view; return 0.0f; }
     // The processing sample rate in Hz; 48 kHz while the processing side has set none (its
     // stored rate is negative until its first block set-up), since the curve displays halve the
     // rate for their frequency axis and a rate that is not positive would leave them none.

@@ -300,8 +300,9 @@ bool ScopeItem::isShortWindow() const
         return false;
     const float v = current();
     const float rate = capture_->ringRate();
-    const double entries = v < 0.0f ? -static_cast<double>(v) : static_cast<double>(v * rate);
-    if (!(entries == entries) || std::trunc(entries) / std::max(1.0f, rate) > 0.1)
+    // In single precision throughout, the quotient against 0.1f.
+    const float entries = v < 0.0f ? -v : v * rate;
+    if (!(entries == entries) || std::trunc(entries) / std::max(1.0f, rate) > 0.1f)
         return false;
     return v <= 0.06f;
 }
@@ -318,6 +319,9 @@ int32_t ScopeItem::lengthInSamples() const
     const float v = windowValue();
     const double entries = v < 0.0f ? -static_cast<double>(v)
                                     : static_cast<double>(v * (capture_ != nullptr ? capture_->ringRate() : 0.0f));
+    // Mend of a fault: a window that is not a number, or whose length passes the integer range
+    // (a huge value, or a ring rate gone wild), would make the conversion undefined; such a window
+    // has no length (NaN) or the longest one, which the plot source then limits to its maximum.
     if (!(entries == entries))
         return 0;
     if (entries >= static_cast<double>(INT32_MAX))
@@ -380,7 +384,7 @@ bool ScopeItem::readDeferred(int slot) const
     return slot >= 0 && slot < kDisplaySlots && readDeferred_[slot];
 }
 
-void ScopeItem::refreshSlot(int slot, float displayDelay)
+void ScopeItem::refreshSlot(int slot, float unused)
 {
     if (capture_ == nullptr || slot < 0 || slot >= kDisplaySlots)
         return;
@@ -390,7 +394,7 @@ void ScopeItem::refreshSlot(int slot, float displayDelay)
     PlotSource& r = sources_[slot];
     const float v = windowValue();
     if (followed_ != nullptr) {
-        followed_->refreshSlot(slot, displayDelay);
+        followed_->refreshSlot(slot, unused);
     } else {
         CaptureRing& ring = *capture_;
         int32_t need = 1;
@@ -413,8 +417,15 @@ void ScopeItem::refreshSlot(int slot, float displayDelay)
     if (!r.updateDue)
         return;
     r.updateDue = false;
-    // The window ends at most 10 s back.
-    r.timeOffset = v + displayDelay > 10.0f ? std::max(0.0f, (10.0f - v + displayDelay) - displayDelay) : displayDelay;
+    // The window looks back by the display delay the model keeps for the record's display slot,
+    // not by the value the caller passes: the change pass ticks every live item with view 0's
+    // delay, and a scope of another view would then lag by the wrong I/O. The item's own
+    // timeOffset_ is no source either: advanceSlot writes into it the distance the trigger
+    // search found, which fed back as the look-back would move the next search by the last one.
+    // The record keeps the delay, limited so that the window ends at most 10 s back; the
+    // reservation and the trigger search take it from there.
+    const float delay = model() != nullptr ? model()->viewValue(r.slotIndex) : 0.0f;
+    r.timeOffset = v + delay > 10.0f ? std::max(0.0f, (10.0f - v + delay) - delay) : delay;
     r.sampleCount = std::min(lengthInSamples(), kMaxWindowSamples);
     // A window the rings cannot hold yet keeps its length, but the slot's read is skipped and
     // its readers are told to wait (readDeferred): a read could reach the entries a writer is

@@ -125,8 +125,9 @@ public:
     // The per-frame step of display slot d: decides whether enough new samples arrived or the
     // window changed, then sets the slot's plot source (window length, offset, second channel,
     // new-sample count), moves the slot's window on, tells the followers and marks the slot for
-    // its widgets. displayDelay: how far back (seconds) the displays look.
-    void refreshSlot(int slot, float displayDelay) override;
+    // its widgets. The window ends the model's display delay of the slot back (ItemHost::viewValue,
+    // 0 without a model); the second argument is not read.
+    void refreshSlot(int slot, float unused) override;
     // The model ticks the item once per frame while a widget shows it.
     bool wantsTicks() const override { return true; }
     void tick(float displayDelay) override { refreshSlot(0, displayDelay); }

@@ -7,6 +7,7 @@
 #include "params/SettingsItem.h"
 #include "platform/CSimpleMutex.h"
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -52,6 +53,8 @@ public:
     bool quitRequested = false;
     float rate = 48000.0f;
     float refresh = 0.0f;
+    // The display delay of each view (seconds).
+    std::array<float, 31> views{};
     int32_t size = 4096;
 
     bool lockUpdateMutex(std::chrono::milliseconds timeout) override
@@ -105,6 +108,10 @@ public:
     int64_t nowSeconds() const override { return now; }
     float sampleRate() const override { return rate; }
     float refreshValue() const override { return refresh; }
+    float viewValue(int view) const override
+    {
+        return view >= 0 && view < static_cast<int>(views.size()) ? views[static_cast<std::size_t>(view)] : 0.0f;
+    }
     bool detailedDisplays() const override { return detailed; }
     int32_t analysisSize() const override { return size; }
 

@@ -179,8 +179,10 @@ TEST_F(MpxItemTest, TickHandsOnTheWindowOnceAWholeWindowOfNewSamplesArrived)
     bare.tick(0.0f);
     EXPECT_EQ(bare.plotSource(0).sampleCount, 0) << "no capture, nothing to show";
     MpxItem item(&host, data.get(), 1, 1024, 24000, true, &ring);
-    // The first tick takes the window: it is new to the slot.
-    item.tick(0.25f);
+    // The first tick takes the window: it is new to the slot. The slot's delay is the model's
+    // display delay of the slot, not the value the tick passes.
+    host.views[0] = 0.25f;
+    item.tick(0.0f);
     EXPECT_EQ(item.plotSource(0).sampleCount, 1024);
     EXPECT_EQ(item.plotSource(0).timeOffset, 0.25f);
     EXPECT_FALSE(item.plotSource(0).updateDue) << "the new-data byte is used up by the update";
@@ -207,7 +209,8 @@ TEST_F(MpxItemTest, TickHandsOnTheWindowOnceAWholeWindowOfNewSamplesArrived)
         item.plotSource(0).sampleCount = 5;
         written += c.advance;
         ring.viewAt(written);
-        item.tick(c.delay);
+        host.views[0] = c.delay;
+        item.tick(-c.delay);
         if (c.due)
             offset = c.delay;
         EXPECT_EQ(item.plotSource(0).sampleCount, c.due ? 1024 : 5) << c.advance;

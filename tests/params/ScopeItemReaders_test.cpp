@@ -42,8 +42,9 @@ protected:
 
 // The slot step notices new samples when the ring moved on by more than it needs (one entry for
 // a window of 0.06 s or more) since the position it last noticed, -1 before the first; reading
-// the window is no notice and leaves that position alone. A noticed step takes the display delay
-// it is given as the slot's time offset; the first step always does (the value is new to it).
+// the window is no notice and leaves that position alone. A noticed step takes the model's
+// display delay of the slot as the slot's time offset, never the value it is passed; the first
+// step always does (the value is new to it).
 TEST_F(ScopeReaderTest, TheSlotStepNoticesNewSamplesWhereTheReadsDoNot)
 {
     auto item = make(0.1f);
@@ -62,7 +63,8 @@ TEST_F(ScopeReaderTest, TheSlotStepNoticesNewSamplesWhereTheReadsDoNot)
             item->readNewSamples(0, values.data(), nullptr, 10, &code, 0);
         const float before = item->plotSource(0).timeOffset;
         delay += 0.125f;
-        item->refreshSlot(0, delay);
+        host.views[0] = delay;
+        item->refreshSlot(0, -delay);
         EXPECT_EQ(item->plotSource(0).timeOffset, s.due ? delay : before)
             << s.view << (s.read ? " after a read" : "");
     }

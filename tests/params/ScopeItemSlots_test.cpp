@@ -343,8 +343,42 @@ TEST_F(ScopeSlotTest, RefreshWaitsForAWindowOfNewSamplesOnShortWindowsAndTellsFo
     EXPECT_FALSE(huge->readDeferred(0)) << "a window that fits is read again";
     // The window ends at most 10 s back.
     huge->setValue(9.5f);
-    huge->refreshSlot(0, 1.0f);
+    host.views[0] = 1.0f;
+    huge->refreshSlot(0, 0.0f);
     EXPECT_FLOAT_EQ(huge->plotSource(0).timeOffset, 0.5f);
+}
+
+// A slot's window looks back by the model's display delay of that slot, whatever the caller
+// passes (the change pass passes view 0's delay to every item), limited so that it ends at most
+// 10 s back; the reservation asks for that look-back on a window of at most 0.1 s.
+TEST_F(ScopeSlotTest, TheWindowLooksBackByTheModelsDelayOfItsSlot)
+{
+    const struct {
+        int slot;
+        float slotDelay;
+        float passed;
+        float value;
+        float offset;
+        int32_t requested;
+    } cases[] = {
+        {0, 0.25f, 0.0f, 0.05f, 0.25f, 65536 + 50 + 250},
+        {3, 0.5f, 0.25f, 0.05f, 0.5f, 65536 + 50 + 500},
+        {3, 0.0f, 0.75f, 0.05f, 0.0f, 65536 + 50},
+        {0, 1.0f, 0.0f, 9.5f, 0.5f, 65536 + 9500},
+    };
+    for (const auto& c : cases) {
+        CaptureRing ring {200000};
+        ring.setRingRate(1000.0f);
+        auto item = make(c.value, &ring);
+        host.views.fill(0.125f);
+        host.views[static_cast<size_t>(c.slot)] = c.slotDelay;
+        host.refresh = c.passed;
+        item->refreshSlot(c.slot, c.passed);
+        EXPECT_FLOAT_EQ(item->plotSource(c.slot).timeOffset, c.offset) << c.slot << " " << c.passed;
+        EXPECT_EQ(ring.requestedLength.load(), c.requested) << c.slot << " " << c.passed;
+    }
+    host.views.fill(0.0f);
+    host.refresh = 0.0f;
 }
 
 TEST_F(ScopeSlotTest, TheCompositeSignalKindKeepsItsWindowLengthWithoutReading)
