@@ -105,9 +105,8 @@ PresetListItem::PresetListItem(ItemHost* model, ItemData* itemData, PresetListHo
     : TextItem(model, itemData, ID_ENUMACTION_PRESETPELRO, TYPE_PRESETS, 64, initialText, ItemLabels("Presets|Preset: %s")),
       host_(host)
 {
-    // Unlike a text read-out the list's control is live slot by slot, so a change of a slot's
-    // permission marks it for that slot.
-    controlEnabled_ = true;
+    // The highlight flag stays off as the text base leaves it: the presets page's selector
+    // (PresetSelectorItem) is the one that switches it on.
     // The list takes the display commands in every slot.
     setCommandFlag(true);
 }

@@ -20,7 +20,7 @@
 #include "settings/ChainStageSelection.h"
 #include "settings/ItemStates.h"
 #include "settings/PresetCatalog.h"
-#include "settings/PresetListItem.h"
+#include "settings/PresetSelectorItem.h"
 #include "settings/SettingsTree.h"
 
 #include <memory>
@@ -312,7 +312,7 @@ SettingsItem* makeActionSelector(PageContext& c)
 SettingsItem* makePresetList(PageContext& c)
 {
     auto* host = dynamic_cast<PresetListHost*>(c.tree().model());
-    return new PresetListItem(c.tree().model(), c.tree().itemData(), host, PresetsPage::catalogText(c).c_str());
+    return new PresetSelectorItem(c.tree().model(), c.tree().itemData(), host, PresetsPage::catalogText(c).c_str());
 }
 
 SettingsItem* makeLink(PageContext& c)
@@ -456,7 +456,7 @@ std::vector<PageRow> PresetsPage::makeRows()
          .make = makeActionSelector, .index = 1, .level = 0, .mask = 0x40},
         {.id = ID_ENUMACTION_SAVE, .kind = ItemKind::Custom, .name = "Save", .labels = {"Save|%s"}, .width = 85,
          .make = makeActionSelector, .index = 2, .level = 0, .mask = 0x40},
-        // The presets list takes picks: its control stays enabled (a value item's start).
+        // The presets list takes picks: the selector switches its highlight flag on.
         {.id = ID_ENUMACTION_PRESETPELRO, .kind = ItemKind::Custom, .after = kNotStored, .make = makePresetList,
          .level = 100, .mask = 0x40, .pageState = PresetsPage::copyTextToCatalog,
          .readout = PresetsPage::copyTextFromCatalog},

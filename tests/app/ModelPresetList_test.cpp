@@ -4,7 +4,7 @@
 #include "params/ViewContext.h"
 #include "settings/GroupFilter.h"
 #include "settings/IniFile.h"
-#include "settings/PresetListItem.h"
+#include "settings/PresetSelectorItem.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
 
@@ -47,7 +47,7 @@ protected:
         I::number(t, f, PARAM_PreAmp, "Common", "Pre amplifier", 100);
     }};
     TreeTestPage presets{[](SettingsTree& t, WalkFrame& f) {
-        t.addItem(new PresetListItem(t.model(), t.itemData(), dynamic_cast<PresetListHost*>(t.model()), ""), f);
+        t.addItem(new PresetSelectorItem(t.model(), t.itemData(), dynamic_cast<PresetListHost*>(t.model()), ""), f);
     }};
     std::unique_ptr<Model> model;
     PresetListItem* list = nullptr;

@@ -12,6 +12,7 @@
 #include "settings/CpuLatencyPage.h"
 #include "settings/IniFile.h"
 #include "settings/PresetCatalog.h"
+#include "settings/PresetSelectorItem.h"
 #include "settings/SchedulerSettings.h"
 #include "settings/SettingsTextCheck.h"
 #include "tests/settings/PagesFixture.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -996,6 +998,22 @@ TEST_F(Pages, ThePresetsListShowsTheCataloguesText)
     refresh();
     EXPECT_EQ(list.current(), "Morning show");
     EXPECT_EQ(catalog.nameText(), "Morning show");
+}
+
+// The presets list is the page's selector: a presets-list item of kind TYPE_PRESETS with 64
+// characters of text, kept out of the files, its highlight flag on and its own fields cleared.
+TEST_F(Pages, ThePresetsListIsASelectorWithItsFieldsCleared)
+{
+    auto* selector = dynamic_cast<PresetSelectorItem*>(&item(ID_ENUMACTION_PRESETPELRO));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->widgetKind(), TYPE_PRESETS);
+    EXPECT_EQ(selector->maxLength(), 64);
+    EXPECT_FALSE(selector->isStored());
+    EXPECT_TRUE(selector->controlEnabled());
+    EXPECT_EQ(selector->wideWords(), (std::array<uint64_t, 3>{0, 0, 0}));
+    EXPECT_EQ(selector->word(), 0u);
+    EXPECT_EQ(selector->halfWord(), 0u);
+    EXPECT_EQ(selector->byte(), 0u);
 }
 
 // The five active-preset items read their texts back from the catalogue in the read-out pass: a

@@ -1,0 +1,11 @@
+#include "settings/PresetSelectorItem.h"
+
+PresetSelectorItem::PresetSelectorItem(ItemHost* model, ItemData* itemData, PresetListHost* host,
+                                       const char* initialText)
+    : PresetListItem(model, itemData, host, initialText)
+{
+    // The list-item base leaves the highlight flag off, as a text read-out's control never takes
+    // input; the selector's control is live slot by slot, so a change of a slot's permission
+    // marks it for that slot.
+    controlEnabled_ = true;
+}
