@@ -4,6 +4,7 @@
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
 #include "params/MeterReadout.h"
+#include "params/ParamIds.h"
 #include "params/ShortLabel.h"
 #include "settings/ResampleItem.h"
 
@@ -21,6 +22,15 @@ LayoutRegion* meterPanelRegion(const GuiContext& context, uint8_t barMode)
 constexpr int kMeterPanelStyle = 15;
 // A status colour whose red, green and blue add up to more than this is bright.
 constexpr uint32_t kBrightSum = 272;
+
+// The CPU and latency page's usage meters: one per processing thread, the processing as a whole
+// and the GUI display. They never have a status text, and they stand side by side under one
+// heading with a bare percentage each.
+bool isCpuUsageMeter(int32_t id)
+{
+    return (id >= ID_CPU_ACTUAL_INTERNAL_THREAD_0 && id <= ID_CPU_ACTUAL_INTERNAL_THREAD_6) || id == ID_CPU_ACTUAL ||
+           id == ID_CPU_GUI;
+}
 
 } // namespace
 
@@ -81,16 +91,15 @@ void DisplayOneMeter::update()
     if (readout == nullptr)
         return;
     char status[MeterReadout::kTextSize] = {};
+    // The title is the read-out's status text and is shown exactly while it has one.
     bool hasText = readout->copyStatusText(status);
     if (hasText) {
         textBlock_->setTitle(status);
-    } else if (!readout->hasTextSource()) {
-        // A read-out that never has a status text is captioned with its short label, as issue 69
-        // (item 7) asked: the CPU page's meters (Thread 1 to Thread 7 and the whole CPU usage)
-        // stand side by side in one row, and with a hidden title they would be eight alike bars
-        // with a bare percentage each, no way to tell which thread is loaded. Read-outs whose
-        // label has no name part ("|") keep the title hidden, as does a read-out that has a text
-        // source with no text now.
+    } else if (!readout->hasTextSource() && isCpuUsageMeter(readout->id())) {
+        // Kept for the CPU page's usage meters alone, as issue 69 (item 7) asked: they have no
+        // status text, and with the title hidden they would be alike bars, no way to tell which
+        // thread is loaded; they are captioned with their label's caption ("Thread 1", "CPU
+        // usage", "CPU usage (GUI)"). Every other read-out without a status text hides its title.
         const std::string caption = shortLabel(readout);
         hasText = !caption.empty();
         if (hasText)
@@ -127,9 +136,10 @@ bool DisplayOneMeter::onRightPress(HostWindow* window)
 {
     if (!tryCapturePointer(window))
         return false;
-    // The click hook is the resampler item's (its first read-out's); it runs only on such an
-    // item: called on a meter read-out it would treat that item as another type. It does
-    // nothing in this edition.
+    // The press runs the resampler item's click hook for its first read-out, which does nothing
+    // in this edition. This panel binds TYPE_DISPLAYONE read-outs, which are no resampler item,
+    // so for them no hook runs at all (called on a read-out the hook would treat it as another
+    // type); the press is taken all the same.
     if (auto* resample = dynamic_cast<ResampleItem*>(binding_->boundItem()))
         resample->clickHookA(0);
     return true;

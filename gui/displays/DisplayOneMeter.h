@@ -12,7 +12,8 @@ class Screen;
 
 // A one-value read-out (TYPE_DISPLAYONE) as a framed panel: the level bar and, for a horizontal
 // bar that is not compact, a line of text laid over it with the read-out's status text (when it
-// has one) and its value text (when it shows one). For a status meter the texts take the highlight
+// has one; the CPU page's usage meters, which have none, their caption) and its value text (when
+// it shows one). For a status meter the texts take the highlight
 // look while the bar's status colour is bright. While the item is inactive the panel takes the
 // inactive look and the text line is hidden.
 class DisplayOneMeter : public PanelWidget {

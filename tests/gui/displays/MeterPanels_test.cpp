@@ -82,6 +82,38 @@ TEST_F(MeterPanelsTest, TheTextLineShowsTheStatusTextAndTheValue)
     EXPECT_EQ(upright.textBlock(), nullptr);
 }
 
+// A read-out without a status text hides its title; only the CPU page's usage meters, which
+// never have one, are captioned with their label's caption so that they can be told apart.
+TEST_F(MeterPanelsTest, AMeterWithoutStatusTextHidesItsTitleButACpuUsageMeterShowsItsCaption)
+{
+    const struct {
+        int32_t id;
+        const char* label;
+        const char* caption; // null: the title is hidden
+    } cases[] = {
+        {11046, "Thread 1|%.1f %%", "Thread 1"},
+        {11052, "Thread 7|%.1f %%", "Thread 7"},
+        {10665, "CPU usage|%.1f %%", "CPU usage"},
+        {10667, "CPU usage (GUI)|%.1f %%", "CPU usage (GUI)"},
+        {10281, "Input buffer usage|%.1f %%", nullptr},
+        {13219, "|", nullptr},
+        {11053, "Thread 8|%.1f %%", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        MeterReadout readout(&host, data.get(), c.id, 2, 100, 0, 25, 5, nullptr, 0, 0, 34, nullptr, -1, true,
+                             ItemLabels(c.label));
+        DisplayOneMeter meter(context, &readout, 0, false);
+        readout.setValues(0, 0.25f, 0, 0, 0, 0, 0);
+        meter.update();
+        const TextLabel& title = meter.textBlock()->titleLabel();
+        EXPECT_EQ(title.forcedHidden(), c.caption == nullptr);
+        if (c.caption != nullptr) {
+            EXPECT_EQ(title.text(), c.caption);
+        }
+    }
+}
+
 TEST_F(MeterPanelsTest, AStatusMetersTextsLightUpOnBrightStatusColours)
 {
     MeterReadout readout(&host, data.get(), 10281, 2, 100, 0, 25, 5, nullptr, 0, 0, -1, nullptr, -1, true,
