@@ -7,8 +7,10 @@
 
 DiffMonitor::~DiffMonitor()
 {
+    if (secondHeldSet != nullptr && pool != nullptr)
+        release_ss(pool, secondHeldSet);
+    secondHeldSet = nullptr;
     if (heldSet != nullptr && pool != nullptr)
-        if (pool != nullptr)
         release_ss(pool, heldSet);
     heldSet = nullptr;
 }

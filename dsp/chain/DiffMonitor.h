@@ -20,10 +20,13 @@ class SampleSetPool;
 class DiffMonitor : public FftFrameBlock {
 public:
     DiffMonitor() = default;
-    // Gives heldSet back to pool when both are set (a block that failed between capture and apply
-    // leaves one held).
+    // Gives secondHeldSet and heldSet back to pool, each when it and pool are set (a block that
+    // failed between capture and apply leaves one held).
     ~DiffMonitor() override;
 
+    // A second set the monitor may hold; nothing here claims one, and only the destructor looks at
+    // it, so that a set left in it goes back to pool with the monitor (null: none).
+    float* secondHeldSet = nullptr;
     // The copy of the block while one is held (null: none).
     float* heldSet = nullptr;
     // The slot's pool, which the framework's chain step sets before every block (null before the

@@ -232,10 +232,11 @@ void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)
         clearBin(bins, binStride, bin);
 }
 
-void FftLowpass::processFrames(const FftContext& context, float* channels, int32_t channelCount,
-                               bool* dirFlag)
+int32_t FftLowpass::processFrames(const FftContext& context, float* channels, int32_t channelCount,
+                                  bool* dirFlag)
 {
     processFramesAs(ProcessorBuild::current(), context, channels, channelCount, dirFlag);
+    return 0;
 }
 
 void FftLowpass::processFramesAs(ProcessorBuild::Build build, const FftContext& context, float* channels,

@@ -67,8 +67,10 @@ public:
     // 0 channels): false visits channels upward, true downward; the result does not depend on it.
     // Reads the settings for every channel. Does nothing more when the order has no real-FFT set-up
     // or does not fit the channel stride. A negative cutoff clears every bin; a NaN cutoff counts
-    // as no cutoff (only the Nyquist bin is cleared). Audio path: allocates nothing, no lock.
-    void processFrames(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
+    // as no cutoff (only the Nyquist bin is cleared). Returns 0 on every path: no failure is
+    // reported (the transforms' status is not examined) and no caller reads the value. Audio path:
+    // allocates nothing, no lock.
+    int32_t processFrames(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
 
     // One hop of the own step: analyzeFrame(inputHalf, spectrum, forwardShift), the shaping of the
     // stereo spectrum by settings (high-pass edge roll-off when highpassOn, the low-pass; bins up to

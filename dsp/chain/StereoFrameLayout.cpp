@@ -3,8 +3,7 @@
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/StereoKernels.h"
 
-void join_stereo_frames(const float* planar, float* interleaved, int32_t, int32_t channelCount,
-                        int32_t frameCount)
+void join_stereo_frames(const float* planar, float* interleaved, int32_t channelCount, int32_t frameCount)
 {
     if (channelCount == 1) {
         for (int32_t i = 0; i < frameCount; ++i) {
@@ -19,8 +18,7 @@ void join_stereo_frames(const float* planar, float* interleaved, int32_t, int32_
                        frameCount);
 }
 
-void split_stereo_frames(const float* interleaved, float* planar, int32_t, int32_t channelCount,
-                         int32_t frameCount)
+void split_stereo_frames(const float* interleaved, float* planar, int32_t channelCount, int32_t frameCount)
 {
     if (channelCount == 1) {
         for (int32_t i = 0; i < frameCount; ++i)

@@ -15,12 +15,10 @@
 
 // Planar to interleaved, frameCount frames (nothing for 0 or less). With channelCount 1 both
 // floats of a frame take the first plane's sample and the second plane is not read; any other
-// channel count converts both planes. reserved is not read (callers pass 2).
-void join_stereo_frames(const float* planar, float* interleaved, int32_t reserved, int32_t channelCount,
-                        int32_t frameCount);
+// channel count converts both planes.
+void join_stereo_frames(const float* planar, float* interleaved, int32_t channelCount, int32_t frameCount);
 
 // Interleaved to planar, frameCount frames (nothing for 0 or less). With channelCount 1 the first
 // plane takes (first + second) x 0.5 of each frame and the second plane is not written; any other
-// channel count fills both planes. reserved is not read (callers pass 2).
-void split_stereo_frames(const float* interleaved, float* planar, int32_t reserved, int32_t channelCount,
-                         int32_t frameCount);
+// channel count fills both planes.
+void split_stereo_frames(const float* interleaved, float* planar, int32_t channelCount, int32_t frameCount);

@@ -311,7 +311,7 @@ void ZidudChain::rurezStages()
 void ZidudChain::icn1Stage()
 {
     if (incoming_ != nullptr)
-        join_stereo_frames(block_.samples, incoming_, 2, channels_, frames_);
+        join_stereo_frames(block_.samples, incoming_, channels_, frames_);
     label(kLabelIcn1);
     if (entry_.inputCopyWanted) {
         inputCopy_ = host_.claimSet("incoming_copy");
@@ -340,7 +340,7 @@ void ZidudChain::icn1Stage()
         }
     }
     if (incoming_ != nullptr)
-        split_stereo_frames(incoming_, block_.samples, 2, channels_, frames_);
+        split_stereo_frames(incoming_, block_.samples, channels_, frames_);
 }
 
 void ZidudChain::labelStages()

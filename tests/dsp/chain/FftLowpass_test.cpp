@@ -478,8 +478,9 @@ TEST_F(LowpassPassTest, PassesChannelsInPlaceFlipsTheFlagAndAllocatesNothing)
     lowpass.settings->cutoffHz = 100250.0f;  // all gains 1 but the Nyquist bin
     bool dir = false;
     HeapCallCounter counter;
-    lowpass.processFrames(slot.context(), block.data(), 2, &dir);
+    const int32_t result = lowpass.processFrames(slot.context(), block.data(), 2, &dir);
     const HeapCalls calls = counter.calls();
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(calls.total(), 0) << calls;
     EXPECT_TRUE(dir);
 
@@ -495,8 +496,8 @@ TEST_F(LowpassPassTest, PassesChannelsInPlaceFlipsTheFlagAndAllocatesNothing)
         }
     }
 
-    // No channels: only the flag changes.
-    lowpass.processFrames(slot.context(), block.data(), 0, &dir);
+    // No channels: only the flag changes, and the result is 0 as ever.
+    EXPECT_EQ(lowpass.processFrames(slot.context(), block.data(), 0, &dir), 0);
     EXPECT_FALSE(dir);
 }
 
@@ -506,7 +507,7 @@ TEST_F(LowpassPassTest, OrdersThatDoNotFitTheChannelsChangeNothing)
     lowpass.prepareForBlock(descriptor(13, 48000.0f));
     lowpass.settings->cutoffHz = 100.0f;
     bool dir = true;
-    lowpass.processFrames(slot.context(), block.data(), 2, &dir);
+    EXPECT_EQ(lowpass.processFrames(slot.context(), block.data(), 2, &dir), 0) << "no failure is reported";
     EXPECT_FALSE(dir);
     EXPECT_EQ(std::count(block.begin(), block.end(), 3.0f), 2 * kStride);
 }

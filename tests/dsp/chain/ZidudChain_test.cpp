@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -1390,6 +1391,37 @@ TEST_F(DiffMonitorTest, ItsDestructorGivesBackAHeldSet)
         idle.pool = pool.get();
     }
     EXPECT_EQ(pool->lastFreedIndex(), 0) << "nothing more went back";
+}
+
+// After the block base the monitor's record holds, in this order, the second held set, the held
+// copy, the pool, the frame count, the channel count and the enable flag; a new monitor holds
+// neither set.
+TEST_F(DiffMonitorTest, ItsRecordStartsWithTheSecondHeldSetAndHoldsNothing)
+{
+    const DiffMonitor fresh;
+    EXPECT_EQ(fresh.secondHeldSet, nullptr);
+    EXPECT_EQ(fresh.heldSet, nullptr);
+    const auto at = [&](const void* field) {
+        return static_cast<const char*>(field) - reinterpret_cast<const char*>(&fresh);
+    };
+    EXPECT_LT(at(&fresh.secondHeldSet), at(&fresh.heldSet));
+    EXPECT_LT(at(&fresh.heldSet), at(&fresh.pool));
+    EXPECT_LT(at(&fresh.pool), at(&fresh.blockFrames));
+    EXPECT_LT(at(&fresh.blockFrames), at(&fresh.channelCount));
+    EXPECT_LT(at(&fresh.channelCount), at(&fresh.enabled));
+}
+
+// A set left in the second held set goes back to the pool when the monitor goes.
+TEST_F(DiffMonitorTest, ItsDestructorGivesBackASecondHeldSet)
+{
+    {
+        DiffMonitor holding;
+        holding.pool = pool.get();
+        holding.secondHeldSet = claim_ss(pool.get(), "DIFF_MUS");
+        ASSERT_NE(holding.secondHeldSet, nullptr);
+        EXPECT_EQ(setsInUse(), 1);
+    }
+    EXPECT_EQ(setsInUse(), 0);
 }
 
 } // namespace
