@@ -36,17 +36,17 @@ void ChannelMatrix::initPart02()
         {1.0f, 0.5f, -1.0f, 0.0f, 0.0f},
         {0.5f, 0.8888889f, -1.0f, 1000.0f, 1400.0f},
     };
-    // A mode without a row keeps the weights and the edges as they are; every mode then clears
-    // the mode switch and the four flags after it.
+    // The mode switch goes with the mode's row: a mode without a row keeps the switch, the
+    // weights and the edges as they stand. Every mode clears the four flags after the switch.
     if (mode >= 0 && mode < 4) {
         const ByMode& m = kModes[mode];
+        modeFlag = false;
         weightA = weightB = m.weightA;
         weightC = m.weightC;
         weightD = m.weightD;
         edgeLow = m.edgeLow;
         edgeHigh = m.edgeHigh;
     }
-    modeFlag = false;
     fillAll(flags, false);
     spareA = spareB = 0.0f;
     switchA = switchB = false;
@@ -174,10 +174,12 @@ void KindParamBlock::initPart01()
         t.rate = k.rate;
         t.span = k.span;
         t.level = k.level;
-        // The kind -1 mark, not the kind, gives the switch value, the selector and the blend.
+        // The kind -1 mark, not the kind, gives the switch value, the selector and the blend; the
+        // selector and the blend of kind 3 stay 0 and 0.0 even with the mark.
         t.switchValue = (kind == 1 || m1) ? 0.0f : 1.0f;
-        t.selector = m1 ? 1 : 0;
-        t.blend = m1 ? 0.5f : 0.0f;
+        const bool minusOneSelector = m1 && kind != 3;
+        t.selector = minusOneSelector ? 1 : 0;
+        t.blend = minusOneSelector ? 0.5f : 0.0f;
     }
     base = 25.0f;
     unitA = 1.0f;

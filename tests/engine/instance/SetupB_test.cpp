@@ -386,6 +386,8 @@ TEST(SetupB, DelayStageSourceTablesAndLevelSets)
         EXPECT_EQ(k.table.span, k.span);
         EXPECT_EQ(k.table.level, k.level);
         EXPECT_EQ(k.table.switchValue, k.switchValue);
+        EXPECT_EQ(k.table.selector, 0) << "kinds 0 and 1 carry no kind -1 mark";
+        EXPECT_EQ(k.table.blend, 0.0f);
         EXPECT_EQ(k.table.modeA, 2);
         EXPECT_EQ(k.table.modeB, 2);
         EXPECT_FALSE(k.table.enabledByte);
@@ -457,6 +459,7 @@ TEST(SetupB, ChannelMatricesAndTheStageControl)
     EXPECT_EQ(m[2].edgeLow, 0.0f);
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(m[i].modeApplied);
+        EXPECT_FALSE(m[i].modeFlag) << "modes 0 to 3 clear the mode switch";
         EXPECT_EQ(m[i].gain, 1.2589254f);
     }
     const ChainStageControl& c = rig.s.stageControl;
@@ -487,10 +490,10 @@ TEST(SetupB, TheBiyfRecordAndTheFinalGainStartAtPlaceZeroAndHalfGain)
 }
 
 // The selector rules of the two-channel matrix and the per-kind record, beyond the selectors
-// that setup B gives them: a mode without a row of its own keeps the weights and the edges
-// while the mode switch clears and the other fields take their defaults; the kind -1 mark gives
-// the target's selector and blend whatever the kind; a kind without a column writes the kind -1
-// column.
+// that setup B gives them: a mode without a row of its own keeps the mode switch, the weights
+// and the edges while the four flags clear and the other fields take their defaults; the kind -1
+// mark gives the target's selector and blend, except with kind 3; a kind without a column writes
+// the kind -1 column.
 TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
 {
     ChannelMatrix m;
@@ -500,7 +503,7 @@ TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
     m.mode = 7;
     m.flags[2] = true;
     m.initPart02();
-    EXPECT_FALSE(m.modeFlag) << "every mode clears the mode switch";
+    EXPECT_TRUE(m.modeFlag) << "a mode without a row keeps the mode switch";
     EXPECT_FALSE(m.flags[2]);
     EXPECT_EQ(m.weightA, 0.5f);
     EXPECT_EQ(m.weightC, 0.8888889f);
@@ -518,7 +521,7 @@ TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
         float blend, switchValue, range, rate;
     };
     for (const Case& c : {Case{-1, true, 1, 0.5f, 0.0f, 16384.0f, 2050000.0f},
-                          Case{3, true, 1, 0.5f, 0.0f, 16384.0f, 24525.0f},
+                          Case{3, true, 0, 0.0f, 0.0f, 16384.0f, 24525.0f},
                           Case{3, false, 0, 0.0f, 1.0f, 16384.0f, 24525.0f},
                           Case{7, false, 0, 0.0f, 1.0f, 16384.0f, 2050000.0f}}) {
         NineBandBand target;
