@@ -236,8 +236,12 @@ bool SettingsItem::labelForExport(int variant, std::string& key, std::string& te
 {
     key.clear();
     text.clear();
-    // Whether the item is on its page does not matter: a hidden item is translated like any
-    // other, so its captions belong in the file as well.
+    // Whether the item is on its page at the moment of the export does not matter, kept over
+    // leaving out an item that is not shown: operators asked that every text the window draws be
+    // in the export (issue 69 item 8, issue 93 "Languages kept"), and an item off its page now
+    // (the close question until it is raised, the rows a page shows by its values) is drawn later
+    // and translated on every load like any other; left out, it would stay English in a
+    // translated window whenever the export was taken while it was hidden.
     if (!translatable_ || variant < 0 || variant >= std::max(displayLabelCount_, sourceLabelCount_))
         return false;
     std::string literal;
@@ -267,7 +271,8 @@ bool SettingsItem::labelForExport(int variant, std::string& key, std::string& te
     }
     // A key that starts with '%' is a label that is its value format alone, and one that starts
     // with '-' a section marker ("---AUDIO START---"): neither is a caption anyone reads, so a
-    // translator is not given them.
+    // translator is not given them. This is the label export's own rule (markers and format-only
+    // labels are not exported), not a filter of the file writer's.
     return !key.empty() && key[0] != '%' && key[0] != '-';
 }
 

@@ -26,6 +26,9 @@ std::string languagePath(const std::string& folder, const std::string& name)
     return folder + "/" + name + kLanguageExtension;
 }
 
+// Mend of a fault: the export's path was to be cut to kLanguagePathChars characters, but a cut
+// path names another file than folder + "/" + name + ".kpw" (a file the user did not name, in
+// another folder when the folder itself is cut); such a path is refused and the next folder tried.
 bool refuseLongPath(const std::string& path)
 {
     if (path.size() <= static_cast<std::size_t>(kLanguagePathChars))

@@ -1730,9 +1730,10 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
 {
     TreeLockGuard lock(*this);
     if (!lock.held) {
-        // Mend of a race on the items' labels: the labels are rebuilt whether or not a file was
-        // written, but not without the tree: whoever holds it (a refresh pass reading the
-        // labels, a language load refilling the table) would see them rewritten from under it.
+        // Mend of a fault (a race on the items' labels): the labels are rebuilt whether or not a
+        // file was written, but not without the tree: whoever holds it past the lock's time-out
+        // (a refresh pass reading the labels, a language load refilling the table) would see
+        // them rewritten from under it.
         // Nothing is lost by leaving them: the export changes no text of the language table, so
         // the labels stay what the last rebuild made of it, and a load that changes the table
         // rebuilds them itself. The failure is told rather than passed over.
@@ -1753,6 +1754,9 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
         // The texts of the items' data the window shows (the questions and warnings, the lists'
         // options), then the window's own (buttons, dialogs, hints): the program draws its
         // popups, file dialogs and buttons itself, so their texts are translated with the rest.
+        // These lines go beyond the items' labels at the operators' request: every text the
+        // window shows is in the export (issue 69 item 8, issue 93 "Languages kept"). They come
+        // after every label, so a label's key keeps the text its first item gives it.
         for (const SettingsItem* item : items_)
             appendShownTexts(*item, lines);
         for (auto& line : WindowTexts::exportLines())
@@ -1761,6 +1765,11 @@ bool SettingsTree::saveLanguageFile(const std::string& firstFolder, const std::s
         std::string reason;
         written = writeLanguageFile(firstFolder, secondFolder, name, lines, &where, &reason);
         // The operator pressed a button: the file is somewhere, or nowhere, and is told so.
+        // Operators asked that the export say where the file went (issue 61 item 9, "writes
+        // Export.kpw and says nothing"); and a file that could not be written is a failure, which
+        // passed over silently would read as success (Mend of a fault: the reason is told, as the
+        // closing note of issues 67 to 71 records). Whether the file was written is also this
+        // call's result, which the export's tests read (the page's action does not need it).
         if (model_ != nullptr) {
             if (written)
                 model_->postPressAnswer("The language file was exported to " + where + ".");
