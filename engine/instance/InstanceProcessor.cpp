@@ -957,6 +957,15 @@ bool InstanceProcessor::updateModeFlags()
     // The first of the thirteen factors scales the rate correction.
     in.rateFactor = settings.scaleFactors[0];
     in.gainsWithComposite = gainsWithComposite;
+    in.rateOffset = rateOffset;
+    in.fixedStageSetting = fixedStageSetting;
+    in.stage20PlusSetting = stage20PlusSetting;
+    in.longBlockSetting = longBlockSetting;
+    in.level18Setting = level18Setting;
+    in.option17Setting = option17Setting;
+    in.fullRateSetting = fullRateSetting;
+    in.scaEnabled1 = scaEnabled1;
+    in.scaEnabled2 = scaEnabled2;
     in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
     in.fmOutputFormat = hub.ioFormat[kFmOutputKind].load(std::memory_order_relaxed);
     // The switch that lets the composite force the high rate (on from the construction); the
@@ -1095,6 +1104,8 @@ void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
     settings.scaBandWidth = 7000.0f;
     settings.scaCarrierLow = 67000.0f;
     settings.scaCarrierHigh = 92000.0f;
+    scaEnabled1 = false;
+    scaEnabled2 = false;
     settings.input2ExternalRds = false;
     settings.input2ModeVuru = false;
     settings.input2Mode = 2;

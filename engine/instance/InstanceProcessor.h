@@ -945,6 +945,22 @@ public:
     bool ratioControlSetting = false;
     float controlRatioSetting = 1.0f;
     bool gainsWithComposite = false;
+    // The remaining mode-field options: the rate correction's offset, the fixed-stage choice, the
+    // low-cut's extra term, the long-block option, stage 18's level, stage 17's option and the
+    // composite's full-rate switch. They hold their construction values: no setting of this
+    // edition writes them, and updateModeFlags reads them as they stand.
+    float rateOffset = 0.0f;
+    int32_t fixedStageSetting = 1;
+    bool stage20PlusSetting = true;
+    bool longBlockSetting = true;
+    float level18Setting = 1.0f;
+    bool option17Setting = true;
+    bool fullRateSetting = false;
+    // The two subcarrier switches, which the instance defaults (setupProcessingA) turn off with
+    // the rest of the subcarrier settings; no setting of this edition turns them on, so
+    // sca1Active and sca2Active stay off while they are.
+    bool scaEnabled1 = false;
+    bool scaEnabled2 = false;
     // The composite gains of the last block configuration are blockFactorA to blockFactorC, which
     // follow the band filters.
     // The run-time members are placed among the owners where the processor's layout puts them:

@@ -568,6 +568,60 @@ TEST(InstanceProcessor, TheModeStepWorksOutTheProcessorsModeFields)
     EXPECT_EQ(p.effectiveInputGains[1], 1.0f) << "the balance doubles the second gain";
 }
 
+// The mode step reads the processor's own mode options, whatever they hold: each one set by hand
+// moves the mode field made from it (on the high-rate path, with the composite and its stereo on
+// and input 2 in the subcarrier mode, so that every rule can show it).
+TEST(InstanceProcessor, TheModeStepReadsTheProcessorsModeOptions)
+{
+    const struct {
+        const char* what;
+        void (*set)(InstanceProcessor&);
+        float (*read)(const ModeFlags&);
+        float before, after;
+    } cases[] = {
+        {"rateOffset", [](InstanceProcessor& p) { p.rateOffset = 0.5f; },
+         [](const ModeFlags& m) { return m.rateCorrection; }, 0.0f, 0.5f},
+        {"fixedStageSetting", [](InstanceProcessor& p) { p.fixedStageSetting = 0; },
+         [](const ModeFlags& m) { return m.fixedStageOption ? 1.0f : 0.0f; }, 1.0f, 0.0f},
+        {"stage20PlusSetting", [](InstanceProcessor& p) { p.stage20PlusSetting = false; },
+         [](const ModeFlags& m) { return m.stage20Plus ? 1.0f : 0.0f; }, 1.0f, 0.0f},
+        {"longBlockSetting", [](InstanceProcessor& p) { p.longBlockSetting = false; },
+         [](const ModeFlags& m) { return m.longBlockOption ? 1.0f : 0.0f; }, 1.0f, 0.0f},
+        {"level18Setting", [](InstanceProcessor& p) { p.level18Setting = 0.25f; },
+         [](const ModeFlags& m) { return m.level18; }, 1.0f, 0.25f},
+        {"option17Setting", [](InstanceProcessor& p) { p.option17Setting = false; },
+         [](const ModeFlags& m) { return m.option17 ? 1.0f : 0.0f; }, 1.0f, 0.0f},
+        {"fullRateSetting", [](InstanceProcessor& p) { p.fullRateSetting = true; },
+         [](const ModeFlags& m) { return m.compositeFullRate ? 1.0f : 0.0f; }, 0.0f, 1.0f},
+        {"scaEnabled1", [](InstanceProcessor& p) { p.scaEnabled1 = true; },
+         [](const ModeFlags& m) { return m.sca1Active && m.scaActive ? 1.0f : 0.0f; }, 0.0f, 1.0f},
+        {"scaEnabled2", [](InstanceProcessor& p) { p.scaEnabled2 = true; },
+         [](const ModeFlags& m) { return m.sca2Active && m.scaActive ? 1.0f : 0.0f; }, 0.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool changed : {false, true}) {
+            InstanceProcessor p;
+            p.settings.inputSampleRate = 192000;
+            p.settings.blockSizeSetting = 11;
+            p.settings.lowpassFilterEnabled = true;
+            p.settings.input2Mode = 4;
+            p.commitSettings();
+            p.ioHub().connectionEnabled[0].store(true);
+            p.fmModesEnabled = true;
+            p.setupB().fmSettings.fmMode = true;
+            p.setupB().fmSettings.stereoEncoder = true;
+            if (changed)
+                c.set(p);
+            p.takeBlockSettings();
+            const bool sca = p.updateModeFlags();
+            ASSERT_TRUE(p.modeFields.highRatePath);
+            EXPECT_FLOAT_EQ(c.read(p.modeFields), changed ? c.after : c.before) << "changed " << changed;
+            EXPECT_EQ(sca, p.modeFields.scaActive);
+        }
+    }
+}
+
 // The first of the thirteen factors is the mode step's factor of the rate correction:
 // (offset + 1) x factor - 1, no hold applied.
 TEST(InstanceProcessor, TheFirstOfTheThirteenFactorsScalesTheRateCorrection)
