@@ -130,6 +130,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
         resampleBuffer_ = allocateFloatsOrNull(2 * std::size_t{kResampleBufferFrames} + 64, true);
     resampleBufferCapacity = resampleBuffer_ ? kResampleBufferFrames : 0;
     resampleBufferFill = 0;
+    resamplerOutputOffset = 0;
     crossThreadSettings_.store(CrossThreadSettings{});
     // Setup B's storage that cannot be had ends the construction here (std::bad_alloc) instead of
     // leaving a null record that the defaults pass and framework B's blocks would go through.
@@ -669,6 +670,8 @@ int32_t InstanceProcessor::driftStep(float rate, int32_t frames)
     // read-out, which the engine's reports also write.
     resampler->enabled = active ? 1 : 0;
     resampler->control.active.store(active ? 1 : 0, std::memory_order_relaxed);
+    // Every feed stores its frames from the work buffer's start.
+    resamplerOutputOffset = 0;
     if (!active)
         return frames;
     const IoHub& hub = *ioHub_;
@@ -728,7 +731,7 @@ void InstanceProcessor::feedProcessingRings(float* samples, float rate, bool set
         return (ring.writeIndex - static_cast<int32_t>(ring.readPosition)) & DriftResampler::kRingMask;
     };
     const int32_t count = std::max(0, static_cast<int32_t>(static_cast<float>(fill() - n) / ring.step) - 1);
-    float* out = resampleBuffer_.get();
+    float* out = resampleBuffer_.get() + resamplerOutputOffset;
     // The count reads what the fill allows at the step; past it, frames are read while the fill
     // still reaches beyond the taps, up to the buffer's capacity.
     int32_t produced = 0;

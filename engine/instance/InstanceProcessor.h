@@ -349,6 +349,10 @@ private:
 public:
     int32_t resampleBufferCapacity = 0;
     int32_t resampleBufferFill = 0;
+    // Where in the work buffer (in samples) the drift feed stores its first frame: frame i goes
+    // to resampleBuffer + resamplerOutputOffset + i x channels, and the per-sample step runs on it
+    // there. 0 after construction, and driftStep sets it to 0 before every feed. Processing thread.
+    int32_t resamplerOutputOffset = 0;
     // The restart request of the processing path (set after construction): the engine's attach
     // sets it for the pre-roll (its reconfigure request, AudioRoad::requestReconfigure), and the
     // next per-block step turns it into the runner's restart flag and clears it

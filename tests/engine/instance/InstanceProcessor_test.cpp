@@ -869,6 +869,43 @@ TEST(InputDriftStep, AUnitStepReadsTheRingsFramesBackAcrossTheRingsEnd)
     EXPECT_EQ(ring.readPosition, 32.0);
 }
 
+// The drift feed stores frame i at the work buffer's offset + i x channels and runs the per-sample
+// step on it there; the offset is 0 after construction and the drift step sets it to 0 before
+// every feed.
+TEST(InputDriftStep, TheFeedStoresItsFramesFromTheOutputOffset)
+{
+    EXPECT_EQ(InstanceProcessor{}.resamplerOutputOffset, 0);
+    for (const int32_t offset : {0, 6}) {
+        SCOPED_TRACE(offset);
+        DriftRig rig;
+        rig.p.inputChannels = 2;
+        rig.p.resamplerOutputOffset = 5;
+        rig.p.driftStep(48000.0f, 64);
+        EXPECT_EQ(rig.p.resamplerOutputOffset, 0) << "the drift step starts every feed at 0";
+        rig.p.resamplerOutputOffset = offset;
+        ResamplerRing& ring = rig.resampler().ring;
+        ring.step = 1.0f;
+        ring.cutoffScale = 1.0f;
+        std::vector<float> block(2 * 64);
+        for (int f = 0; f < 64; ++f) {
+            block[2 * f] = static_cast<float>(f + 1);
+            block[2 * f + 1] = -static_cast<float>(f + 1);
+        }
+        std::fill_n(rig.p.resampleBuffer(), 16, 1000.0f);
+        rig.p.feedProcessingRings(block.data(), 48000.0f, true, 64);
+        const int32_t produced = rig.p.resampleBufferFill;
+        ASSERT_GT(produced, 8);
+        const float* out = rig.p.resampleBuffer();
+        for (int32_t i = 0; i < offset; ++i)
+            EXPECT_EQ(out[i], 1000.0f) << "nothing stored before the offset";
+        for (int32_t i = 0; i < produced; ++i) {
+            ASSERT_EQ(out[offset + 2 * i], rig.step.calls[2 * i].sample) << i;
+            ASSERT_EQ(out[offset + 2 * i + 1], rig.step.calls[2 * i + 1].sample) << i;
+        }
+        EXPECT_NEAR(out[offset + 2 * 8], 9.0f, 1e-3f) << "at a unit step frame 8 is the block's ninth";
+    }
+}
+
 // A tone read at a step of 1.001 comes out at 1.001 times its frequency: frame k is the tone at
 // input position 1.001 k.
 TEST(InputDriftStep, AToneReadAtAStepComesOutAtThatRatio)
