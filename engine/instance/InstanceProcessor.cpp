@@ -750,7 +750,7 @@ void InstanceProcessor::feedProcessingRings(float* samples, float rate, bool set
     for (int32_t i = 0; i < produced; ++i) {
         float* frame = out + static_cast<std::ptrdiff_t>(i) * channels;
         for (int32_t c = 0; c < channels; ++c)
-            step.runBlock(*this, &frame[c], rate, setUp && i == 0, c, 0.0f);
+            step.runBlock(*this, &frame[c], rate, setUp && i == 0, c, 0.0f); // tag 0 (see SampleStep)
     }
     std::fill(samples, samples + static_cast<std::ptrdiff_t>(std::max(frames, 0)) * channels, 0.0f);
 }

@@ -99,6 +99,12 @@ struct ResamplerControl;
 // (the block set-up runs before anything else); channel: the sample's channel; secondSample: the
 // matching second-input sample (0.0 when none). Runs on the processing thread: no allocation, no
 // blocking beyond framework B's own waits.
+// The last argument is the sample's tag, carried as a float rather than an int32: it lands in the
+// side values of framework B's frame exchange, which is one array of floats (values, side values,
+// outputs) that the chain threads read, and the runner hands the block's second input on as the
+// same float samples its FM analysers read. An int32 tag would retype that exchange and the
+// runner's second input together; every feed that has no tag passes 0, which both types hold
+// exactly.
 class SampleStep {
 public:
     virtual ~SampleStep() = default;
