@@ -919,7 +919,8 @@ public:
     // updateModeFlags left them; and the two figures of the previous set-up's plan that they are
     // made from (its high-path rate, processingRate, and composite high-rate choice), which the
     // set-up stores only after the mode fields, so that the composite hold follows a change one
-    // set-up late.
+    // set-up late. The fields are the processor's, kept together in one record so that the rule
+    // that writes them (ModeFlags::update) works on its inputs alone and can be checked apart.
     ModeFlags modeFields;
     bool compositeHighRate = false;
     // The block set-up's mode step, after the geometry inputs are taken and before the rates are
