@@ -299,6 +299,9 @@ void DriftResampler::produceFrame(float& left, float& right)
         rightSum += frame[1] * w;
         x += cutoffScale;
     }
+    // Mend of a fault: taps whose weights cancel to 0 would divide the sums by zero and send an
+    // infinity or NaN into the processing, where it would stay in every filter it reached; such a
+    // frame is silence instead.
     const float scale = weightSum != 0.0f ? 1.0f / weightSum : 0.0f;
     left = leftSum * scale;
     right = rightSum * scale;

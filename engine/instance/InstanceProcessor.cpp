@@ -130,6 +130,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
         resampleBuffer_ = allocateFloatsOrNull(2 * std::size_t{kResampleBufferFrames} + 64, true);
     resampleBufferCapacity = resampleBuffer_ ? kResampleBufferFrames : 0;
     resampleBufferFill = 0;
+    resamplerOutputOffset = 0;
     crossThreadSettings_.store(CrossThreadSettings{});
     // Setup B's storage that cannot be had ends the construction here (std::bad_alloc) instead of
     // leaving a null record that the defaults pass and framework B's blocks would go through.
@@ -669,6 +670,8 @@ int32_t InstanceProcessor::driftStep(float rate, int32_t frames)
     // read-out, which the engine's reports also write.
     resampler->enabled = active ? 1 : 0;
     resampler->control.active.store(active ? 1 : 0, std::memory_order_relaxed);
+    // Every feed stores its frames from the work buffer's start.
+    resamplerOutputOffset = 0;
     if (!active)
         return frames;
     const IoHub& hub = *ioHub_;
@@ -728,7 +731,7 @@ void InstanceProcessor::feedProcessingRings(float* samples, float rate, bool set
         return (ring.writeIndex - static_cast<int32_t>(ring.readPosition)) & DriftResampler::kRingMask;
     };
     const int32_t count = std::max(0, static_cast<int32_t>(static_cast<float>(fill() - n) / ring.step) - 1);
-    float* out = resampleBuffer_.get();
+    float* out = resampleBuffer_.get() + resamplerOutputOffset;
     // The count reads what the fill allows at the step; past it, frames are read while the fill
     // still reaches beyond the taps, up to the buffer's capacity.
     int32_t produced = 0;
@@ -747,7 +750,7 @@ void InstanceProcessor::feedProcessingRings(float* samples, float rate, bool set
     for (int32_t i = 0; i < produced; ++i) {
         float* frame = out + static_cast<std::ptrdiff_t>(i) * channels;
         for (int32_t c = 0; c < channels; ++c)
-            step.runBlock(*this, &frame[c], rate, setUp && i == 0, c, 0.0f);
+            step.runBlock(*this, &frame[c], rate, setUp && i == 0, c, 0.0f); // tag 0 (see SampleStep)
     }
     std::fill(samples, samples + static_cast<std::ptrdiff_t>(std::max(frames, 0)) * channels, 0.0f);
 }
@@ -957,6 +960,15 @@ bool InstanceProcessor::updateModeFlags()
     // The first of the thirteen factors scales the rate correction.
     in.rateFactor = settings.scaleFactors[0];
     in.gainsWithComposite = gainsWithComposite;
+    in.rateOffset = rateOffset;
+    in.fixedStageSetting = fixedStageSetting;
+    in.stage20PlusSetting = stage20PlusSetting;
+    in.longBlockSetting = longBlockSetting;
+    in.level18Setting = level18Setting;
+    in.option17Setting = option17Setting;
+    in.fullRateSetting = fullRateSetting;
+    in.scaEnabled1 = scaEnabled1;
+    in.scaEnabled2 = scaEnabled2;
     in.fmOutputConfigured = hub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed);
     in.fmOutputFormat = hub.ioFormat[kFmOutputKind].load(std::memory_order_relaxed);
     // The switch that lets the composite force the high rate (on from the construction); the
@@ -1095,6 +1107,8 @@ void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
     settings.scaBandWidth = 7000.0f;
     settings.scaCarrierLow = 67000.0f;
     settings.scaCarrierHigh = 92000.0f;
+    scaEnabled1 = false;
+    scaEnabled2 = false;
     settings.input2ExternalRds = false;
     settings.input2ModeVuru = false;
     settings.input2Mode = 2;

@@ -99,6 +99,12 @@ struct ResamplerControl;
 // (the block set-up runs before anything else); channel: the sample's channel; secondSample: the
 // matching second-input sample (0.0 when none). Runs on the processing thread: no allocation, no
 // blocking beyond framework B's own waits.
+// The last argument is the sample's tag, carried as a float rather than an int32: it lands in the
+// side values of framework B's frame exchange, which is one array of floats (values, side values,
+// outputs) that the chain threads read, and the runner hands the block's second input on as the
+// same float samples its FM analysers read. An int32 tag would retype that exchange and the
+// runner's second input together; every feed that has no tag passes 0, which both types hold
+// exactly.
 class SampleStep {
 public:
     virtual ~SampleStep() = default;
@@ -349,6 +355,10 @@ private:
 public:
     int32_t resampleBufferCapacity = 0;
     int32_t resampleBufferFill = 0;
+    // Where in the work buffer (in samples) the drift feed stores its first frame: frame i goes
+    // to resampleBuffer + resamplerOutputOffset + i x channels, and the per-sample step runs on it
+    // there. 0 after construction, and driftStep sets it to 0 before every feed. Processing thread.
+    int32_t resamplerOutputOffset = 0;
     // The restart request of the processing path (set after construction): the engine's attach
     // sets it for the pre-roll (its reconfigure request, AudioRoad::requestReconfigure), and the
     // next per-block step turns it into the runner's restart flag and clears it
@@ -909,7 +919,8 @@ public:
     // updateModeFlags left them; and the two figures of the previous set-up's plan that they are
     // made from (its high-path rate, processingRate, and composite high-rate choice), which the
     // set-up stores only after the mode fields, so that the composite hold follows a change one
-    // set-up late.
+    // set-up late. The fields are the processor's, kept together in one record so that the rule
+    // that writes them (ModeFlags::update) works on its inputs alone and can be checked apart.
     ModeFlags modeFields;
     bool compositeHighRate = false;
     // The block set-up's mode step, after the geometry inputs are taken and before the rates are
@@ -945,6 +956,22 @@ public:
     bool ratioControlSetting = false;
     float controlRatioSetting = 1.0f;
     bool gainsWithComposite = false;
+    // The remaining mode-field options: the rate correction's offset, the fixed-stage choice, the
+    // low-cut's extra term, the long-block option, stage 18's level, stage 17's option and the
+    // composite's full-rate switch. They hold their construction values: no setting of this
+    // edition writes them, and updateModeFlags reads them as they stand.
+    float rateOffset = 0.0f;
+    int32_t fixedStageSetting = 1;
+    bool stage20PlusSetting = true;
+    bool longBlockSetting = true;
+    float level18Setting = 1.0f;
+    bool option17Setting = true;
+    bool fullRateSetting = false;
+    // The two subcarrier switches, which the instance defaults (setupProcessingA) turn off with
+    // the rest of the subcarrier settings; no setting of this edition turns them on, so
+    // sca1Active and sca2Active stay off while they are.
+    bool scaEnabled1 = false;
+    bool scaEnabled2 = false;
     // The composite gains of the last block configuration are blockFactorA to blockFactorC, which
     // follow the band filters.
     // The run-time members are placed among the owners where the processor's layout puts them:

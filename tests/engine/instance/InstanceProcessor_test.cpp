@@ -568,6 +568,60 @@ TEST(InstanceProcessor, TheModeStepWorksOutTheProcessorsModeFields)
     EXPECT_EQ(p.effectiveInputGains[1], 1.0f) << "the balance doubles the second gain";
 }
 
+// The mode step reads the processor's own mode options, whatever they hold: each one set by hand
+// moves the mode field made from it (on the high-rate path, with the composite and its stereo on
+// and input 2 in the subcarrier mode, so that every rule can show it).
+TEST(InstanceProcessor, TheModeStepReadsTheProcessorsModeOptions)
+{
+    const struct {
+        const char* what;
+        void (*set)(InstanceProcessor&);
+        float (*read)(const ModeFlags&);
+        float before, after;
+    } cases[] = {
+        {"rateOffset", [](InstanceProcessor& p) { p.rateOffset = 0.5f; },
+         [](const ModeFlags& m) { return m.rateCorrection; }, 0.0f, 0.5f},
+        {"fixedStageSetting", [](InstanceProcessor& p) { p.fixedStageSetting = 0; },
+         [](const ModeFlags& m) { return m.fixedStageOption ? 1.0f : 0.0f; }, 1.0f, 0.0f},
+        {"stage20PlusSetting", [](InstanceProcessor& p) { p.stage20PlusSetting = false; },
+         [](const ModeFlags& m) { return m.stage20Plus ? 1.0f : 0.0f; }, 1.0f, 0.0f},
+        {"longBlockSetting", [](InstanceProcessor& p) { p.longBlockSetting = false; },
+         [](const ModeFlags& m) { return m.longBlockOption ? 1.0f : 0.0f; }, 1.0f, 0.0f},
+        {"level18Setting", [](InstanceProcessor& p) { p.level18Setting = 0.25f; },
+         [](const ModeFlags& m) { return m.level18; }, 1.0f, 0.25f},
+        {"option17Setting", [](InstanceProcessor& p) { p.option17Setting = false; },
+         [](const ModeFlags& m) { return m.option17 ? 1.0f : 0.0f; }, 1.0f, 0.0f},
+        {"fullRateSetting", [](InstanceProcessor& p) { p.fullRateSetting = true; },
+         [](const ModeFlags& m) { return m.compositeFullRate ? 1.0f : 0.0f; }, 0.0f, 1.0f},
+        {"scaEnabled1", [](InstanceProcessor& p) { p.scaEnabled1 = true; },
+         [](const ModeFlags& m) { return m.sca1Active && m.scaActive ? 1.0f : 0.0f; }, 0.0f, 1.0f},
+        {"scaEnabled2", [](InstanceProcessor& p) { p.scaEnabled2 = true; },
+         [](const ModeFlags& m) { return m.sca2Active && m.scaActive ? 1.0f : 0.0f; }, 0.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool changed : {false, true}) {
+            InstanceProcessor p;
+            p.settings.inputSampleRate = 192000;
+            p.settings.blockSizeSetting = 11;
+            p.settings.lowpassFilterEnabled = true;
+            p.settings.input2Mode = 4;
+            p.commitSettings();
+            p.ioHub().connectionEnabled[0].store(true);
+            p.fmModesEnabled = true;
+            p.setupB().fmSettings.fmMode = true;
+            p.setupB().fmSettings.stereoEncoder = true;
+            if (changed)
+                c.set(p);
+            p.takeBlockSettings();
+            const bool sca = p.updateModeFlags();
+            ASSERT_TRUE(p.modeFields.highRatePath);
+            EXPECT_FLOAT_EQ(c.read(p.modeFields), changed ? c.after : c.before) << "changed " << changed;
+            EXPECT_EQ(sca, p.modeFields.scaActive);
+        }
+    }
+}
+
 // The first of the thirteen factors is the mode step's factor of the rate correction:
 // (offset + 1) x factor - 1, no hold applied.
 TEST(InstanceProcessor, TheFirstOfTheThirteenFactorsScalesTheRateCorrection)
@@ -813,6 +867,43 @@ TEST(InputDriftStep, AUnitStepReadsTheRingsFramesBackAcrossTheRingsEnd)
         ASSERT_NEAR(rig.step.calls[2 * i + 1].sample, -static_cast<float>(i - 40), 1e-3f) << i;
     }
     EXPECT_EQ(ring.readPosition, 32.0);
+}
+
+// The drift feed stores frame i at the work buffer's offset + i x channels and runs the per-sample
+// step on it there; the offset is 0 after construction and the drift step sets it to 0 before
+// every feed.
+TEST(InputDriftStep, TheFeedStoresItsFramesFromTheOutputOffset)
+{
+    EXPECT_EQ(InstanceProcessor{}.resamplerOutputOffset, 0);
+    for (const int32_t offset : {0, 6}) {
+        SCOPED_TRACE(offset);
+        DriftRig rig;
+        rig.p.inputChannels = 2;
+        rig.p.resamplerOutputOffset = 5;
+        rig.p.driftStep(48000.0f, 64);
+        EXPECT_EQ(rig.p.resamplerOutputOffset, 0) << "the drift step starts every feed at 0";
+        rig.p.resamplerOutputOffset = offset;
+        ResamplerRing& ring = rig.resampler().ring;
+        ring.step = 1.0f;
+        ring.cutoffScale = 1.0f;
+        std::vector<float> block(2 * 64);
+        for (int f = 0; f < 64; ++f) {
+            block[2 * f] = static_cast<float>(f + 1);
+            block[2 * f + 1] = -static_cast<float>(f + 1);
+        }
+        std::fill_n(rig.p.resampleBuffer(), 16, 1000.0f);
+        rig.p.feedProcessingRings(block.data(), 48000.0f, true, 64);
+        const int32_t produced = rig.p.resampleBufferFill;
+        ASSERT_GT(produced, 8);
+        const float* out = rig.p.resampleBuffer();
+        for (int32_t i = 0; i < offset; ++i)
+            EXPECT_EQ(out[i], 1000.0f) << "nothing stored before the offset";
+        for (int32_t i = 0; i < produced; ++i) {
+            ASSERT_EQ(out[offset + 2 * i], rig.step.calls[2 * i].sample) << i;
+            ASSERT_EQ(out[offset + 2 * i + 1], rig.step.calls[2 * i + 1].sample) << i;
+        }
+        EXPECT_NEAR(out[offset + 2 * 8], 9.0f, 1e-3f) << "at a unit step frame 8 is the block's ninth";
+    }
 }
 
 // A tone read at a step of 1.001 comes out at 1.001 times its frequency: frame k is the tone at
