@@ -16,7 +16,9 @@ class ListManagerItem;
 // style code 0), so its icon is the button's own child. It takes the wide buttons' side-button
 // look on its own parts (the button in the side-button region and style, the glyph in the
 // side-button icon region), so that it stands in the table as "Add item" stands under it; it has
-// no inner box, and its hover and dimmed looks are the delegate button's.
+// no inner box, and its hover and dimmed looks are the delegate button's: an inner box looks
+// right only through the wide button's own hover and dimmed operations, which a delegate button
+// does not have, so it would keep a look of its own that the button's state never reaches.
 class EntryRemoveButton : public DelegateButton {
 public:
     EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index);
