@@ -9,6 +9,7 @@
 #include "gui/host/Utf8.h"
 #include "platform/OperatorLines.h"
 #include "platform/OsCheck.h"
+#include "platform/RemoteSession.h"
 
 #include <algorithm>
 #include <chrono>
@@ -302,10 +303,12 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     os_.setMinimumSize(allowed.width, allowed.height);
     timers_.startTimers();
     // A drag that hides the cursor puts it back where the drag began after every move; where
-    // the pointer cannot be moved the cursor stays shown and the drag follows the pointer.
+    // the pointer cannot be moved the cursor stays shown and the drag follows the pointer. In a
+    // remote session the cursor stays shown as well: the user's pointer is drawn by the machine
+    // the user sits at, and hidden there it would be lost for the whole drag.
     InputState& state = InputState::process();
     state.cursorWarpWorks = os_.canWarpPointer();
-    state.cursorHideAllowed = state.cursorWarpWorks;
+    state.cursorHideAllowed = !RemoteSession::active() && state.cursorWarpWorks;
 
     startMode_ = MODE_NORMAL;
     // A start in the tray goes first (forced, whatever the minimise setting says); the window

@@ -12,16 +12,22 @@ constexpr int32_t kListTrashGlyph = 0xF2ED;
 constexpr int32_t kListAddGlyph = 0xF0FE;
 constexpr int32_t kListAddCaptionStyle = 117;
 constexpr int32_t kListRemoveIconStyle = 118;
+// The wide buttons' side-button look, which the remove buttons share with "Add item".
+constexpr int32_t kListSideButtonStyle = 64;
 
 } // namespace
 
 EntryRemoveButton::EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index)
-    : TextButton(context, kListButtonFace, kListTrashGlyph, nullptr, std::string(), &clickDelegate_, false, 0),
+    : DelegateButton(context, kListButtonFace, kListTrashGlyph, nullptr, std::string(), &clickDelegate_, false, 0),
       item_(item), index_(index)
 {
     clickDelegate_.bind(this, &EntryRemoveButton::onClicked);
-    if (icon() != nullptr)
+    attachToRegion(context.region(RegionId::sideButton));
+    setStyle(context.style(kListSideButtonStyle));
+    if (icon() != nullptr) {
+        icon()->attachToRegion(context.region(RegionId::sideButtonIcon));
         icon()->setStyle(context.style(kListRemoveIconStyle));
+    }
 }
 
 bool EntryRemoveButton::onClicked(HostWindow* window)

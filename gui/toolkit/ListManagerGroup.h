@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/ListWidget.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextButton.h"
@@ -9,14 +10,16 @@
 
 class ListManagerItem;
 
-// The remove button of one entry of a list group: an icon-only wide button (the trash glyph in
-// its inner box) that removes its entry from the list-manager item. It is what the delegate
-// button's icon-and-text builder makes (DelegateButton::initIconText with no action and no
-// caption): that builder's button is a wide button, a TextButton, so this class derives from the
-// wide button and is built by its constructor with the builder's arguments. A plain delegate
-// button would lose the inner box that gives the trash glyph its own look, which the list's
-// tests and the schedule's window test check.
-class EntryRemoveButton : public TextButton {
+// The remove button of one entry of a list group: an icon-only delegate button (the trash
+// glyph, no caption) that removes its entry from the list-manager item. It is built as the
+// delegate button's icon-and-text build makes it (face, glyph, no caption, its click delegate,
+// style code 0), so its icon is the button's own child. It takes the wide buttons' side-button
+// look on its own parts (the button in the side-button region and style, the glyph in the
+// side-button icon region), so that it stands in the table as "Add item" stands under it; it has
+// no inner box, and its hover and dimmed looks are the delegate button's: an inner box looks
+// right only through the wide button's own hover and dimmed operations, which a delegate button
+// does not have, so it would keep a look of its own that the button's state never reaches.
+class EntryRemoveButton : public DelegateButton {
 public:
     EntryRemoveButton(const GuiContext& context, ListManagerItem* item, int32_t index);
     // The click: the item removes this button's entry (when its limits allow it).

@@ -155,6 +155,41 @@ TEST_F(WindowSettingsTest, TheModeSwitchesOfTheSettingsReachTheOpenWindow)
     EXPECT_TRUE(window_->modes().bordersPresent());
 }
 
+// Opening the window lets a drag hide the system cursor only in a local session: in a remote one
+// (an SSH login, a display on another host) the cursor stays shown. The off-screen driver can
+// move the pointer, so that the session alone decides here.
+TEST_F(OffscreenVideo, OpeningAllowsTheHiddenCursorOnlyInALocalSession)
+{
+    const struct {
+        const char* display;
+        const char* sshConnection;
+        bool hideAllowed;
+    } cases[] = {
+        {":0", nullptr, true},
+        {"studio:0", nullptr, false},
+        {":0", "10.0.0.5 51022 10.0.0.9 22", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.display << ' ' << (c.sshConnection ? c.sshConnection : "(no SSH)"));
+        EnvironmentOverride display("DISPLAY", c.display);
+        EnvironmentOverride connection("SSH_CONNECTION", c.sshConnection);
+        EnvironmentOverride client("SSH_CLIENT", nullptr);
+        std::string reason;
+        ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+        WindowItems items;
+        GuiSettings settings {&items.model};
+        auto window = std::make_unique<MainWindow>(&settings);
+        InputState::process().cursorHideAllowed = !c.hideAllowed;
+        ASSERT_TRUE(window->loadWindowSizes("Remote session test", reason)) << reason;
+        EXPECT_TRUE(InputState::process().cursorWarpWorks);
+        EXPECT_EQ(InputState::process().cursorHideAllowed, c.hideAllowed);
+        window->close();
+        window.reset();
+        OsWindow::stopVideo();
+    }
+    InputState::process().cursorHideAllowed = true;
+}
+
 // A new title waits for the window's next paint message, not for a frame step alone, and the paint
 // takes it; a title longer than the buffer's 255 bytes is cut before the character that would not
 // fit whole.

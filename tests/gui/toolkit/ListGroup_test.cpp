@@ -133,7 +133,7 @@ TEST_F(ListGroupLimits, ButtonsFollowTheCountAndTheLimits)
 }
 
 // "Add item" is a wide button with its glyph and caption in its inner box, alone in the bar
-// under the table; each remove button is an icon-only button that holds the item.
+// under the table; each remove button is an icon-only delegate button that holds the item.
 TEST_F(ListGroupLimits, ButtonsAreBuiltAsWideButtons)
 {
     OwnList list(model_.get(), model_->tree()->itemData(), 0, 0, 4, 2, context());
@@ -153,13 +153,13 @@ TEST_F(ListGroupLimits, ButtonsAreBuiltAsWideButtons)
         EXPECT_EQ(list.group.removeButtons()[i]->caption(), nullptr);
     }
     EXPECT_EQ(list.group.removeButtons()[0]->icon()->style(), context().style(118));
-    // A remove button is a wide button: the side-button look, its icon in an inner box.
+    // A remove button is a delegate button in the side-button look: its icon is its own and
+    // only child, with no inner box between them.
     EntryRemoveButton& remove = *list.group.removeButtons()[0];
+    EXPECT_NE(dynamic_cast<DelegateButton*>(&remove), nullptr);
+    EXPECT_EQ(dynamic_cast<TextButton*>(static_cast<ItemButton*>(&remove)), nullptr);
     EXPECT_EQ(remove.style(), context().style(64));
-    ASSERT_EQ(remove.children().size(), 1u);
-    const Widget* inner = remove.children()[0];
-    EXPECT_EQ(inner->style(), context().style(65));
-    EXPECT_EQ(inner->children(), std::vector<Widget*> {remove.icon()});
+    EXPECT_EQ(remove.children(), std::vector<Widget*> {remove.icon()});
 }
 
 // The buttons take the inactive look from the item's own enabled state alone: an item that the
