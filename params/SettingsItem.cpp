@@ -302,14 +302,16 @@ bool SettingsItem::effectiveEnabled() const
 
 bool SettingsItem::isShownInSlot0() const
 {
-    // The GUI override file's "hide" holds here as everywhere else on the local screen. A
-    // disabled item hides its widgets, whether or not it hides at its default; the widget's
-    // disabled look (a shown widget whose control is off) comes from isHighlightedInSlot.
-    if (!visible_ || !overrideVisible_ || slotEnabled_.get(0) == 0 || !enabled_)
+    // The GUI override file's "hide" holds here as everywhere else on the local screen.
+    if (!visible_ || !overrideVisible_ || slotEnabled_.get(0) == 0)
         return false;
-    // The shown-when-restricted flag is a condition of its own: with it clear the item is not
-    // shown, whatever its availability.
-    const bool available = !hideAtDefault_ || keepShown_ || !isAtDefault();
+    // The enabled state counts only for an item that hides at its default. A disabled item's
+    // widgets stay on the screen with their disabled look: a section's switch sits under the
+    // section's heading, which is disabled while the switch is off, and hiding disabled widgets
+    // would take away the very control that turns the section on. The shown-when-restricted
+    // flag is a condition of its own: with it clear the item is not shown, whatever its
+    // availability.
+    const bool available = !hideAtDefault_ || keepShown_ || (enabled_ && !isAtDefault());
     return available && availableWhenChanged_;
 }
 
@@ -362,15 +364,8 @@ SettingsItem* SettingsItem::setEnabled(bool on)
         noteChange();
         const bool wasShown = isShownInSlot(-1);
         const bool wasVisible = effectiveVisible();
-        const bool wasShownHere = isShownInSlot0();
         enabled_ = on;
         updateEffectiveState(wasShown, wasVisible);
-        // The local screen hides a disabled item's widgets: a change of the enabled state alone
-        // moves them.
-        if (isShownInSlot0() != wasShownHere && visibilityMarks_.get(0) == 0) {
-            visibilityMarks_.set(0, 1);
-            queueUpdate();
-        }
         if (visibleFollowsEnabled_)
             setVisible(enabled_);
         if (shownFollowsEnabled_ && shown_ != enabled_) {

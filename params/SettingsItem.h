@@ -175,8 +175,9 @@ public:
     // enabled and not (disabledByBypass and bypassActive).
     bool effectiveEnabled() const;
     // The local screen shows the item's widgets: visible, not hidden by the GUI override file,
-    // slotEnabled of slot 0, enabled, available when changed, and, for an item that hides at its
-    // default, kept shown or off its default.
+    // slotEnabled of slot 0, and, for an item that hides at its default, kept shown or
+    // (available when changed, enabled and off its default). With availableWhenChanged set this
+    // is effective visible in slot 0.
     bool isShownInSlot0() const;
 
     // Stores shown (nothing while shownFollowsEnabled); a change tells the tree when running.

@@ -142,10 +142,9 @@ TEST_F(ItemBindingTest, RefreshHidesWidgetOfAnItemNotShownInSlotZero)
     EXPECT_TRUE(w.hidden);
 }
 
-// The local screen's hide rule: visible, in slot 0 and enabled; for a conditional (hide-at-default)
-// item forced shown or off its default; and the shown-when-restricted flag set, for every item. A
-// disabled item hides its widget, conditional or not (the earlier rule kept a disabled plain
-// item's widget on the screen).
+// The local screen's hide rule: visible and in slot 0; for a conditional (hide-at-default) item
+// forced shown or enabled and off its default; and the shown-when-restricted flag set, for every
+// item. A disabled item that is not conditional keeps its widget, with its disabled look.
 TEST_F(ItemBindingTest, RefreshHidesTheWidgetByAvailability)
 {
     struct Case {
@@ -159,12 +158,12 @@ TEST_F(ItemBindingTest, RefreshHidesTheWidgetByAvailability)
     };
     const Case cases[] = {
         {"plain", true, false, false, true, false, false},
-        {"plain, disabled", false, false, false, true, false, true},
+        {"plain, disabled", false, false, false, true, false, false},
         {"conditional, at default", true, true, false, true, false, true},
         {"conditional, changed", true, true, false, true, true, false},
         {"conditional, changed, disabled", false, true, false, true, true, true},
         {"conditional, forced, at default", true, true, true, true, false, false},
-        {"conditional, forced, disabled", false, true, true, true, false, true},
+        {"conditional, forced, disabled", false, true, true, true, false, false},
         {"conditional, not available when changed, changed", true, true, false, false, true, true},
         {"conditional, not available when changed, forced", true, true, true, false, false, true},
         {"plain, not available when changed", true, false, false, false, true, true},
@@ -183,22 +182,6 @@ TEST_F(ItemBindingTest, RefreshHidesTheWidgetByAvailability)
         EXPECT_EQ(w.hidden, c.hidden);
         EXPECT_EQ(subject.isShownInSlot0(), !c.hidden);
     }
-}
-
-// Disabling an item hides its widget through the change pass, and enabling it shows it again.
-TEST_F(ItemBindingTest, ChangePassHidesTheWidgetOfADisabledItem)
-{
-    TestIntItem subject(&host, data.get(), 412, 0);
-    FakeWidget w;
-    ItemBinding b(&subject, &w);
-    b.refresh();
-    ASSERT_FALSE(w.hidden);
-    subject.setEnabled(false);
-    host.runChangePass();
-    EXPECT_TRUE(w.hidden);
-    subject.setEnabled(true);
-    host.runChangePass();
-    EXPECT_FALSE(w.hidden);
 }
 
 // An item whose shown-when-restricted flag is clear stays hidden through its changes and its

@@ -565,9 +565,7 @@ TEST_F(ItemStateTest, KeepShownCancelsHidingAtDefault)
     item.setEnabled(false);
     EXPECT_TRUE(item.isShownInSlot(-1));
     EXPECT_TRUE(item.effectiveVisible());
-    // Only the local screen, which hides a disabled item's widgets, is marked.
-    EXPECT_FALSE(item.isShownInSlot0());
-    EXPECT_EQ(setMarks(item.visibilityMarks()), (std::set<int>{0}));
+    EXPECT_TRUE(setMarks(item.visibilityMarks()).empty());
     EXPECT_EQ(setMarks(item.enabledMarks()), range(0, 30));
 }
 
