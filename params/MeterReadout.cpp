@@ -168,11 +168,14 @@ bool MeterReadout::hasStatusText() const
 
 bool MeterReadout::copyStatusText(char* out) const
 {
-    if (!hasStatusText()) {
-        out[0] = '\0';
+    // The whole out text is cleared first, so a caller that reads past the first NUL never
+    // finds what an earlier text left there; the copy's last byte is the terminator whatever
+    // the read-out holds.
+    std::memset(out, 0, kTextSize);
+    if (!hasStatusText())
         return false;
-    }
     std::memcpy(out, text_, kTextSize);
+    out[kTextSize - 1] = '\0';
     return true;
 }
 

@@ -310,12 +310,14 @@ bool SettingsItem::isShownInSlot0() const
     // The GUI override file's "hide" holds here as everywhere else on the local screen.
     if (!visible_ || !overrideVisible_ || slotEnabled_.get(0) == 0)
         return false;
-    // The enabled state counts only for an item that hides at its default. A disabled item's
-    // widgets stay on the screen with their disabled look: a section's switch sits under the
-    // section's heading, which is disabled while the switch is off, and hiding disabled widgets
-    // would take away the very control that turns the section on. The shown-when-restricted
-    // flag is a condition of its own: with it clear the item is not shown, whatever its
-    // availability.
+    // The enabled state counts only for an item that hides at its default, although the
+    // binding's refresh rule would hide every disabled item's widget. A disabled item's widgets
+    // stay on the screen with their disabled look: a section's switch sits under the section's
+    // heading, which is disabled while the switch is off, and hiding disabled widgets would take
+    // away the very control that turns the section on (the Scheduler page lost its schedule
+    // switch while the schedule was off, and with it the only way to turn it on). The
+    // shown-when-restricted flag is a condition of its own: with it clear the item is not shown,
+    // whatever its availability.
     const bool available = !hideAtDefault_ || keepShown_ || (enabled_ && !isAtDefault());
     return available && availableWhenChanged_;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -44,6 +46,19 @@ void* malloc_aligned(std::size_t size, std::size_t alignment)
         std::fprintf(stderr, "Memory allocation of size %zu failed.\n", size);
         return nullptr;
     }
+    return p;
+}
+
+void* calloc_words(std::size_t count)
+{
+    constexpr std::size_t kWordBytes = 4;
+    // A count whose bytes do not fit in a size asks for the largest size, which no allocator
+    // meets: the request fails with its message instead of wrapping round to a small block.
+    const std::size_t largest = std::numeric_limits<std::size_t>::max();
+    const std::size_t bytes = count > largest / kWordBytes ? largest : count * kWordBytes;
+    void* p = malloc_aligned(bytes, kAlign64);
+    if (p != nullptr)
+        std::memset(p, 0, bytes);
     return p;
 }
 

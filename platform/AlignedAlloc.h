@@ -14,6 +14,11 @@ constexpr std::size_t kAlign128 = 128;
 // returns null. Release only with free_aligned.
 void* malloc_aligned(std::size_t size, std::size_t alignment = kAlign64);
 
+// A zero-filled block of count 4-byte words on a 64-byte boundary, from malloc_aligned (release
+// it with free_aligned or free_and_clear); null, after the allocation message, when it cannot be
+// had, also when count words do not fit in a size.
+void* calloc_words(std::size_t count);
+
 // Releases storage from malloc_aligned; null does nothing.
 void free_aligned(void* p);
 

@@ -1078,15 +1078,18 @@ void InstanceProcessor::reserveInputConversion(int32_t floats)
 {
     if (floats <= inputConversionCapacity_)
         return;
+    static_assert(sizeof(float) == 4, "the conversion buffer is a block of 4-byte words");
     free_and_clear(&inputConversionSlot_.block);
     inputConversionCapacity_ = floats;
-    const std::size_t bytes = static_cast<std::size_t>(floats) * sizeof(float);
-    inputConversionSlot_.block = malloc_aligned(bytes, kAlign64);
+    inputConversionSlot_.block = calloc_words(static_cast<std::size_t>(floats));
+    // calloc_words gives null when the block cannot be had. The processor does not go on
+    // without it: as with the hub and framework B, a construction whose storage cannot be had
+    // ends with std::bad_alloc after the allocation message, rather than leaving a processor
+    // whose per-block step would refuse every block it is given.
     if (inputConversionSlot_.block == nullptr) {
         inputConversionCapacity_ = 0;
         throw std::bad_alloc();
     }
-    std::memset(inputConversionSlot_.block, 0, bytes);
 }
 
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)

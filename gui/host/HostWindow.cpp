@@ -731,7 +731,7 @@ void HostWindow::setWindowRect(int32_t x, int32_t y, int32_t width, int32_t heig
 
 void HostWindow::monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height)
 {
-    const OsRect r = OsWindow::displayBounds(os_.displayIndex());
+    const OsRect r = OsWindow::displayBounds(nearestMonitor());
     x = r.x;
     y = r.y;
     width = r.width;
@@ -966,7 +966,7 @@ Size HostWindow::minimumOnScreen() const
     const Size minimum = contentMinimumSize();
     if (!os_.valid())
         return minimum;
-    const OsRect work = OsWindow::displayWorkArea(os_.displayIndex());
+    const OsRect work = OsWindow::displayWorkArea(nearestMonitor());
     return Size {WindowPlacement::minimumWithin(minimum.width, work.width),
                  WindowPlacement::minimumWithin(minimum.height, work.height)};
 }

@@ -171,9 +171,13 @@ public:
         (void)key;
         return false;
     }
-    // The display whose work area the saved rectangle is fitted to at opening: here the one the
-    // window is on (nearest to it); the main window's is the one nearest to the saved rectangle.
-    virtual int monitorForSavedRect() const { return os_.displayIndex(); }
+    // The display nearest to the window: the one that holds the window's centre, display 0
+    // while the window has no OS window. A display index is this system's monitor handle; the
+    // display's bounds and work area come from OsWindow.
+    int nearestMonitor() const { return os_.displayIndex(); }
+    // The display whose work area the saved rectangle is fitted to at opening: here the one
+    // nearest to the window; the main window's is the one nearest to the saved rectangle.
+    virtual int monitorForSavedRect() const { return nearestMonitor(); }
     // Makes the tray icon; false when the window has none. Nothing here: only the main window
     // has a tray icon (MainWindow). onRequest hears the icon's menu and clicks.
     virtual bool createTrayIcon(std::function<void(int32_t request)> onRequest)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -461,4 +462,25 @@ TEST_F(MeterReadoutTest, AStatusTextThatGoesAwayMarksEveryDisplayAndReachesTheir
     m.exportState(ctx, ctx, out);
     ASSERT_EQ(out.index(), 6) << "five state words and the empty text";
     EXPECT_EQ(buf[5], 0);
+}
+
+// The copy of the status text clears the whole out text first: without a text the caller gets
+// 128 zero bytes back, not its earlier text behind a NUL; with one, the text and its terminator.
+TEST_F(MeterReadoutTest, TheCopyOfTheStatusTextClearsTheWholeOutText)
+{
+    Texts texts;
+    MeterReadout m(&host, data.get(), 10281, 2, 100, 0, 25, 5, nullptr, 0, 0, -1, &texts, 2, false,
+                   ItemLabels("Input buffer usage|%.1f %%"));
+    char out[MeterReadout::kTextSize];
+    std::memset(out, 'x', sizeof out);
+    EXPECT_FALSE(m.copyStatusText(out));
+    for (std::size_t i = 0; i < sizeof out; ++i)
+        ASSERT_EQ(out[i], '\0') << "byte " << i;
+
+    texts.text = "Device lost";
+    m.updateView(0, 0.0f);
+    std::memset(out, 'x', sizeof out);
+    ASSERT_TRUE(m.copyStatusText(out));
+    EXPECT_STREQ(out, "Device lost");
+    EXPECT_EQ(out[sizeof out - 1], '\0');
 }

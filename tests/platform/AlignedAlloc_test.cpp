@@ -91,3 +91,23 @@ TEST(AlignedAlloc, NewAndDeleteAlignedConstructAndDestroy)
     delete_aligned(t);
     EXPECT_EQ(Tracked::alive, 0);
 }
+
+// calloc_words: count zeroed 4-byte words on a 64-byte boundary; null with the allocation
+// message when the block cannot be had.
+TEST(AlignedAlloc, CallocWordsGivesZeroedWordsOrNull)
+{
+    for (std::size_t count : {std::size_t{1}, std::size_t{17}, std::size_t{8192}}) {
+        auto* words = static_cast<uint32_t*>(calloc_words(count));
+        ASSERT_NE(words, nullptr) << count;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(words) % 64, 0u) << count;
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(words[i], 0u) << count << ", word " << i;
+        free_aligned(words);
+    }
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(0);
+    void* none = calloc_words(64);
+    fail_aligned_allocation_after(-1);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Memory allocation of size 256 failed.\n");
+}

@@ -1893,3 +1893,16 @@ TEST(MainWindowIcon, IsAnOpaqueGradientFromTheAccent)
     EXPECT_EQ(icon.front(), 0xFF00D2FFu);
     EXPECT_NE(icon.back(), icon.front());
 }
+
+// The window's nearest monitor is a display of the video system, the one the window is on; a
+// window without its OS window (closed) gives display 0.
+TEST_F(WindowSettingsTest, TheNearestMonitorIsTheDisplayTheWindowIsOn)
+{
+    const int displays = OsWindow::displayCount();
+    ASSERT_GE(displays, 1);
+    const int nearest = window_->nearestMonitor();
+    EXPECT_GE(nearest, 0);
+    EXPECT_LT(nearest, displays);
+    window_->close();
+    EXPECT_EQ(window_->nearestMonitor(), 0);
+}
