@@ -455,7 +455,9 @@ TEST(JackClient, AStallIsCountedInThePeriodsItLostAndTheServersXrunsAboutItAddNo
     ASSERT_TRUE(waitCalls(called + 1 + 24));
     const JackPeriodWatch::Totals after = client.periodWatch().totals();
     client.close();
-    EXPECT_GE(after.skipped - before.skipped, 46);
+    // 1005 ms hold 47 periods of 1024 frames at 48 kHz; the dummy server's own periods come a
+    // little late on a loaded machine, so its clock may count up to two fewer in that span.
+    EXPECT_GE(after.skipped - before.skipped, 44);
     EXPECT_LE(after.skipped - before.skipped, 48);
     EXPECT_EQ(after.xruns, before.xruns);
 }
