@@ -188,8 +188,19 @@ TEST(JackDropout, AStallOfTheProgramIsToldWithTheAudioItLostAndHowLongItLasted)
     std::this_thread::sleep_for(std::chrono::seconds(3));
     run.signal(SIGCONT);
     const auto resumed = Clock::now();
-    ASSERT_TRUE(waitForEpisodesToEnd(run, client, ends, resumed)) << run.output() << run.errors();
-    const std::string said = run.output();
+    // A loaded machine may lose a period of its own just before the stall: the engine's first look
+    // after it can end that episode before the stall's losses are counted, and the stall is then
+    // an episode of its own, told after it. The episodes are waited for until one has told the
+    // stall's seconds of audio.
+    std::string said;
+    for (int seen = ends;;) {
+        ASSERT_TRUE(waitForEpisodesToEnd(run, client, seen, resumed)) << run.output() << run.errors();
+        said = run.output();
+        const std::size_t at = said.find(" s of audio) lost in ", said.rfind("Audio dropouts ended: "));
+        if (at != std::string::npos && std::strtod(said.c_str() + said.rfind('(', at) + 1, nullptr) >= 1.0)
+            break;
+        seen = occurrences(said, "Audio dropouts ended: ");
+    }
     // How long after the stall the server still showed trouble of a loaded machine.
     const JackToneClient::Trouble after = client.troubleSince(resumed);
     const double troubled =
