@@ -40,7 +40,7 @@ void BM_RurezProcessBlock(benchmark::State& state)
     auto settings = std::make_unique<SharedRurezSettings>();
     // Datagrams are counted, not put on the network.
     VazurAzeRovede::NetworkHooks hooks;
-    hooks.send = [](UdpSocket&, const void*, size_t size, const Ipv4Endpoint&) { return static_cast<long>(size); };
+    hooks.send = [](UdpSocket&, const void*, size_t size, const Ipv4SocketAddress&) { return static_cast<long>(size); };
     auto sender = std::make_unique<VazurAzeRovede>(*settings, std::move(hooks));
 
     std::vector<float> input(frames);

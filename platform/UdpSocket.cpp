@@ -20,7 +20,28 @@ sockaddr_in toSockaddr(const Ipv4Endpoint& endpoint)
     return sa;
 }
 
+static_assert(sizeof(sockaddr_in) == sizeof(Ipv4SocketAddress), "a socket address is 16 bytes");
+static_assert(alignof(sockaddr_in) <= alignof(Ipv4SocketAddress));
+
 }  // namespace
+
+Ipv4SocketAddress UdpSocket::socketAddress(const Ipv4Endpoint& endpoint)
+{
+    const sockaddr_in sa = toSockaddr(endpoint);
+    Ipv4SocketAddress address;
+    std::memcpy(address.bytes, &sa, sizeof sa);
+    return address;
+}
+
+Ipv4Endpoint UdpSocket::endpointOf(const Ipv4SocketAddress& address)
+{
+    sockaddr_in sa;
+    std::memcpy(&sa, address.bytes, sizeof sa);
+    Ipv4Endpoint endpoint;
+    endpoint.address = ntohl(sa.sin_addr.s_addr);
+    endpoint.port = ntohs(sa.sin_port);
+    return endpoint;
+}
 
 UdpSocket::~UdpSocket()
 {
@@ -49,11 +70,15 @@ void UdpSocket::close()
 
 long UdpSocket::sendTo(const void* data, size_t size, const Ipv4Endpoint& to)
 {
+    return sendTo(data, size, socketAddress(to));
+}
+
+long UdpSocket::sendTo(const void* data, size_t size, const Ipv4SocketAddress& to)
+{
     if (fd_ < 0)
         return -EBADF;
-    const sockaddr_in sa = toSockaddr(to);
     const ssize_t sent = ::sendto(fd_, data, size, MSG_DONTWAIT | MSG_NOSIGNAL,
-                                  reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+                                  reinterpret_cast<const sockaddr*>(to.bytes), sizeof to.bytes);
     if (sent < 0)
         return -static_cast<long>(errno);
     return static_cast<long>(sent);

@@ -10,6 +10,16 @@ struct Ipv4Endpoint {
     uint16_t port = 0;
 };
 
+// An IPv4 socket address as the system's socket calls take it, 16 bytes (on Linux a
+// sockaddr_in): the family AF_INET, the port and the address in network byte order, then eight
+// zero bytes. Only the platform layer knows the layout; above it the record is held and handed on
+// whole, as a sender keeps the address of its destination. A default one is all zero bytes.
+struct Ipv4SocketAddress {
+    Ipv4SocketAddress() = default;
+
+    alignas(4) unsigned char bytes[16] = {};
+};
+
 // A UDP socket over IPv4. Sending never blocks the caller: a datagram that cannot leave at once
 // fails with EAGAIN instead of waiting. Errors are Linux errno values. Not thread-safe: one
 // thread uses a socket at a time.
@@ -33,6 +43,15 @@ public:
     // Sends one datagram to the destination without blocking. Returns the number of bytes sent,
     // or minus the errno value (-EBADF when no socket is open).
     long sendTo(const void* data, size_t size, const Ipv4Endpoint& to);
+    // The same to a destination given as its socket address, handed to the system as it is
+    // (address length 16).
+    long sendTo(const void* data, size_t size, const Ipv4SocketAddress& to);
+
+    // The socket address of an endpoint: all 16 bytes zeroed, then the family AF_INET, the port
+    // and the address in network byte order.
+    static Ipv4SocketAddress socketAddress(const Ipv4Endpoint& endpoint);
+    // The endpoint a socket address names (host byte order).
+    static Ipv4Endpoint endpointOf(const Ipv4SocketAddress& address);
 
     // Binds the open socket to a local address (port 0 picks a free port). 0 or the errno value.
     int bind(const Ipv4Endpoint& local);

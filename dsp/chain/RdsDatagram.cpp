@@ -15,9 +15,11 @@ public:
         for (; *text != '\0'; ++text)
             put(*text);
     }
-    // A value from the settings. The encoder reads one key per line, so a line break (or any
-    // other control character) inside a value would start a line of its own and could set a key
-    // the value was never meant to touch: it goes out as a space.
+    // A value from the settings. Mend of a fault: input that changes the wire format. The
+    // encoder reads one key per line, so a line feed (or any other control character) inside a
+    // RadioText or an AF list, as the user or the console gives it, would start a line of its own
+    // and could add or set a key the value was never meant to touch (a "PI=" line inside a
+    // RadioText changes the programme's PI code on air). It goes out as a space.
     void value(const char* text)
     {
         for (; *text != '\0'; ++text) {

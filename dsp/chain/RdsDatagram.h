@@ -6,7 +6,8 @@
 // The text datagram that tells the RDS encoder the current data set: key=value lines, each ended
 // by a line feed, no header and no terminating zero on the wire. The texts go in as stored, except
 // that a control character inside one (a line feed, a carriage return, a tab, ...) goes out as a
-// space, so that each key keeps its one line. The layout depends on the AF method (0 "Off", 1 "A",
+// space, so that each key keeps its one line and no text can add a key of its own (see
+// DatagramWriter::value). The layout depends on the AF method (0 "Off", 1 "A",
 // 2 "B"):
 //   PI=%04X, [ZORVIKAFA=list | ZORVIKAFBMAIN=, ZORVIKAFBSAME=, ZORVIKAFBREGIONAL=], then
 //   "ZORVIKRT=" and the RadioText, or an empty last line when the RadioText is empty.

@@ -58,10 +58,13 @@ void copyBounded(char* dst, size_t dstBytes, const char* src, size_t maxChars)
     std::memset(dst + n, 0, dstBytes - n);
 }
 
+// Copies at most the field's characters of src and a zero: a text of the call's own data set.
 template <size_t N>
-void terminate(char (&text)[N])
+void copyText(char (&dst)[N], const char* src)
 {
-    text[N - 1] = '\0';
+    const size_t n = strnlen(src, N - 1);
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
 }
 
 }  // namespace
@@ -72,7 +75,7 @@ VazurAzeRovede::VazurAzeRovede(const SharedRurezSettings& settings, NetworkHooks
     if (!hooks_.open)
         hooks_.open = [](UdpSocket& socket) { return socket.open(); };
     if (!hooks_.send) {
-        hooks_.send = [](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
+        hooks_.send = [](UdpSocket& socket, const void* data, size_t size, const Ipv4SocketAddress& to) {
             return socket.sendTo(data, size, to);
         };
     }
@@ -348,9 +351,11 @@ void VazurAzeRovede::closeSocket()
 
 void VazurAzeRovede::openSocket(bool targetChanged)
 {
-    // A target that cannot be reached writes why into the status text. Left as it was, the text
-    // would keep the last success ("Successfullly sent string ...") while nothing can be sent: a
-    // failure shown as success, or nothing at all on the first target of a run.
+    // Mend of a fault: a failure reported as success. A target that cannot be reached (a host
+    // that does not resolve, no host, a port outside 1 to 65535) writes why into the status text.
+    // Left as it was, "Last transmit result" would go on showing the last "Successfullly sent
+    // string ..." while nothing can reach the encoder any more (or nothing at all on the first
+    // target of a run), and the operator would read the encoder as served.
     if (!isValidPort(currentPort_)) {
         // Never send to a port other than the one the page shows.
         if (targetChanged) {
@@ -378,7 +383,7 @@ void VazurAzeRovede::openSocket(bool targetChanged)
                 && std::strncmp(result.host, currentHost_, RurezSettings::kMaxHostLength) == 0) {
                 // A result for an earlier host is simply dropped.
                 if (!result.ok) {
-                    // Said, not left to the last success text (see above).
+                    // Said, not left to the last success text (the mend above).
                     setStatus("Could not resolve host %s", currentHost_);
                     sendForTarget_ = false;
                     secondsSinceLookupFailure_ = 0.0;
@@ -403,38 +408,26 @@ void VazurAzeRovede::openSocket(bool targetChanged)
         sendForTarget_ = false;
         return;
     }
-    address_.address = resolvedAddress_;
-    address_.port = static_cast<uint16_t>(currentPort_);
+    address_ = UdpSocket::socketAddress({resolvedAddress_, static_cast<uint16_t>(currentPort_)});
 }
 
-bool VazurAzeRovede::dataSetDiffers(int state) const
+bool VazurAzeRovede::dataSetDiffers(const DataSet& set) const
 {
-    const RurezSettings& s = snapshot_;
-    const int32_t method = s.afMethod[state];
-    if (s.piCode[state] != lastPiCode() || method != lastAfMethod_)
+    if (set.piCode != lastPiCode() || set.afMethod != lastAfMethod_)
         return true;
-    if (method == 1 && std::strncmp(s.afAList[state], lastAfAList_, RurezSettings::kMaxListLength) != 0)
+    if (set.afMethod == 1 && std::strncmp(set.afAList, lastAfAList_, RurezSettings::kMaxListLength) != 0)
         return true;
-    if (method == 2
-        && (std::strncmp(s.afBMain[state], lastAfBMain_, RurezSettings::kMaxMainLength) != 0
-            || std::strncmp(s.afBSame[state], lastAfBSame_, RurezSettings::kMaxListLength) != 0
-            || std::strncmp(s.afBRegional[state], lastAfBRegional_, RurezSettings::kMaxListLength) != 0))
+    if (set.afMethod == 2
+        && (std::strncmp(set.afBMain, lastAfBMain_, RurezSettings::kMaxMainLength) != 0
+            || std::strncmp(set.afBSame, lastAfBSame_, RurezSettings::kMaxListLength) != 0
+            || std::strncmp(set.afBRegional, lastAfBRegional_, RurezSettings::kMaxListLength) != 0))
         return true;
-    return std::strncmp(s.radioText[state], lastRadioText_, RurezSettings::kMaxListLength) != 0;
+    return std::strncmp(set.radioText, lastRadioText_, RurezSettings::kMaxListLength) != 0;
 }
 
 void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, bool idle, double idleSeconds)
 {
-    RurezSettings& s = snapshot_;
-    // The copy is ours: make sure every text ends inside its field.
-    for (int i = 0; i < 2; ++i) {
-        terminate(s.afAList[i]);
-        terminate(s.afBMain[i]);
-        terminate(s.afBSame[i]);
-        terminate(s.afBRegional[i]);
-        terminate(s.radioText[i]);
-    }
-    terminate(s.host);
+    const RurezSettings& s = snapshot_;
 
     const double elapsed = static_cast<double>(frames) / std::max(1.0, static_cast<double>(sampleRate));
     const float elapsedSinceSend = static_cast<float>(frames) / std::max(1.0f, sampleRate);
@@ -454,6 +447,17 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
         secondsSinceLookupFailure_ += elapsed;
         return;
     }
+
+    // The state's data set, copied into the step's own frame (each text bounded by its field);
+    // the rest of the step uses only these values.
+    DataSet set;
+    set.piCode = s.piCode[state];
+    set.afMethod = s.afMethod[state];
+    copyText(set.afAList, s.afAList[state]);
+    copyText(set.afBMain, s.afBMain[state]);
+    copyText(set.afBSame, s.afBSame[state]);
+    copyText(set.afBRegional, s.afBRegional[state]);
+    copyText(set.radioText, s.radioText[state]);
 
     // Target upkeep.
     bool targetChanged = false;
@@ -482,26 +486,28 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
 
     if (!socket_.isOpen())
         return;
-    if (!due && (idle || !dataSetDiffers(state)))
+    if (!due && (idle || !dataSetDiffers(set)))
         return;
 
     // Record the data set as sent, then send it.
-    lastPiCode_.store(s.piCode[state], std::memory_order_relaxed);
-    lastAfMethod_ = s.afMethod[state];
-    copyBounded(lastAfAList_, sizeof lastAfAList_, s.afAList[state], RurezSettings::kMaxListLength);
-    copyBounded(lastAfBMain_, sizeof lastAfBMain_, s.afBMain[state], RurezSettings::kMaxMainLength);
-    copyBounded(lastAfBSame_, sizeof lastAfBSame_, s.afBSame[state], RurezSettings::kMaxListLength);
-    copyBounded(lastAfBRegional_, sizeof lastAfBRegional_, s.afBRegional[state], RurezSettings::kMaxListLength);
-    copyBounded(lastRadioText_, sizeof lastRadioText_, s.radioText[state], RurezSettings::kMaxListLength);
+    lastPiCode_.store(set.piCode, std::memory_order_relaxed);
+    lastAfMethod_ = set.afMethod;
+    copyBounded(lastAfAList_, sizeof lastAfAList_, set.afAList, RurezSettings::kMaxListLength);
+    copyBounded(lastAfBMain_, sizeof lastAfBMain_, set.afBMain, RurezSettings::kMaxMainLength);
+    copyBounded(lastAfBSame_, sizeof lastAfBSame_, set.afBSame, RurezSettings::kMaxListLength);
+    copyBounded(lastAfBRegional_, sizeof lastAfBRegional_, set.afBRegional, RurezSettings::kMaxListLength);
+    copyBounded(lastRadioText_, sizeof lastRadioText_, set.radioText, RurezSettings::kMaxListLength);
 
-    const size_t length = RdsDatagram::format(datagram_, lastPiCode(), lastAfMethod_, lastAfAList_,
+    // Formatted in the step's own frame (3232 bytes, the longest datagram 3171).
+    char datagram[RdsDatagram::kBufferBytes];
+    const size_t length = RdsDatagram::format(datagram, lastPiCode(), lastAfMethod_, lastAfAList_,
                                               lastAfBMain_, lastAfBSame_, lastAfBRegional_,
                                               lastRadioText_);
-    const long sent = hooks_.send(socket_, datagram_, length, address_);
+    const long sent = hooks_.send(socket_, datagram, length, address_);
     if (sent >= 0 && static_cast<size_t>(sent) == length) {
         const int32_t count = sentCount_.load(std::memory_order_relaxed) + 1;
         sentCount_.store(count, std::memory_order_relaxed);
-        setStatus("Successfullly sent %sstring %d:\n%s", "", count, datagram_);
+        setStatus("Successfullly sent %sstring %d:\n%s", "", count, datagram);
     } else {
         setStatus("Transmit error %d", sent < 0 ? static_cast<int>(-sent) : 0);
     }

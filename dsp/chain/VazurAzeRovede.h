@@ -52,8 +52,9 @@ public:
         HostResolver::Lookup lookup;
         // Opens the socket: 0 or an errno value (default: UdpSocket::open).
         std::function<int(UdpSocket&)> open;
-        // Sends one datagram: bytes sent or minus an errno value (default: UdpSocket::sendTo).
-        std::function<long(UdpSocket&, const void*, size_t, const Ipv4Endpoint&)> send;
+        // Sends one datagram to the socket address: bytes sent or minus an errno value (default:
+        // UdpSocket::sendTo).
+        std::function<long(UdpSocket&, const void*, size_t, const Ipv4SocketAddress&)> send;
     };
 
     // A sender that reads the given settings (which must outlive it), with no target recorded,
@@ -106,8 +107,22 @@ public:
     void serviceIdle(double seconds);
 
 private:
+    // Reads the record's fields in their order (tests).
+    friend struct VazurAzeRovedeLayout;
+
     struct StatusText {
         char text[kTextBytes];
+    };
+    // The data set of one state as a sender step copies it for itself, in the step's own frame:
+    // the step decides and sends from these values alone.
+    struct DataSet {
+        int32_t piCode;
+        int32_t afMethod;
+        char afAList[kTextBytes];
+        char afBMain[kMainBytes];
+        char afBSame[kTextBytes];
+        char afBRegional[kTextBytes];
+        char radioText[kTextBytes];
     };
 
     void bandPass(float* channel, int n, float sampleRate, float tone) const;
@@ -122,7 +137,7 @@ private:
     void releaseStep();
     void openSocket(bool targetChanged);
     void closeSocket();
-    bool dataSetDiffers(int state) const;
+    bool dataSetDiffers(const DataSet& set) const;
     void setStatus(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // The detector's and the sender step's record, in this order; the members after settings_
@@ -148,11 +163,10 @@ private:
 
     // -1 inside while no socket is open.
     UdpSocket socket_;
-    // The encoder's IPv4 address and port, valid while the socket is open. Kept as the two
-    // numbers: the 16-byte socket address itself is a type of the system's socket headers, which
-    // only the platform layer includes, and UdpSocket::sendTo lays it out (AF_INET, port and
-    // address in network byte order, eight zero bytes) for each datagram.
-    Ipv4Endpoint address_;
+    // The encoder's socket address (16 bytes: AF_INET, the port and the address in network byte
+    // order, eight zero bytes), filled when the socket opens and valid while it is open; every
+    // datagram names it as its destination.
+    Ipv4SocketAddress address_;
     char currentHost_[kHostBytes] = {};
     int32_t currentPort_ = 0;
     // Seconds of processed audio since the last send attempt, summed in single precision. Every
@@ -169,7 +183,12 @@ private:
 
     NetworkHooks hooks_;
     HostResolver resolver_;
-    // The settings as read at the start of the current block; kept when a read loses its race.
+    // The whole settings record as read at the start of the current block. A member, not a copy
+    // in the call's frame: a read that keeps losing its race with the settings tree's publish
+    // leaves it as the last block read it, so the block still goes on from a whole record; the
+    // detector of a block that finds the step held reads its tone and threshold here, and the
+    // idle step between blocks works from the last block's record. Each sender step then copies
+    // its data set out of it into its own frame (DataSet).
     RurezSettings snapshot_;
 
     // A target change asks for a send as soon as the new socket is open; a failed lookup or
@@ -184,7 +203,6 @@ private:
     // second, not on every block.
     double secondsSinceLookupFailure_ = 1.0e9;
 
-    char datagram_[RdsDatagram::kBufferBytes] = {};
     StatusText statusScratch_ = {};
 
     // The sender step is the chain thread's, or for a moment serviceIdle's: whoever holds it

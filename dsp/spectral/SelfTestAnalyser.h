@@ -36,7 +36,12 @@ public:
     // The step that a non-zero step value forces.
     static constexpr int32_t kForcedStep = 10;
 
-    // What processBlock reads of the gathered path's record.
+    // The gathered path's block record as the collect pass hands it over: its frame count, its
+    // sample rate and its transform order. Of these only the rate (taken as at least 1) shapes
+    // what is sent: every step's tones and sweeps are fixed in Hz and its length is counted in
+    // audio time (frames / rate), and the frames to write come as an argument of their own, so a
+    // block of another length or transform order cuts the same signal at other points and sends
+    // nothing different. processBlock reads sampleRate and leaves the other two unread.
     struct PathRecord {
         int32_t frameCount = 0;
         float sampleRate = 0.0f;
@@ -75,8 +80,8 @@ public:
     // Puts every path at the start of its script (entry 1, position 0).
     void startAllPaths();
 
-    // Writes the path's test signal for this block into frames 0 .. frames - 1 of planes
-    // 0 .. planes - 1 of buffer and returns true; false (writing nothing) while sending is off
+    // Writes the path's test signal for this block, at the record's sample rate, into frames
+    // 0 .. frames - 1 of planes 0 .. planes - 1 of buffer and returns true; false (writing nothing) while sending is off
     // (the path then goes back to the start of its script), for a path number of 4 or more (which
     // switches sending off; while sending is off it only returns), for a negative path number, or
     // when the path's script has ended, tested in this order. The collect thread.

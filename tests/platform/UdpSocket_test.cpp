@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
 #include <string>
 
 namespace {
@@ -70,4 +73,33 @@ TEST(UdpSocket, CloseAndReopen)
     EXPECT_EQ(b.open(), 0);
     EXPECT_EQ(b.open(), 0) << "reopening closes the old socket first";
     EXPECT_TRUE(b.isOpen());
+}
+
+// The socket address is the system's own 16-byte record: family AF_INET, the port and the address
+// in network byte order, eight zero bytes; a datagram sent to it arrives.
+TEST(UdpSocket, SocketAddressIsTheSystemsIpv4RecordAndReachesTheReceiver)
+{
+    UdpSocket receiver;
+    bindToFreePort(receiver);
+    const Ipv4Endpoint local = receiver.localEndpoint();
+    const Ipv4SocketAddress address = UdpSocket::socketAddress(local);
+    static_assert(sizeof address.bytes == 16);
+    sockaddr_in expected;
+    std::memset(&expected, 0, sizeof expected);
+    expected.sin_family = AF_INET;
+    expected.sin_port = htons(local.port);
+    expected.sin_addr.s_addr = htonl(local.address);
+    EXPECT_EQ(std::memcmp(address.bytes, &expected, sizeof expected), 0);
+    const Ipv4Endpoint back = UdpSocket::endpointOf(address);
+    EXPECT_EQ(back.address, local.address);
+    EXPECT_EQ(back.port, local.port);
+
+    UdpSocket sender;
+    ASSERT_EQ(sender.open(), 0);
+    EXPECT_EQ(sender.sendTo("PI=5A01\n", 8, address), 8);
+    char buffer[16] = {};
+    ASSERT_EQ(receiver.receive(buffer, sizeof buffer, 5000), 8);
+    EXPECT_EQ(std::string(buffer, 8), "PI=5A01\n");
+    UdpSocket closed;
+    EXPECT_EQ(closed.sendTo("x", 1, address), -EBADF);
 }

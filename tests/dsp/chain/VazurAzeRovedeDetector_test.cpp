@@ -22,7 +22,7 @@ protected:
     std::unique_ptr<VazurAzeRovede> recordingSender()
     {
         VazurAzeRovede::NetworkHooks hooks;
-        hooks.send = [this](UdpSocket&, const void* data, size_t size, const Ipv4Endpoint&) {
+        hooks.send = [this](UdpSocket&, const void* data, size_t size, const Ipv4SocketAddress&) {
             sent_.emplace_back(static_cast<const char*>(data), size);
             return static_cast<long>(size);
         };

@@ -436,7 +436,7 @@ TEST_F(RurezSenderTest, BlocksThatFindTheIdleStepHoldingTheSender_LeaveTheirStep
     const std::thread::id blockThread = std::this_thread::get_id();
     VazurAzeRovede::NetworkHooks hooks;
     hooks.lookup = lookup.function();
-    hooks.send = [&](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
+    hooks.send = [&](UdpSocket& socket, const void* data, size_t size, const Ipv4SocketAddress& to) {
         if (std::this_thread::get_id() == blockThread) {
             ++blockThreadSends;
         } else if (!letGo.load()) {
@@ -500,7 +500,7 @@ TEST_F(RurezSenderTest, SendError_IsShownAndNotRetriedBeforeTheInterval)
 {
     int attempts = 0;
     VazurAzeRovede::NetworkHooks hooks;
-    hooks.send = [&attempts](UdpSocket&, const void*, size_t, const Ipv4Endpoint&) {
+    hooks.send = [&attempts](UdpSocket&, const void*, size_t, const Ipv4SocketAddress&) {
         ++attempts;
         return -static_cast<long>(EAGAIN);
     };
@@ -547,7 +547,7 @@ TEST_F(RurezSenderTest, SocketAndPortProblems_AreShownAndNothingIsSent)
             return -2;
         };
         int sends = 0;
-        hooks.send = [&sends](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
+        hooks.send = [&sends](UdpSocket& socket, const void* data, size_t size, const Ipv4SocketAddress& to) {
             ++sends;
             return socket.sendTo(data, size, to);
         };
@@ -665,7 +665,7 @@ TEST_F(RurezSenderTest, Outcomes_StayInTheStatusTextAlone)
     bool sendFails = true;
     VazurAzeRovede::NetworkHooks hooks;
     hooks.lookup = lookup.function();
-    hooks.send = [&sendFails](UdpSocket& socket, const void* data, size_t size, const Ipv4Endpoint& to) {
+    hooks.send = [&sendFails](UdpSocket& socket, const void* data, size_t size, const Ipv4SocketAddress& to) {
         return sendFails ? -113L : socket.sendTo(data, size, to);
     };
     editSettings([](RurezSettings& s) {
@@ -693,4 +693,63 @@ TEST_F(RurezSenderTest, Outcomes_StayInTheStatusTextAlone)
     testing::internal::CaptureStdout();
     TextOutbox::process().flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// Reads the sender's record: where each of its fields lies in the object, and the sizes of those
+// with a size of their own.
+struct VazurAzeRovedeLayout {
+    struct Field {
+        const char* name;
+        size_t offset;
+        size_t size;
+    };
+    template <class T>
+    static Field field(const VazurAzeRovede& v, const char* name, const T& member)
+    {
+        return {name,
+                static_cast<size_t>(reinterpret_cast<const char*>(&member) - reinterpret_cast<const char*>(&v)),
+                sizeof member};
+    }
+    static std::vector<Field> fields(const VazurAzeRovede& v)
+    {
+        return {field(v, "level", v.level_),
+                field(v, "lastPiCode", v.lastPiCode_),
+                field(v, "lastAfMethod", v.lastAfMethod_),
+                field(v, "lastAfAList", v.lastAfAList_),
+                field(v, "lastAfBMain", v.lastAfBMain_),
+                field(v, "lastAfBSame", v.lastAfBSame_),
+                field(v, "lastAfBRegional", v.lastAfBRegional_),
+                field(v, "lastRadioText", v.lastRadioText_),
+                field(v, "statusText", v.status_),
+                field(v, "phase", v.phase_),
+                field(v, "socket", v.socket_),
+                field(v, "address", v.address_),
+                field(v, "currentHost", v.currentHost_),
+                field(v, "currentPort", v.currentPort_),
+                field(v, "secondsSinceSend", v.secondsSinceSend_),
+                field(v, "sentCount", v.sentCount_),
+                field(v, "settings", v.settings_)};
+    }
+};
+
+// The detector's level, then the sender's record in its order, the tone phase between the status
+// text and the socket; the destination is the 16-byte socket address, and the texts hold their
+// 1024 (32, 64) characters and a zero.
+TEST_F(RurezSenderTest, Record_FieldsInTheirOrder_AddressIsTheSixteenByteSocketAddress)
+{
+    auto sender = makeSender();
+    const std::vector<VazurAzeRovedeLayout::Field> fields = VazurAzeRovedeLayout::fields(*sender);
+    for (size_t i = 1; i < fields.size(); ++i)
+        EXPECT_LT(fields[i - 1].offset, fields[i].offset) << fields[i - 1].name << " before " << fields[i].name;
+    const std::pair<const char*, size_t> sizes[] = {
+        {"lastAfAList", 1025},   {"lastAfBMain", 33}, {"lastAfBSame", 1025}, {"lastAfBRegional", 1025},
+        {"lastRadioText", 1025}, {"address", 16},     {"currentHost", 65},
+    };
+    for (const auto& [name, size] : sizes) {
+        const auto it = std::find_if(fields.begin(), fields.end(), [name = name](const VazurAzeRovedeLayout::Field& f) {
+            return std::strcmp(f.name, name) == 0;
+        });
+        ASSERT_NE(it, fields.end());
+        EXPECT_EQ(it->size, size) << name;
+    }
 }

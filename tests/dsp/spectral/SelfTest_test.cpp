@@ -268,6 +268,36 @@ TEST_F(SelfTestTest, StepValueForcesTheTenthIdentificationTone)
     EXPECT_NEAR(checker.lastMeasurement().frequency[0], 5000.0f, 3.0f);
 }
 
+// What is sent follows the path's rate; the block's frame count and transform order change
+// nothing of it, through silence, identification tone and sweep.
+TEST_F(SelfTestTest, TheRateShapesTheSignalNotTheBlocksLengthOrOrder)
+{
+    const SelfTestAnalyser::PathRecord records[] = {
+        {16384, 48000.0f, 14}, {2048, 48000.0f, 11}, {0, 48000.0f, 0}, {16384, 44100.0f, 14}};
+    constexpr int kRecords = 4;
+    SelfTestAnalyser senders[kRecords] = {SelfTestAnalyser(&settings, nullptr), SelfTestAnalyser(&settings, nullptr),
+                                          SelfTestAnalyser(&settings, nullptr), SelfTestAnalyser(&settings, nullptr)};
+    AlignedFloats buffers[kRecords] = {AlignedFloats(2 * kStride), AlignedFloats(2 * kStride),
+                                       AlignedFloats(2 * kStride), AlignedFloats(2 * kStride)};
+    for (SelfTestAnalyser& s : senders) {
+        s.reset();
+        s.startAllPaths();
+        s.cursorEntry[1] = 2;
+    }
+    const size_t bytes = sizeof(float) * 2 * kStride;
+    bool rateDiffers = false;
+    for (int block = 0; block < 150; ++block) {
+        for (int r = 0; r < kRecords; ++r)
+            ASSERT_TRUE(senders[r].processBlock(records[r], 1, 2, 2048, buffers[r].data()));
+        for (int r = 1; r < 3; ++r)
+            ASSERT_EQ(std::memcmp(buffers[0].data(), buffers[r].data(), bytes), 0)
+                << "record " << r << ", block " << block;
+        rateDiffers = rateDiffers || std::memcmp(buffers[0].data(), buffers[3].data(), bytes) != 0;
+    }
+    EXPECT_EQ(senders[0].cursorPosition[1], 3) << "past the identification tone, into the sweep";
+    EXPECT_TRUE(rateDiffers) << "another rate sends another signal";
+}
+
 TEST_F(SelfTestTest, GlitchTypePlaysASteadyToneAndNeverAdvances)
 {
     settings.testType = SelfTestSettings::kGlitch;
