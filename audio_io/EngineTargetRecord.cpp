@@ -152,6 +152,12 @@ bool EngineTargetRecord::applyStream()
                       ring);
     if (ring.size < 1)
         return false;
+    // Mend of a fault: the spare ring was played until an earlier application bound the other
+    // one, and a device callback that looked at the channels before that bind may still read it;
+    // a grown buffer frees its old storage. The buffers are set up only after such a read pass
+    // has ended, else at the next application.
+    if (!bank->awaitReadPass(kReadPassWaitMs))
+        return false;
     for (int side = 0; side < 2; ++side) {
         if (!ring.samples[side].prepare(std::size_t(ring.size)))
             return false;
