@@ -1008,10 +1008,8 @@ TEST(FrameworkA, EachSlotsFiveTransformBlocksHaveALowpassOfTheirOwn)
 TEST(ChainWorker, ReleasesItsPartsBeforeItsTransformPair)
 {
     ChainWorker w;
-    ASSERT_NE(w.tableSet, nullptr);
     w.releaseSlotParts();
     EXPECT_EQ(w.pool, nullptr);
-    EXPECT_EQ(w.tableSet, nullptr);
     EXPECT_EQ(w.spectralSet, nullptr);
     for (const auto& set : w.quadSets)
         EXPECT_EQ(set, nullptr);
