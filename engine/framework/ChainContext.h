@@ -64,10 +64,14 @@ public:
     // the four transform work buffers behind the slot's FFT work pairs (firstFftWork,
     // secondFftWork), and the slot's further buffers and blocks (bytes and floats as the chain
     // bodies expect them).
+    // The slot's work buffers of 0x8400 bytes (small) and twice 0x40000 bytes (largeA, largeB)
+    // are these further buffers; the four transform work buffers are of the process-wide FFT work
+    // size (maxFftWorkBytes, 262,152 bytes), which a transform of order 16 writes whole, so none of
+    // them could be one of the 0x40000-byte buffers.
     struct SlotStorage {
         static constexpr std::size_t kScratchBytes = 1052800;
-        static constexpr std::size_t kSmallFloats = 8448;
-        static constexpr std::size_t kLargeFloats = 65536;
+        static constexpr std::size_t kSmallFloats = 8448;   // 0x8400 bytes
+        static constexpr std::size_t kLargeFloats = 65536;  // 0x40000 bytes
         static constexpr float kSmallMark = 9029.0f;
 
         AlignedBytes scratch;         // cleared; the first pair's first context's scratch area
