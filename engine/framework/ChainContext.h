@@ -624,13 +624,16 @@ public:
 
     // --- beside the record ---
 
-    // The stage selection of the chain bodies, setup B's (null without a setup B), into which the
-    // chain step copies the limit switch every block.
+    // The stage selection of the chain bodies, setup B's (null without a setup B).
     ChainStageControl* stageControl() const;
     // Processing setup B's mode byte, which framework B's chain step sets from frameFlag with
     // every block (null without a setup B, and in framework A's context, whose chain step writes
     // no such byte).
     std::atomic<bool>* setupModeFlag() const;
+    // The same stage control as the one whose limit switch framework B's chain step sets from
+    // hearAndDifferenceEnabled with every block (null without a setup B, and in framework A's
+    // context: framework A reads setup B's switches and writes nothing of the record).
+    ChainStageControl* setupLimitSwitch() const;
     // Handed to each slot's frame block with every block.
     bool frameFlag = true;
     // Per thread entry: start the thread again at the slot's next block (restartLanes). Set by a
@@ -670,8 +673,9 @@ private:
     const int slots_;
     std::atomic<bool> stageStop_{false};
     bool substituteNoted_ = false;
-    // Framework B's context writes setup B's mode byte; framework A's does not.
-    bool writesModeFlag_ = false;
+    // Framework B's context writes setup B's mode byte and limit switch; framework A's writes
+    // neither.
+    bool writesSetupB_ = false;
     // The stages runChainA and runChainB run (beside the record: the body's, given at its
     // launches).
     std::atomic<ChainStageRunner*> stageRunner_{nullptr};

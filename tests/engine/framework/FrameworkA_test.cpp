@@ -1,5 +1,6 @@
 #include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainStageControl.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/spectral/DftBlock.h"
 #include "dsp/spectral/SelfTestAnalyser.h"
@@ -8,6 +9,7 @@
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/LowLatencyOutput.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "core/MessageChannel.h"
 #include "tests/engine/framework/BlockToBlockCount.h"
 #include "tests/engine/framework/FailingLaneContext.h"
@@ -625,6 +627,31 @@ TEST(FrameworkA, StartsAndStopsRepeatedlyWithBlocksInFlight)
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(128)));
         ASSERT_TRUE(rig.feed(64 * (round % 5)));
         // Destruction stops it: every thread joins.
+    }
+}
+
+// Framework A's chain step reads setup B's switches and writes none of them: the stage limit
+// stays as framework B's chain step left it, whatever framework A's Hear and Difference flag.
+TEST(FrameworkA, TheChainStepLeavesSetupBsStageLimitAsItWas)
+{
+    for (const bool listening : {false, true}) {
+        SCOPED_TRACE(listening);
+        const InstanceProcessingSetupB::Owner setup = InstanceProcessingSetupB::create();
+        ChainStageControl& control = setup->stageControl;
+        control.setLimitActive(!listening);
+        RigA rig;
+        rig.context->initFrameworkA({.setupB = setup.get()});
+        ChainBlockSettings settings;
+        settings.diffListening = listening;
+        rig.context->publishSettings(settings);
+        FrameworkA& fw = *rig.framework;
+        ASSERT_TRUE(fw.prepareSlots(1));
+        fw.setThreadsInUse(0);
+        ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(256)));
+        ASSERT_TRUE(rig.feed(128 * 5));
+        ASSERT_GE(fw.launches(), 1);
+        EXPECT_EQ(rig.context->hearAndDifferenceEnabled.load(), listening);
+        EXPECT_EQ(control.limitIsActive(), !listening);
     }
 }
 
