@@ -225,7 +225,6 @@ void AsioIO::bufferSwitch(int32_t index, bool)
                     k = 0;
             }
         }
-        own->endReadPass();
         if (inputStride_ > 0 && !inputScratch_.empty()) {
             float* scratch = inputScratch_.data();
             for (int b = 0; b < inputBufferCount; ++b) {
@@ -247,6 +246,7 @@ void AsioIO::bufferSwitch(int32_t index, bool)
         if (own->wakeEvent != nullptr)
             own->wakeEvent->set();
         own->completePeriod(frames);
+        own->endReadPass();
         if (sampleRate > 0.0f)
             periodMeter.recordPeriod(double(frames) / double(sampleRate), perfCounter());
     }

@@ -224,7 +224,6 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
             channelFadeLeft_[c].store(left, std::memory_order_release);
         }
     }
-    endReadPass();
     if (const int32_t length = fadeOutLength_.load(std::memory_order_acquire); length > 0 && frames > 0) {
         // The gain falls by 1 / length per frame, from where the last period left it.
         int32_t left = fadeOutLeft_.load(std::memory_order_relaxed);
@@ -237,9 +236,10 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
         }
         fadeOutLeft_.store(left, std::memory_order_release);
     }
-    if (frames == 0)
-        return;
-    completePeriod(frames);
+    // The period's completion moves the rings on: it belongs to the read pass as well.
+    if (frames > 0)
+        completePeriod(frames);
+    endReadPass();
 }
 
 void OutputChannelBank::beginFadeOut(int32_t frames)

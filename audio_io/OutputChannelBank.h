@@ -87,7 +87,8 @@ public:
     // from these alone: the engine's threads bind and unbind rings while the device calls back,
     // and a second look at rings / ringChannel can find no ring or no ring channel any more.
     ChannelSource channelSource(int channel, uint8_t* mark, bool silenceFallback);
-    // A callback reads ring samples between these two (renderPeriod, the driver's buffer switch).
+    // A callback reads and moves on the rings between these two (renderPeriod, the driver's buffer
+    // switch), the period's completion included.
     void beginReadPass() { readPasses_.fetch_add(1, std::memory_order_seq_cst); }
     void endReadPass() { readPasses_.fetch_add(1, std::memory_order_release); }
     // Waits, at most timeoutMs, until a read pass that was under way ends: a ring unbound before
