@@ -200,17 +200,19 @@ void AsioIO::bufferSwitch(int32_t index, bool)
     const int frames = blockSize;
     const int half = index != 0 ? 1 : 0;
     if (own != nullptr && frames > 0) {
+        own->beginReadPass();
         for (int b = inputBufferCount; b < inputBufferCount + outputBufferCount; ++b) {
             const int32_t channel = bufferChannels[b];
             void* target = bufferInfos[b].buffers[half];
             if (channel < 0 || channel >= kDeviceChannels || target == nullptr)
                 continue;
             const int32_t type = channelInfos[b].type;
-            const float* source = own->channelReadPointer(channel, nullptr, true);
-            OutputRing* ring = own->rings[channel].load(std::memory_order_acquire);
-            const int32_t which = own->ringChannel[channel].load(std::memory_order_acquire);
-            float* buffer = ring != nullptr && (which == 0 || which == 1) ? ring->samples[which].data() : nullptr;
-            if (buffer == nullptr || source == nullptr || ring->size < 1) {
+            // The period plays the ring and ring channel that the read pointer was found in, not
+            // what an engine thread may have bound since.
+            const OutputChannelBank::ChannelSource source = own->channelSource(channel, nullptr, true);
+            OutputRing* ring = source.ring;
+            float* buffer = ring != nullptr ? ring->samples[source.which].data() : nullptr;
+            if (buffer == nullptr || ring->size < 1) {
                 for (int i = 0; i < frames; ++i)
                     writeSample(target, type, i, 0.0f);
                 continue;
@@ -244,6 +246,7 @@ void AsioIO::bufferSwitch(int32_t index, bool)
         if (own->wakeEvent != nullptr)
             own->wakeEvent->set();
         own->completePeriod(frames);
+        own->endReadPass();
         if (sampleRate > 0.0f)
             periodMeter.recordPeriod(double(frames) / double(sampleRate), perfCounter());
     }

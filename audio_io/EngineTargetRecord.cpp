@@ -144,6 +144,12 @@ bool EngineTargetRecord::applyStream()
     const int32_t inUse = streamSelector.load(std::memory_order_acquire);
     const int32_t spare = inUse == 0 ? 1 : 0;
     OutputRing& ring = streams[spare];
+    // Mend of a fault: the spare ring was played until an earlier application bound the other
+    // one, and a device callback that looked at the channels before that bind may still read it
+    // (its size, its positions, its buffers; a grown buffer frees its old storage). The ring is
+    // set up only after such a read pass has ended, else at the next application.
+    if (!bank->awaitReadPass(kReadPassWaitMs))
+        return false;
     ring.connected.store(false, std::memory_order_release);
     ring.synced.store(false, std::memory_order_release);
     ring.waitForSpace.store(waitForDevice, std::memory_order_release);

@@ -19,6 +19,10 @@ class OutputChannelBank;
 // base's channelsValid.
 class EngineTargetRecord : public RouteRecord {
 public:
+    // How long the set-up of a ring waits for a device callback that may still read it (one
+    // period's read lasts far less), in ms.
+    static constexpr int kReadPassWaitMs = 100;
+
     EngineTargetRecord(int32_t slotIndex, int32_t position) : RouteRecord(slotIndex, position) {}
     // The copy when the list's record array grows: member by member, each stream entry through
     // its own copy (with events of its own). Not while an engine thread or a device callback uses

@@ -1,5 +1,7 @@
 #include "audio_io/OutputChannelBank.h"
 
+#include "platform/PerfCounter.h"
+
 #include <algorithm>
 
 namespace {
@@ -28,8 +30,14 @@ OutputChannelBank::OutputChannelBank()
 
 const float* OutputChannelBank::channelReadPointer(int channel, uint8_t* mark, bool silenceFallback)
 {
+    return channelSource(channel, mark, silenceFallback).data;
+}
+
+OutputChannelBank::ChannelSource OutputChannelBank::channelSource(int channel, uint8_t* mark, bool silenceFallback)
+{
     const ChannelAssignment owner = channels[channel].current();
-    OutputRing* ring = rings[channel].load(std::memory_order_acquire);
+    // Loaded once: everything below, and what the caller plays, uses this ring and ring channel.
+    OutputRing* ring = rings[channel].load(std::memory_order_seq_cst);
     const int32_t which = ringChannel[channel].load(std::memory_order_acquire);
     const bool usable = owner.instance >= 0 && owner.instance < kEngineInstances && owner.slot >= 0
                         && owner.slot < kIoSlotCount && ring != nullptr
@@ -37,10 +45,10 @@ const float* OutputChannelBank::channelReadPointer(int channel, uint8_t* mark, b
                         && !ring->samples[which].empty();
     if (!usable) {
         if (!silenceFallback)
-            return nullptr;
+            return {};
         if (mark != nullptr)
             *mark = 1;
-        return kSilence;
+        return {nullptr, -1, kSilence};
     }
 
     if (!ring->synced.load(std::memory_order_acquire) && syncHost != nullptr && syncHost->tryLockDevices()) {
@@ -78,7 +86,20 @@ const float* OutputChannelBank::channelReadPointer(int channel, uint8_t* mark, b
         *mark = marks != nullptr && ring->marksEnabled.load(std::memory_order_acquire) ? ringLoad(marks[position]) : 1;
     }
     ring->updateFill();
-    return ring->samples[which].data() + position;
+    return {ring, which, ring->samples[which].data() + position};
+}
+
+bool OutputChannelBank::awaitReadPass(int timeoutMs) const
+{
+    const uint32_t seen = readPasses_.load(std::memory_order_seq_cst);
+    if ((seen & 1u) == 0)
+        return true;
+    for (int waited = 0; waited < timeoutMs; ++waited) {
+        Sleep(1);
+        if (readPasses_.load(std::memory_order_acquire) != seen)
+            return true;
+    }
+    return false;
 }
 
 void OutputChannelBank::prepareRing(int, float latencySeconds, float, OutputRing& ring)
@@ -166,9 +187,10 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
 {
     framesLastCallback.store(frames, std::memory_order_relaxed);
     callbackActive.store(true, std::memory_order_release);
+    beginReadPass();
     for (int c = 0; c < channelCount; ++c) {
-        const float* source = c < kDeviceChannels ? channelReadPointer(c, nullptr, false) : nullptr;
-        if (source == nullptr) {
+        const ChannelSource source = c < kDeviceChannels ? channelSource(c, nullptr, false) : ChannelSource {};
+        if (source.data == nullptr) {
             for (int i = 0; i < frames; ++i)
                 output[i * channelCount + c] = 0.0f;
             // A fade-out over silence (a ring that has nothing yet) takes its time all the same.
@@ -177,8 +199,11 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
                                           std::memory_order_release);
             continue;
         }
-        OutputRing* ring = rings[c].load(std::memory_order_acquire);
-        float* buffer = ring->samples[ringChannel[c].load(std::memory_order_acquire)].data();
+        // Mend of a fault: the period was read from a second look at rings[c] and ringChannel[c],
+        // which a release on an engine thread may have unbound since the check (a null ring, ring
+        // channel -1): a crash on the audio thread. It plays from the ring the check found.
+        OutputRing* ring = source.ring;
+        float* buffer = ring->samples[source.which].data();
         const int32_t size = ring->size;
         int32_t k = ring->readPos.load(std::memory_order_acquire);
         for (int i = 0; i < frames; ++i) {
@@ -211,9 +236,10 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
         }
         fadeOutLeft_.store(left, std::memory_order_release);
     }
-    if (frames == 0)
-        return;
-    completePeriod(frames);
+    // The period's completion moves the rings on: it belongs to the read pass as well.
+    if (frames > 0)
+        completePeriod(frames);
+    endReadPass();
 }
 
 void OutputChannelBank::beginFadeOut(int32_t frames)
@@ -256,7 +282,9 @@ int OutputChannelBank::highestRequestedOutput() const
 void OutputChannelBank::bindRing(int channel, OutputRing* ring, int ringChannelIndex)
 {
     ringChannel[channel].store(ring != nullptr ? ringChannelIndex : -1, std::memory_order_release);
-    rings[channel].store(ring, std::memory_order_release);
+    // Ordered before a later awaitReadPass's look at the passes: a pass that has not started by
+    // then finds the new ring.
+    rings[channel].store(ring, std::memory_order_seq_cst);
     // What the channel plays from now on starts as its ring does (a new ring fades in from
     // silence, no ring is silence): the fade-out of what it played before is over.
     channelFadeLength_[channel].store(0, std::memory_order_release);

@@ -76,6 +76,25 @@ public:
     // the mark at the read position when asked and applies the fill rule. Real-time safe: every
     // lock is only tried.
     const float* channelReadPointer(int channel, uint8_t* mark, bool silenceFallback);
+    // What a channel plays in one period: the ring and ring channel that were found usable, and
+    // the pointer at their read position (null or the silence block, with no ring, when none).
+    struct ChannelSource {
+        OutputRing* ring = nullptr;
+        int32_t which = -1;
+        const float* data = nullptr;
+    };
+    // channelReadPointer with the ring and ring channel it checked. A callback plays the period
+    // from these alone: the engine's threads bind and unbind rings while the device calls back,
+    // and a second look at rings / ringChannel can find no ring or no ring channel any more.
+    ChannelSource channelSource(int channel, uint8_t* mark, bool silenceFallback);
+    // A callback reads and moves on the rings between these two (renderPeriod, the driver's buffer
+    // switch), the period's completion included.
+    void beginReadPass() { readPasses_.fetch_add(1, std::memory_order_seq_cst); }
+    void endReadPass() { readPasses_.fetch_add(1, std::memory_order_release); }
+    // Waits, at most timeoutMs, until a read pass that was under way ends: a ring unbound before
+    // the call is then read by no callback, and its storage may be replaced. True at once when no
+    // pass runs; false when the pass did not end in time. Engine threads only (it sleeps).
+    bool awaitReadPass(int timeoutMs) const;
     // Settles the pairs whose synchronisation found the framework busy (gives it back and clears
     // both flags), then marks the callback active. Nothing in the program calls it yet: the
     // synchronisation gives the framework's lock back as soon as it has read the frame count, so
@@ -134,6 +153,9 @@ public:
     void unbindRings();
 
 private:
+    // Counts the callback's read passes twice, at their start and at their end: odd while one
+    // runs.
+    std::atomic<uint32_t> readPasses_ {0};
     // The fade-out: its length (0: none) and the frames left until silence. beginFadeOut writes
     // both, then only the callback counts the frames down.
     std::atomic<int32_t> fadeOutLength_ {0};

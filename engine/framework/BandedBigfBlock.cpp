@@ -1,17 +1,16 @@
 #include "engine/framework/BandedBigfBlock.h"
 
-#include "core/RunTimeCheckLogger.h"
+#include "platform/AlignedAlloc.h"
 
 BandedBigfBlock::BandedBigfBlock(int32_t /*unusedA*/, int32_t /*unusedB*/, int32_t compact)
-    : bufferLength_(compact != 0 ? kCompactLength : kLength)
+    : bufferLength_(compact != 0 ? kCompactLength : kLength),
+      tables_(new_aligned<StftTableSet>(compact != 0))
 {
 }
 
-void BandedBigfBlock::attachTables(StftTableSet* tables)
+BandedBigfBlock::~BandedBigfBlock()
 {
-    const bool fits = tables == nullptr || tables->capacity() == bufferLength_;
-    assert_log(fits, "BandedBigfBlock::attachTables: a table set of the block's length");
-    tables_ = fits ? tables : nullptr;
+    delete_aligned(tables_);
 }
 
 void BandedBigfBlock::updateWindows(const FrameGeometry& geometry)

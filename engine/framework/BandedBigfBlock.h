@@ -13,13 +13,12 @@
 // flag (false). The chain bodies read two of them per block (the window that shapes the tone,
 // and the softened inverse window the capture points weight the frames' overlapping ends by).
 //
-// The banded tables are the chain slot's table set (StftTableSet), laid out as that set is: its
-// table pointers in table order, then four sums of the last rebuild (two fade levels, the soft
-// floor, the window sum; a single scale would not hold them), the capacity L, the cached geometry,
-// the force flag and the fade length and start (-1). Its tables are cleared when made, so that
-// entries a rebuild does not reach hold a defined value. The set is the slot's (its ChainWorker
-// makes and frees it, after the slot's pool); the block is given it when the slot is set up and
-// works on it, as the slot's geometry 0 points at it through its window object.
+// The banded tables are the block's own table set (StftTableSet), which it makes when it is
+// built, laid out as that set is: its table pointers in table order, then four sums of the last
+// rebuild (two fade levels, the soft floor, the window sum; a single scale would not hold them),
+// the capacity L, the cached geometry, the force flag and the fade length and start (-1). Its
+// tables are cleared when made, so that entries a rebuild does not reach hold a defined value.
+// The slot's geometry 0 points at the block through its window object.
 //
 // Its window set-up, reached through the record's applyGeometry, is its own: the banded tables
 // are rebuilt when the record's frame length, overlap, second overlap or order differ from their
@@ -27,7 +26,7 @@
 // borrow the same big-float buffers of the record's pool, one after the other, and leave none
 // claimed.
 //
-// Threads: made and given its tables when the chain slot is set up (it allocates); updateWindows
+// Threads: made with its tables when the chain slot is set up (it allocates); updateWindows
 // on the slot's chain thread (or while no block runs); tables() by the chain body on the same
 // thread.
 class BandedBigfBlock final : public SpectralGeometryWindows {
@@ -36,15 +35,15 @@ public:
     static constexpr int32_t kCompactLength = StftTableSet::kSmallCapacity;
     static constexpr int32_t kLength = StftTableSet::kLargeCapacity;
 
-    // Without banded tables until attachTables. The first two arguments are not read (the slot
-    // set-ups pass 1 and 1); compact (not 0) gives the banded tables the length kCompactLength,
-    // else kLength. The window set itself must be had (see SpectralGeometryWindows).
+    // Makes the banded tables: the first two arguments are not read (the slot set-ups pass 1
+    // and 1); compact (not 0) gives them the length kCompactLength, else kLength. Tables that
+    // cannot be had are told with their size ("Memory allocation of size %d failed.\n") and
+    // leave the block without them: the slot then runs without its weight tables. The window
+    // set itself must be had (see SpectralGeometryWindows).
     BandedBigfBlock(int32_t unusedA, int32_t unusedB, int32_t compact);
-    // The slot's table set, which must outlive the block's use; null, or a set without its
-    // tables, leaves the block without them: the slot then runs without its weight tables. A set
-    // of another length than bufferLength() is reported and not taken: the chain body would read
-    // its bands at the wrong offsets.
-    void attachTables(StftTableSet* tables);
+    ~BandedBigfBlock() override;
+    BandedBigfBlock(const BandedBigfBlock&) = delete;
+    BandedBigfBlock& operator=(const BandedBigfBlock&) = delete;
 
     // L, the length of the banded tables the block works on: kCompactLength or kLength.
     int32_t bufferLength() const { return bufferLength_; }
@@ -58,5 +57,6 @@ public:
 
 private:
     int32_t bufferLength_;
+    // Owned; made with new_aligned, freed with delete_aligned.
     StftTableSet* tables_ = nullptr;
 };

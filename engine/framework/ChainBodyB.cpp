@@ -166,9 +166,8 @@ void ChainBodyB::equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups)
         b.bind(transform, setups);
     // The records have no geometry yet: the chain step's first rewrite of them (under the slot's
     // lock) builds the windows, and every later change rebuilds them. Geometry 0's window object
-    // works on the slot's table set (null: the slot runs without its weight tables); records 1 to
-    // 4 keep the window sets the worker hung on them.
-    sp->banded.attachTables(worker.tableSet.get());
+    // is the banded block with the slot's weight tables; records 1 to 4 keep the window sets the
+    // worker hung on them.
     worker.geometry[0].windowObject = &sp->banded;
     for (int g = 1; g < FrameGeometry::kPerSlot; ++g)
         sp->records[g] = worker.recordWindows[g - 1].get();

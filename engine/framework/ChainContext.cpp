@@ -63,9 +63,14 @@ ChainStageControl* ChainContext::stageControl() const
     return setupB != nullptr ? &setupB->stageControl : nullptr;
 }
 
+ChainStageControl* ChainContext::setupLimitSwitch() const
+{
+    return writesSetupB_ ? stageControl() : nullptr;
+}
+
 std::atomic<bool>* ChainContext::setupModeFlag() const
 {
-    return writesModeFlag_ && setupB != nullptr ? &setupB->modeFlag : nullptr;
+    return writesSetupB_ && setupB != nullptr ? &setupB->modeFlag : nullptr;
 }
 
 ChainContext::ChainContext(int ringSize, int slots, const PlacementSource* placements)
@@ -232,7 +237,7 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
     // One link to setup B and a second one to its low-pass settings; the sender gets one to its
     // Rurez settings. Nothing else inside the record is taken here.
     setupB = links.setupB;
-    writesModeFlag_ = true;
+    writesSetupB_ = true;
     lowpassSettings = setupB != nullptr ? &setupB->lowpassSettings : nullptr;
     prEtcLowpass_.reset(newLowpassBlock());
     lpEtcLowpass_.reset(newLowpassBlock());
@@ -303,7 +308,7 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     FrameworkBLinks own;
     own.setupB = links.setupB;
     initFrameworkB(own);
-    writesModeFlag_ = false;
+    writesSetupB_ = false;
     zidudShared_.endWithHandOff = false;
     // Framework A's body latches the HIYF value at its place; framework B's does no work there.
     zidudShared_.latchesHiyf = true;

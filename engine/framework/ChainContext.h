@@ -64,10 +64,14 @@ public:
     // the four transform work buffers behind the slot's FFT work pairs (firstFftWork,
     // secondFftWork), and the slot's further buffers and blocks (bytes and floats as the chain
     // bodies expect them).
+    // The slot's work buffers of 0x8400 bytes (small) and twice 0x40000 bytes (largeA, largeB)
+    // are these further buffers; the four transform work buffers are of the process-wide FFT work
+    // size (maxFftWorkBytes, 262,152 bytes), which a transform of order 16 writes whole, so none of
+    // them could be one of the 0x40000-byte buffers.
     struct SlotStorage {
         static constexpr std::size_t kScratchBytes = 1052800;
-        static constexpr std::size_t kSmallFloats = 8448;
-        static constexpr std::size_t kLargeFloats = 65536;
+        static constexpr std::size_t kSmallFloats = 8448;   // 0x8400 bytes
+        static constexpr std::size_t kLargeFloats = 65536;  // 0x40000 bytes
         static constexpr float kSmallMark = 9029.0f;
 
         AlignedBytes scratch;         // cleared; the first pair's first context's scratch area
@@ -620,13 +624,16 @@ public:
 
     // --- beside the record ---
 
-    // The stage selection of the chain bodies, setup B's (null without a setup B), into which the
-    // chain step copies the limit switch every block.
+    // The stage selection of the chain bodies, setup B's (null without a setup B).
     ChainStageControl* stageControl() const;
     // Processing setup B's mode byte, which framework B's chain step sets from frameFlag with
     // every block (null without a setup B, and in framework A's context, whose chain step writes
     // no such byte).
     std::atomic<bool>* setupModeFlag() const;
+    // The same stage control as the one whose limit switch framework B's chain step sets from
+    // hearAndDifferenceEnabled with every block (null without a setup B, and in framework A's
+    // context: framework A reads setup B's switches and writes nothing of the record).
+    ChainStageControl* setupLimitSwitch() const;
     // Handed to each slot's frame block with every block.
     bool frameFlag = true;
     // Per thread entry: start the thread again at the slot's next block (restartLanes). Set by a
@@ -666,8 +673,9 @@ private:
     const int slots_;
     std::atomic<bool> stageStop_{false};
     bool substituteNoted_ = false;
-    // Framework B's context writes setup B's mode byte; framework A's does not.
-    bool writesModeFlag_ = false;
+    // Framework B's context writes setup B's mode byte and limit switch; framework A's writes
+    // neither.
+    bool writesSetupB_ = false;
     // The stages runChainA and runChainB run (beside the record: the body's, given at its
     // launches).
     std::atomic<ChainStageRunner*> stageRunner_{nullptr};

@@ -5,11 +5,6 @@
 
 #include <new>
 
-void ChainWorker::TableSetFree::operator()(StftTableSet* tables) const
-{
-    delete_aligned(tables);
-}
-
 void ChainWorker::WindowsFree::operator()(SpectralGeometryWindows* windows) const
 {
     delete_aligned(windows);
@@ -32,7 +27,6 @@ ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs)
     pool.reset(SampleSetPool::create());
     if (!pool)
         throw std::bad_alloc();
-    tableSet.reset(new_aligned<StftTableSet>(frameworkA));
     spectralSet = SpectralBufferSet::create(false);
     geometry[0].bufferSet = spectralSet.get();
     const int32_t* frames = frameworkA ? kQuadFramesA : kQuadFrames;
@@ -62,7 +56,6 @@ ChainWorker::~ChainWorker()
 void ChainWorker::releaseSlotParts()
 {
     pool.reset();
-    tableSet.reset();
     for (auto& windows : recordWindows)
         windows.reset();
     spectralSet.reset();

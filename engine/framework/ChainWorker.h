@@ -2,7 +2,6 @@
 
 #include "dsp/chain/FftContext.h"
 #include "dsp/chain/SampleSetPool.h"
-#include "dsp/spectral/StftTableSet.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/QuadBufferSet.h"
@@ -23,7 +22,7 @@
 // frames has them (a pass-through body carries none of the 4.5 MB a slot of framework B's body
 // takes, measured over its slot set-up). Held here, they would move the body's conversion into
 // the framework. The body's processing runs in the worker's work buffers 0, 2 and 3, and its
-// geometry 0's window object works on the worker's table set. About 8.3 MB (framework A's
+// geometry 0's window object makes and keeps the slot's weight tables. About 8.3 MB (framework A's
 // slots 6.8 MB); a framework makes workers only for the slots its thread count reaches. Every
 // buffer starts on a 64-byte boundary.
 class ChainWorker {
@@ -44,22 +43,18 @@ public:
 
     // Builds, in this order, the four work buffers, the two input buffers, the slot's four output
     // buffers when outputs is given (those its entries do not hold yet; they stay the caller's,
-    // also when a later part fails), the sample-set pool (every value -1.0), the slot's table
-    // set (the small one for framework A's slots), the five geometry records without geometry,
+    // also when a later part fails), the sample-set pool (every value -1.0), the five geometry records without geometry,
     // each with its buffer set and the pool, the window sets of records 1 to 4 (hung on the
     // records), and the transform pair; every buffer cleared. frameworkA: a slot of framework A
-    // (the small table set and its record capacities). Throws std::bad_alloc (after "Memory
-    // allocation of size %d failed.\n") when any part but the table set cannot be had; nothing
-    // of the worker is left behind. A table set that cannot be had leaves tableSet null after
-    // the message (its tables alone: the set without them), and the slot runs without it.
+    // (its record capacities). Throws std::bad_alloc (after "Memory allocation of size %d
+    // failed.\n") when any part cannot be had; nothing of the worker is left behind.
     explicit ChainWorker(bool frameworkA = false, const OutputBuffers* outputs = nullptr);
     // releaseSlotParts, then releaseTransformPair.
     ~ChainWorker();
     ChainWorker(const ChainWorker&) = delete;
     ChainWorker& operator=(const ChainWorker&) = delete;
 
-    // Frees all but the transform pair, in this order: the pool, the table set (its table block,
-    // then the set), the window sets of records 1 to 4, each geometry record's buffer set (its
+    // Frees all but the transform pair, in this order: the pool, the window sets of records 1 to 4, each geometry record's buffer set (its
     // data area, then its block), the records' links to them and to their window objects, the
     // four work buffers, then the two input buffers (the framework frees the slot's path sources
     // right after). The slot's FFT-domain blocks, bound to the transform pair, must be gone or
@@ -69,10 +64,6 @@ public:
     // frees every slot's other parts first and the slots' transform pairs in a pass of their own.
     void releaseTransformPair();
 
-    struct TableSetFree {
-        void operator()(StftTableSet* tables) const;
-    };
-
     // The four work buffers of 8,448 floats (two channels 4,224 floats apart): 0 the block the
     // chain processes, 2 and 3 its second and third buffers (the stages' two taps), 1 spare.
     AlignedFloats scratch[4];
@@ -81,13 +72,6 @@ public:
     // record lays them out beside the slot's other members, one member per path:
     // Framework::pathSource. The worker start only allocates them, after the input buffers.)
     SampleSetPoolPtr pool;
-    // The slot's table set (the weight tables of the chain geometry): the tables of record 0's
-    // window object, the banded block, which works on them (given them when the slot is set up).
-    // The slot's set-up makes that window object with its tables, for every slot; here the block
-    // is the chain body's, made with the body's conversions (see the class comment), so its
-    // tables are made by the worker start, for every slot, in the framework's size, and outlive
-    // the block. Null when it could not be had.
-    std::unique_ptr<StftTableSet, TableSetFree> tableSet;
     // The geometry records' buffer sets: record 0's a spectral set, records 1 to 4 a quad set each
     // (kQuadFrames, or kQuadFramesA), each in a block of its own.
     SpectralBufferSet::Ptr spectralSet;

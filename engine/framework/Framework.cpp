@@ -853,8 +853,9 @@ void Framework::runChainBlock(int slot, bool threaded)
 
     // The stage limit is on exactly while Hear and Difference is: the context's copy of that
     // switch, as the last settings publish left it. The chain's own stage queries go by the
-    // block's settings; this shared switch shows the block that started last.
-    if (ChainStageControl* stages = context.stageControl())
+    // block's settings; this shared switch shows the block that started last of framework B,
+    // whose chain step alone writes it (framework A's only reads setup B).
+    if (ChainStageControl* stages = context.setupLimitSwitch())
         stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
     context.runInputSection(slot, stageLabel_[slot]);
     links_.body->process(block);

@@ -219,10 +219,13 @@ public:
     {
         return slot < slotsPrepared() && worker_[slot] ? worker_[slot]->transform() : FftContext{};
     }
-    // The slot's table set (null before the slot is prepared, and when it could not be had).
+    // The slot's table set, its geometry 0's window object's (null before the slot is prepared,
+    // for a body without such an object, and when it could not be had).
     const StftTableSet* slotTableSet(int slot) const
     {
-        return slot < slotsPrepared() && worker_[slot] ? worker_[slot]->tableSet.get() : nullptr;
+        const GeometryWindows* windows =
+            slot < slotsPrepared() && worker_[slot] ? worker_[slot]->geometry[0].windowObject : nullptr;
+        return windows != nullptr ? windows->tables() : nullptr;
     }
     const TimingStats& timing(int slot) const { return timing_[slot]; }
     // Slot s's hand-off events, for a look at their states (tests, read-outs): each kind is one

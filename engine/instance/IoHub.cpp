@@ -271,8 +271,12 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     const int32_t endFrames = std::max(commitFrames, blockFrames);
     // The FM output's channel delay comes between the reconfiguration's return and the fade-in
     // ramp, on the committed frames: the ramp then fades the delayed channel as it leaves.
-    if (kind == 0)
+    // The FM output's placement then moves its write offset, whether or not the block is thinned
+    // (a thinned delivery shifts the placed offset with the counts).
+    if (kind == 0) {
         delayFmChannel(channels, block, commitFrames);
+        writeOffset = placeFmOutput(writeOffset);
+    }
 
     // The pair of gains: the output's volume, and for the second channel its second volume while
     // the output's separate-gain switch is set, else the volume again. The second volume and its
@@ -309,11 +313,6 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
     int32_t count = commitFrames;
     int32_t total = blockFrames;
     if (rateShift > 0) {
-        // The FM output's placement belongs to its thinned deliveries: it moves the write offset
-        // after the mutex is had and before the thinning, so that the shift below takes the
-        // placed offset with the counts.
-        if (kind == 0)
-            writeOffset = placeFmOutput(writeOffset);
         const int32_t step = int32_t{1} << rateShift;
         const int32_t kept = endFrames >> rateShift;
         for (int c = 0; c < channels; ++c) {

@@ -91,12 +91,12 @@ public:
 
     // The collect steps' delivery of one output block; see BlockDelivery. block is the two-plane
     // delivery block (planes kPlaneFrames apart). In this order: nothing while a reconfiguration
-    // is pending; for the FM output its channel delay; holding the engine mutex (at most 1000 ms;
+    // is pending; for the FM output its channel delay, then its write offset moved by its placement
+    // (fmOutputOffset, whatever the shift); holding the engine mutex (at most 1000 ms;
     // on a time-out the block is ramped, then dropped and counted): the kind's fade-in ramp on planes 0 and 1
     // (both, also for a one-channel block; the committed frames move the stored gain on, the tail
     // after them is ramped from there without storing), the slow-fade request ends once the gain
-    // is above 0.1, samples that are not finite become 0; with a rateShift above 0 the FM output's
-    // write offset is first moved by its placement (fmOutputOffset), then the block is thinned by
+    // is above 0.1, samples that are not finite become 0; with a rateShift above 0 the block is thinned by
     // 2^rateShift and the counts and the offset shifted right by it (arithmetic shifts); the block is handed to the
     // engine slot of the kind with its pair of gains (the delivery gain, then the second volume
     // while the kind's separate-gain switch is set, else the delivery gain again). A blockFrames

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/PerfCounter.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -425,4 +429,54 @@ TEST(OutputChannelBank, FillReportHasNothingWithoutASynchronisedRingOnARunningDe
     EXPECT_FALSE(device.channelFillStatus(0, target, fill)) << "not running";
     EXPECT_EQ(target, 7);
     EXPECT_EQ(fill, 7);
+}
+
+// A release on an engine thread unbinds rings while the device calls back: every period plays
+// from the ring it checked, never from a second look that finds the channel unbound.
+TEST(OutputChannelBank, RingsUnboundWhileTheCallbackPlaysAreNeverReadUnchecked)
+{
+    TestDevice device;
+    OutputRing ring;
+    constexpr int kChannels = 8;
+    ring.size = 256;
+    ring.samples[0].prepare(256);
+    ring.samples[1].prepare(256);
+    ring.connected = true;
+    ring.synced = true;
+    for (int c = 0; c < kChannels; ++c) {
+        device.channels[c].set({0, 0, 0});
+        device.bindRing(c, &ring, c % 2);
+    }
+    std::atomic<bool> done {false};
+    std::thread engine([&] {
+        while (!done.load(std::memory_order_acquire))
+            for (int c = 0; c < kChannels; ++c) {
+                device.bindRing(c, nullptr, -1);
+                device.bindRing(c, &ring, c % 2);
+            }
+    });
+    std::vector<float> out(std::size_t(kChannels) * 16);
+    for (int period = 0; period < 200000; ++period)
+        device.renderPeriod(out.data(), 16, kChannels);
+    done.store(true, std::memory_order_release);
+    engine.join();
+    EXPECT_EQ(device.rings[0].load(), &ring);
+}
+
+// A ring's storage is replaced only after a read pass that may still hold it has ended.
+TEST(OutputChannelBank, AReadPassUnderWayHoldsTheRingsSetUpBack)
+{
+    TestDevice device;
+    EXPECT_TRUE(device.awaitReadPass(0));
+    device.beginReadPass();
+    EXPECT_FALSE(device.awaitReadPass(2));
+    std::thread callback([&] {
+        Sleep(5);
+        device.endReadPass();
+    });
+    EXPECT_TRUE(device.awaitReadPass(5000));
+    callback.join();
+    std::vector<float> out(2 * 16);
+    device.renderPeriod(out.data(), 16, 2);
+    EXPECT_TRUE(device.awaitReadPass(0));
 }

@@ -336,6 +336,35 @@ TEST(EngineTargetRecord, AClaimNamesTheHolderOfEveryTakenChannel)
     EXPECT_TRUE(fm.target(3).claimChannels(0));
 }
 
+// A spare ring a device callback may still be reading (its pass began before the other ring was
+// bound) is set up only once that pass has ended; until then the set-up stays pending.
+TEST(EngineTargetRecord, ASpareRingIsSetUpOnlyAfterACallbacksPassUnderWay)
+{
+    TestDevice device;
+    device.openFlag.set(true);
+    device.sampleRate = 48000;
+    device.callbackActive = true;
+    EngineTargetList list(2);
+    list.buildRecords();
+    EngineTargetRecord& target = list.target(0);
+    target.deviceSlot.device = &device;
+    target.deviceSlot.open = true;
+    target.deviceSlot.leftChannel.set(0);
+    target.deviceSlot.rightChannel.set(-1);
+    target.deviceSlot.sampleRate.set(48000);
+    target.streams[0].size = 1024;
+    ASSERT_TRUE(target.claimChannels(0));
+    device.beginReadPass();
+    EXPECT_FALSE(target.applyStream());
+    EXPECT_TRUE(target.applyPending);
+    EXPECT_EQ(device.rings[0].load(), nullptr);
+    EXPECT_TRUE(target.streams[0].samples[0].empty()) << "nothing of the ring was touched";
+    device.endReadPass();
+    EXPECT_TRUE(target.applyStream());
+    EXPECT_FALSE(target.applyPending);
+    EXPECT_EQ(device.rings[0].load(), &target.streams[0]);
+}
+
 TEST(EngineTargetRecord, ARateOtherThanTheOpenDevicesIsRefused)
 {
     TestDevice device;

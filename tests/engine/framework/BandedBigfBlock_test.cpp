@@ -1,12 +1,11 @@
-// Geometry 0's window object: the banded tables (the slot's table set) beside the window set,
-// built and kept as the record's geometry asks, and hung with the other records' window objects,
-// on the slot's table set, when the slot is set up.
+// Geometry 0's window object: the banded tables (the slot's table set, made with the block)
+// beside the window set, built and kept as the record's geometry asks, and hung with the other
+// records' window objects when the slot is set up.
 #include "engine/framework/BandedBigfBlock.h"
 
 #include "dsp/chain/SampleSetPool.h"
 #include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainBodyB.h"
-#include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkA.h"
 #include "tests/engine/framework/FrameworkFixture.h"
@@ -20,8 +19,8 @@ namespace {
 
 using Table = StftTableSet::Table;
 
-// The slot's worker makes the table set, the small one for framework A's slots: three parts and
-// twenty-two bands of its length, no geometry yet. The banded block works on the set it is given.
+// The block makes its table set when it is built, the small one with the compact flag (framework
+// A's slots): three parts and twenty-two bands of its length, no geometry yet.
 TEST(BandedBigfBlock, HoldsThreePartsAndTwentyTwoBandsOfItsLengthWithNoGeometryYet)
 {
     struct Case {
@@ -30,18 +29,10 @@ TEST(BandedBigfBlock, HoldsThreePartsAndTwentyTwoBandsOfItsLengthWithNoGeometryY
     };
     for (const Case c : {Case{true, 256}, Case{false, 4096}}) {
         SCOPED_TRACE(c.length);
-        ChainWorker worker(c.compact);
         BandedBigfBlock block(1, 1, c.compact ? 1 : 0);
         EXPECT_EQ(block.bufferLength(), c.length);
-        EXPECT_EQ(block.tables(), nullptr) << "none until it is given the slot's";
-        // A set of the other length would put the bands where the block does not read them.
-        ChainWorker other(!c.compact);
-        block.attachTables(other.tableSet.get());
-        EXPECT_EQ(block.tables(), nullptr) << "a set of the other length is not taken";
-        block.attachTables(worker.tableSet.get());
         const StftTableSet* tables = block.tables();
-        ASSERT_NE(tables, nullptr);
-        EXPECT_EQ(tables, worker.tableSet.get());
+        ASSERT_NE(tables, nullptr) << "made with the block";
         ASSERT_TRUE(tables->hasTables());
         EXPECT_EQ(tables->capacity(), c.length);
         const float* base = tables->table(Table::SoftWindowInvPairs);
@@ -65,9 +56,7 @@ TEST(BandedBigfBlock, FollowsTheRecordsLengthsAndOrderAndItsForceFlag)
 {
     SampleSetPoolPtr pool(SampleSetPool::create());
     ASSERT_NE(pool, nullptr);
-    const auto set = std::make_unique<StftTableSet>(true);
     BandedBigfBlock banded(1, 1, 1);
-    banded.attachTables(set.get());
     SpectralGeometryWindows plain;
     FrameGeometry records[2];
     records[0].windowObject = &banded;

@@ -760,15 +760,21 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
 }
 
 // A slot whose weight-table set cannot be had says so with the set's size and still runs: its
-// worker is made without it, and its blocks take the slot's own tone window and capture weights
-// of 1.
+// banded block is made without it, and its blocks take the slot's own tone window and capture
+// weights of 1.
 TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
 {
     const std::string message = "Memory allocation of size " + std::to_string(sizeof(StftTableSet)) + " failed.\n";
     fail_aligned_allocation_after(-1);
-    long total = 0;
+    long worker = 0;
     {
         ChainWorker whole;
+        worker = aligned_allocations_counted();
+    }
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    {
+        BandedBigfBlock whole(1, 1, 0);
         total = aligned_allocations_counted();
     }
     long tableSet = -1;
@@ -778,14 +784,14 @@ TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
         bool threw = false;
         bool withoutTables = false;
         try {
-            ChainWorker worker;
-            withoutTables = worker.tableSet == nullptr;
+            BandedBigfBlock block(1, 1, 0);
+            withoutTables = block.tables() == nullptr;
         } catch (const std::bad_alloc&) {
             threw = true;
         }
         fail_aligned_allocation_after(-1);
         if (testing::internal::GetCapturedStderr() == message) {
-            EXPECT_FALSE(threw) << "the worker is made without its table set";
+            EXPECT_FALSE(threw) << "the block is made without its table set";
             EXPECT_TRUE(withoutTables);
             tableSet = n;
         }
@@ -798,9 +804,10 @@ TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
         FrameworkRig rig(&body);
         rig.context->initFrameworkB({});
         // Slot 1's preparation makes its worker, which allocates the slot's four path sources
-        // after its input buffers, before its table set, and comes without that set.
+        // as well, then the body's tone window and capture weights of the slot, then its banded
+        // block, which comes without its table set.
         testing::internal::CaptureStderr();
-        fail_aligned_allocation_after(tableSet + Framework::kRings);
+        fail_aligned_allocation_after(worker + Framework::kRings + 2 + tableSet);
         const bool prepared = rig.framework->prepareSlots(2);
         fail_aligned_allocation_after(-1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), message);

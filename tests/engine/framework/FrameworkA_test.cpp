@@ -1,5 +1,6 @@
 #include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainStageControl.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/spectral/DftBlock.h"
 #include "dsp/spectral/SelfTestAnalyser.h"
@@ -8,6 +9,7 @@
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/LowLatencyOutput.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "core/MessageChannel.h"
 #include "tests/engine/framework/BlockToBlockCount.h"
 #include "tests/engine/framework/FailingLaneContext.h"
@@ -628,6 +630,31 @@ TEST(FrameworkA, StartsAndStopsRepeatedlyWithBlocksInFlight)
     }
 }
 
+// Framework A's chain step reads setup B's switches and writes none of them: the stage limit
+// stays as framework B's chain step left it, whatever framework A's Hear and Difference flag.
+TEST(FrameworkA, TheChainStepLeavesSetupBsStageLimitAsItWas)
+{
+    for (const bool listening : {false, true}) {
+        SCOPED_TRACE(listening);
+        const InstanceProcessingSetupB::Owner setup = InstanceProcessingSetupB::create();
+        ChainStageControl& control = setup->stageControl;
+        control.setLimitActive(!listening);
+        RigA rig;
+        rig.context->initFrameworkA({.setupB = setup.get()});
+        ChainBlockSettings settings;
+        settings.diffListening = listening;
+        rig.context->publishSettings(settings);
+        FrameworkA& fw = *rig.framework;
+        ASSERT_TRUE(fw.prepareSlots(1));
+        fw.setThreadsInUse(0);
+        ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(256)));
+        ASSERT_TRUE(rig.feed(128 * 5));
+        ASSERT_GE(fw.launches(), 1);
+        EXPECT_EQ(rig.context->hearAndDifferenceEnabled.load(), listening);
+        EXPECT_EQ(control.limitIsActive(), !listening);
+    }
+}
+
 // Each fed frame gives back the next frame of ring 3 from the taken read position times the
 // delivery gain: silence until a collected block is there to read, then the ramp it was fed, frame
 // after frame. Another collect mode leaves the frame as it was.
@@ -1008,10 +1035,8 @@ TEST(FrameworkA, EachSlotsFiveTransformBlocksHaveALowpassOfTheirOwn)
 TEST(ChainWorker, ReleasesItsPartsBeforeItsTransformPair)
 {
     ChainWorker w;
-    ASSERT_NE(w.tableSet, nullptr);
     w.releaseSlotParts();
     EXPECT_EQ(w.pool, nullptr);
-    EXPECT_EQ(w.tableSet, nullptr);
     EXPECT_EQ(w.spectralSet, nullptr);
     for (const auto& set : w.quadSets)
         EXPECT_EQ(set, nullptr);

@@ -218,10 +218,10 @@ TEST(IoHubDelivery, TheFadeTakesBothPlanesWhateverTheChannelCount)
 }
 
 // The FM output's write offset moves on by the hub's placement, its offset times its scale
-// truncated toward zero, in its thinned deliveries only and before the shift divides it (an
-// arithmetic right shift, so a negative offset rounds toward minus infinity); the other outputs
-// keep the caller's.
-TEST(IoHubDelivery, TheFmOutputsPlacementMovesItsThinnedWriteOffset)
+// truncated toward zero, whether or not the delivery is thinned, and before the shift divides it
+// (an arithmetic right shift, so a negative offset rounds toward minus infinity); the other
+// outputs keep the caller's.
+TEST(IoHubDelivery, TheFmOutputsPlacementMovesItsWriteOffset)
 {
     struct Case {
         int kind;
@@ -230,11 +230,12 @@ TEST(IoHubDelivery, TheFmOutputsPlacementMovesItsThinnedWriteOffset)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const Case c : {Case{0, 100.0f, 0.5f, 1, 400, 225}, Case{0, -2.5f, 1.0f, 1, 400, 199},
-                         Case{0, 7.9f, 1.0f, 2, 400, 101}, Case{0, 100.0f, 1.0f, 0, 400, 400},
+                         Case{0, 7.9f, 1.0f, 2, 400, 101}, Case{0, 100.0f, 1.0f, 0, 400, 500},
                          Case{4, 100.0f, 1.0f, 1, 400, 200}, Case{0, nan, 1.0f, 1, 400, 200},
                          Case{0, 3.0e9f, 1.0f, 1, 400, 200}, Case{0, 0.0f, 1.0f, 1, -3, -2},
                          Case{0, -7.0f, 1.0f, 2, 0, -2}, Case{3, 0.0f, 1.0f, 2, -5, -2},
-                         Case{4, 0.0f, 1.0f, 1, -1, -1}}) {
+                         Case{4, 0.0f, 1.0f, 1, -1, -1},  Case{0, -2.5f, 1.0f, 0, 400, 398},
+                         Case{4, 100.0f, 1.0f, 0, 400, 400}}) {
         HubRig rig;
         rig.hub.fmOutputOffset = c.offset;
         rig.hub.fmOutputOffsetScale = c.scale;
