@@ -194,7 +194,11 @@ public:
     // The edit text: the window as "%.5f", at most seven characters.
     std::string editText() override;
     // Window / 1024.
-    float barPosition() const override { return current() * 0.0009765625f; }
+    float barPosition(int slot) const override
+    {
+        (void)slot;
+        return current() * 0.0009765625f;
+    }
     // Label n followed by "Bypass is on", "Disabled by zoom factor" or the window as "%.2g sec".
     char* labelWithValue(int slot, int n, const float& value) override;
     bool kindMatches() const override;
