@@ -210,8 +210,9 @@ std::string EnumItem::editText()
     return options_[i].text;
 }
 
-float EnumItem::barPosition() const
+float EnumItem::barPosition(int slot) const
 {
+    (void)slot;
     return static_cast<float>(current()) / static_cast<float>(maximum_);
 }
 

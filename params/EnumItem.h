@@ -88,7 +88,7 @@ public:
     // The edit text: the second text of the current choice, "---" when there is none.
     std::string editText() override;
     // Current value divided by the maximum.
-    float barPosition() const override;
+    float barPosition(int slot) const override;
     bool kindMatches() const override;
     // The value of the last option whose label is the text without trailing blanks (-9999 when
     // none); the text is remembered as the unknown choice's label and "... (not detected)" text.

@@ -105,16 +105,18 @@ void FloatItem::setMaximum(float x)
     log2EffMax_ = log2Of(effMax_);
 }
 
-void FloatItem::setLowEnd(float v, const char* t)
+FloatItem* FloatItem::setLowEnd(float v, const char* t)
 {
     NumericItem::setLowEnd(v, t);
     log2EffMin_ = log2Of(effMin_);
+    return this;
 }
 
-void FloatItem::setHighEnd(float v, const char* t)
+FloatItem* FloatItem::setHighEnd(float v, const char* t)
 {
     NumericItem::setHighEnd(v, t);
     log2EffMax_ = log2Of(effMax_);
+    return this;
 }
 
 float FloatItem::toNormalized(float value)

@@ -31,8 +31,9 @@ public:
     void stepSizes(int32_t& stepSize, int32_t& dragSnap, int32_t& coarseStep) override;
     void setMinimum(float x) override;
     void setMaximum(float x) override;
-    void setLowEnd(float v, const char* t) override;
-    void setHighEnd(float v, const char* t) override;
+    // The pins of NumericItem, then the log2 of the narrowed end. Return the item.
+    FloatItem* setLowEnd(float v, const char* t) override;
+    FloatItem* setHighEnd(float v, const char* t) override;
     // Even in decibels between the effective ends; 0 gives position 0.
     float toNormalized(float value) override;
     // The inverse: pinned ends at exactly 0 and 1, 0 below half a step when the minimum means

@@ -100,7 +100,7 @@ const char* HexItem::valueText(int slot)
     return buf;
 }
 
-const char* HexItem::shortValueText() const
+const char* HexItem::numberText() const
 {
     // A buffer of its own per thread, for the reason the decimal form gives.
     thread_local char shared[8];

@@ -27,10 +27,10 @@ public:
     std::string textRefusal(const char* text) override;
     // The value as "%llX" in the slot's buffer (empty for the blank value when it shows empty).
     const char* valueText(int slot) override;
-    // The edit text: the whole value as "%llx" (lower case, every digit).
     // The value as "%llx" (lower case), cut to its first seven characters, in a second buffer
     // that every hexadecimal item of the calling thread shares.
-    const char* shortValueText() const override;
+    const char* numberText() const override;
+    // The edit text: the whole value as "%llx" (lower case, every digit).
     std::string editText() override;
     bool kindMatches() const override;
     // A settings text read as a decimal number, as an unsigned value held to the range.

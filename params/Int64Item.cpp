@@ -205,14 +205,14 @@ void Int64Item::setMaximum(float value)
     }
 }
 
-void Int64Item::setLowEnd(float value, const char* label)
+Int64Item* Int64Item::setLowEnd(float value, const char* label)
 {
-    pinLow(static_cast<long long>(ValueMath::nearestInt64(value)), label);
+    return pinLow(static_cast<long long>(ValueMath::nearestInt64(value)), label);
 }
 
-void Int64Item::setHighEnd(float value, const char* label)
+Int64Item* Int64Item::setHighEnd(float value, const char* label)
 {
-    assign(static_cast<long long>(ValueMath::nearestInt64(value)), label);
+    return assign(static_cast<long long>(ValueMath::nearestInt64(value)), label);
 }
 
 float Int64Item::toNormalized(float value)
@@ -314,7 +314,7 @@ std::string Int64Item::settingsText(int index) const
     return std::to_string(current());
 }
 
-const char* Int64Item::shortValueText() const
+const char* Int64Item::numberText() const
 {
     // One buffer per thread rather than one for the process: the window's thread and the
     // console's read item texts at the same time, and a single shared buffer would be written
@@ -342,8 +342,9 @@ std::string Int64Item::editText()
     return text;
 }
 
-float Int64Item::barPosition() const
+float Int64Item::barPosition(int slot) const
 {
+    (void)slot;
     // A hexadecimal item's value is an unsigned number (16 digits use the top bit): read as
     // signed, the upper half of its range would sit below the bar's start. So the value is
     // read as the item's own number type, the scale always as unsigned.

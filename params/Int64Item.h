@@ -70,11 +70,11 @@ public:
     // nearest whole number (held at the 64-bit limits, so an unsigned value from 2^63 on is out
     // of its reach). setMinimum and setLowEnd act as the 64-bit setMinimum and pinLow,
     // setHighEnd as assign; setMaximum sets the high end of the range, marking every display
-    // slot on a change.
+    // slot on a change. The two ends return the item.
     void setMinimum(float value) override;
     void setMaximum(float value) override;
-    void setLowEnd(float value, const char* label) override;
-    void setHighEnd(float value, const char* label) override;
+    Int64Item* setLowEnd(float value, const char* label) override;
+    Int64Item* setHighEnd(float value, const char* label) override;
     // (value - rangeMin) / stepCount for the nearest whole value, held to 0..1.
     float toNormalized(float value) override;
     // The value setFromNormalized stores for the position, as a float (a NaN stays a NaN).
@@ -102,13 +102,13 @@ public:
     void exportValue(StateWords& out) override { exportState(out); }
     // The value for settings files: "%lld".
     std::string settingsText(int index) const override;
-    // The edit text: the whole of value + displayOffset as "%lld".
     // value + displayOffset as "%lld", cut to its first seven characters, in the buffer that
     // every 64-bit item of the calling thread shares.
-    const char* shortValueText() const override;
+    const char* numberText() const override;
+    // The edit text: the whole of value + displayOffset as "%lld".
     std::string editText() override;
     // Current value / barScale (the scale read as unsigned; the value too for an unsigned item).
-    float barPosition() const override;
+    float barPosition(int slot) const override;
     // Pinned ends first (values beyond a pinned end are held at its value), then the commit rule.
     bool setValue(const long long& value) override;
     // Label n with value + displayOffset, or the pin text after the '|' at a pinned end.

@@ -38,9 +38,10 @@ public:
     virtual void setMinimum(float value) = 0;
     virtual void setMaximum(float value) = 0;
     // Gives an end a value and a label text (null: no label): while it has a label, positions
-    // at the end give that value and values beyond its threshold become it.
-    virtual void setLowEnd(float value, const char* label) = 0;
-    virtual void setHighEnd(float value, const char* label) = 0;
+    // at the end give that value and values beyond its threshold become it. Returns the item,
+    // as every configuring setter does (each item class answers with its own type).
+    virtual ItemValueScale* setLowEnd(float value, const char* label) = 0;
+    virtual ItemValueScale* setHighEnd(float value, const char* label) = 0;
     // Value to position, held to 0..1.
     virtual float toNormalized(float value) = 0;
     // Position to value, the inverse of toNormalized (not held to the range).

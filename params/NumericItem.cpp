@@ -205,7 +205,7 @@ void NumericItem::setMaximum(float x)
     markDirty(-1, true);
 }
 
-void NumericItem::setLowEnd(float v, const char* t)
+NumericItem* NumericItem::setLowEnd(float v, const char* t)
 {
     lowPinValue_ = v;
     lowPinThreshold_ = (v == 0.0f || v == 1.0f) ? v : v + std::fabs(v) * 0.000001f;
@@ -213,9 +213,10 @@ void NumericItem::setLowEnd(float v, const char* t)
     effMin_ = (std::isnan(v) || std::isnan(rangeMin_)) ? rangeMin_ : std::max(v, rangeMin_);
     updateTextExtent();
     markDirty(-1, true);
+    return this;
 }
 
-void NumericItem::setHighEnd(float v, const char* t)
+NumericItem* NumericItem::setHighEnd(float v, const char* t)
 {
     highPinValue_ = v;
     highPinThreshold_ = (v == 0.0f || v == 1.0f) ? v : v - std::fabs(v) * 0.000001f;
@@ -223,6 +224,7 @@ void NumericItem::setHighEnd(float v, const char* t)
     effMax_ = (std::isnan(v) || std::isnan(rangeMax_)) ? rangeMax_ : std::min(v, rangeMax_);
     updateTextExtent();
     markDirty(-1, true);
+    return this;
 }
 
 float NumericItem::toNormalized(float v)
@@ -390,8 +392,9 @@ std::string NumericItem::settingsText(int index) const
     return std::string(text) + " (" + pin + ")";
 }
 
-float NumericItem::barPosition() const
+float NumericItem::barPosition(int slot) const
 {
+    (void)slot;
     return valueByKind(KIND_CURRENT) / barScale_ + (rangeMin_ < 0.0f ? 0.5f : 0.0f);
 }
 

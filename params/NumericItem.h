@@ -80,11 +80,6 @@ public:
     // Bytes of the number text's buffer: 31 characters and the terminator.
     static constexpr std::size_t kNumberTextBytes = 32;
 
-    // The display value of the current value: value x multiplier x factor + offset, printed
-    // with the item's decimals ("50" for 0.5 at multiplier 100 and no decimals). The text lives
-    // in one buffer of the calling thread that the next call overwrites: use or copy it before.
-    const char* numberText() const;
-
     // --- ItemValueScale ---
 
     // toNormalized of the stored value of the kind.
@@ -107,9 +102,9 @@ public:
     void setMaximumCondition(std::string condition) { maximumCondition_ = std::move(condition); }
     const std::string& maximumCondition() const { return maximumCondition_; }
     // Pins an end to value v shown with text t (null: no text, but the effective end still
-    // narrows): values beyond the end's threshold become v.
-    void setLowEnd(float v, const char* t) override;
-    void setHighEnd(float v, const char* t) override;
+    // narrows): values beyond the end's threshold become v. Return the item.
+    NumericItem* setLowEnd(float v, const char* t) override;
+    NumericItem* setHighEnd(float v, const char* t) override;
     // Value to position 0..1 (clamped) through the curve, the reversed flag or the ratio form.
     float toNormalized(float value) override;
     // Position to value, the inverse of toNormalized (pinned ends at 0 and 1; not clamped).
@@ -142,11 +137,16 @@ public:
     // The value for settings files: "%.09f" without trailing zeros, and " (pin text)" at a
     // pinned end.
     std::string settingsText(int index) const override;
+    // The display value of the current value: value x multiplier x factor + offset, printed
+    // with the item's decimals ("50" for 0.5 at multiplier 100 and no decimals). The text lives
+    // in one buffer of the calling thread that every numeric item shares and the next call
+    // overwrites: use or copy it before. FloatItem and TiltItem keep this one.
+    const char* numberText() const override;
     // The edit text: a copy of the display number (numberText).
     std::string editText() override { return numberText(); }
     // The value callers read (valueByKind, current kind) / barScale, plus 0.5 when the range
-    // reaches below zero.
-    float barPosition() const override;
+    // reaches below zero; the same in every display slot. FloatItem and TiltItem keep this one.
+    float barPosition(int slot) const override;
     // Pinned ends first (values at or beyond a threshold become the pin value), then the commit
     // rule.
     bool setValue(const float& value) override;

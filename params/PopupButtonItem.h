@@ -35,7 +35,11 @@ public:
     // The edit text: "YES" or "NO".
     std::string editText() override;
     // 1.0 when on, else 0.0.
-    float barPosition() const override { return current() ? 1.0f : 0.0f; }
+    float barPosition(int slot) const override
+    {
+        (void)slot;
+        return current() ? 1.0f : 0.0f;
+    }
 
     // Display label n used as a format with "YES" or "NO"; null past the count.
     char* labelWithValue(int slot, int n, const bool& value) override;

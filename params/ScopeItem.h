@@ -92,25 +92,41 @@ public:
     bool hasSecondBuffer() const { return hasSecondBuffers_ != 0; }
     // The finer drawing flag at the end of the follow chain (nothing sets it: false).
     bool rootMode() const;
+    bool shortWindowAllowed() const { return shortWindowAllowed_ != 0; }
+
+    // --- The item's own operations ---
+    // The item's table extends its value-item part's with these four, in this order: the
+    // window-fits test, the count of new samples, the second trace's rate test and the
+    // short-window test; kinds of scope item (the composite-signal item) replace some of them.
+    // The short-window test also answers PairFeed's question of that name, the goniometer
+    // display's way to it (see the class comment): declared here, it takes its own place as the
+    // fourth, and PairFeed's table reaches the same function. PairFeed's other operations come
+    // after the four.
+
+    // Asks the ring (and the second ring with second bitmaps) for room for a window of length
+    // entries offset seconds back, plus a spare; true when the rings are long enough now.
+    virtual bool reserveCapture(int slotIndex, float offset, int32_t length);
+    // The new samples of display slot s (the slot base, the followed item's when it follows one,
+    // plus slotArgument) since the last call, or -1 when the whole window has to be drawn again:
+    // no capture, nothing new or a lost position, else a restart (cleared by that call; a restart
+    // met with nothing new waits for the next call). The slot's counter is taken in every call
+    // that has a capture.
+    virtual int32_t takeAdvance(int32_t slotArgument);
+    // Whether the slot's second trace can be drawn: true when there is a second ring and the
+    // first ring's rate (1.0 without a first ring) over the second's (at least 1) lies strictly
+    // within 0.001 of 1, 2 or 4. The per-frame step asks it for the plot source's second channel;
+    // a kind of scope item with other second traces answers for them.
+    virtual bool secondTraceUsable() const;
     // Whether the window is short enough to be redrawn whole each frame over a fading picture
     // (at most 0.1 s of capture and a value of at most 0.06); a follower asks the item it follows.
     // False for an item built without shortWindowAllowed.
     bool isShortWindow() const override;
-    bool shortWindowAllowed() const { return shortWindowAllowed_ != 0; }
 
     // --- Per-frame step ---
 
     // The window length in capture entries: -value for a negative value, else value x the ring's
     // rate, truncated and saturated (0 without a ring).
     int32_t lengthInSamples() const;
-    // Asks the ring (and the second ring with second bitmaps) for room for a window of length
-    // entries offset seconds back, plus a spare; true when the rings are long enough now.
-    virtual bool reserveCapture(int slotIndex, float offset, int32_t length);
-    // Whether the slot's second trace can be drawn: true when there is a second ring and the
-    // first ring's rate (1.0 without a first ring) over the second's (at least 1) lies strictly
-    // within 0.001 of 1, 2 or 4. The per-frame step asks it for the plot source's second channel;
-    // a kind of scope item with other second traces answers for them.
-    virtual bool secondTraceUsable() const;
     // The plot state of display slot s (slot 0 for an index outside 0..30).
     PlotSource& plotSource(int slot);
     // True while the last refresh of display slot s found the window longer than the rings hold
@@ -163,13 +179,6 @@ public:
     void readNewSamples(int32_t slotArgument, float* values, float* secondValues, int32_t count,
                         int32_t* decimationCode, int32_t startIndex);
 
-    // The new samples of display slot s (the slot base, the followed item's when it follows one,
-    // plus slotArgument) since the last call, or -1 when the whole window has to be drawn again:
-    // no capture, nothing new or a lost position, else a restart (cleared by that call; a restart
-    // met with nothing new waits for the next call). The slot's counter is taken in every call
-    // that has a capture.
-    virtual int32_t takeAdvance(int32_t slotArgument);
-
     // The zoom factor of a wheel command word: 1.0677778 for 32770, else 1.0333333^(word - 32768).
     static float zoomFactorForWord(int32_t word);
     // Multiplies the window by factor (an item that follows another passes it up its chain):
@@ -194,7 +203,11 @@ public:
     // The edit text: the window as "%.5f", at most seven characters.
     std::string editText() override;
     // Window / 1024.
-    float barPosition() const override { return current() * 0.0009765625f; }
+    float barPosition(int slot) const override
+    {
+        (void)slot;
+        return current() * 0.0009765625f;
+    }
     // Label n followed by "Bypass is on", "Disabled by zoom factor" or the window as "%.2g sec".
     char* labelWithValue(int slot, int n, const float& value) override;
     bool kindMatches() const override;

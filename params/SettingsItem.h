@@ -358,11 +358,11 @@ public:
     // file (an empty text of such a value is no value to load).
     virtual bool hasSettingsText(int index) const { (void)index; return true; }
     virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
-    // The current value's display text in short, for a caller that wants the number alone (the
-    // 64-bit items: at most seven characters). The text lives in a buffer of the item's class
-    // for the calling thread and stays valid until that thread's next call on an item of the
-    // class. Base: the empty text.
-    virtual const char* shortValueText() const { return ""; }
+    // The current value's number text, for a caller that wants the number alone, without label
+    // or pin text: the numeric items' display number, the 64-bit items' value in at most seven
+    // characters. The text lives in a buffer of the item's class for the calling thread and stays
+    // valid until that thread's next call on an item of the class. Base: the empty text.
+    virtual const char* numberText() const { return ""; }
     // The text an edit of the value begins from: the value in the form the item reads back from
     // typed text (the entry field starts its edit from it, not from the text it shows).
     virtual std::string editText() { return {}; }
@@ -371,8 +371,13 @@ public:
     virtual bool isSecondStored() const { return false; }
     // Returns the item.
     virtual SettingsItem* setSecondStored(bool on) { (void)on; return this; }
-    // The current value as a position 0 .. 1, and setting it from one.
-    virtual float barPosition() const { return 0.0f; }
+    // The current value as a position 0 .. 1, and setting it from one. barPosition takes a display
+    // slot as setBarPosition does, but the position is the same in every slot: it is not read.
+    virtual float barPosition(int slot) const
+    {
+        (void)slot;
+        return 0.0f;
+    }
     virtual bool setBarPosition(int slot, float position) { (void)slot; (void)position; return false; }
     // Whether the value is at its factory default. Plain items: false.
     virtual bool isAtDefault() const { return false; }

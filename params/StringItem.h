@@ -98,7 +98,11 @@ public:
     std::string settingsText(int index) const override { (void)index; return current(); }
     std::string editText() override { return current(); }
     // A text has no bar position.
-    float barPosition() const override { return -1.0f; }
+    float barPosition(int slot) const override
+    {
+        (void)slot;
+        return -1.0f;
+    }
     // Sets maskLength (10, or 0 for an empty text), empties the cleared items, then stores the
     // text when it differs in its first maxLength characters; sets the text-changed flag on a
     // store.

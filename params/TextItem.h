@@ -79,7 +79,11 @@ public:
     // '|'; a label without one counts the whole label text.
     int32_t labelPartLength(int slot) override;
     // A text has no place on a bar.
-    float barPosition() const override { return -1.0f; }
+    float barPosition(int slot) const override
+    {
+        (void)slot;
+        return -1.0f;
+    }
 
 protected:
     int32_t maxLength_;

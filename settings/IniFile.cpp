@@ -241,24 +241,54 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
     return true;
 }
 
+namespace {
+
+// Reads a file that must be complete settings text into bytes: Read with fault empty when it is
+// such text; otherwise fault says why not ("it does not exist", "it is empty").
+FileRead readCompleteBytes(const std::string& name, const SectionNames& readSections, std::string& bytes,
+                           std::string& fault)
+{
+    const FileRead got = readCheckedSettings(name, readSections, bytes, fault);
+    if (got == FileRead::Missing)
+        fault = "it does not exist";
+    else if (got == FileRead::Failed)
+        fault = "it cannot be read";
+    return got;
+}
+
+} // namespace
+
 bool readCompleteSettingsFile(const std::string& name, IniSectionMap& map, const SectionNames& readSections,
                               std::string& fault)
 {
     std::string bytes;
-    switch (readCheckedSettings(name, readSections, bytes, fault)) {
-    case FileRead::Read:
-        break;
-    case FileRead::Missing:
-        fault = "it does not exist";
+    if (readCompleteBytes(name, readSections, bytes, fault) != FileRead::Read || !fault.empty())
         return false;
-    case FileRead::TooLarge:
-        return false;
-    case FileRead::Failed:
-        fault = "it cannot be read";
+    parseFileBytes(bytes, map);
+    return true;
+}
+
+bool readCompleteSettingsFileOrBackup(const std::string& name, IniSectionMap& map, const SectionNames& readSections,
+                                      std::string& fault)
+{
+    std::string bytes;
+    if (readCompleteBytes(name, readSections, bytes, fault) != FileRead::Read) {
+        // As readIniFile reads: a save cut short between moving the previous file to ".bak" and
+        // putting the new one in place leaves the contents only there.
+        const std::string backup = name + ".bak";
+        std::string backupFault;
+        const FileRead got = readCompleteBytes(backup, readSections, bytes, backupFault);
+        if (got == FileRead::Missing)
+            return false;
+        if (got != FileRead::Read || !backupFault.empty()) {
+            fault += ", and its backup " + backup + " is no settings text either: " + backupFault;
+            return false;
+        }
+        fault.clear();
+    }
+    else if (!fault.empty()) {
         return false;
     }
-    if (!fault.empty())
-        return false;
     parseFileBytes(bytes, map);
     return true;
 }

@@ -56,6 +56,15 @@ std::string settingsTextFault(std::string_view bytes, const SectionNames& readSe
 bool readCompleteSettingsFile(const std::string& name, IniSectionMap& map, const SectionNames& readSections,
                               std::string& fault);
 
+// As readCompleteSettingsFile, with the ".bak" fallback of readIniFile: a file that cannot be
+// read (missing, unreadable, too large) is read from name + ".bak" when that is there, which must
+// then be complete settings text itself. A file that is read but is no complete settings text is
+// refused as readCompleteSettingsFile refuses it; its ".bak" is not asked. When the ".bak" cannot
+// be used either, fault gives the file's reason and the backup's ("it does not exist, and its
+// backup x.bak is no settings text either: it is empty").
+bool readCompleteSettingsFileOrBackup(const std::string& name, IniSectionMap& map,
+                                      const SectionNames& readSections, std::string& fault);
+
 // What reading the instance's own settings file did.
 struct InstanceSettingsRead {
     // Where the settings in the map came from.

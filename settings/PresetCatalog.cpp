@@ -484,7 +484,10 @@ PresetImport PresetCatalog::importPresetFile(const std::string& path, const Sect
 {
     PresetImport result;
     IniSectionMap map;
-    if (!readCompleteSettingsFile(path, map, readSections, result.reason)) {
+    // A chosen file that cannot be read is taken from its ".bak" when a save cut short left the
+    // contents there, as the catalogue reads its preset files; what is read must still be
+    // settings text.
+    if (!readCompleteSettingsFileOrBackup(path, map, readSections, result.reason)) {
         std::fprintf(stderr, "Could not parse preset file\n");
         return result;
     }

@@ -198,7 +198,7 @@ TEST_F(EnumItemTest, SettingsTextOfAValueOutsideTheListReportsTheIndex)
 TEST_F(EnumItemTest, BarPositions)
 {
     auto item = make(fourOptions, true, 2, TYPE_ENUM, "C|%s", 10);
-    EXPECT_FLOAT_EQ(item->barPosition(), 0.2f);
+    EXPECT_FLOAT_EQ(item->barPosition(0), 0.2f);
     const struct {
         float position;
         int32_t value;

@@ -119,7 +119,7 @@ TEST_F(FloatItemTest, MinimumGivenAsZeroGivesZeroBelowHalfAStep)
 TEST_F(FloatItemTest, PinsKeepTheLogarithmsUpToDate)
 {
     auto item = make(0.0625f, 1.0f);
-    item->setLowEnd(0.1f, "min");
+    EXPECT_EQ(item->setLowEnd(0.1f, "min"), item.get()) << "the pin returns the item";
     EXPECT_FLOAT_EQ(item->effMin(), 0.1f);
     EXPECT_FLOAT_EQ(item->log2EffMin(), std::log(0.1f) * 1.442695f);
     EXPECT_FLOAT_EQ(item->fromNormalized(0.0f), 0.1f);

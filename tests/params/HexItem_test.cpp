@@ -79,7 +79,7 @@ TEST_F(HexItemTest, SixteenDigitsUseEveryBitAsAnUnsignedNumber)
     };
     for (const auto& b : bars) {
         item->setValue(b.value);
-        EXPECT_FLOAT_EQ(item->barPosition(), b.position) << b.value;
+        EXPECT_FLOAT_EQ(item->barPosition(0), b.position) << b.value;
     }
 }
 
@@ -177,14 +177,14 @@ TEST_F(HexItemTest, ShortValueTextIsLowerCaseSevenDigitsInASecondSharedBuffer)
         {16, -1, "fffffff"},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(make(c.digits, c.value)->shortValueText(), c.text) << c.value;
+        EXPECT_STREQ(make(c.digits, c.value)->numberText(), c.text) << c.value;
     auto hex = make(4, 0xBEEF);
     Int64Item decimal(&host, data.get(), 2001, TYPE_INT, 0, 100, 100, 42, SettingsKey("Dec"), LabelPair("Section"),
                       LabelPair("Count"), ItemLabels("Count|%d"));
-    const char* hexText = hex->shortValueText();
-    const char* decimalText = decimal.shortValueText();
+    const char* hexText = hex->numberText();
+    const char* decimalText = decimal.numberText();
     EXPECT_NE(hexText, decimalText);
     EXPECT_STREQ(hexText, "beef");
     EXPECT_STREQ(decimalText, "42");
-    EXPECT_EQ(make(4, 0x12)->shortValueText(), hexText) << "one buffer for every hexadecimal item";
+    EXPECT_EQ(make(4, 0x12)->numberText(), hexText) << "one buffer for every hexadecimal item";
 }

@@ -284,7 +284,7 @@ TEST_F(Int64ItemTest, LargeSettingsTextsKeepEveryDigit)
 TEST_F(Int64ItemTest, BarPositionAndItsInverse)
 {
     auto item = make(160, 48000, 32000, "Size|%d", 64000);
-    EXPECT_FLOAT_EQ(item->barPosition(), 0.5f);
+    EXPECT_FLOAT_EQ(item->barPosition(0), 0.5f);
     EXPECT_EQ(item->valueFromBarPosition(0, 0.25f), 16000);
     EXPECT_EQ(item->valueFromBarPosition(0, 2.0f), 48000) << "held to the range";
     EXPECT_EQ(item->valueFromBarPosition(0, -1.0f), 160);
@@ -411,12 +411,12 @@ TEST_F(Int64ItemTest, ShortValueTextKeepsSevenCharactersInOneSharedBuffer)
     for (const auto& c : cases) {
         auto item = make(-99999999, 99999999, c.value);
         item->setDisplayOffset(c.offset);
-        EXPECT_STREQ(item->shortValueText(), c.text) << c.value << " + " << c.offset;
+        EXPECT_STREQ(item->numberText(), c.text) << c.value << " + " << c.offset;
     }
     auto first = make(0, 100, 12);
     auto second = make(0, 100, 34);
-    const char* text = first->shortValueText();
-    EXPECT_EQ(second->shortValueText(), text);
+    const char* text = first->numberText();
+    EXPECT_EQ(second->numberText(), text);
     EXPECT_STREQ(text, "34") << "the next call of any 64-bit item overwrites the text";
 }
 
@@ -425,9 +425,9 @@ TEST_F(Int64ItemTest, ShortValueTextOfAnotherThreadLeavesThisThreadsText)
 {
     auto here = make(0, 100, 12);
     auto there = make(0, 100, 34);
-    const char* text = here->shortValueText();
+    const char* text = here->numberText();
     const char* otherText = nullptr;
-    std::thread other([&] { otherText = there->shortValueText(); });
+    std::thread other([&] { otherText = there->numberText(); });
     other.join();
     EXPECT_NE(otherText, text);
     EXPECT_STREQ(text, "12");

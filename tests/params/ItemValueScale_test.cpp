@@ -27,8 +27,8 @@ public:
     BareScale() : ItemValueScale(nullptr) {}
     void setMinimum(float) override {}
     void setMaximum(float) override {}
-    void setLowEnd(float, const char*) override {}
-    void setHighEnd(float, const char*) override {}
+    ItemValueScale* setLowEnd(float, const char*) override { return this; }
+    ItemValueScale* setHighEnd(float, const char*) override { return this; }
     float toNormalized(float value) override { return value; }
     float fromNormalized(float position) override { return position; }
 };

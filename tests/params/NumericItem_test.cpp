@@ -191,8 +191,7 @@ TEST_F(NumericItemTest, PinnedLowEnd)
                       {-100.0f, -99.9999f, -100.0001f}};
     for (const auto& t : thresholds) {
         auto p = make({-1000, 1000, 1});
-        p->setLowEnd(t.pin, "off");
-        p->setHighEnd(t.pin, "max");
+        EXPECT_EQ(p->setLowEnd(t.pin, "off")->setHighEnd(t.pin, "max"), p.get()) << "each pin returns the item";
         EXPECT_FLOAT_EQ(p->lowPinThreshold(), t.lowThreshold) << t.pin;
         EXPECT_FLOAT_EQ(p->highPinThreshold(), t.highThreshold) << t.pin;
     }
@@ -274,6 +273,10 @@ TEST_F(NumericItemTest, NumberTextAndBarPosition)
 {
     Shape percent{0, 2, 1, 0, 100};
     EXPECT_STREQ(make(percent, 0.5f)->numberText(), "50");
+    // An operation of the settings-item part, through which the tree holds every item.
+    const auto held = make(percent, 0.5f);
+    const SettingsItem& part = *held;
+    EXPECT_STREQ(part.numberText(), "50");
     Shape one{0, 100, 1, 1};
     EXPECT_STREQ(make(one, 12.34f)->numberText(), "12.3");
     EXPECT_EQ(make(one, 12.34f)->editText(), "12.3");
@@ -282,9 +285,9 @@ TEST_F(NumericItemTest, NumberTextAndBarPosition)
 
     Shape centred{-1, 1, 1, 0, 1, false, false, 2};
     auto item = make(centred, 0.0f);
-    EXPECT_FLOAT_EQ(item->barPosition(), 0.5f);
+    EXPECT_FLOAT_EQ(item->barPosition(0), 0.5f);
     EXPECT_FLOAT_EQ(item->valueFromBarPosition(0, 1.0f), 1.0f);
-    EXPECT_FLOAT_EQ(make({0, 30, 1, 0, 1, false, false, 120}, 30.0f)->barPosition(), 0.25f);
+    EXPECT_FLOAT_EQ(make({0, 30, 1, 0, 1, false, false, 120}, 30.0f)->barPosition(0), 0.25f);
 }
 
 // An item whose callers read another value than its own stored one (as a follower item does).
@@ -304,7 +307,7 @@ TEST_F(NumericItemTest, BarPositionReadsTheValueCallersSee)
     FollowingItem item(&host, data.get(), 3000, TYPE_FLOAT, -5, 5, 50, 0.0f, 0, 1, SettingsKey("Key"),
                        LabelPair("Section"), LabelPair("Name"), ItemLabels("Value|%.0f"), 1, false, false);
     item.followed = 5.0f;
-    EXPECT_FLOAT_EQ(item.barPosition(), 0.6f) << "own value 0 would give 0.5";
+    EXPECT_FLOAT_EQ(item.barPosition(0), 0.6f) << "own value 0 would give 0.5";
 }
 
 TEST_F(NumericItemTest, NumberTextReusesOneBufferWithoutTheHeapAndCutsLongTexts)

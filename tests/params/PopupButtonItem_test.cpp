@@ -86,7 +86,7 @@ TEST_F(PopupButtonItemTest, ValueTextsAndClasses)
     EXPECT_EQ(item->labelText(2, 2), nullptr);
     EXPECT_EQ(item->settingsText(0), "1");
     EXPECT_EQ(item->editText(), "YES");
-    EXPECT_FLOAT_EQ(item->barPosition(), 1.0f);
+    EXPECT_FLOAT_EQ(item->barPosition(0), 1.0f);
 
     const struct {
         int style;

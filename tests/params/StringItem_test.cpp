@@ -353,7 +353,7 @@ TEST_F(StringItemTest, TraitsAndKeys)
     StateWords out(words.data(), words.size());
     item->exportValue(out);
     EXPECT_EQ(words, (std::vector<uint16_t>{1024, 0, 1, 0, 0xFFFF, 0xFFFF}));
-    EXPECT_EQ(item->barPosition(), -1.0f);
+    EXPECT_EQ(item->barPosition(0), -1.0f);
     EXPECT_TRUE(item->kindMatches());
 }
 

@@ -163,8 +163,8 @@ TEST_F(TextItemTest, ListItemsHaveNoBarPosition)
 {
     for (const int32_t kind : {TYPE_DISPLAYTEXT, TYPE_PRESETS}) {
         TextItem item(&host, data.get(), 806, kind, 16, "", ItemLabels("Presets|%s"));
-        EXPECT_EQ(item.barPosition(), -1.0f) << kind;
+        EXPECT_EQ(item.barPosition(0), -1.0f) << kind;
         item.setValue("Rock");
-        EXPECT_EQ(item.barPosition(), -1.0f) << kind;
+        EXPECT_EQ(item.barPosition(0), -1.0f) << kind;
     }
 }

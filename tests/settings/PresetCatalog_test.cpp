@@ -632,6 +632,31 @@ TEST_F(PresetCatalogTest, ImportCutsLongTextsAndReplacesTheImportedName)
     EXPECT_EQ(copy.value("Preset info", "Author", ""), "A\\\\B");
 }
 
+// A save cut short leaves a file's contents in its ".bak": a chosen file that is gone is imported
+// from there, under the name of the file chosen. The ".bak" must be settings text as well.
+TEST_F(PresetCatalogTest, AChosenFileThatIsGoneIsImportedFromItsBackup)
+{
+    ScratchFolder outside;
+    outside.write("Late show.rurez.bak", "[Common]\r\nThreads=2\r\n");
+    const PresetImport imported = catalog->importPresetFile(outside.file("Late show.rurez"), kReadSections);
+    ASSERT_EQ(imported.outcome, PresetImport::Outcome::Imported) << imported.reason;
+    ASSERT_NE(imported.record, nullptr);
+    EXPECT_EQ(imported.record->name(), "Late show");
+    IniSectionMap written;
+    ASSERT_TRUE(readIniFile(false, std::string(imported.record->fileName()), written, nullptr));
+    EXPECT_EQ(written.value("Common", "Threads", "?"), "2");
+    EXPECT_EQ(written.value("Preset info", "Name", "?"), "Late show");
+
+    outside.write("Notes.rurez.bak", "Shopping list\nmilk\n");
+    testing::internal::CaptureStderr();
+    const PresetImport refused = catalog->importPresetFile(outside.file("Notes.rurez"), kReadSections);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not parse preset file\n");
+    EXPECT_EQ(refused.outcome, PresetImport::Outcome::Refused);
+    EXPECT_EQ(refused.reason, "it does not exist, and its backup " + outside.file("Notes.rurez.bak")
+                                  + " is no settings text either: it has none of the sections the program reads");
+    EXPECT_EQ(catalog->shownCount(), 1);
+}
+
 // What the settings file's own load sets aside is no preset either: nothing is copied, and the
 // reason comes back for the user.
 TEST_F(PresetCatalogTest, AFileThatIsNoSettingsFileIsRefusedAndNothingIsCopied)
