@@ -515,6 +515,42 @@ TEST(WindowModeLogic, AMaximiseOfTheSystemLetsGoOfThePointerRoles)
     EXPECT_EQ(w.log, "srS");
 }
 
+// A mode change ends with the tray left, then the state saved for a shown mode, and the paint
+// asked for last; a window that goes aside (minimised, the tray) saves nothing.
+TEST(WindowModeLogic, AModeChangeSavesTheStateBeforeItAsksForThePaint)
+{
+    struct PaintLog : FakeModeWindow {
+        void restoreFromTray() override { log += "r"; }
+        void requestPaint() override { log += "p"; }
+        void showNormal() override {}
+        void showMaximised() override {}
+        void hide() override {}
+        void setBordered(bool) override {}
+        void setWindowRect(int32_t, int32_t, int32_t, int32_t, bool, bool) override {}
+        void markShown() override {}
+    };
+    const struct {
+        const char* what;
+        int32_t restoreMode;
+        bool fromTray;
+        const char* log;
+    } cases[] = {
+        {"normal to maximised", MODE_NORMAL, false, "rSp"},
+        {"back from the tray to normal", MODE_NORMAL, true, "rSp"},
+        {"back to the tray", MODE_TRAY, true, "rp"},
+        {"back to minimised", MODE_MINIMISED, true, "rp"},
+    };
+    for (const auto& c : cases) {
+        PaintLog w;
+        WindowModes modes(w, w.fields, w.open, w.savedRect);
+        w.fields.mode = c.fromTray ? MODE_TRAY : MODE_NORMAL;
+        w.fields.previousMode = MODE_MAXIMISED;
+        w.fields.restoreMode = c.restoreMode;
+        modes.applyWindowMode(true);
+        EXPECT_EQ(w.log, c.log) << c.what;
+    }
+}
+
 // Every show that leaves the window in sight raises it and asks for a frame, and every show lets
 // go of the pointer roles: going borderless from maximised brings the window to the front, drawn,
 // with no widget holding the cursor, and then covers the monitor's height at the client width.
