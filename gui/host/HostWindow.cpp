@@ -160,7 +160,7 @@ void HostWindow::setRoot(RootView* root)
         input_.forgetAllClients();
     root_ = root;
     sizeChanged_ = true;
-    fullCopyRequested_ = true;
+    paintRequested_ = true;
     // What the buffer holds was drawn by another root (or by none): this one draws all of it.
     wholeRootWanted_ = true;
     if (root_ != nullptr)
@@ -329,7 +329,7 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     const OsRect now = os_.clientArea();
     clientSize_ = Size {now.width, now.height};
     sizeChanged_ = true;
-    fullCopyRequested_ = true;
+    paintRequested_ = true;
     return true;
 }
 
@@ -479,7 +479,7 @@ void HostWindow::updateDpi()
     // rescaled rectangle with the change here).
     rememberDpi(true);
     sizeChanged_ = true;
-    fullCopyRequested_ = true;
+    paintRequested_ = true;
     // Every widget's metrics follow the DPI, also where the root keeps its size in pixels.
     wholeRootWanted_ = true;
 }
@@ -766,7 +766,7 @@ void HostWindow::onResized(int32_t width, int32_t height)
         return;
     clientSize_ = Size {width, height};
     sizeChanged_ = true;
-    fullCopyRequested_ = true;
+    paintRequested_ = true;
     // The new size shows the last frame at once, in full, until the next frame lays it out.
     if (copyFinished())
         waitPaintDone();
@@ -847,11 +847,11 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
             modes_.applyWindowMode(false);
         else
             modes_.syncModeWithOsState();
-        fullCopyRequested_ = true;
+        paintRequested_ = true;
         break;
     case T::Shown:
     case T::Exposed:
-        fullCopyRequested_ = true;
+        paintRequested_ = true;
         break;
     case T::FocusGained:
     case T::FocusLost:
@@ -952,7 +952,7 @@ void HostWindow::applyClientSize()
             surfaceCleared_ = true;
         }
     }
-    fullCopyRequested_ = true;
+    paintRequested_ = true;
     // Widgets moved with the new size: the layout step's pointer move lets hover and cursor
     // follow them under a pointer that stood still.
     rootAdapter_->requestUpdate();
@@ -1083,7 +1083,7 @@ void HostWindow::copyBufferToScreen()
     // knows no area waiting to be painted, so there is nothing to mark as done.)
     if (surface_ == nullptr || surface_->width() == 0 || surface_->height() == 0)
         return;
-    const bool full = fullCopyRequested_.exchange(false);
+    const bool full = paintRequested_.exchange(false);
     if (!os_.valid())
         return;
     const PaintPolicy& policy = framePolicy_;
@@ -1103,7 +1103,7 @@ void HostWindow::copyBufferToScreen()
             // cleared, before this: show everything next time. The fault is the stage's, said
             // once for a run of refused copies, as a surface that stays away would otherwise
             // fill the messages frame after frame.
-            fullCopyRequested_ = true;
+            paintRequested_ = true;
             if (presentRefused_.exchange(true))
                 return;
             throw std::runtime_error("the window surface could not be had");

@@ -300,7 +300,7 @@ public:
     void relayout()
     {
         sizeChanged_ = true;
-        fullCopyRequested_ = true;
+        paintRequested_ = true;
         wholeRootWanted_ = true;
     }
     // Sets the title, which the next paint applies (a title longer than the buffer's 255 bytes
@@ -415,8 +415,9 @@ protected:
     int32_t wantedBorderless() const;
     // Raises the window (owner thread only, as every raise).
     void bringToForeground() { raise(); }
-    // The next copy takes the whole frame.
-    void requestFullCopy() { fullCopyRequested_ = true; }
+    // A paint is asked for: the next copy takes the whole frame (also the mode operations' paint
+    // request after a mode change).
+    void requestPaint() override { paintRequested_ = true; }
     // After a paint wait that timed out: waits up to 2500 ms more for that copy; false while it
     // still runs.
     bool copyFinished();
@@ -452,7 +453,6 @@ private:
     void releasePointerRoles() override { input_.releaseRoles(); }
     void markShown() override;
     void onGuiHidden() override;
-    void requestPaint() override { fullCopyRequested_ = true; }
 
     // The work area of the display monitorForSavedRect gives.
     OsRect monitorWorkArea() const;
@@ -543,9 +543,11 @@ private:
     std::atomic<bool> osWindowForTicker_ {false};
     // A frame message of the ticker waits in the queue (set by the ticker, cleared when taken).
     std::atomic<bool> frameMessagePending_ {false};
-    // The next copy takes every row at full width (set by the window's thread, cleared by the
-    // copy).
-    std::atomic<bool> fullCopyRequested_ {true};
+    // A paint was asked for: the window system exposed the window (what it showed there is
+    // gone), the back buffer was resized, the mode or the view changed. The next copy then takes
+    // every row at full width, as a part of the window the damage record knows nothing of may need
+    // it. Set by the window's thread, cleared by the copy (the draw thread).
+    std::atomic<bool> paintRequested_ {true};
     // The back buffer with its drawing tables, while the window is open.
     std::unique_ptr<ImageSurface> surface_;
     Size clientSize_ {0, 0};
