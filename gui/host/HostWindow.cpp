@@ -1129,6 +1129,14 @@ void HostWindow::applyTimerPlacement(const CpuPlacement& placement)
         guiPlacement_ = placement;
 }
 
+void HostWindow::applyGuiThreadPlacement(const CpuPlacement& placement)
+{
+    CpuPlacementState state = guiThreadPlacement();
+    const ThreadHandle self = ThreadHandle::current();
+    applyThreadCpuPlacement(&self, placement, state);
+    guiThreadPlacementFrom(state);
+}
+
 void HostWindow::resetThreadPlacements()
 {
     timers_.resetPlacement();

@@ -365,6 +365,22 @@ public:
     // placement for the draw thread, which applies it to itself after its next copy (once a
     // frame).
     void applyTimerPlacement(const CpuPlacement& placement);
+    // Places the calling thread, the window's own (the thread that handles its events), by the
+    // CPU placement of the GUI threads, when it differs from what was last applied to it (the
+    // window's applied mask, ideal processor and placement mark). Every pass of the event loop.
+    void applyGuiThreadPlacement(const CpuPlacement& placement);
+    // What applyGuiThreadPlacement last gave the window's thread. A window made anew on the same
+    // thread takes the old window's record (guiThreadPlacementFrom).
+    CpuPlacementState guiThreadPlacement() const
+    {
+        return {appliedAffinityMask_, appliedIdealProcessor_, placementActive_};
+    }
+    void guiThreadPlacementFrom(const CpuPlacementState& state)
+    {
+        appliedAffinityMask_ = state.appliedMask;
+        appliedIdealProcessor_ = state.appliedIdealProcessor;
+        placementActive_ = state.active;
+    }
     // The placement records of the draw thread and of the timer thread go back to none (the
     // runner's start with the GUI): the next placement reaches both threads afresh. The draw
     // thread's record is made anew with the thread at every opening; one that runs already resets
@@ -524,6 +540,13 @@ private:
     // own always follows its display and its mode.
     bool dpiFixed_ = false;
     bool sizesLocked_ = false;
+    // The affinity mask and the ideal processor last applied to the window's thread, and whether
+    // a placement other than "anywhere" was ever applied to it (from then on a return to
+    // "anywhere" is applied too). As a thread that was never placed: every processor, none
+    // ideal, not active.
+    uint32_t appliedAffinityMask_ = 0xFFFFFFFF;
+    int32_t appliedIdealProcessor_ = -1;
+    bool placementActive_ = false;
     // Set around every show, hide, maximise and minimise of the window.
     bool showInProgress_ = false;
     // The mode the window opens in (a WindowMode), from its settings at each opening.
