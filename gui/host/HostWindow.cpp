@@ -125,16 +125,32 @@ HostWindow::~HostWindow()
     close();
     // The tray icon the quit path left is freed with the window.
     trayIcon_.reset();
-    // The root view is not the window's to delete: whoever set the root deletes it before the
-    // window goes (its widgets leave the theme's styles and the regions, which go with the
-    // window). The program relies on that: it replaces the screen with a new one while the window
-    // stays open (a language taken after the screen was built), showing the status view between
-    // the two, and before a screen goes it takes down what stands on the screen's overlay but is
+    // The window's screen goes before anything of the window it uses (the input roles, the
+    // theme's styles, the regions' fonts). The program frees it earlier, in its own order
+    // (freeScreen): before a screen goes it takes down what stands on the screen's overlay but is
     // not the screen's (the file dialog) and has the model forget the popups made on its popup
-    // frame. A window that deleted its root would take the screen down under those, in the
-    // window's own order rather than the program's. What is left goes with the
-    // members, in this order: the timer thread (already stopped by close), the theme with its
-    // styles, the regions, the shortcut hooks (the later one first).
+    // frame, and the model the widgets are bound to outlives it. This is for a screen the program
+    // left. A shown view that is not the window's screen (the status view) is its owner's to
+    // delete. What is left goes with the members, in this order: the timer thread (already
+    // stopped by close), the theme with its styles, the regions, the shortcut hooks (the later
+    // one first).
+    freeScreen();
+}
+
+void HostWindow::takeScreen(std::unique_ptr<RootView> screen)
+{
+    if (screen.get() != screen_.get())
+        freeScreen();
+    screen_ = std::move(screen);
+}
+
+void HostWindow::freeScreen()
+{
+    if (!screen_)
+        return;
+    if (root_ == screen_.get())
+        setRoot(nullptr);
+    screen_.reset();
 }
 
 bool HostWindow::makeTrayIcon(std::function<void(int32_t request)> onRequest)

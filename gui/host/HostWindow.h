@@ -206,11 +206,21 @@ public:
     virtual int runFrame();
 
     void setHooks(HostWindowHooks hooks) { hooks_ = std::move(hooks); }
-    // The view the window shows; not owned (the program swaps screens under an open window and
-    // takes each down in its own order: see the destructor); null shows nothing but the cleared
-    // buffer. A new view starts with no pointer roles held (the old one's widgets may go with it).
+    // The view the window shows: its screen (takeScreen), or a view its owner keeps (the status
+    // view while there is no screen); null shows nothing but the cleared buffer. A new view
+    // starts with no pointer roles held (the old one's widgets may go with it).
     void setRoot(RootView* root);
     RootView* root() const { return root_; }
+    // The window's screen: the root widget tree the screen loader built for this window, which
+    // the window owns from here on (the caller shows it with setRoot). A screen the window holds
+    // already is freed first (freeScreen).
+    void takeScreen(std::unique_ptr<RootView> screen);
+    RootView* screen() const { return screen_.get(); }
+    // Frees the window's screen (no longer shown, when it was). The program calls it at the
+    // point of its own order: after it took down what stands on the screen's overlay but is not
+    // the screen's (the file dialog) and had the model forget the popups made on the screen's
+    // popup frame, and before the model and the window's fonts go, which the widgets use.
+    void freeScreen();
     // --- The tray icon: the window's, none until made ---
     TrayIcon* trayIcon() const { return trayIcon_.get(); }
     // The quit path frees it before the window closes; the window's destructor frees what is left.
@@ -526,6 +536,9 @@ private:
     // Made by makeTrayIcon; freed by freeTrayIcon or in the destructor.
     std::unique_ptr<TrayIcon> trayIcon_;
     HostWindowHooks hooks_;
+    // The screen the window owns (takeScreen), and the view it shows: the screen, or another view
+    // that its owner keeps (the program's status view while there is no screen), or none.
+    std::unique_ptr<RootView> screen_;
     RootView* root_ = nullptr;
     // The window is open for the GUI (from its OS window's making to its close): the mode
     // operations count it as shown or hidden only then.
