@@ -71,7 +71,7 @@ void GuiProgram::forgetPopups()
         model->forgetPopups();
 }
 
-std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host)
+Screen* GuiProgram::buildScreen(GuiHost& host)
 {
     registerControls(WidgetMakers::process());
     registerDisplays(WidgetMakers::process());
@@ -113,8 +113,11 @@ std::unique_ptr<Screen> GuiProgram::buildScreen(GuiHost& host)
         screen->setWidgetMapFile(mapFile);
     // The file dialog stands above every other popup.
     fileDialog_ = std::make_unique<FileDialog>(screen->creationContext(), *screen->popupOverlay());
-    host.setRoot(screen.get());
-    return screen;
+    // The window owns its screen from here on; the program keeps the pointer to reach it.
+    Screen* built = screen.get();
+    host.window()->takeScreen(std::move(screen));
+    host.setRoot(built);
+    return built;
 }
 
 void GuiProgram::takePageRequests(Screen& screen)
@@ -164,7 +167,7 @@ void GuiProgram::takeFileQuestion()
         fileChooser_.answer(false, std::string());
 }
 
-void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen)
+void GuiProgram::followPageRequests(GuiHost& host, Screen*& screen)
 {
     ProgramPageLinks& links = instance_.pageLinks();
     Model* model = instance_.model();
@@ -174,13 +177,18 @@ void GuiProgram::followPageRequests(GuiHost& host, std::unique_ptr<Screen>& scre
         return;
     // Every widget took its caption from its item's labels when it was made: the texts of a new
     // language show only on a new screen. What the old one's notice line held stays on.
+    // The screen is thus loaded more than once per window, where a window's screen is otherwise
+    // loaded once, at the runner's start: without the new screen a language chosen at run time
+    // would show on the item texts that are read afresh and not on the captions, a window of two
+    // languages until the next start. The loader itself frees no screen: the old one is freed
+    // here, in the program's order, before the new one is loaded.
     const std::vector<NoticeLine::Line> notices = screen->noticeLine().lines();
     host.setRoot(nullptr);
     forgetPopups();
     // The file dialog lives on the old screen's overlay: it goes first (one still open answers
     // "cancelled"); the new screen brings its own.
     fileDialog_.reset();
-    screen.reset();
+    freeScreen(&host, screen);
     screen = buildScreen(host);
     if (screen)
         for (const NoticeLine::Line& line : notices)
@@ -420,7 +428,7 @@ void GuiProgram::storeLiveValue(const std::function<void(PageLiveValues&)>& stor
     model->tree()->unlockTree();
 }
 
-std::unique_ptr<GuiHost> GuiProgram::makeHost(std::unique_ptr<Screen>& screen, int64_t& blocksSeen)
+std::unique_ptr<GuiHost> GuiProgram::makeHost(Screen*& screen, int64_t& blocksSeen)
 {
     UserPaths paths;
     paths.resolve(0, 0);
@@ -465,7 +473,14 @@ std::unique_ptr<GuiHost> GuiProgram::makeHost(std::unique_ptr<Screen>& screen, i
     return std::make_unique<GuiHost>(setup);
 }
 
-void GuiProgram::closeWindow(std::unique_ptr<GuiHost>& host, std::unique_ptr<Screen>& screen)
+void GuiProgram::freeScreen(GuiHost* host, Screen*& screen)
+{
+    if (host != nullptr && host->window() != nullptr)
+        host->window()->freeScreen();
+    screen = nullptr;
+}
+
+void GuiProgram::closeWindow(std::unique_ptr<GuiHost>& host, Screen*& screen)
 {
     // The screen's widgets are bound to the instance's items and use the window's fonts: they go
     // before both.
@@ -477,7 +492,7 @@ void GuiProgram::closeWindow(std::unique_ptr<GuiHost>& host, std::unique_ptr<Scr
     // stop waits for the modal thread, and no window would answer it.
     fileDialog_.reset();
     fileChooser_.close();
-    screen.reset();
+    freeScreen(host.get(), screen);
     if (Model* model = instance_.model())
         model->attachGui(nullptr, nullptr);
     if (host)
@@ -500,7 +515,8 @@ int GuiProgram::run()
     // opens). No video system leaves the start without a window (reason says why), and the
     // program then runs as the console program does.
     std::unique_ptr<GuiHost> host;
-    std::unique_ptr<Screen> screen;
+    // The window's screen (the window owns it), null while there is none.
+    Screen* screen = nullptr;
     std::string reason;
     int64_t blocksSeen = -1;
     InstanceRunner& runner = instance_.runner();
@@ -521,7 +537,7 @@ int GuiProgram::run()
             host->setRoot(nullptr);
             forgetPopups();
             fileDialog_.reset();
-            screen.reset();
+            freeScreen(host.get(), screen);
         }
         screen = buildScreen(*host);
     };

@@ -53,14 +53,17 @@ private:
     // instance has none or the tree stays busy for a moment.
     void storeLiveValue(const std::function<void(PageLiveValues&)>& store);
     // Builds the window's screen from the screen description ("layout.json" in the current
-    // directory, else the built-in one) and makes it the window's root.
-    std::unique_ptr<Screen> buildScreen(GuiHost& host);
+    // directory, else the built-in one), hands it to the window, which owns it from then on, and
+    // makes it the window's root. Returns the screen (null when none was built).
+    Screen* buildScreen(GuiHost& host);
     // The GUI host of the instance's model, its window not yet made; screen and blocksSeen are
     // the run's, which its frame hooks use.
-    std::unique_ptr<GuiHost> makeHost(std::unique_ptr<Screen>& screen, int64_t& blocksSeen);
+    std::unique_ptr<GuiHost> makeHost(Screen*& screen, int64_t& blocksSeen);
     // The window's close: the screen and what stands on it first, then the window (the host
     // stopped). Harmless twice and without a host.
-    void closeWindow(std::unique_ptr<GuiHost>& host, std::unique_ptr<Screen>& screen);
+    void closeWindow(std::unique_ptr<GuiHost>& host, Screen*& screen);
+    // The window frees its screen (no longer shown; see closeWindow for what goes first).
+    static void freeScreen(GuiHost* host, Screen*& screen);
     // The model no longer keeps the popup dialogs of a screen that goes.
     void forgetPopups();
     // The window's part of a frame: what the pages' buttons asked of it (the About popup, the
@@ -72,7 +75,7 @@ private:
     // The main loop's GUI pass: what the pages asked of the window itself (the minimise to the
     // tray), and a screen built again when a language was loaded since it was built (its
     // widgets took their texts from the item labels then), on the page the settings keep.
-    void followPageRequests(GuiHost& host, std::unique_ptr<Screen>& screen);
+    void followPageRequests(GuiHost& host, Screen*& screen);
 
     ConsoleInstance& instance_;
     // The About popup of the screen (its popup frame owns it); null without a screen.

@@ -11,10 +11,9 @@ constexpr int16_t kListMode = 1;
 
 } // namespace
 
-BrowserChoiceList::BrowserChoiceList(const GuiContext& context, int32_t iconFace, int32_t iconCode,
-                                     std::function<void(int32_t)> onChosen)
-    : OptionListView(context, true, kListMode), combo_(context, kPlainKind, nullptr, iconFace, iconCode),
-      onChosen_(std::move(onChosen))
+BrowserChoiceList::BrowserChoiceList(const GuiContext& context, PresetBrowser* owner, int32_t iconFace,
+                                     int32_t iconCode)
+    : OptionListView(context, true, kListMode), owner_(owner), combo_(context, kPlainKind, nullptr, iconFace, iconCode)
 {
     combo_.setOptionSource(this);
     // The browser lays its choices out itself; the box takes the look it shares with the clear
@@ -45,8 +44,13 @@ void BrowserChoiceList::select(int32_t value)
 void BrowserChoiceList::choose(int32_t value)
 {
     select(value);
-    if (onChosen_)
-        onChosen_(value);
+    onValueChosen();
+}
+
+void BrowserChoiceList::onValueChosen()
+{
+    if (owner_ != nullptr)
+        owner_->onValueChosen();
     combo_.setOpen(false);
 }
 

@@ -77,7 +77,7 @@ int32_t tabIconFace(int tab, bool compact)
 
 // The labelled delegate button of the tab's icon and caption (a caption only in the full form),
 // in the plain look in a cell; its click delegate is its own, bound below.
-PresetTabButton::PresetTabButton(int tab, const GuiContext& context, PresetBrowser& browser, ItemHost* model)
+PresetTabButton::PresetTabButton(uint16_t tab, const GuiContext& context, PresetBrowser& browser, ItemHost* model)
     : DelegateButton(context, tabIconFace(tab, browser.compact()), PresetBrowser::tabSpec(tab).icon,
                      WindowTexts::text(PresetBrowser::tabSpec(tab).caption), &click_, 1, !browser.compact()),
       browser_(browser), tab_(tab)
@@ -144,13 +144,12 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
     groupTree_ = std::make_unique<SettingsGroupTree>(context, model_, 0);
     search_.reserve(64);
     clearHint_ = utf8ToCodePoints(WindowTexts::text(kClearHint));
-    filter_ = std::make_unique<BrowserChoiceList>(context, kIconFace, kFilterGlyph,
-                                                  [this](int32_t v) { onFilterChosen(v); });
+    filter_ = std::make_unique<BrowserChoiceList>(context, this, kIconFace, kFilterGlyph);
     filter_->addOption(WindowTexts::text("Show everything"), kShowEverything);
     filter_->addOption(WindowTexts::text("Show built-in"), kShowBuiltIn);
     filter_->addOption(WindowTexts::text("Show user-saved"), kShowUserSaved);
     filter_->select(kShowEverything);
-    sort_ = std::make_unique<BrowserChoiceList>(context, kIconFace, kSortGlyph, [this](int32_t v) { onSortChosen(v); });
+    sort_ = std::make_unique<BrowserChoiceList>(context, this, kIconFace, kSortGlyph);
     sort_->addOption(WindowTexts::text("Sort by time of creation"), kSortByCreation);
     sort_->addOption(WindowTexts::text("Sort alphabetically"), kSortByName);
     sort_->addOption(WindowTexts::text("Sort/filter by last loaded"), kSortByLastLoaded);
@@ -171,7 +170,7 @@ PresetBrowser::PresetBrowser(const GuiContext& context, PresetDialog& dialog, Se
         clearButton_->subscribeMessage(EVENT_POINTER_MOVE, &clearHover_);
     }
 
-    for (int tab = 0; tab < kTabCount; ++tab) {
+    for (uint16_t tab = 0; tab < kTabCount; ++tab) {
         // An available tab button appends itself to the tab bar.
         tabs_[static_cast<size_t>(tab)] = std::make_unique<PresetTabButton>(tab, context, *this, model_);
         PresetTabButton* button = tabs_[static_cast<size_t>(tab)].get();
@@ -337,7 +336,7 @@ bool PresetBrowser::showsRecord(const PresetRow& row) const
     case 1: return true;
     case 0: return facts.recentRank >= 0;
     default:
-        if (currentTab_ < 0 || currentTab_ >= kTabCount || !tabs_[static_cast<size_t>(currentTab_)]->available())
+        if (currentTab_ >= kTabCount || !tabs_[static_cast<size_t>(currentTab_)]->available())
             return false;
         return facts.inTab[static_cast<size_t>(currentTab_)];
     }
@@ -464,7 +463,7 @@ void PresetBrowser::applyTab()
     refreshHint();
     for (auto& tab : tabs_)
         tab->setSelected(false);
-    if (currentTab_ >= 0 && currentTab_ < kTabCount)
+    if (currentTab_ < kTabCount)
         tabs_[static_cast<size_t>(currentTab_)]->setSelected(true);
     // Mend of rows that marked the previous tab's active preset as loaded: the active look
     // depends on the current tab, so every row takes it for the new tab at once, not only when
@@ -474,7 +473,7 @@ void PresetBrowser::applyTab()
     updateRows();
 }
 
-bool PresetBrowser::selectTab(int tab)
+bool PresetBrowser::selectTab(uint16_t tab)
 {
     if (tab == currentTab_)
         return true;
@@ -501,15 +500,10 @@ void PresetBrowser::openPresetDialog(PresetRecord* record)
     dialog_.showForPreset(record, static_cast<int16_t>(currentTab_));
 }
 
-void PresetBrowser::onFilterChosen(int32_t value)
+void PresetBrowser::onValueChosen()
 {
-    filter_->comboBox().forwardState(8, 0, value != kShowEverything);
-    updateRows();
-}
-
-void PresetBrowser::onSortChosen(int32_t value)
-{
-    sort_->comboBox().forwardState(8, 0, value == kSortByLastLoaded);
+    filter_->comboBox().forwardState(8, 0, filterMode() != kShowEverything);
+    sort_->comboBox().forwardState(8, 0, sortMode() == kSortByLastLoaded);
     updateRows();
 }
 

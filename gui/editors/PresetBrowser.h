@@ -36,10 +36,10 @@ class SettingsItem;
 // item: the dimmed look while the item is disabled (for the VURU tab also the browser's hint).
 class PresetTabButton : public DelegateButton {
 public:
-    PresetTabButton(int tab, const GuiContext& context, PresetBrowser& browser, ItemHost* model);
+    PresetTabButton(uint16_t tab, const GuiContext& context, PresetBrowser& browser, ItemHost* model);
     ~PresetTabButton() override;
 
-    int tab() const { return tab_; }
+    uint16_t tab() const { return tab_; }
     bool available() const { return available_; }
     bool onClicked();
     // The bound active-preset item's enabled flag changed: the dimmed look follows it (and, on
@@ -48,7 +48,7 @@ public:
 
 private:
     PresetBrowser& browser_;
-    int tab_;
+    uint16_t tab_;
     bool available_ = false;
     MemberDelegate<PresetTabButton> click_;
     std::unique_ptr<ItemBinding> binding_;
@@ -119,8 +119,8 @@ public:
     // --- Tabs, choices, rows ---
 
     // Makes a tab current (nothing when it is current already); true.
-    bool selectTab(int tab);
-    int currentTab() const { return currentTab_; }
+    bool selectTab(uint16_t tab);
+    uint16_t currentTab() const { return currentTab_; }
     int32_t filterMode() const { return filter_->chosen(); }
     int32_t sortMode() const { return sort_->chosen(); }
     bool compact() const { return compact_; }
@@ -132,7 +132,11 @@ public:
     // What the rows read of a record (its texts, state and tabs); the caller holds the
     // catalogue's list mutex.
     PresetFacts recordFacts(const PresetRecord& record);
-    // The tab test of a row: whether its preset belongs to the current tab.
+    // The tab test of a row: whether its preset belongs to the current tab. It takes the row,
+    // not the record: the row holds the copy of the record's facts (with the tabs its groups
+    // give) taken under the catalogue's list mutex, and the test reads that copy, as another
+    // thread may be rewriting the record itself (a rescan). The group tree's refresh for a
+    // record that differs from the last one happens when the copy is taken (recordFacts).
     bool showsRecord(const PresetRow& row) const;
     // Decides every row's visibility, orders the shown rows and shows them or "No results".
     void updateRows();
@@ -168,9 +172,11 @@ public:
 
     bool applyHidden(bool notify) override;
 
+    // A choice list's pick (either list): the filter's drop-down carries state bit 8 while the
+    // filter narrows the list, the sort's while it orders by last loaded; the rows follow.
+    void onValueChosen();
+
 private:
-    void onFilterChosen(int32_t value);
-    void onSortChosen(int32_t value);
     void refreshHint();
     // The rows in the order of the sort choice.
     std::vector<PresetRow*> sortedRows() const;
@@ -208,7 +214,7 @@ private:
     MemberDelegate<PresetBrowser> clearHover_;
     MemberDelegate<PresetBrowser> clearClick_;
     std::unique_ptr<IconItemButton> clearButton_;
-    int currentTab_ = 4;
+    uint16_t currentTab_ = 4;
     std::array<std::unique_ptr<PresetTabButton>, kTabCount> tabs_;
     // The rows, one line each until the first search text; three a line without a search text
     // and one a line with one.

@@ -53,6 +53,11 @@ bool GuiHost::prepare(std::string& reason)
         return false;
     videoStarted_ = true;
     window_ = std::make_unique<MainWindow>(setup_.model != nullptr ? &settings_ : nullptr);
+    // Mend of a fault: the placement record of the GUI thread is the window's, but the thread
+    // outlives a window that the runner's stop closed. A new window that took the thread for
+    // never placed would leave it on the processors of the old placement when the setting goes
+    // back to "anywhere" (that placement is applied only to a thread placed before).
+    window_->guiThreadPlacementFrom(guiThreadPlacement_);
     window_->setPlacementFile(setup_.placementFile);
     HostWindowHooks hooks;
     hooks.requestClose = [this] { return onCloseRequest(); };
@@ -140,6 +145,7 @@ void GuiHost::stop()
     if (window_)
         window_->freeTrayIcon();
     if (window_) {
+        guiThreadPlacement_ = window_->guiThreadPlacement();
         window_->close();
         window_->setRoot(nullptr);
         reportWindowState(false);
@@ -258,9 +264,8 @@ void GuiHost::applyGuiThreadPlacement()
     CpuPlacement placement;
     if (!setup_.guiPlacement || !setup_.guiPlacement(placement))
         return;
-    // Only a change reaches the system (the state remembers what the thread has).
-    const ThreadHandle self = ThreadHandle::current();
-    applyThreadCpuPlacement(&self, placement, guiPlacementState_);
+    // Only a change reaches the system (the window's record remembers what the thread has).
+    window_->applyGuiThreadPlacement(placement);
     // The thread keeps its priority, where the window's thread would take the frame ticker's
     // (lowest) while the ticker runs. Lowering it would reach further here than the window: a
     // thread passes its nice value on to every thread it starts, and this one, the program's

@@ -242,8 +242,8 @@ private:
     // The last time a frame showed something new or an event came; the rest begins a while later.
     FrameTicker::Clock::time_point lastActivity_ {};
     bool restBegun_ = false;
-    // What was last applied to the GUI thread.
-    CpuPlacementState guiPlacementState_ {};
+    // What the last window applied to the GUI thread, kept across a stop for the next window.
+    CpuPlacementState guiThreadPlacement_ {};
     // The first frame applies the theme and the regions of the settings the window opened with.
     bool themeWanted_ = true;
     bool regionsWanted_ = true;

@@ -125,16 +125,32 @@ HostWindow::~HostWindow()
     close();
     // The tray icon the quit path left is freed with the window.
     trayIcon_.reset();
-    // The root view is not the window's to delete: whoever set the root deletes it before the
-    // window goes (its widgets leave the theme's styles and the regions, which go with the
-    // window). The program relies on that: it replaces the screen with a new one while the window
-    // stays open (a language taken after the screen was built), showing the status view between
-    // the two, and before a screen goes it takes down what stands on the screen's overlay but is
+    // The window's screen goes before anything of the window it uses (the input roles, the
+    // theme's styles, the regions' fonts). The program frees it earlier, in its own order
+    // (freeScreen): before a screen goes it takes down what stands on the screen's overlay but is
     // not the screen's (the file dialog) and has the model forget the popups made on its popup
-    // frame. A window that deleted its root would take the screen down under those, in the
-    // window's own order rather than the program's. What is left goes with the
-    // members, in this order: the timer thread (already stopped by close), the theme with its
-    // styles, the regions, the shortcut hooks (the later one first).
+    // frame, and the model the widgets are bound to outlives it. This is for a screen the program
+    // left. A shown view that is not the window's screen (the status view) is its owner's to
+    // delete. What is left goes with the members, in this order: the timer thread (already
+    // stopped by close), the theme with its styles, the regions, the shortcut hooks (the later
+    // one first).
+    freeScreen();
+}
+
+void HostWindow::takeScreen(std::unique_ptr<RootView> screen)
+{
+    if (screen.get() != screen_.get())
+        freeScreen();
+    screen_ = std::move(screen);
+}
+
+void HostWindow::freeScreen()
+{
+    if (!screen_)
+        return;
+    if (root_ == screen_.get())
+        setRoot(nullptr);
+    screen_.reset();
 }
 
 bool HostWindow::makeTrayIcon(std::function<void(int32_t request)> onRequest)
@@ -160,7 +176,7 @@ void HostWindow::setRoot(RootView* root)
         input_.forgetAllClients();
     root_ = root;
     sizeChanged_ = true;
-    fullCopyRequested_ = true;
+    paintRequested_ = true;
     // What the buffer holds was drawn by another root (or by none): this one draws all of it.
     wholeRootWanted_ = true;
     if (root_ != nullptr)
@@ -329,7 +345,7 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     const OsRect now = os_.clientArea();
     clientSize_ = Size {now.width, now.height};
     sizeChanged_ = true;
-    fullCopyRequested_ = true;
+    paintRequested_ = true;
     return true;
 }
 
@@ -479,7 +495,7 @@ void HostWindow::updateDpi()
     // rescaled rectangle with the change here).
     rememberDpi(true);
     sizeChanged_ = true;
-    fullCopyRequested_ = true;
+    paintRequested_ = true;
     // Every widget's metrics follow the DPI, also where the root keeps its size in pixels.
     wholeRootWanted_ = true;
 }
@@ -766,7 +782,7 @@ void HostWindow::onResized(int32_t width, int32_t height)
         return;
     clientSize_ = Size {width, height};
     sizeChanged_ = true;
-    fullCopyRequested_ = true;
+    paintRequested_ = true;
     // The new size shows the last frame at once, in full, until the next frame lays it out.
     if (copyFinished())
         waitPaintDone();
@@ -847,11 +863,11 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
             modes_.applyWindowMode(false);
         else
             modes_.syncModeWithOsState();
-        fullCopyRequested_ = true;
+        paintRequested_ = true;
         break;
     case T::Shown:
     case T::Exposed:
-        fullCopyRequested_ = true;
+        paintRequested_ = true;
         break;
     case T::FocusGained:
     case T::FocusLost:
@@ -952,7 +968,7 @@ void HostWindow::applyClientSize()
             surfaceCleared_ = true;
         }
     }
-    fullCopyRequested_ = true;
+    paintRequested_ = true;
     // Widgets moved with the new size: the layout step's pointer move lets hover and cursor
     // follow them under a pointer that stood still.
     rootAdapter_->requestUpdate();
@@ -1083,7 +1099,7 @@ void HostWindow::copyBufferToScreen()
     // knows no area waiting to be painted, so there is nothing to mark as done.)
     if (surface_ == nullptr || surface_->width() == 0 || surface_->height() == 0)
         return;
-    const bool full = fullCopyRequested_.exchange(false);
+    const bool full = paintRequested_.exchange(false);
     if (!os_.valid())
         return;
     const PaintPolicy& policy = framePolicy_;
@@ -1103,7 +1119,7 @@ void HostWindow::copyBufferToScreen()
             // cleared, before this: show everything next time. The fault is the stage's, said
             // once for a run of refused copies, as a surface that stays away would otherwise
             // fill the messages frame after frame.
-            fullCopyRequested_ = true;
+            paintRequested_ = true;
             if (presentRefused_.exchange(true))
                 return;
             throw std::runtime_error("the window surface could not be had");
@@ -1127,6 +1143,14 @@ void HostWindow::applyTimerPlacement(const CpuPlacement& placement)
     // out, and then the placement waits for a later frame.
     if (!copyInFlight_)
         guiPlacement_ = placement;
+}
+
+void HostWindow::applyGuiThreadPlacement(const CpuPlacement& placement)
+{
+    CpuPlacementState state = guiThreadPlacement();
+    const ThreadHandle self = ThreadHandle::current();
+    applyThreadCpuPlacement(&self, placement, state);
+    guiThreadPlacementFrom(state);
 }
 
 void HostWindow::resetThreadPlacements()

@@ -206,11 +206,21 @@ public:
     virtual int runFrame();
 
     void setHooks(HostWindowHooks hooks) { hooks_ = std::move(hooks); }
-    // The view the window shows; not owned (the program swaps screens under an open window and
-    // takes each down in its own order: see the destructor); null shows nothing but the cleared
-    // buffer. A new view starts with no pointer roles held (the old one's widgets may go with it).
+    // The view the window shows: its screen (takeScreen), or a view its owner keeps (the status
+    // view while there is no screen); null shows nothing but the cleared buffer. A new view
+    // starts with no pointer roles held (the old one's widgets may go with it).
     void setRoot(RootView* root);
     RootView* root() const { return root_; }
+    // The window's screen: the root widget tree the screen loader built for this window, which
+    // the window owns from here on (the caller shows it with setRoot). A screen the window holds
+    // already is freed first (freeScreen).
+    void takeScreen(std::unique_ptr<RootView> screen);
+    RootView* screen() const { return screen_.get(); }
+    // Frees the window's screen (no longer shown, when it was). The program calls it at the
+    // point of its own order: after it took down what stands on the screen's overlay but is not
+    // the screen's (the file dialog) and had the model forget the popups made on the screen's
+    // popup frame, and before the model and the window's fonts go, which the widgets use.
+    void freeScreen();
     // --- The tray icon: the window's, none until made ---
     TrayIcon* trayIcon() const { return trayIcon_.get(); }
     // The quit path frees it before the window closes; the window's destructor frees what is left.
@@ -300,7 +310,7 @@ public:
     void relayout()
     {
         sizeChanged_ = true;
-        fullCopyRequested_ = true;
+        paintRequested_ = true;
         wholeRootWanted_ = true;
     }
     // Sets the title, which the next paint applies (a title longer than the buffer's 255 bytes
@@ -365,6 +375,22 @@ public:
     // placement for the draw thread, which applies it to itself after its next copy (once a
     // frame).
     void applyTimerPlacement(const CpuPlacement& placement);
+    // Places the calling thread, the window's own (the thread that handles its events), by the
+    // CPU placement of the GUI threads, when it differs from what was last applied to it (the
+    // window's applied mask, ideal processor and placement mark). Every pass of the event loop.
+    void applyGuiThreadPlacement(const CpuPlacement& placement);
+    // What applyGuiThreadPlacement last gave the window's thread. A window made anew on the same
+    // thread takes the old window's record (guiThreadPlacementFrom).
+    CpuPlacementState guiThreadPlacement() const
+    {
+        return {appliedAffinityMask_, appliedIdealProcessor_, placementActive_};
+    }
+    void guiThreadPlacementFrom(const CpuPlacementState& state)
+    {
+        appliedAffinityMask_ = state.appliedMask;
+        appliedIdealProcessor_ = state.appliedIdealProcessor;
+        placementActive_ = state.active;
+    }
     // The placement records of the draw thread and of the timer thread go back to none (the
     // runner's start with the GUI): the next placement reaches both threads afresh. The draw
     // thread's record is made anew with the thread at every opening; one that runs already resets
@@ -415,8 +441,9 @@ protected:
     int32_t wantedBorderless() const;
     // Raises the window (owner thread only, as every raise).
     void bringToForeground() { raise(); }
-    // The next copy takes the whole frame.
-    void requestFullCopy() { fullCopyRequested_ = true; }
+    // A paint is asked for: the next copy takes the whole frame (also the mode operations' paint
+    // request after a mode change).
+    void requestPaint() override { paintRequested_ = true; }
     // After a paint wait that timed out: waits up to 2500 ms more for that copy; false while it
     // still runs.
     bool copyFinished();
@@ -452,7 +479,6 @@ private:
     void releasePointerRoles() override { input_.releaseRoles(); }
     void markShown() override;
     void onGuiHidden() override;
-    void requestPaint() override { fullCopyRequested_ = true; }
 
     // The work area of the display monitorForSavedRect gives.
     OsRect monitorWorkArea() const;
@@ -510,6 +536,9 @@ private:
     // Made by makeTrayIcon; freed by freeTrayIcon or in the destructor.
     std::unique_ptr<TrayIcon> trayIcon_;
     HostWindowHooks hooks_;
+    // The screen the window owns (takeScreen), and the view it shows: the screen, or another view
+    // that its owner keeps (the program's status view while there is no screen), or none.
+    std::unique_ptr<RootView> screen_;
     RootView* root_ = nullptr;
     // The window is open for the GUI (from its OS window's making to its close): the mode
     // operations count it as shown or hidden only then.
@@ -524,6 +553,13 @@ private:
     // own always follows its display and its mode.
     bool dpiFixed_ = false;
     bool sizesLocked_ = false;
+    // The affinity mask and the ideal processor last applied to the window's thread, and whether
+    // a placement other than "anywhere" was ever applied to it (from then on a return to
+    // "anywhere" is applied too). As a thread that was never placed: every processor, none
+    // ideal, not active.
+    uint32_t appliedAffinityMask_ = 0xFFFFFFFF;
+    int32_t appliedIdealProcessor_ = -1;
+    bool placementActive_ = false;
     // Set around every show, hide, maximise and minimise of the window.
     bool showInProgress_ = false;
     // The mode the window opens in (a WindowMode), from its settings at each opening.
@@ -543,9 +579,11 @@ private:
     std::atomic<bool> osWindowForTicker_ {false};
     // A frame message of the ticker waits in the queue (set by the ticker, cleared when taken).
     std::atomic<bool> frameMessagePending_ {false};
-    // The next copy takes every row at full width (set by the window's thread, cleared by the
-    // copy).
-    std::atomic<bool> fullCopyRequested_ {true};
+    // A paint was asked for: the window system exposed the window (what it showed there is
+    // gone), the back buffer was resized, the mode or the view changed. The next copy then takes
+    // every row at full width, as a part of the window the damage record knows nothing of may need
+    // it. Set by the window's thread, cleared by the copy (the draw thread).
+    std::atomic<bool> paintRequested_ {true};
     // The back buffer with its drawing tables, while the window is open.
     std::unique_ptr<ImageSurface> surface_;
     Size clientSize_ {0, 0};

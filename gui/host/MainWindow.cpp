@@ -86,7 +86,7 @@ void MainWindow::restoreFromTray()
     // so the window shows its whole last frame instead of what it showed before it went to the
     // tray. A copy that timed out before still owns the back buffer; while it hangs
     // (copyFinished says so) no new one is handed over.
-    requestFullCopy();
+    requestPaint();
     if (copyFinished())
         waitPaintDone();
 }

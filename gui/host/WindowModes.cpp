@@ -65,10 +65,14 @@ void WindowModes::applyWindowMode(bool apply)
         }
     }
     target_.restoreFromTray();
-    target_.requestPaint();
-    if (target == MODE_MINIMISED || target == MODE_TRAY)
+    // A window that goes aside keeps its placement as it was: only a shown mode is saved, and the
+    // paint is asked for after the save, so that the frame it brings shows the mode as stored.
+    if (target == MODE_MINIMISED || target == MODE_TRAY) {
+        target_.requestPaint();
         return;
+    }
     target_.saveWindowState();
+    target_.requestPaint();
 }
 
 void WindowModes::removeBorders(bool keepWidth)

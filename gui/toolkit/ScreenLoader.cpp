@@ -134,8 +134,13 @@ std::string ScreenLoader::extractDescription(std::istream& in, nlohmann::json& d
 
 void ScreenLoader::report(const std::string& text)
 {
-    // A description's error quotes the file's text; the window's notice shows the same escaped
-    // text as standard error.
+    // Mend of a fault: a report is the fixed text and the library's message, then a line that
+    // says which description was refused and what stands in for it (for a "layout.json": its
+    // whole path, and that the built-in screen is used instead), and the whole is escaped for the
+    // terminal. The library's message quotes the file's text, whose control characters would
+    // otherwise reach the operator's terminal as they are; and a bare parser message does not
+    // say which file to put right or that nothing of it was taken. The window's notice shows the
+    // same escaped text as standard error.
     const std::string shown = terminalText(text);
     std::fprintf(stderr, "%s\n", shown.c_str());
     std::fflush(stderr);
@@ -152,11 +157,12 @@ std::unique_ptr<Screen> ScreenLoader::makeScreen() const
 bool ScreenLoader::read(Screen& screen, const nlohmann::json& description, const ScreenOptions& options,
                         bool withPopups, std::string& fault)
 {
-    // The reader's errors are caught here, though a loader could leave them to its caller: the
-    // runner's start, which loads the screen, ends at once and says nothing on an exception, so
-    // a description that parses but does not read (a wrong type, an unknown kind) would leave
-    // the program running without a window and without a word about why. Each becomes a report,
-    // and the built-in screen stands in.
+    // Mend of a fault: the reader's errors are caught and ridden out here, where a loader would
+    // leave them to its caller. The runner's start, which loads the screen, ends at once and
+    // says nothing on an exception, so a description that parses but does not read (a wrong
+    // type, an unknown kind) would leave the program running without a window and without a
+    // word about why. Each becomes a report (the fixed texts of the library's errors where it is
+    // one of them), and the built-in screen stands in: the operator keeps every control.
     fault.clear();
     try {
         ScreenReader reader(setup_.model, &screen);
@@ -218,12 +224,13 @@ std::unique_ptr<Screen> ScreenLoader::loadUserFile(int32_t edition)
             + (openError != 0 ? std::string(", which cannot be opened: ") + std::strerror(openError) : std::string())
             + "; the built-in screen is used instead)";
         if (!failure.empty()) {
-            // Mends a named fault, in the terms of the rule that bad input gets a clear error and
-            // loses nothing: a screen built from what a broken file left (nothing, or the pages
-            // before the fault) would leave the operator a window without the controls to put
-            // anything right from, over one typo. The built-in screen is built in its place and
-            // the report says which file was refused. What did parse is still read, on a screen
-            // that is never installed, so that the reader's faults in it are said too.
+            // Mend of a fault: a "layout.json" that does not parse (empty, not JSON, cut short)
+            // gives the built-in screen, not a screen built from what the parser left (an empty
+            // description, or the pages before the fault). Bad input gets a clear error and loses
+            // nothing: an empty screen would leave the operator a window without a control to
+            // put anything right from, over one typo. The report says which file was refused.
+            // What did parse is still read, on a screen that is never installed, so that the
+            // reader's faults in it are said too.
             std::string readerFault;
             if (!description.is_null()) {
                 std::unique_ptr<Screen> aside = makeScreen();

@@ -65,7 +65,9 @@ public:
 
     explicit ScreenLoader(Setup setup);
 
-    // The screen; null only when the stop check ended the build.
+    // The screen; null only when the stop check ended the build. The caller hands it to the
+    // window at once, which owns it from then on (HostWindow::takeScreen); the loader frees no
+    // screen the window holds.
     std::unique_ptr<Screen> load(int32_t edition = kEdition);
     // What went wrong, as reported (empty when nothing did).
     const std::string& problem() const { return problem_; }

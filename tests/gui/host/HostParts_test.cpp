@@ -515,6 +515,73 @@ TEST(WindowModeLogic, AMaximiseOfTheSystemLetsGoOfThePointerRoles)
     EXPECT_EQ(w.log, "srS");
 }
 
+// The window owns the screen it is given: freeing it takes it off the window first, a new screen
+// takes the old one's place (the old one freed), and a screen left at the end goes with the window.
+TEST(HostWindowScreen, TheWindowOwnsItsScreen)
+{
+    struct CountedView : RootView {
+        int& alive;
+        explicit CountedView(int& count) : alive(count) { ++alive; }
+        ~CountedView() override { --alive; }
+        Size layout(Size client) override { return client; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+    };
+    int alive = 0;
+    {
+        HostWindow window(nullptr);
+        auto first = std::make_unique<CountedView>(alive);
+        RootView* shown = first.get();
+        window.takeScreen(std::move(first));
+        window.setRoot(shown);
+        EXPECT_EQ(window.screen(), shown);
+        window.freeScreen();
+        EXPECT_EQ(alive, 0);
+        EXPECT_EQ(window.screen(), nullptr);
+        EXPECT_EQ(window.root(), nullptr) << "a freed screen is shown no more";
+        window.takeScreen(std::make_unique<CountedView>(alive));
+        window.takeScreen(std::make_unique<CountedView>(alive));
+        EXPECT_EQ(alive, 1) << "the old screen went for the new one";
+    }
+    EXPECT_EQ(alive, 0) << "the screen went with the window";
+}
+
+// A mode change ends with the tray left, then the state saved for a shown mode, and the paint
+// asked for last; a window that goes aside (minimised, the tray) saves nothing.
+TEST(WindowModeLogic, AModeChangeSavesTheStateBeforeItAsksForThePaint)
+{
+    struct PaintLog : FakeModeWindow {
+        void restoreFromTray() override { log += "r"; }
+        void requestPaint() override { log += "p"; }
+        void showNormal() override {}
+        void showMaximised() override {}
+        void hide() override {}
+        void setBordered(bool) override {}
+        void setWindowRect(int32_t, int32_t, int32_t, int32_t, bool, bool) override {}
+        void markShown() override {}
+    };
+    const struct {
+        const char* what;
+        int32_t restoreMode;
+        bool fromTray;
+        const char* log;
+    } cases[] = {
+        {"normal to maximised", MODE_NORMAL, false, "rSp"},
+        {"back from the tray to normal", MODE_NORMAL, true, "rSp"},
+        {"back to the tray", MODE_TRAY, true, "rp"},
+        {"back to minimised", MODE_MINIMISED, true, "rp"},
+    };
+    for (const auto& c : cases) {
+        PaintLog w;
+        WindowModes modes(w, w.fields, w.open, w.savedRect);
+        w.fields.mode = c.fromTray ? MODE_TRAY : MODE_NORMAL;
+        w.fields.previousMode = MODE_MAXIMISED;
+        w.fields.restoreMode = c.restoreMode;
+        modes.applyWindowMode(true);
+        EXPECT_EQ(w.log, c.log) << c.what;
+    }
+}
+
 // Every show that leaves the window in sight raises it and asks for a frame, and every show lets
 // go of the pointer roles: going borderless from maximised brings the window to the front, drawn,
 // with no widget holding the cursor, and then covers the monitor's height at the client width.

@@ -540,6 +540,48 @@ TEST_F(OffscreenVideo, GuiHostTellsOfAHiddenWindowAndPlacesTheGuiThread)
     ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
+// The GUI thread outlives its window: a window opened again after a stop knows where the thread
+// was placed, so a placement back to "Any" reaches the thread and it runs on every processor again.
+TEST_F(OffscreenVideo, AWindowOpenedAgainTakesTheGuiThreadBackToAnyProcessor)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int last = CPU_SETSIZE - 1;
+    while (last > 0 && !CPU_ISSET(last, &allowed))
+        --last;
+    if (last >= 32 || CPU_COUNT(&allowed) < 2)
+        GTEST_SKIP() << "no second processor among the first 32 to place the threads on";
+
+    GuiHostSetup setup;
+    setup.title = "GUI host placement test";
+    CpuPlacement wanted {last, 0xFFFFFFFF, true};
+    setup.guiPlacement = [&wanted](CpuPlacement& placement) {
+        placement = wanted;
+        return true;
+    };
+    auto processors = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        sched_getaffinity(0, sizeof set, &set);
+        return CPU_COUNT(&set);
+    };
+    {
+        GuiHost host(setup);
+        std::string reason;
+        ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
+        host.pumpEvents();
+        EXPECT_EQ(processors(), 1) << "pinned";
+        host.stop();
+        wanted = CpuPlacement {};
+        ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
+        host.pumpEvents();
+        EXPECT_EQ(processors(), CPU_COUNT(&allowed)) << "back on every processor";
+        host.stop();
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+}
+
 // A fault in the GUI thread's own part of the window's event handling (taking the instance's
 // placement, starting a frame) ends that part only: it is reported as a fault of the window's
 // event handler, the pump returns as usual and the window goes on.
