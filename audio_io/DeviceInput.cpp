@@ -9,14 +9,6 @@ DeviceInput::DeviceInput()
         flag.store(false, std::memory_order_relaxed);
 }
 
-void DeviceInput::resetChannelValues()
-{
-    for (int c = 0; c < kDeviceChannels; ++c)
-        channelValues[c].set(0);
-    for (std::atomic<bool>& flag : channelFlags)
-        flag.store(false, std::memory_order_release);
-}
-
 bool DeviceInput::hasRequestedInputs() const
 {
     return highestRequestedInput() >= 0;

@@ -66,8 +66,8 @@ public:
     // The device index the side was opened with (-1 before the first open).
     virtual int32_t deviceIndex() const { return inputParameters_.deviceIndex; }
 
-    // The base channel reset: every channel value 0 in both copies, every flag clear.
-    void resetChannelValues() override;
+    // The input side is the device's capture part.
+    DeviceInput* capturePart() override { return this; }
     // Whether any input channel is requested (committed use count above 0).
     bool hasRequestedInputs() const;
     // The highest requested input channel, -1 when none.

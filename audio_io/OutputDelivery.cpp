@@ -18,8 +18,12 @@ namespace {
 constexpr float kScale = 1.0f / 32768.0f;
 constexpr int kResampleChunk = DriftResampler::kScratchFrames;
 
-// Limits a sample to +-1.0. A value that is not a number would reach the device as noise or
-// worse; it is played as silence.
+// Limits a sample to +-1.0.
+// Mend of a fault: the plain limit (1 above 1, -1 below -1, else the value) compares only, so a
+// sample that is not a number passes it unchanged and is handed to the sound card as NaN. What
+// the card or its driver makes of that is a full-scale burst or silence for the rest of what it
+// plays, and a NaN that reaches a resampler or mixer downstream spreads into every sample after
+// it. Such a sample is played as silence (0.0) instead; every number is limited as before.
 inline float limit(float value)
 {
     if (value > 1.0f)
@@ -98,20 +102,24 @@ inline int deliverBody(EngineTargetList& list, int instanceNumber, int slot, int
             count = resampler->deliverable();
         }
 
-        // The wait for room, and what follows a wait that found none, mend two faults of the plain
-        // rule (up to 50 waits of 10 ms per call, a give-up flag for the later targets of the
-        // call, then the committed write in every case):
-        // - the wait runs while the caller holds the engine's device mutex on a collect thread of
-        //   the highest priority, and it starts again on every call: one device that stopped
-        //   reading would hold every other target, output and device service step for up to
-        //   500 ms per block, so that the whole program falls behind real time. The waits of one
-        //   call share one block's time at the device's rate instead (the later targets of the
-        //   call get what remains of it, none once it is spent: the give-up flag's part).
-        // - writing anyway moves the write position past frames the device has not read, up to
-        //   laps of the ring ahead of its reader, so that the fill (write - read, modulo the size)
-        //   shows a nearly empty ring that is in fact over-full and the device plays a mix of old
-        //   and new blocks. The block is dropped for that target instead and counted on its ring,
-        //   where the lost-audio report shows it.
+        // The wait for room. The plain rule: up to 50 waits of 10 ms on the ring's wake event per
+        // call; when the 50 are spent, a give-up flag lets the later targets of the call be
+        // written without waiting; and the committed write follows in every case, room or not.
+        // The next call waits again from the start. That rule has two faults, mended here:
+        // - Mend of a fault (a stall of the whole program): the wait runs while the caller holds
+        //   the engine's device mutex, on a collect thread of the highest priority. Under the
+        //   plain rule one device that stopped reading holds that mutex for 500 ms on every block
+        //   it is sent, and with it every other target, every other output and the engine's
+        //   device service step, so that all devices and the processing fall behind real time.
+        //   Here all the waits of one call share one block's time at the device's rate
+        //   (waitBudgetMs): the later targets of the call get what remains of it, none once it is
+        //   spent, which is what the give-up flag was for.
+        // - Mend of a fault (corrupted output): the plain rule's write after the waits moves the
+        //   write position past frames the device has not read yet, lap after lap of the ring,
+        //   so that the fill (write - read, modulo the size) shows a nearly empty ring that is in
+        //   fact over-full and the device plays a mix of old and new blocks. Here a target still
+        //   without room after the wait loses the block instead: nothing is written, its write
+        //   position stays, and its ring counts the dropped block for the lost-audio report.
         // The wait itself begins only where the plain rule begins it: the ring asks for room
         // (its signal flag) and its device reads it (its reading flag).
         if (ring->waitForSpace.load(std::memory_order_acquire) && ring->synced.load(std::memory_order_acquire)

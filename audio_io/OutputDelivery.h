@@ -17,16 +17,16 @@ public:
     // Writes the block (planar, channel c at block + c x kChannelStride, 16-bit scale) into the
     // ring in use of every ready target of the list: frames frames committed from block frame 0
     // (through the target's drift resampler when it corrects drift), each channel times its gain
-    // and 1/32768, limited to +-1.0 (not a number becomes 0); block frames up to endFrame are
-    // written ahead as provisional samples where the ring keeps marks. writeOffset is added to the
-    // ring's write position. A target whose ring waits for room (a synchronised ring that asks
-    // for it) and lacks it is waited for; all the waits of one call together last at most the
-    // block's own time at the device's rate (waitBudgetMs), since the caller holds the engine's
-    // device mutex meanwhile. A target still without room then loses the block: nothing is
-    // written over what it has not played yet, and its ring counts the dropped block (the faults
-    // this mends are named at the wait). Returns the targets that dropped it. Runs on the
-    // processing's collect threads: no allocation, no lock of its own. Runs in the build
-    // processorBuild() chose as the program started.
+    // and 1/32768, limited to +-1.0 (not a number becomes 0, a mend named at the limit); block
+    // frames up to endFrame are written ahead as provisional samples where the ring keeps marks.
+    // writeOffset is added to the ring's write position. A target whose ring waits for room (a
+    // synchronised ring that asks for it) and lacks it is waited for; all the waits of one call
+    // together last at most the block's own time at the device's rate (waitBudgetMs), since the
+    // caller holds the engine's device mutex meanwhile. A target still without room then loses
+    // the block: nothing is written over what it has not played yet, and its ring counts the
+    // dropped block (the faults this mends are named at the wait). Returns the targets that
+    // dropped it. Runs on the processing's collect threads: no allocation, no lock of its own.
+    // Runs in the build processorBuild() chose as the program started.
     static int deliverToTargets(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
                                 const float* block, int frames, int endFrame, const float gains[2],
                                 int writeOffset);

@@ -17,16 +17,6 @@ int64_t SoundCardDevice::nowMs() const
     return msClock != nullptr ? msClock() : processClockMs();
 }
 
-int64_t SoundCardDevice::perfCounterNs()
-{
-    const int64_t ticks = perfCounter();
-    const int64_t frequency = perfFrequency();
-    if (frequency == 1000000000 || frequency <= 0)
-        return ticks;
-    // Split into seconds and the rest so that a long uptime does not overflow the product.
-    return ticks / frequency * 1000000000 + ticks % frequency * 1000000000 / frequency;
-}
-
 bool SoundCardDevice::open()
 {
     const int64_t now = nowMs();
@@ -60,10 +50,21 @@ bool SoundCardDevice::stop()
 void SoundCardDevice::resetState()
 {
     refresh();
-    errorText.clear();
-    stateStamp = perfCounterNs();
     resetChannelValues();
+    errorText.clear();
+    stateStamp = nowMs();
     timeoutMs = kCallbackTimeoutMs;
+}
+
+void SoundCardDevice::resetChannelValues()
+{
+    DeviceInput* input = capturePart();
+    if (input == nullptr)
+        return;
+    for (int c = 0; c < kDeviceChannels; ++c)
+        input->channelValues[c].set(0);
+    for (std::atomic<bool>& flag : input->channelFlags)
+        flag.store(false, std::memory_order_release);
 }
 
 void SoundCardDevice::syncChannelValues()

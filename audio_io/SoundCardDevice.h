@@ -104,11 +104,15 @@ public:
     // A short code of the device's name for the displays (-1 none).
     virtual int32_t nameCode() const { return -1; }
 
-    // Resets the device state, in this order: the refresh step, an empty error text, a fresh time
-    // stamp (nanoseconds of the performance counter), the channel reset and the 5000 ms time-out.
+    // Resets the device state, in this order: its two reset operations (the refresh step, then
+    // the channel reset), an empty error text, a fresh time stamp (milliseconds of msClock) and
+    // the 5000 ms time-out. The stamp is taken once the state it marks is fresh, and on the
+    // device's own clock, the one its open attempts are timed on, so the two compare.
     virtual void resetState();
-    // Frees every channel of the device (both copies); the sides add their own.
-    virtual void resetChannelValues() {}
+    // The channel reset. This base version frees the device's input channels: each of the 64
+    // use counts 0 in both copies, each of the 64 flags clear (a device without an input side
+    // has none). A device with an output side runs it first and then frees its outputs.
+    virtual void resetChannelValues();
     // The refresh step of the state reset.
     virtual void refresh() {}
     // Brings the device's requested channel values into effect: the lone value (the output
@@ -163,14 +167,12 @@ public:
     // How long the overseer has waited for the fade-out of a restart (overseer only).
     int32_t fadeOutWaitedMs = 0;
     int64_t lastAttemptMs = 0;
-    // When the state was last reset (nanoseconds of the performance counter).
+    // When the state was last reset (milliseconds of msClock).
     int64_t stateStamp = 0;
 
 protected:
     SoundCardDevice();
     int64_t nowMs() const;
-    // The performance counter in nanoseconds.
-    static int64_t perfCounterNs();
 
 private:
     CaptureReader readers_[kEngineInstances][kIoSlotCount][kRecordsPerSlot];

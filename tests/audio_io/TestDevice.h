@@ -15,7 +15,7 @@ public:
     bool hasRequestedChannels() const override { return hasRequestedInputs() || hasRequestedOutputs(); }
     void resetChannelValues() override
     {
-        DeviceInput::resetChannelValues();
+        SoundCardDevice::resetChannelValues();
         resetOutputChannelRecords();
     }
     double rateRatio() override { return measuredRatio; }
