@@ -17,6 +17,16 @@ int64_t SoundCardDevice::nowMs() const
     return msClock != nullptr ? msClock() : processClockMs();
 }
 
+int64_t SoundCardDevice::perfCounterNs()
+{
+    const int64_t ticks = perfCounter();
+    const int64_t frequency = perfFrequency();
+    if (frequency == 1000000000 || frequency <= 0)
+        return ticks;
+    // Split into seconds and the rest so that a long uptime does not overflow the product.
+    return ticks / frequency * 1000000000 + ticks % frequency * 1000000000 / frequency;
+}
+
 bool SoundCardDevice::open()
 {
     const int64_t now = nowMs();
@@ -50,9 +60,9 @@ bool SoundCardDevice::stop()
 void SoundCardDevice::resetState()
 {
     refresh();
-    resetChannelValues();
     errorText.clear();
-    stateStamp = nowMs();
+    stateStamp = perfCounterNs();
+    resetChannelValues();
     timeoutMs = kCallbackTimeoutMs;
 }
 

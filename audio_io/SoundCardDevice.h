@@ -104,10 +104,9 @@ public:
     // A short code of the device's name for the displays (-1 none).
     virtual int32_t nameCode() const { return -1; }
 
-    // Resets the device state, in this order: its two reset operations (the refresh step, then
-    // the channel reset), an empty error text, a fresh time stamp (milliseconds of msClock) and
-    // the 5000 ms time-out. The stamp is taken once the state it marks is fresh, and on the
-    // device's own clock, the one its open attempts are timed on, so the two compare.
+    // Resets the device state, in this order: the refresh step, an empty error text, a fresh time
+    // stamp (nanoseconds of the performance counter), the channel reset and the 5000 ms time-out.
+    // The channel reset already sees the empty text and the new stamp.
     virtual void resetState();
     // The channel reset. This base version frees the device's input channels: each of the 64
     // use counts 0 in both copies, each of the 64 flags clear (a device without an input side
@@ -167,12 +166,14 @@ public:
     // How long the overseer has waited for the fade-out of a restart (overseer only).
     int32_t fadeOutWaitedMs = 0;
     int64_t lastAttemptMs = 0;
-    // When the state was last reset (milliseconds of msClock).
+    // When the state was last reset (nanoseconds of the performance counter).
     int64_t stateStamp = 0;
 
 protected:
     SoundCardDevice();
     int64_t nowMs() const;
+    // The performance counter in nanoseconds.
+    static int64_t perfCounterNs();
 
 private:
     CaptureReader readers_[kEngineInstances][kIoSlotCount][kRecordsPerSlot];

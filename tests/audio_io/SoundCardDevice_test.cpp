@@ -1,6 +1,7 @@
 // The open throttle and the readers' drift set-up that every sound-card device shares.
 #include "TestDevice.h"
 #include "platform/AlignedAlloc.h"
+#include "platform/PerfCounter.h"
 #include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
@@ -72,12 +73,12 @@ TEST(SoundCardDevice, AReadersResamplerIsBuiltWhereAskedForAndTriedAgainWhenItCo
     EXPECT_EQ(reader.resampler.get(), built);
 }
 
-// A state reset runs, in order, its two reset operations (the refresh step, then the channel
-// reset), empties the error text, stamps the time on the device's millisecond clock and sets the
-// 5000 ms time-out: the channel reset still sees the old text and the old stamp. The channel
+// A state reset runs, in order, the refresh step, empties the error text, stamps the time in
+// nanoseconds of the performance counter, frees the channels and sets the 5000 ms time-out: the
+// channel reset already sees the empty text and the new stamp. The channel
 // reset's base version is the device's own: a device that adds to it and runs it first has its
 // 64 input use counts 0 in both copies and its 64 flags clear.
-TEST(SoundCardDevice, AStateResetFreesTheChannelsThenStampsTheTimeInMilliseconds)
+TEST(SoundCardDevice, AStateResetStampsTheTimeInNanosecondsBeforeItFreesTheChannels)
 {
     struct OrderDevice final : DeviceInput {
         void refresh() override { steps.push_back("refresh:" + std::string(errorText.empty() ? "clear" : "text")); }
@@ -99,9 +100,13 @@ TEST(SoundCardDevice, AStateResetFreesTheChannelsThenStampsTheTimeInMilliseconds
         device.channelFlags[c] = true;
     }
     device.timeoutMs = 40000;
+    ASSERT_EQ(perfFrequency(), 1000000000) << "the counter's ticks are nanoseconds";
+    const int64_t before = perfCounter();
     device.resetState();
-    EXPECT_EQ(device.steps, (std::vector<std::string> {"refresh:text", "channels:text:unstamped"}));
-    EXPECT_EQ(device.stateStamp, 7654321);
+    const int64_t after = perfCounter();
+    EXPECT_EQ(device.steps, (std::vector<std::string> {"refresh:text", "channels:clear:stamped"}));
+    EXPECT_GE(device.stateStamp, before);
+    EXPECT_LE(device.stateStamp, after);
     EXPECT_TRUE(device.errorText.empty());
     for (int c : {0, 3, 63}) {
         EXPECT_EQ(device.channelValues[c].current(), 0) << c;
