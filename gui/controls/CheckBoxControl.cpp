@@ -63,7 +63,7 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
     : ClickArea(context, 0), plain_(plainLook(placement, options)), iconOnly_(iconOnlyLook(placement, options)),
       // Page 0 is the off glyph, page 1 the on glyph.
       iconSwitch_(IconSwitch::fromGlyphSet(*context.regions, options, iconOnly_)),
-      binding_(item, this, placement.pairedItem)
+      binding_(std::in_place_type<BoolItemBinding>, item, this, placement.pairedItem)
 {
     const int32_t styleCode = placement.style;
     if (plain_) {
@@ -100,8 +100,19 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
         }
     }
     if (context.screen != nullptr)
-        context.screen->attachHelp(binding_, this);
-    binding_.refresh();
+        context.screen->attachHelp(itemBinding(), this);
+    itemBinding().refresh();
+}
+
+CheckBoxControl::CheckBoxControl(const GuiContext& context, WarningItem* warning, const WidgetOptions& glyphs)
+    : ClickArea(context, 0), iconSwitch_(IconSwitch::fromGlyphSet(*context.regions, glyphs, false)),
+      binding_(std::in_place_type<WarningItemBinding>, warning, this)
+{
+}
+
+ItemBinding& CheckBoxControl::itemBinding()
+{
+    return std::visit([](auto& binding) -> ItemBinding& { return binding; }, binding_);
 }
 
 CheckBoxControl::~CheckBoxControl()
@@ -136,7 +147,8 @@ void CheckBoxControl::partnerHidden(bool hidden)
 
 bool CheckBoxControl::shownValue() const
 {
-    return binding_.shownValue();
+    const auto* binding = std::get_if<BoolItemBinding>(&binding_);
+    return binding != nullptr && binding->shownValue();
 }
 
 void CheckBoxControl::update()
@@ -155,7 +167,7 @@ bool CheckBoxControl::onClick(HostWindow* window)
     // A dimmed box swallows the click: a switch that looks off must not change the sound on air.
     if (!takesInput())
         return true;
-    if (auto* value = dynamic_cast<BoolValueItem*>(binding_.item())) {
+    if (auto* value = dynamic_cast<BoolValueItem*>(itemBinding().item())) {
         // Kept for issue 62 ("Clicking ... does nothing and says nothing: say why"). A switch the
         // page's rule would turn off again stays as it is and says why: switched on,
         // the post amplifier's limit above 0 dB would be set back off on the next pass, so the
@@ -214,8 +226,12 @@ void CheckBoxControl::setDimmed(bool controlDimmed, bool captionDimmed)
 
 void CheckBoxControl::childrenChanged()
 {
-    SettingsItem* item = binding_.boundItem();
-    SettingsItem* second = binding_.secondItem() != nullptr ? binding_.secondItem() : item;
+    ItemBinding& binding = itemBinding();
+    SettingsItem* item = binding.boundItem();
+    // A box bound to nothing (a warning's box made without its warning) keeps its look.
+    if (item == nullptr)
+        return;
+    SettingsItem* second = binding.secondItem() != nullptr ? binding.secondItem() : item;
     setDimmed(!item->effectiveEnabled(), !second->effectiveEnabled());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/controls/BoolItemBinding.h"
+#include "gui/controls/WarningItemBinding.h"
 #include "gui/toolkit/ClickArea.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
@@ -9,8 +10,10 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 
 class SettingsItem;
+class WarningItem;
 struct WidgetOptions;
 struct WidgetPlacement;
 
@@ -24,6 +27,8 @@ struct WidgetPlacement;
 // switch-on that the page's rule would undo (the post amplifier's limit while it stands above
 // 0 dB) is not made: the screen says why, in the hint beside the control for its time and on the
 // message line (Screen::showRefusal).
+// The warning's opt-out box (WarningCheckBox) is a box of the same make: it shares the cursor,
+// enabled, dimmed, hover and children operations and brings its own update and click.
 class CheckBoxControl : public ClickArea {
 public:
     // placement.style is the style code 0 .. 4, placement.compact the hide-caption flag,
@@ -33,6 +38,7 @@ public:
     ~CheckBoxControl() override;
 
     IconSwitch& iconSwitch() { return iconSwitch_; }
+    const IconSwitch& iconSwitch() const { return iconSwitch_; }
     bool iconOnly() const { return iconOnly_; }
     bool plain() const { return plain_; }
     // Issue 69 ("A control drawn disabled takes no click, no key and no wheel"). Whether the
@@ -57,6 +63,18 @@ public:
     bool takesKeyFocus() const override { return takesInput(); }
     bool onFocusKey(int kind, HostWindow* window) override;
 
+protected:
+    // The make of a box bound to a warning (the warning's opt-out box): the click area, no
+    // icon-only look, the state icons from the glyph record (not held square; page 0 the second
+    // glyph, page 1 the first) and the warning binding over the warning (may be null), no second
+    // item. The deriving box places and styles the parts, makes its caption and refreshes the
+    // binding.
+    CheckBoxControl(const GuiContext& context, WarningItem* warning, const WidgetOptions& glyphs);
+    // The box's binding, whichever kind it is.
+    ItemBinding& itemBinding();
+    // The warning binding of a box bound to a warning; null for an on/off setting's box.
+    const WarningItemBinding* warningBinding() const { return std::get_if<WarningItemBinding>(&binding_); }
+
 private:
     class PartnerWatch;
 
@@ -71,7 +89,9 @@ private:
     bool plain_ = false;
     bool iconOnly_ = false;
     IconSwitch iconSwitch_;
-    BoolItemBinding binding_;
+    // The on/off binding of a setting's box; a box of the same make bound to a warning embeds the
+    // warning binding in its place.
+    std::variant<BoolItemBinding, WarningItemBinding> binding_;
     // Added after the control's own fields: the watch of the caption partner (issue 62).
     std::unique_ptr<PartnerWatch> partner_;
 };

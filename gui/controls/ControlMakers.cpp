@@ -13,6 +13,7 @@
 #include "gui/controls/TextEntryControl.h"
 #include "gui/controls/TextItemButton.h"
 #include "gui/controls/ToggleControl.h"
+#include "gui/controls/WarningCheckBox.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/UnimplementedWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
@@ -22,6 +23,7 @@
 #include "params/ItemTextInterface.h"
 #include "params/ItemValueScale.h"
 #include "params/PopupButtonItem.h"
+#include "params/WarningItem.h"
 #include "params/WidgetKind.h"
 
 namespace {
@@ -89,6 +91,12 @@ std::unique_ptr<Widget> makeButton(const GuiContext& context, SettingsItem* item
 
 void registerControls(WidgetMakers& makers)
 {
+    // The warning notices' "Don't show this warning again" box, a check box of this module.
+    makers.setWarningOptOut([](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
+                               WidgetOptions& glyphs) -> std::unique_ptr<Widget> {
+        return std::make_unique<WarningCheckBox>(context, dynamic_cast<WarningItem*>(item), placement, glyphs);
+    });
+
     makers.set(TYPE_BOOL, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                              WidgetOptions& options) -> std::unique_ptr<Widget> {
         auto* button = dynamic_cast<PopupButtonItem*>(item);

@@ -6,5 +6,6 @@ class WidgetMakers;
 // setting shows a check box or power button (switch looks 0 and 1) or an indicator (look 2);
 // numeric settings a slider; text, hexadecimal, decimal and editable read-out texts a text
 // entry (a colour setting with its swatch); button settings a compact or wide button; the
-// enumerated settings drop-downs, grouped lists and action buttons.
+// enumerated settings drop-downs, grouped lists and action buttons; the warning notices their
+// "Don't show this warning again" box.
 void registerControls(WidgetMakers& makers);

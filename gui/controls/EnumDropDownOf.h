@@ -47,7 +47,7 @@ public:
 
     void showValueText(const std::string& text) override;
     // Both value labels show these code points (the placeholder, made once).
-    void showValueCodePoints(const std::vector<int32_t>& text);
+    void showValueCodePoints(const std::vector<int32_t>& text) override;
     void reserveValueGlyphs(int32_t count) override;
     void setEnabled(bool enabled) override;
     void setInactive(bool inactive, bool captionInactive) override;

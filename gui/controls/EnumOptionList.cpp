@@ -134,11 +134,11 @@ void EnumOptionList::update()
 {
     SettingsItem* item = binding_.item();
     selectByValue(EnumItemBinding::currentKey(item));
-    // A device without a name leaves both value labels empty, unlike the plain enum list with
-    // its "-- nothing entered --": these labels name a device the sound system reports, and a
-    // prompt to enter something would ask for a name nobody can type here.
-    const char* text = item != nullptr ? item->valuePart(0, 0) : nullptr;
-    dropDown_->showValueText(text != nullptr ? WindowTexts::shown(text) : std::string());
+    // As the plain enum list: an option without text shows the placeholder in both value labels.
+    if (const char* text = EnumItemBinding::shownValue(item))
+        dropDown_->showValueText(WindowTexts::shown(text));
+    else
+        dropDown_->showValueCodePoints(EnumItemBinding::nothingEntered());
 }
 
 void EnumOptionList::pick()

@@ -18,8 +18,9 @@ class DropDown;
 // unknown row of a device choice comes back as the same widget) and only makes rows for new
 // values. Choosing a row stores its value in the item, runs the item's after-choice hook and
 // closes the drop-down; a choice the item refuses (the unknown row, an option that vanished)
-// leaves the item as it is, and the hook and the close follow all the same. An empty value text
-// leaves both value labels empty.
+// leaves the item as it is, and the hook and the close follow all the same. The drop-down's two
+// value labels show the current option's text, or the placeholder "-- nothing entered --" while
+// that text is empty.
 class EnumOptionList : public TreeList<int32_t> {
 public:
     EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown<Router>* dropDown, SettingsItem* secondItem);

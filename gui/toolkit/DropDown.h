@@ -9,8 +9,10 @@
 #include "gui/toolkit/ScrollPanel.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <type_traits>
 
 template <class Router>
@@ -77,8 +79,10 @@ public:
     // The panel is at least as wide as the box.
     virtual void fitListWidth();
     // What an option list tells the box: the text of the current value (for the forms that show
-    // it) and the glyph room the list's longest row needs.
+    // it) or the same as code points (the placeholder the lists keep decoded), and the glyph room
+    // the list's longest row needs.
     virtual void showValueText(const std::string& text) { (void)text; }
+    virtual void showValueCodePoints(const std::vector<int32_t>& text) { (void)text; }
     virtual void reserveValueGlyphs(int32_t count) { (void)count; }
     // The list's rows were rebuilt: an open list that is now empty closes, otherwise it is
     // measured and placed again and the current value's row takes the focus again.

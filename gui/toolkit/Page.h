@@ -23,6 +23,9 @@ public:
     const std::string& url() const { return url_; }
     // 0 the side tree, 1 the left navigator, 2 the right one (a pointer-sized code).
     intptr_t placement = 0;
+    // The screen's navigation column is hidden while this page is current. The registry builds
+    // its pages with it clear, so by default every page switch shows the column again.
+    bool navigationHidden = false;
     // Adds a listener and reports the page's visibility to it at once; answers its report.
     bool addListener(PageListener* listener);
     const std::vector<PageListener*>& listeners() const { return listeners_; }

@@ -109,9 +109,11 @@ bool PageRegistry::showPage(PopupDialog* page, bool recordHistory)
         p->activated(requestedId_ != -1);
         if (recordHistory)
             pushHistory(p);
-        // Every page switch brings the navigation column back, where the screen has one.
+        // The navigation column, where the screen has one, follows the page shown: back for every
+        // page that leaves its flag clear (all pages as the registry builds them), hidden for one
+        // that asks for the room.
         if (context_.screen != nullptr)
-            context_.screen->setPartShown(true);
+            context_.screen->setPartShown(!p->navigationHidden);
     }
     return isCurrentPage(page);
 }

@@ -51,6 +51,8 @@ class Screen : public ScreenBase, public RootView {
 public:
     // makers: the widget classes by kind (null: the program's table).
     Screen(RegionSet& regions, ColourTheme& theme, ItemHost* model, const WidgetMakers* makers = nullptr);
+    // The widget classes the screen makes its widgets with.
+    const WidgetMakers& makers() const { return *makers_; }
     ~Screen() override;
 
     // --- Parts ---

@@ -1,5 +1,7 @@
 #include "gui/toolkit/WarningIndicator.h"
 
+#include "gui/toolkit/Screen.h"
+#include "gui/toolkit/WidgetMakers.h"
 #include "gui/toolkit/WidgetOptions.h"
 #include "params/WarningItem.h"
 
@@ -23,8 +25,14 @@ WarningIndicator::WarningIndicator(const GuiContext& context, WarningItem* warni
     : NoticeBox(context, warning, panel, Variant::warning),
       closeButton_(context, warning != nullptr ? &warning->closeAction() : nullptr, nullptr, 0)
 {
-    if (warning != nullptr && warning->withChoices()) {
-        checkBox_ = std::make_unique<WarningCheckBox>(context, warning, checkBoxGlyphs());
+    const WidgetMakers& makers = context.screen != nullptr ? context.screen->makers() : WidgetMakers::process();
+    const WidgetMaker* makeCheckBox = makers.warningOptOut();
+    if (warning != nullptr && warning->withChoices() && makeCheckBox != nullptr) {
+        WidgetPlacement placement;
+        WidgetOptions glyphs = checkBoxGlyphs();
+        checkBox_ = (*makeCheckBox)(context, warning, placement, glyphs);
+    }
+    if (checkBox_) {
         checkBox_->setStyle(context.style(kOptOutStyle));
         checkBox_->setSizePolicy(4, 3);
         bodyBox().addChild(checkBox_.get());

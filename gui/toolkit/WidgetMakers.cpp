@@ -19,8 +19,19 @@ const WidgetMaker* WidgetMakers::find(int kind) const
     return &makers_[static_cast<size_t>(kind)];
 }
 
+void WidgetMakers::setWarningOptOut(WidgetMaker maker)
+{
+    warningOptOut_ = std::move(maker);
+}
+
+const WidgetMaker* WidgetMakers::warningOptOut() const
+{
+    return warningOptOut_ ? &warningOptOut_ : nullptr;
+}
+
 void WidgetMakers::clear()
 {
     for (WidgetMaker& m : makers_)
         m = nullptr;
+    warningOptOut_ = nullptr;
 }

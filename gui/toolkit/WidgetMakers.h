@@ -28,8 +28,16 @@ public:
     void set(int kind, WidgetMaker maker);
     // The maker of a kind, or null.
     const WidgetMaker* find(int kind) const;
+    // The "Don't show this warning again" box of a warning notice: the notice stands in this
+    // module, the box is a check box of the control module, which registers its maker here (the
+    // item is the warning, the options the glyphs of the box's two state icons). Null while none
+    // is registered: the notice then has no such box.
+    void setWarningOptOut(WidgetMaker maker);
+    const WidgetMaker* warningOptOut() const;
+    // Forgets every maker, the warning's box too.
     void clear();
 
 private:
     std::array<WidgetMaker, kKindCount> makers_;
+    WidgetMaker warningOptOut_;
 };

@@ -4,6 +4,8 @@
 
 #include "ScreenFixture.h"
 
+#include "gui/controls/CheckBoxControl.h"
+#include "gui/controls/WarningCheckBox.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/PixelOps.h"
 #include "gui/toolkit/NoticeBox.h"
@@ -11,6 +13,7 @@
 #include "gui/toolkit/QuestionIndicator.h"
 #include "gui/toolkit/ScreenReader.h"
 #include "gui/toolkit/WarningIndicator.h"
+#include "gui/toolkit/WidgetMakers.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/WidgetOptions.h"
 #include "params/QuestionItem.h"
@@ -29,6 +32,19 @@ public:
 
 class NoticeBoxTest : public ScreenFixture {
 protected:
+    // The notices here are made without a screen, so they take the program's widget classes,
+    // which hold the control module's opt-out box as they do in the program.
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        ASSERT_NE(makers_.warningOptOut(), nullptr);
+        WidgetMakers::process().setWarningOptOut(*makers_.warningOptOut());
+    }
+    void TearDown() override
+    {
+        WidgetMakers::process().setWarningOptOut(nullptr);
+        ScreenFixture::TearDown();
+    }
     template <class T>
     T* findItem(const std::function<bool(T&)>& wanted)
     {
@@ -109,7 +125,9 @@ TEST_F(NoticeBoxTest, CrossAndEscapeSwitchTheItemOffAndTheCheckBoxTogglesTheOptO
     ASSERT_NE(box.checkBox(), nullptr);
     // The indicator gives it the check-box glyphs: the empty square unticked, the ticked
     // square ticked, both of face 11.
-    IconSwitch& marks = box.checkBox()->marks();
+    auto* optOut = dynamic_cast<WarningCheckBox*>(box.checkBox());
+    ASSERT_NE(optOut, nullptr);
+    IconSwitch& marks = optOut->iconSwitch();
     EXPECT_EQ(marks.iconB().codePoint(), 0xF0C8);
     EXPECT_EQ(marks.iconA().codePoint(), 0xF14A);
     EXPECT_EQ(marks.iconA().face(), context().font(11));
@@ -133,26 +151,26 @@ TEST_F(NoticeBoxTest, CheckBoxIsMadeAsACheckBox)
     glyphs.hasIcon = 1;
     glyphs.iconCode = 0xF205;
     glyphs.secondIconCode = 0xF204;
-    WarningCheckBox optOut(ctx, warning, glyphs);
+    WarningCheckBox optOut(ctx, warning, WidgetPlacement {}, glyphs);
     EXPECT_EQ(optOut.region(), ctx.region(RegionId::controlSpaced));
     ASSERT_EQ(optOut.children().size(), 2u);
-    EXPECT_EQ(optOut.children()[0], &optOut.marks());
+    EXPECT_EQ(optOut.children()[0], &optOut.iconSwitch());
     ASSERT_NE(optOut.caption(), nullptr);
     EXPECT_EQ(optOut.children()[1], optOut.caption());
-    // A check box of the click-area make: no icon-only look, bound to the warning, whose warning
-    // query answers the warning itself.
-    EXPECT_NE(dynamic_cast<ClickArea*>(&optOut), nullptr);
+    // A check box of the on/off setting's make: no icon-only look, bound to the warning, whose
+    // warning query answers the warning itself.
+    EXPECT_NE(dynamic_cast<CheckBoxControl*>(&optOut), nullptr);
     EXPECT_FALSE(optOut.iconOnly());
     EXPECT_EQ(optOut.binding().item(), warning);
     EXPECT_EQ(optOut.binding().warning(), warning);
     EXPECT_EQ(optOut.cursorShape(), CURSOR_HAND);
-    EXPECT_EQ(optOut.marks().style(), nullptr);
-    EXPECT_EQ(optOut.marks().iconA().codePoint(), 0xF205);
-    EXPECT_EQ(optOut.marks().iconA().face(), ctx.font(14));
-    EXPECT_EQ(optOut.marks().iconA().style(), ctx.style(58));
-    EXPECT_EQ(optOut.marks().iconB().codePoint(), 0xF204);
-    EXPECT_EQ(optOut.marks().iconB().face(), ctx.font(14));
-    EXPECT_EQ(optOut.marks().iconB().style(), ctx.style(59));
+    EXPECT_EQ(optOut.iconSwitch().style(), nullptr);
+    EXPECT_EQ(optOut.iconSwitch().iconA().codePoint(), 0xF205);
+    EXPECT_EQ(optOut.iconSwitch().iconA().face(), ctx.font(14));
+    EXPECT_EQ(optOut.iconSwitch().iconA().style(), ctx.style(58));
+    EXPECT_EQ(optOut.iconSwitch().iconB().codePoint(), 0xF204);
+    EXPECT_EQ(optOut.iconSwitch().iconB().face(), ctx.font(14));
+    EXPECT_EQ(optOut.iconSwitch().iconB().style(), ctx.style(59));
     EXPECT_EQ(optOut.caption()->text(), "Don't show this warning again");
     EXPECT_EQ(optOut.caption()->face(), ctx.font(1));
     EXPECT_EQ(optOut.caption()->style(), ctx.style(26));
@@ -187,6 +205,13 @@ TEST_F(NoticeBoxTest, CheckBoxIsMadeAsACheckBox)
     EXPECT_TRUE(optOut.onPress(&window));
     EXPECT_TRUE(optOut.onClick(&window));
     EXPECT_EQ(warning->closeAction().applyValue(), before);
+    // Dimmed (its warning not enabled) it follows the on/off box's rules: the dimmed look on the
+    // icons, and the arrow even while enabled.
+    optOut.setDimmed(true, true);
+    optOut.setEnabled(true);
+    EXPECT_TRUE(optOut.iconSwitch().hasState(2));
+    EXPECT_EQ(optOut.cursorShape(), CURSOR_ARROW);
+    optOut.setDimmed(false, false);
     // Outside the box a press is not its own.
     optOut.setEnabled(true);
     InputState::process().pointerPosition = Point {area.right + 5, area.top};

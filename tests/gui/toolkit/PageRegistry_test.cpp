@@ -228,6 +228,36 @@ TEST_F(PageHistory, EachPageSwitchShowsTheNavigationColumnAgain)
     }
 }
 
+TEST_F(PageHistory, APageThatAsksForTheRoomHidesTheNavigationColumnWhileItIsShown)
+{
+    // The registry builds its pages with the column shown; a page whose flag is set hides it when
+    // it becomes current, by address, by identifier and through the history alike, and the next
+    // page with the flag clear brings it back.
+    SplitBox* column = screen_->verticalSplit();
+    ASSERT_NE(column, nullptr);
+    for (Page* page : registry_->pages())
+        EXPECT_FALSE(page->navigationHidden) << page->url();
+    ASSERT_TRUE(registry_->showPage(pages_[0], true));
+    ASSERT_NE(pages_[1]->item(), nullptr);
+    pages_[1]->navigationHidden = true;
+    const struct {
+        const char* what;
+        std::function<bool()> step;
+        bool shown;
+    } cases[] = {
+        {"show the page that hides it", [&] { return registry_->showPage(pages_[1], true); }, false},
+        {"open the address of one that does not", [&] { return registry_->openUrl(pages_[2]->url()); }, true},
+        {"go back to the one that hides it", [&] { return registry_->goBack(); }, false},
+        {"forward again", [&] { return registry_->goForward(); }, true},
+        {"by identifier", [&] { return registry_->showPageById(pages_[1]->item()->id()); }, false},
+    };
+    for (const auto& c : cases) {
+        screen_->setPartShown(!c.shown);
+        ASSERT_TRUE(c.step()) << c.what;
+        EXPECT_EQ(!column->effectivelyHidden(), c.shown) << c.what;
+    }
+}
+
 TEST_F(PageHistory, SwitchingToTheCurrentPageIsRefusedAndSwitchingToNoneKeepsThePageShown)
 {
     // The registry's panel keeps one page: asked for none it goes on showing the page it has, and

@@ -116,3 +116,40 @@ TEST_F(TooltipEntryOnScreen, ChoosingAndHoverFollowTheEntry)
     }
     input.moveTo(Point {1, 1});
 }
+
+// A registration gives the action, then the text source, then the enabled source: the entry shows
+// its own label with the text source's value beside it (nothing beside it without one), and it is
+// offered while the enabled source says so (always without one).
+TEST_F(TooltipEntryOnScreen, TheTextSourceFillsTheValueAndTheEnabledSourceOffersTheEntry)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    TooltipPopup& menu = screen->tooltipPopup();
+    bool enabled = true;
+    Widget target;
+    target.attachTooltip(screen.get(), 3, nullptr, [] { return std::string("-6.0 dB"); }, [&enabled] { return enabled; },
+                         8);
+    target.attachTooltipAction(screen.get(), 4, [] {}, nullptr, nullptr, 0);
+    const struct {
+        bool enabled;
+        int32_t key;
+        const char* label;
+        const char* value;
+        bool offered;
+    } cases[] = {
+        {true, 3, "Reset to last loaded value", "-6.0 dB", true},
+        {false, 3, "Reset to last loaded value", "-6.0 dB", false},
+        {true, 4, "Reset to factory default", "", true},
+        {false, 4, "Reset to factory default", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + (c.enabled ? " enabled" : " not enabled"));
+        enabled = c.enabled;
+        menu.showFor(&target, Point {40, 40});
+        TooltipEntry& entry = entryOf(menu, c.key);
+        EXPECT_EQ(entry.actionLabel().text(), c.label);
+        EXPECT_EQ(entry.valueLabel().text(), c.value);
+        EXPECT_EQ(!entry.forcedHidden(), c.offered);
+        menu.close();
+    }
+}

@@ -1,4 +1,4 @@
-#include "gui/toolkit/WarningItemBinding.h"
+#include "gui/controls/WarningItemBinding.h"
 
 #include "params/ItemKinds.h"
 #include "params/WarningItem.h"
