@@ -93,12 +93,12 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     const auto takesInput = [this] { return track_.takesKeyInput(); };
     if (hasFactory_) {
         factoryDefaultText_ = [this] { return storedValueText(1); };
-        textPanel_.attachTooltip(menu, kResetToFactory, &resetFactoryDelegate_, factoryDefaultText_, takesInput,
+        textPanel_.attachTooltip(menu, kResetToFactory, &resetFactoryDelegate_, takesInput, factoryDefaultText_,
                                  level);
     }
     if (hasLastLoaded_) {
         lastLoadedText_ = [this] { return storedValueText(2); };
-        textPanel_.attachTooltip(menu, kResetToLastLoaded, &resetLoadedDelegate_, lastLoadedText_, takesInput,
+        textPanel_.attachTooltip(menu, kResetToLastLoaded, &resetLoadedDelegate_, takesInput, lastLoadedText_,
                                  level);
         marker_ = std::make_unique<IconWidget>(*context.regions, 13, 0xF0D8);
         marker_->setStyle(context.style(kMarkerStyle));
@@ -140,7 +140,7 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     addChild(&editView_);
 
     binding_ = std::make_unique<KindItemBinding>(kinds, item, this, secondItem);
-    textPanel_.attachTooltip(menu, kTypeAValue, &typeDelegate_, nullptr, takesInput, 0);
+    textPanel_.attachTooltip(menu, kTypeAValue, &typeDelegate_, takesInput, nullptr, 0);
     subscribeMessage(EVENT_RIGHT_PRESS, track_.fineModeDelegate());
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, &textPanel_);

@@ -94,8 +94,8 @@ TextEntryField::TextEntryField(const GuiContext& context, bool dropLastWhenFull,
     setCursor(CURSOR_IBEAM);
     if (context.screen != nullptr) {
         Screen* menu = context.screen;
-        attachTooltip(menu, 1, &pasteAllDelegate_, nullptr, [this] { return enabled_ && !inactive_; }, 0);
-        attachTooltip(menu, 2, &copyDelegate_, nullptr, [this] { return hasSelection(); }, 0);
+        attachTooltip(menu, 1, &pasteAllDelegate_, [this] { return enabled_ && !inactive_; }, nullptr, 0);
+        attachTooltip(menu, 2, &copyDelegate_, [this] { return hasSelection(); }, nullptr, 0);
     }
     reserveLayout();
 }

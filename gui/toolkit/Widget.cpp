@@ -519,8 +519,8 @@ void Widget::updateHoverState()
     setState(1, 0, pointerOver_);
 }
 
-void Widget::attachTooltip(Screen* screenRoot, int32_t key, Delegate* action, std::function<std::string()> textProvider,
-                           std::function<bool()> condition, int32_t value)
+void Widget::attachTooltip(Screen* screenRoot, int32_t key, Delegate* action, std::function<bool()> condition,
+                           std::function<std::string()> textProvider, int32_t value)
 {
     if (screenRoot == nullptr || key < 0 || key > 5)
         return;
@@ -542,7 +542,7 @@ void Widget::attachTooltip(Screen* screenRoot, int32_t key, Delegate* action, st
 }
 
 void Widget::attachTooltipAction(Screen* screenRoot, int32_t key, std::function<void()> action,
-                                 std::function<std::string()> textProvider, std::function<bool()> condition,
+                                 std::function<bool()> condition, std::function<std::string()> textProvider,
                                  int32_t value)
 {
     if (screenRoot == nullptr || key < 0 || key > 5)
@@ -553,7 +553,7 @@ void Widget::attachTooltipAction(Screen* screenRoot, int32_t key, std::function<
         return true;
     });
     Delegate* d = delegate.get();
-    attachTooltip(screenRoot, key, d, std::move(textProvider), std::move(condition), value);
+    attachTooltip(screenRoot, key, d, std::move(condition), std::move(textProvider), value);
     tooltipHook_->ownedActions[static_cast<size_t>(key)] = std::move(delegate);
 }
 

@@ -219,13 +219,12 @@ public:
     bool setCursorIfHovered(HostWindow* window, int32_t shape);
 
     // Registers the widget with the value context menu of its screen root under a key, with what
-    // the entry runs, the value text it shows (unset: the entry's own label alone) and whether it
-    // is offered (unset: always), and the registration value (nothing without a root).
-    void attachTooltip(Screen* screenRoot, int32_t key, Delegate* action, std::function<std::string()> textProvider,
-                       std::function<bool()> condition, int32_t value);
+    // the entry runs, whether it is offered and the value text it shows (nothing without a root).
+    void attachTooltip(Screen* screenRoot, int32_t key, Delegate* action, std::function<bool()> condition,
+                       std::function<std::string()> textProvider, int32_t value);
     // The same with an action the widget keeps itself.
     void attachTooltipAction(Screen* screenRoot, int32_t key, std::function<void()> action,
-                             std::function<std::string()> textProvider, std::function<bool()> condition, int32_t value);
+                             std::function<bool()> condition, std::function<std::string()> textProvider, int32_t value);
     Delegate* tooltipAction(int32_t key) const;
     std::string tooltipText(int32_t key) const;
     bool tooltipEnabled(int32_t key) const;
