@@ -759,9 +759,14 @@ void BlockDriver::fillStateHead(InstanceProcessor& processor, int32_t decimation
     ProcessingState& state = *processor.processingState();
     state.inputs.decimation = decimation;
     // The monitor's mode flags: the composite in use (which adds the auxiliary output meters),
-    // and the second composite section alone.
-    state.inputs.blockModeFlags[0] = processor.fmModesEnabled && processor.setupB().fmSettings.fmMode;
+    // and the second composite section alone; then whether pre-emphasis is in force (tested
+    // whatever the composite's switch says) and the second section's stage switch, as the block
+    // ran with them.
+    const InstanceProcessingSetupB& setup = processor.setupB();
+    state.inputs.blockModeFlags[0] = processor.fmModesEnabled && setup.fmSettings.fmMode;
     state.inputs.blockModeFlags[1] = processor.modeFields.outputModeFlag;
+    state.inputs.blockModeFlags[2] = setup.preEmphasisInForce();
+    state.inputs.blockModeFlags[3] = setup.fmSettings.rateSwitch;
     // Composite power of the one-minute meter that framework B's output stage feeds.
     if (const MpxPowerMeter* meter = processor.powerMeter(); meter != nullptr) {
         const int32_t filled = meter->blocksFilled();
