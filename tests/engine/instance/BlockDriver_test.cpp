@@ -1547,7 +1547,7 @@ TEST(BlockDriver, ThePowerMeterTakesTheHighPathOrTheScaledRate)
         BlockDriver driver;
         driver.prepareBlock(p, c.rate);
         ASSERT_NE(p.powerMeter(), nullptr);
-        EXPECT_FLOAT_EQ(p.powerMeter()->sampleRate.load(), c.meter) << c.rate << c.latch << c.divisor;
+        EXPECT_FLOAT_EQ(p.powerMeter()->meterRate.load(), c.meter) << c.rate << c.latch << c.divisor;
         EXPECT_FLOAT_EQ(driver.plan().meterRate, c.meter);
     }
 }
