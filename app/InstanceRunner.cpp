@@ -520,7 +520,7 @@ void InstanceRunner::takeBlock()
         for (int32_t k = 0; k < count; ++k)
             blockBuffer2_[k] = ring.input2Samples[(i + k) & kRingMask];
     }
-    Modify_samples(blockBuffer_.get(), blockBuffer_.get(), frames, 32, channels, rate,
+    Modify_samples(0, blockBuffer_.get(), blockBuffer_.get(), frames, 32, channels, rate,
                    second ? blockBuffer2_.get() : nullptr, ring.fromDevice[i]);
     ringReadIndex_.store((ringReadIndex_.load(std::memory_order_acquire) + static_cast<int32_t>(count)) & kRingMask,
                 std::memory_order_release);
@@ -530,9 +530,10 @@ void InstanceRunner::takeBlock()
 
 // --- per-block step -----------------------------------------------------------------------
 
-void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, int32_t width, int32_t channels,
-                                    int32_t rate, const float* secondInput, bool fromDevice)
+void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, int32_t frames, int32_t width,
+                                    int32_t channels, int32_t rate, const float* secondInput, bool fromDevice)
 {
+    (void)flags;
     // Every stream of this program carries 32-bit floats (the processing thread and the engine's
     // pre-roll pass 32); a caller with 8-, 16- or 24-bit integer samples has them converted to
     // floats on the way in and back on the way out. Any other width is worked as 32-bit floats,
@@ -588,7 +589,10 @@ void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, i
         blockSeen_ = true;
         lastBlockTime_ = now;
         // Every block asks for the set-up with its first sample (so that it takes the settings
-        // committed since the last one); a restart also has it build the block plan afresh.
+        // committed since the last one); a restart also has it build the block plan afresh. The
+        // request is not kept for a pending restart alone: the set-up is where the block takes
+        // the settings changed since the last one (its mode flags, rates and snapshots), and a
+        // block without it would run on the settings of the last restart.
         if (restartFlag_) {
             p->blockSetupPending.store(true, std::memory_order_release);
             restartFlag_ = false;

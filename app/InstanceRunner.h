@@ -267,7 +267,8 @@ public:
     // multiplied by framework B's output scale, read once per block; floats go back without it.
     // Any other width is worked as 32 (floats), as if 32 had been passed. secondInput is floats at
     // every width.
-    void Modify_samples(void* input, void* output, int32_t frames, int32_t width, int32_t channels,
+    // flags: the caller's flag byte, which the step does not use (every caller passes 0).
+    void Modify_samples(uint8_t flags, void* input, void* output, int32_t frames, int32_t width, int32_t channels,
                         int32_t rate, const float* secondInput, bool fromDevice = true);
     // Before start: the processing thread reads the hooks without a lock.
     void setStepHooks(StepHooks hooks) { hooks_ = std::move(hooks); }
