@@ -174,7 +174,10 @@ void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
                     guiSteps_.resetWindowPlacements();
                 loadScreen();
             }
-            updateSchedulerThread();
+            // Every start but the runner's first brings the scheduler thread in step with the
+            // settings at once; after the first, the first block's step does.
+            if (attachingStarts_++ > 0)
+                updateSchedulerThread();
             current->instanceEnabled.store(true, std::memory_order_release);
         } else {
             if (!withGui)

@@ -139,8 +139,8 @@ public:
     //    in the first start for the model handed over (setModel), its settings file loaded
     //    (loadStartupSettings), then the model's tree and the processor copied into the runner and
     //    stopped cleared; the GUI override file read in a guard of its own; with the GUI the
-    //    window's two placement records reset and the screen loaded (screenLoaded set); the
-    //    scheduler thread updated and instanceEnabled set.
+    //    window's two placement records reset and the screen loaded (screenLoaded set); on every
+    //    such start but the runner's first the scheduler thread updated; instanceEnabled set.
     // 4. With an instance already: without the GUI nothing more; with it the screen is loaded
     //    again only when the stop cleared screenLoaded.
     // 5. Without the GUI the start ends here.
@@ -465,6 +465,9 @@ private:
 
     std::unique_ptr<SchedulerThread> scheduler_;
     CpuPlacementState schedulerPlacementState_{0xFFFFFFFF, -1, false};
+    // The starts that attached an instance: the first of them leaves the scheduler thread to
+    // the first block's step.
+    int64_t attachingStarts_ = 0;
 
     // The frame ticker's wake event (auto-reset, made with the runner), its list of windows with
     // the list's lock, the placement last applied to the ticker thread, and its count of posts.

@@ -703,6 +703,25 @@ TEST(Runner, TheStepStartsTheSchedulerThreadAndTheStopJoinsIt)
     EXPECT_FALSE(rig.runner.schedulerThread()->isRunning());
 }
 
+// The runner's first start leaves the scheduler thread to the first block's step; every later
+// start brings it in step at once, before any block.
+TEST(Runner, EveryStartButTheFirstBringsTheSchedulerThreadInStep)
+{
+    PollingHost host;
+    NoFileClock clock;
+    RunnerRig rig;
+    rig.runner.attachScheduler(host, clock);
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
+    EXPECT_FALSE(rig.runner.schedulerThread()->runningFlag()) << "the first start";
+    rig.runner.stop();
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
+    EXPECT_TRUE(rig.runner.schedulerThread()->runningFlag()) << "the second start";
+    rig.runner.stop();
+    EXPECT_FALSE(rig.runner.schedulerThread()->threadAlive());
+}
+
 TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
 {
     // The per-block step through framework B (the pass-through chain, two chain threads): counted
