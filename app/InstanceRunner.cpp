@@ -641,33 +641,30 @@ void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, in
 void InstanceRunner::attachScheduler(SchedulerHost& host, SchedulerClock& clock)
 {
     detachScheduler();
-    scheduler_ = std::make_unique<SchedulerThread>(host, clock);
+    scheduler_.attach(host, clock);
 }
 
 void InstanceRunner::detachScheduler()
 {
-    stopSchedulerThread();
-    scheduler_.reset();
+    scheduler_.detach();
     // A new thread has had no placement applied yet.
     schedulerPlacementState_ = CpuPlacementState{};
 }
 
 void InstanceRunner::updateSchedulerThread()
 {
-    if (scheduler_)
-        scheduler_->update();
+    scheduler_.update();
 }
 
 void InstanceRunner::stopSchedulerThread()
 {
-    if (scheduler_)
-        scheduler_->stop();
+    scheduler_.stop();
 }
 
 void InstanceRunner::applyCpuPlacement(const CpuPlacement& placement)
 {
-    if (!scheduler_ || !scheduler_->runningFlag() || !scheduler_->threadAlive())
+    if (!scheduler_.runningFlag() || !scheduler_.threadAlive())
         return;
-    const ThreadHandle handle = scheduler_->handle();
+    const ThreadHandle handle = scheduler_.handle();
     applyThreadCpuPlacement(&handle, placement, schedulerPlacementState_);
 }

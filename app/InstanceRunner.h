@@ -275,14 +275,17 @@ public:
 
     // --- scheduler thread ---
 
-    // Gives the runner its scheduler thread's host and clock (before start, while no processing
-    // thread runs). The runner owns the thread: the per-block step starts and stops it as the
-    // settings ask and places it on the cores of the GUI thread's setting. The instance sets it
-    // when it starts (ConsoleInstance::start).
+    // Gives the runner's scheduler thread the instance it serves, its host and clock (before
+    // start, while no processing thread runs). The runner owns the thread's record, made by its
+    // constructor: the running flag, the thread, its wake event, the last polled time and the
+    // last scheduled file, which a new attach keeps. The per-block step starts and stops the
+    // thread as the settings ask and places it on the cores of the GUI thread's setting. The
+    // instance attaches when it starts (ConsoleInstance::start).
     void attachScheduler(SchedulerHost& host, SchedulerClock& clock);
-    // Stops the scheduler thread and lets it go, for a host that is about to end (after stop).
+    // Stops the scheduler thread and lets its host go, for a host that is about to end (after
+    // stop); the record stays the runner's.
     void detachScheduler();
-    SchedulerThread* schedulerThread() { return scheduler_.get(); }
+    SchedulerThread* schedulerThread() { return &scheduler_; }
     // Follows the polling and scheduling settings without waiting (see SchedulerThread::update).
     void updateSchedulerThread();
     // Stops and joins the scheduler thread; not on the audio path.
@@ -463,7 +466,8 @@ private:
     float lastBlockQuality_ = -1.0f;
     int64_t outputSilence_ = 0;
 
-    std::unique_ptr<SchedulerThread> scheduler_;
+    // The scheduler thread's record, for the runner's life (see attachScheduler).
+    SchedulerThread scheduler_;
     CpuPlacementState schedulerPlacementState_{0xFFFFFFFF, -1, false};
     // The starts that attached an instance: the first of them leaves the scheduler thread to
     // the first block's step.

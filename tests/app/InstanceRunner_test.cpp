@@ -722,6 +722,73 @@ TEST(Runner, EveryStartButTheFirstBringsTheSchedulerThreadInStep)
     EXPECT_FALSE(rig.runner.schedulerThread()->threadAlive());
 }
 
+namespace {
+
+// Polls one file and schedules one file by a test row; counts what it is asked to load.
+class LoadCountingHost : public SchedulerHost {
+public:
+    LoadCountingHost()
+    {
+        table.setEnabled(true);
+        table.setRowFile(0, "scheduled.kps");
+        table.setRowTest(0, true);
+        table.rebuildTable();
+    }
+    bool pollEnabled() override { return true; }
+    std::string pollFilePath() override { return "/p/polled.kps"; }
+    bool pollIncludesConfiguration() override { return false; }
+    Scheduler* schedule() override { return &table; }
+    bool loadSettingsFile(const std::string& path, int32_t) override
+    {
+        loads.push_back(path);
+        return true;
+    }
+    bool loadScheduledFile(const std::string& path, int32_t group, std::string&) override
+    {
+        return loadSettingsFile(path, group);
+    }
+    void noteScheduledLoad(int32_t, bool) override {}
+    Scheduler table;
+    std::vector<std::string> loads;
+};
+
+class FixedTimeClock : public SchedulerClock {
+public:
+    int32_t timeOfWeekNow() override { return 0; }
+    bool fileModificationTime(const std::string&, int64_t& seconds) override
+    {
+        seconds = 7;
+        return true;
+    }
+};
+
+} // namespace
+
+// What the scheduler thread last polled and loaded is the runner's, made with it: the next
+// instance attached to the runner loads neither the unchanged polled file nor the file the
+// schedule loaded last.
+TEST(Runner, TheSchedulerRecordIsTheRunnersAndOutlivesAnInstance)
+{
+    InstanceRunner runner;
+    FixedTimeClock clock;
+    LoadCountingHost first;
+    runner.attachScheduler(first, clock);
+    SchedulerThread* record = runner.schedulerThread();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->lastPolledTime(), -1) << "unknown until the first look";
+    record->runCycle();
+    EXPECT_EQ(first.loads, (std::vector<std::string>{"/p/polled.kps", "scheduled.kps"}));
+    runner.detachScheduler();
+
+    LoadCountingHost second;
+    runner.attachScheduler(second, clock);
+    EXPECT_EQ(runner.schedulerThread(), record);
+    runner.schedulerThread()->runCycle();
+    EXPECT_TRUE(second.loads.empty());
+    EXPECT_EQ(runner.schedulerThread()->lastPolledTime(), 7);
+    runner.detachScheduler();
+}
+
 TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
 {
     // The per-block step through framework B (the pass-through chain, two chain threads): counted
