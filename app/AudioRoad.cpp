@@ -572,7 +572,7 @@ void AudioRoad::addFramesInFlight(bool frameworkA, int frames)
 
 void AudioRoad::processBlock(float* frames, int frameCount, int rate)
 {
-    runner_.Modify_samples(frames, frames, frameCount, 32, 2, rate, nullptr);
+    runner_.Modify_samples(0, frames, frames, frameCount, 32, 2, rate, nullptr);
 }
 
 int AudioRoad::chainSlotsA() const

@@ -174,7 +174,10 @@ void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
                     guiSteps_.resetWindowPlacements();
                 loadScreen();
             }
-            updateSchedulerThread();
+            // Every start but the runner's first brings the scheduler thread in step with the
+            // settings at once; after the first, the first block's step does.
+            if (attachingStarts_++ > 0)
+                updateSchedulerThread();
             current->instanceEnabled.store(true, std::memory_order_release);
         } else {
             if (!withGui)
@@ -520,7 +523,7 @@ void InstanceRunner::takeBlock()
         for (int32_t k = 0; k < count; ++k)
             blockBuffer2_[k] = ring.input2Samples[(i + k) & kRingMask];
     }
-    Modify_samples(blockBuffer_.get(), blockBuffer_.get(), frames, 32, channels, rate,
+    Modify_samples(0, blockBuffer_.get(), blockBuffer_.get(), frames, 32, channels, rate,
                    second ? blockBuffer2_.get() : nullptr, ring.fromDevice[i]);
     ringReadIndex_.store((ringReadIndex_.load(std::memory_order_acquire) + static_cast<int32_t>(count)) & kRingMask,
                 std::memory_order_release);
@@ -530,9 +533,10 @@ void InstanceRunner::takeBlock()
 
 // --- per-block step -----------------------------------------------------------------------
 
-void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, int32_t width, int32_t channels,
-                                    int32_t rate, const float* secondInput, bool fromDevice)
+void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, int32_t frames, int32_t width,
+                                    int32_t channels, int32_t rate, const float* secondInput, bool fromDevice)
 {
+    (void)flags;
     // Every stream of this program carries 32-bit floats (the processing thread and the engine's
     // pre-roll pass 32); a caller with 8-, 16- or 24-bit integer samples has them converted to
     // floats on the way in and back on the way out. Any other width is worked as 32-bit floats,
@@ -588,7 +592,10 @@ void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, i
         blockSeen_ = true;
         lastBlockTime_ = now;
         // Every block asks for the set-up with its first sample (so that it takes the settings
-        // committed since the last one); a restart also has it build the block plan afresh.
+        // committed since the last one); a restart also has it build the block plan afresh. The
+        // request is not kept for a pending restart alone: the set-up is where the block takes
+        // the settings changed since the last one (its mode flags, rates and snapshots), and a
+        // block without it would run on the settings of the last restart.
         if (restartFlag_) {
             p->blockSetupPending.store(true, std::memory_order_release);
             restartFlag_ = false;
@@ -634,33 +641,30 @@ void InstanceRunner::Modify_samples(void* input, void* output, int32_t frames, i
 void InstanceRunner::attachScheduler(SchedulerHost& host, SchedulerClock& clock)
 {
     detachScheduler();
-    scheduler_ = std::make_unique<SchedulerThread>(host, clock);
+    scheduler_.attach(host, clock);
 }
 
 void InstanceRunner::detachScheduler()
 {
-    stopSchedulerThread();
-    scheduler_.reset();
+    scheduler_.detach();
     // A new thread has had no placement applied yet.
     schedulerPlacementState_ = CpuPlacementState{};
 }
 
 void InstanceRunner::updateSchedulerThread()
 {
-    if (scheduler_)
-        scheduler_->update();
+    scheduler_.update();
 }
 
 void InstanceRunner::stopSchedulerThread()
 {
-    if (scheduler_)
-        scheduler_->stop();
+    scheduler_.stop();
 }
 
 void InstanceRunner::applyCpuPlacement(const CpuPlacement& placement)
 {
-    if (!scheduler_ || !scheduler_->runningFlag() || !scheduler_->threadAlive())
+    if (!scheduler_.runningFlag() || !scheduler_.threadAlive())
         return;
-    const ThreadHandle handle = scheduler_->handle();
+    const ThreadHandle handle = scheduler_.handle();
     applyThreadCpuPlacement(&handle, placement, schedulerPlacementState_);
 }

@@ -139,8 +139,8 @@ public:
     //    in the first start for the model handed over (setModel), its settings file loaded
     //    (loadStartupSettings), then the model's tree and the processor copied into the runner and
     //    stopped cleared; the GUI override file read in a guard of its own; with the GUI the
-    //    window's two placement records reset and the screen loaded (screenLoaded set); the
-    //    scheduler thread updated and instanceEnabled set.
+    //    window's two placement records reset and the screen loaded (screenLoaded set); on every
+    //    such start but the runner's first the scheduler thread updated; instanceEnabled set.
     // 4. With an instance already: without the GUI nothing more; with it the screen is loaded
     //    again only when the stop cleared screenLoaded.
     // 5. Without the GUI the start ends here.
@@ -267,21 +267,25 @@ public:
     // multiplied by framework B's output scale, read once per block; floats go back without it.
     // Any other width is worked as 32 (floats), as if 32 had been passed. secondInput is floats at
     // every width.
-    void Modify_samples(void* input, void* output, int32_t frames, int32_t width, int32_t channels,
+    // flags: the caller's flag byte, which the step does not use (every caller passes 0).
+    void Modify_samples(uint8_t flags, void* input, void* output, int32_t frames, int32_t width, int32_t channels,
                         int32_t rate, const float* secondInput, bool fromDevice = true);
     // Before start: the processing thread reads the hooks without a lock.
     void setStepHooks(StepHooks hooks) { hooks_ = std::move(hooks); }
 
     // --- scheduler thread ---
 
-    // Gives the runner its scheduler thread's host and clock (before start, while no processing
-    // thread runs). The runner owns the thread: the per-block step starts and stops it as the
-    // settings ask and places it on the cores of the GUI thread's setting. The instance sets it
-    // when it starts (ConsoleInstance::start).
+    // Gives the runner's scheduler thread the instance it serves, its host and clock (before
+    // start, while no processing thread runs). The runner owns the thread's record, made by its
+    // constructor: the running flag, the thread, its wake event, the last polled time and the
+    // last scheduled file, which a new attach keeps. The per-block step starts and stops the
+    // thread as the settings ask and places it on the cores of the GUI thread's setting. The
+    // instance attaches when it starts (ConsoleInstance::start).
     void attachScheduler(SchedulerHost& host, SchedulerClock& clock);
-    // Stops the scheduler thread and lets it go, for a host that is about to end (after stop).
+    // Stops the scheduler thread and lets its host go, for a host that is about to end (after
+    // stop); the record stays the runner's.
     void detachScheduler();
-    SchedulerThread* schedulerThread() { return scheduler_.get(); }
+    SchedulerThread* schedulerThread() { return &scheduler_; }
     // Follows the polling and scheduling settings without waiting (see SchedulerThread::update).
     void updateSchedulerThread();
     // Stops and joins the scheduler thread; not on the audio path.
@@ -462,8 +466,12 @@ private:
     float lastBlockQuality_ = -1.0f;
     int64_t outputSilence_ = 0;
 
-    std::unique_ptr<SchedulerThread> scheduler_;
+    // The scheduler thread's record, for the runner's life (see attachScheduler).
+    SchedulerThread scheduler_;
     CpuPlacementState schedulerPlacementState_{0xFFFFFFFF, -1, false};
+    // The starts that attached an instance: the first of them leaves the scheduler thread to
+    // the first block's step.
+    int64_t attachingStarts_ = 0;
 
     // The frame ticker's wake event (auto-reset, made with the runner), its list of windows with
     // the list's lock, the placement last applied to the ticker thread, and its count of posts.

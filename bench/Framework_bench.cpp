@@ -66,7 +66,7 @@ void runFrameworkBBlock(benchmark::State& state, int threads, float rate, bool e
         framework->tiltEnabled = true;
         framework->outputActive = true;
         framework->meterGates.mpxMeterOn = true;
-        meter.sampleRate = rate;
+        meter.meterRate = rate;
         framework->powerMeter = &meter;
         framework->outputHub.enabled[OutputHubState::kFmOutput] = true;
         framework->outputHub.enabled[OutputHubState::kStreamingOutput] = true;

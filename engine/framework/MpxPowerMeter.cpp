@@ -19,12 +19,12 @@ int32_t MpxPowerMeter::ringLengthFor(float rate)
 void MpxPowerMeter::reset()
 {
     FftFrameBlock::reset();
-    runningSum_.store(0, std::memory_order_relaxed);
-    ringLength_.store(0, std::memory_order_relaxed);
+    powerSum_.store(0, std::memory_order_relaxed);
+    windowChunks_.store(0, std::memory_order_relaxed);
     ringIndex_ = 0;
     blockSamples_ = 0;
     blockAccumulator_ = 0.0f;
-    blocksFilled_.store(0, std::memory_order_relaxed);
+    chunkCount_.store(0, std::memory_order_relaxed);
 }
 
 namespace {
@@ -95,27 +95,26 @@ void MpxPowerMeter::addSamples(const float* x, int32_t n)
 
 void MpxPowerMeter::completeBlock(float total)
 {
-    const int32_t length = ringLengthFor(sampleRate.load(std::memory_order_relaxed));
-    if (length != ringLength_.load(std::memory_order_relaxed)) {
-        // A new ring length (a rate change, or the first block after a clear): the minute starts
+    const int32_t length = ringLengthFor(meterRate.load(std::memory_order_relaxed));
+    if (length != windowChunks_.load(std::memory_order_relaxed)) {
+        // A new window length (a rate change, or the first block after a clear): the minute starts
         // again and the block that completes here enters it as 0.
-        blocksFilled_.store(0, std::memory_order_relaxed);
+        chunkCount_.store(0, std::memory_order_relaxed);
         ringIndex_ = 0;
-        ringLength_.store(length, std::memory_order_relaxed);
-        runningSum_.store(0, std::memory_order_relaxed);
+        windowChunks_.store(length, std::memory_order_relaxed);
+        powerSum_.store(0, std::memory_order_relaxed);
         std::fill(blockTotals_, blockTotals_ + length, 0);
         total = 0.0f;
     }
     blockSamples_ = 0;
     blockAccumulator_ = 0.0f;
-    const auto v = static_cast<int64_t>(total);
-    const auto sum = static_cast<int64_t>(static_cast<uint64_t>(runningSum_.load(std::memory_order_relaxed))
-                                          - static_cast<uint64_t>(blockTotals_[ringIndex_]) + static_cast<uint64_t>(v));
-    runningSum_.store(sum, std::memory_order_relaxed);
+    const auto v = static_cast<uint64_t>(total);
+    // The sum stays exact: every total in it is taken out again as it was put in (modulo 2^64).
+    powerSum_.store(powerSum_.load(std::memory_order_relaxed) - blockTotals_[ringIndex_] + v,
+                    std::memory_order_relaxed);
     blockTotals_[ringIndex_] = v;
     ++ringIndex_;
     if (ringIndex_ >= length)
         ringIndex_ = 0;
-    blocksFilled_.store(std::min(blocksFilled_.load(std::memory_order_relaxed) + 1, length),
-                        std::memory_order_relaxed);
+    chunkCount_.store(std::min(chunkCount_.load(std::memory_order_relaxed) + 1, length), std::memory_order_relaxed);
 }

@@ -14,21 +14,30 @@
 // like any other; a NaN counts as silence: it must never turn a block total into garbage for a
 // whole minute.
 //
-// The meter keeps the sums only: the instance processor's status publication turns runningSum,
-// blocksFilled and ringLength into the level and the filled share.
+// The meter keeps the sums only: the instance processor's status publication turns powerSum,
+// chunkCount and windowChunks into the level and the filled share.
 //
 // Threads: addSample, addSamples and reset run on the thread of framework B's output stage (the collect
-// thread); sampleRate is written by the block preparation; the read-outs may be taken on any
+// thread); meterRate is written by the block preparation; the read-outs may be taken on any
 // thread while the meter runs (each is one atomic value).
 //
 // A frame block of the family, so that it resets as the others do; it uses none of the base's
-// frame geometry (its own sampleRate is the rate it measures at). The instance processor owns it
+// frame geometry (its own meterRate is the rate it measures at). The instance processor owns it
 // (64-byte aligned, made while the instance is built and deleted with it) and links it to the
 // output stage of framework B that feeds it.
 class MpxPowerMeter : public FftFrameBlock {
+    // The meter's head, in its order: the running sum of the window, the 1024-sample chunks now
+    // in it (at most windowChunks), the window's length in chunks, then the rate (meterRate).
+    std::atomic<uint64_t> powerSum_{0};
+    std::atomic<int32_t> chunkCount_{0};
+    std::atomic<int32_t> windowChunks_{0};
+
 public:
     static constexpr int32_t kRingCapacity = 11250;
     static constexpr int32_t kBlockSamples = 1024;
+
+    // Rate of the measured samples in Hz (-1.0 until the block preparation sets it).
+    std::atomic<float> meterRate{-1.0f};
 
     MpxPowerMeter();
 
@@ -41,37 +50,31 @@ public:
     void addSampleAs(ProcessorBuild::Build build, float x);
     // addSample for n samples in order.
     void addSamples(const float* x, int32_t n);
-    // Back to empty: the base's run state cleared first, then sum, ring length, index, block
+    // Back to empty: the base's run state cleared first, then sum, window length, index, chunk
     // count and accumulator 0 (the ring entries are cleared at the first block boundary, which
-    // finds a changed ring length). The rate stays.
+    // finds a changed window length). The rate stays.
     void reset() override;
 
-    // Rate of the measured samples in Hz (-1.0 until the block preparation sets it).
-    std::atomic<float> sampleRate{-1.0f};
-
-    // Ring length for a rate: trunc((rate x 60 + 512) / 1024) in single precision, at most 11,250
+    // Window length for a rate: trunc((rate x 60 + 512) / 1024) in single precision, at most 11,250
     // (0 below about 8.53 Hz).
     static int32_t ringLengthFor(float rate);
 
-    int64_t runningSum() const { return runningSum_.load(std::memory_order_relaxed); }
-    int32_t blocksFilled() const { return blocksFilled_.load(std::memory_order_relaxed); }
-    int32_t ringLength() const { return ringLength_.load(std::memory_order_relaxed); }
+    uint64_t powerSum() const { return powerSum_.load(std::memory_order_relaxed); }
+    int32_t chunkCount() const { return chunkCount_.load(std::memory_order_relaxed); }
+    int32_t windowChunks() const { return windowChunks_.load(std::memory_order_relaxed); }
     int32_t ringIndex() const { return ringIndex_; }
     int32_t blockSamples() const { return blockSamples_; }
-    int64_t blockTotal(int32_t entry) const { return blockTotals_[entry]; }
+    uint64_t blockTotal(int32_t entry) const { return blockTotals_[entry]; }
 
 private:
-    // The 1024th sample of a block: its total enters the ring (as 0 when the ring length changed),
-    // and the next block starts empty.
+    // The 1024th sample of a block: its total enters the ring (as 0 when the window length
+    // changed), and the next block starts empty.
     void completeBlock(float total);
 
-    std::atomic<int64_t> runningSum_{0};
-    int64_t blockTotals_[kRingCapacity] = {};
-    std::atomic<int32_t> ringLength_{0};
+    uint64_t blockTotals_[kRingCapacity] = {};
     int32_t ringIndex_ = 0;
     int32_t blockSamples_ = 0;
     float blockAccumulator_ = 0.0f;
-    std::atomic<int32_t> blocksFilled_{0};
 
     void addSampleBaseline(float x);
     void addSampleWide(float x);

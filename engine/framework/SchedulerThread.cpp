@@ -20,9 +20,27 @@ bool SystemSchedulerClock::fileModificationTime(const std::string& path, int64_t
     return file_modificationTime(path, seconds);
 }
 
-SchedulerThread::SchedulerThread(SchedulerHost& host, SchedulerClock& clock)
-    : WorkerThread("Scheduler thread"), host_(host), clock_(clock)
+SchedulerThread::SchedulerThread() : WorkerThread("Scheduler thread") {}
+
+SchedulerThread::SchedulerThread(SchedulerHost& host, SchedulerClock& clock) : SchedulerThread()
 {
+    attach(host, clock);
+}
+
+void SchedulerThread::attach(SchedulerHost& host, SchedulerClock& clock)
+{
+    std::lock_guard<std::mutex> guard(control_);
+    stopHeld();
+    host_.store(&host, std::memory_order_release);
+    clock_.store(&clock, std::memory_order_release);
+}
+
+void SchedulerThread::detach()
+{
+    std::lock_guard<std::mutex> guard(control_);
+    stopHeld();
+    host_.store(nullptr, std::memory_order_release);
+    clock_.store(nullptr, std::memory_order_release);
 }
 
 SchedulerThread::~SchedulerThread()
@@ -32,19 +50,24 @@ SchedulerThread::~SchedulerThread()
     join();
 }
 
-bool SchedulerThread::anyFeatureEnabled()
+bool SchedulerThread::anyFeatureEnabled(SchedulerHost& host)
 {
-    const Scheduler* schedule = host_.schedule();
-    return host_.pollEnabled() || (schedule != nullptr && schedule->enabled());
+    const Scheduler* schedule = host.schedule();
+    return host.pollEnabled() || (schedule != nullptr && schedule->enabled());
 }
 
 void SchedulerThread::update()
 {
-    const bool wanted = anyFeatureEnabled();
+    // Without an instance there are no settings to follow (and no thread: detach stopped it).
+    SchedulerHost* host = host_.load(std::memory_order_acquire);
+    if (host == nullptr)
+        return;
+    const bool wanted = anyFeatureEnabled(*host);
     if (wanted == running_.load(std::memory_order_acquire))
         return;
     std::unique_lock<std::mutex> guard(control_, std::try_to_lock);
-    if (!guard.owns_lock())
+    // A detach or a new attach that came in between has stopped the thread for another host.
+    if (!guard.owns_lock() || host_.load(std::memory_order_acquire) != host)
         return;
     if (!wanted) {
         // Signal only: the thread may be inside a load that waits up to 10 s for the settings lock,
@@ -80,6 +103,11 @@ void SchedulerThread::update()
 void SchedulerThread::stop()
 {
     std::lock_guard<std::mutex> guard(control_);
+    stopHeld();
+}
+
+void SchedulerThread::stopHeld()
+{
     running_.store(false, std::memory_order_release);
     if (!hasHandle())
         return;
@@ -104,21 +132,28 @@ void SchedulerThread::run()
 
 void SchedulerThread::runCycle()
 {
-    if (host_.pollEnabled()) {
-        const std::string path = host_.pollFilePath();
+    // The instance stays attached while a thread runs (attach and detach stop it first).
+    SchedulerHost* attachedHost = host_.load(std::memory_order_acquire);
+    SchedulerClock* attachedClock = clock_.load(std::memory_order_acquire);
+    if (attachedHost == nullptr || attachedClock == nullptr)
+        return;
+    SchedulerHost& host = *attachedHost;
+    SchedulerClock& clock = *attachedClock;
+    if (host.pollEnabled()) {
+        const std::string path = host.pollFilePath();
         if (!path.empty()) {
             int64_t seconds = 0;
-            if (!clock_.fileModificationTime(path, seconds)) {
+            if (!clock.fileModificationTime(path, seconds)) {
                 lastPolledTime_.store(-1, std::memory_order_relaxed);
             } else if (seconds != lastPolledTime_.load(std::memory_order_relaxed)) {
                 lastPolledTime_.store(seconds, std::memory_order_relaxed);
-                host_.loadSettingsFile(path, host_.pollIncludesConfiguration() ? kGroupWholeConfiguration
+                host.loadSettingsFile(path, host.pollIncludesConfiguration() ? kGroupWholeConfiguration
                                                                                 : kGroupAudioFm);
             }
         }
     }
 
-    Scheduler* table = host_.schedule();
+    Scheduler* table = host.schedule();
     if (table == nullptr || !table->enabled())
         return;
     Scheduler& schedule = *table;
@@ -128,7 +163,7 @@ void SchedulerThread::runCycle()
             schedule.setCurrentRow(-1);
             return;
         }
-        row = schedule.rowAt(clock_.timeOfWeekNow());
+        row = schedule.rowAt(clock.timeOfWeekNow());
         if (row < 0) {
             schedule.setCurrentRow(-1);
             return;
@@ -144,9 +179,9 @@ void SchedulerThread::runCycle()
     }
     std::string failure;
     const bool result =
-        host_.loadScheduledFile(file, schedule.loadAll() ? kGroupWholeConfiguration : kGroupAudioFm, failure);
+        host.loadScheduledFile(file, schedule.loadAll() ? kGroupWholeConfiguration : kGroupAudioFm, failure);
     schedule.setLastLoad(row, result);
-    host_.noteScheduledLoad(row, result);
+    host.noteScheduledLoad(row, result);
     if (!result) {
         // Said once (the file is not tried again while the rows in force name it), through the
         // message channel: the console, the window and the exceptions log.

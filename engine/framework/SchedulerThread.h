@@ -52,8 +52,10 @@ public:
 // The "Scheduler thread" of a runner: once a second it loads the polled settings file when its
 // modification time changed and the scheduled file of the row in force when that file differs
 // from the one it loaded last. It runs at the lowest priority and only while polling or
-// scheduling is enabled. What it last polled and loaded belongs to this object and survives a
-// stop and restart of the thread.
+// scheduling is enabled. The runner holds this record for its whole life (it is made by the
+// runner's constructor, with its wake event, and goes with the runner): what it last polled and
+// loaded survives a stop and restart of the thread, and the next instance attached to the runner
+// finds it too; nothing clears the last scheduled file.
 class SchedulerThread : public WorkerThread {
 public:
     // Settings groups handed to the loader.
@@ -62,8 +64,16 @@ public:
     // Wait between cycles.
     static constexpr int kCycleMs = 1000;
 
+    // Without an instance to serve: nothing is polled or scheduled until attach().
+    SchedulerThread();
     SchedulerThread(SchedulerHost& host, SchedulerClock& clock);
     ~SchedulerThread() override;
+
+    // The instance whose settings the thread follows and loads into, and its time sources: a
+    // thread that still runs for an earlier one is stopped first. Not on the audio path.
+    void attach(SchedulerHost& host, SchedulerClock& clock);
+    // Stops the thread and lets the instance go (before it ends). Not on the audio path.
+    void detach();
 
     // Starts the thread when polling or scheduling is enabled and none runs; asks it to end when
     // both are disabled. The per-block step calls it on the real-time processing thread, so it
@@ -89,10 +99,12 @@ public:
     void run() override;
 
 private:
-    bool anyFeatureEnabled();
+    bool anyFeatureEnabled(SchedulerHost& host);
+    // stop() with control_ held.
+    void stopHeld();
 
-    SchedulerHost& host_;
-    SchedulerClock& clock_;
+    std::atomic<SchedulerHost*> host_{nullptr};
+    std::atomic<SchedulerClock*> clock_{nullptr};
     Event wake_;
     std::mutex control_;
     std::atomic<bool> running_{false};

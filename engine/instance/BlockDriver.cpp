@@ -740,16 +740,16 @@ void BlockDriver::measureLoads(const FrameworkB& framework, int32_t chainSlots, 
 }
 
 
-float BlockDriver::compositePowerLevel(int64_t runningSum, int32_t blocksFilled)
+float BlockDriver::compositePowerLevel(uint64_t powerSum, int32_t chunkCount)
 {
-    const double filled = std::max(blocksFilled, 1);
-    const double meanSquare = static_cast<double>(runningSum) / (filled * MpxPowerMeter::kBlockSamples);
+    const double filled = std::max(chunkCount, 1);
+    const double meanSquare = static_cast<double>(powerSum) / (filled * MpxPowerMeter::kBlockSamples);
     return static_cast<float>(std::sqrt(meanSquare)) * kCompositeLevelScale;
 }
 
-float BlockDriver::compositePowerFill(int32_t blocksFilled, int32_t ringLength)
+float BlockDriver::compositePowerFill(int32_t chunkCount, int32_t windowChunks)
 {
-    return static_cast<float>(blocksFilled) / static_cast<float>(std::max(ringLength, 1));
+    return static_cast<float>(chunkCount) / static_cast<float>(std::max(windowChunks, 1));
 }
 
 void BlockDriver::fillStateHead(InstanceProcessor& processor, int32_t decimation)
@@ -759,14 +759,19 @@ void BlockDriver::fillStateHead(InstanceProcessor& processor, int32_t decimation
     ProcessingState& state = *processor.processingState();
     state.inputs.decimation = decimation;
     // The monitor's mode flags: the composite in use (which adds the auxiliary output meters),
-    // and the second composite section alone.
-    state.inputs.blockModeFlags[0] = processor.fmModesEnabled && processor.setupB().fmSettings.fmMode;
+    // and the second composite section alone; then whether pre-emphasis is in force (tested
+    // whatever the composite's switch says) and the second section's stage switch, as the block
+    // ran with them.
+    const InstanceProcessingSetupB& setup = processor.setupB();
+    state.inputs.blockModeFlags[0] = processor.fmModesEnabled && setup.fmSettings.fmMode;
     state.inputs.blockModeFlags[1] = processor.modeFields.outputModeFlag;
+    state.inputs.blockModeFlags[2] = setup.preEmphasisInForce();
+    state.inputs.blockModeFlags[3] = setup.fmSettings.rateSwitch;
     // Composite power of the one-minute meter that framework B's output stage feeds.
     if (const MpxPowerMeter* meter = processor.powerMeter(); meter != nullptr) {
-        const int32_t filled = meter->blocksFilled();
-        state.inputs.powerLevel = compositePowerLevel(meter->runningSum(), filled);
-        state.inputs.powerFill = compositePowerFill(filled, meter->ringLength());
+        const int32_t filled = meter->chunkCount();
+        state.inputs.powerLevel = compositePowerLevel(meter->powerSum(), filled);
+        state.inputs.powerFill = compositePowerFill(filled, meter->windowChunks());
     }
     state.inputs.ioHubRef = &processor.ioHub();
     state.inputs.timingStats = &processor.frameTiming();

@@ -145,12 +145,12 @@ public:
     // Level of a full-scale composite power reading: 75 x sqrt(2) / (19 x 32768), 32768 standing
     // for 75 kHz deviation and the reference a sine of 19 kHz deviation.
     static constexpr float kCompositeLevelScale = 0.000170362f;
-    // The one-minute meter's published level from its running sum and filled blocks:
-    // sqrt(runningSum / (max(blocksFilled, 1) x 1024)) x kCompositeLevelScale (the root in double,
+    // The one-minute meter's published level from its running sum and the chunks in its window:
+    // sqrt(powerSum / (max(chunkCount, 1) x 1024)) x kCompositeLevelScale (the root in double,
     // rounded to single precision before the scale).
-    static float compositePowerLevel(int64_t runningSum, int32_t blocksFilled);
-    // The filled share of the meter's minute: blocksFilled / max(ringLength, 1).
-    static float compositePowerFill(int32_t blocksFilled, int32_t ringLength);
+    static float compositePowerLevel(uint64_t powerSum, int32_t chunkCount);
+    // The filled share of the meter's minute: chunkCount / max(windowChunks, 1).
+    static float compositePowerFill(int32_t chunkCount, int32_t windowChunks);
 
 private:
     void fillGeometry(StftGeometry& g, int32_t frames, int32_t overlap, float overlapFactor, float rate) const;

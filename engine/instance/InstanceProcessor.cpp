@@ -694,6 +694,8 @@ int32_t InstanceProcessor::driftStep(float rate, int32_t frames)
     const int32_t room = DriftResampler::kRingFrames - held;
     const float readable = static_cast<float>(held + std::min(room, frames) - ring.halfLength) / ring.step;
     const int32_t count = std::max(0, static_cast<int32_t>(readable) + 2);
+    // The work buffer is not made again for a larger count (a heap call on the audio path): the
+    // count is cut to what the buffer made with the processor holds, less its reserve.
     return std::min(count, resampleBufferCapacity - kResampleReserveFrames);
 }
 

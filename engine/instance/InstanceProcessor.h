@@ -759,7 +759,12 @@ public:
     // at the input's own rate), empties the work buffer and returns the frames the feed can read
     // after this block is appended: max(0, trunc((fill + min(room, frames) - halfLength) / step)
     // + 2), at most the work buffer's frames less its reserve. The processing thread: no heap
-    // call (the work buffer is made at its largest with the processor).
+    // call. The work buffer is made once, at its largest, with the processor, and is never freed
+    // and made again here for a count beyond its capacity (count + 32 frames, 8 bytes a frame
+    // plus 256, with "Memory allocation of size %d failed.\n" on failure): that would be a heap
+    // call, and its possible failure, on the audio path. A count beyond it is cut to the
+    // buffer's frames less the reserve instead; the feed then reads fewer frames this block and
+    // the ring holds the rest for the next.
     int32_t driftStep(float rate, int32_t frames);
     // The block front end. Direct mode, while the resampler's enabled flag is clear (or without a
     // resampler, or for a block of other than one or two channels): the block goes to runSamples

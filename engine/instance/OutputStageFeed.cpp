@@ -65,6 +65,6 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     const bool alternative = gates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
     processor.mpxMeterAltRateLatch = alternative;
     if (MpxPowerMeter* meter = processor.powerMeter())
-        meter->sampleRate.store(meterRate(plan.raisedRate, plan.scaledRate, alternative, processor.powerMeterRateDivisor),
+        meter->meterRate.store(meterRate(plan.raisedRate, plan.scaledRate, alternative, processor.powerMeterRateDivisor),
                                 std::memory_order_relaxed);
 }

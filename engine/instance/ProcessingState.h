@@ -50,7 +50,8 @@ public:
         // each history recording (start 1). Nothing reads it back yet.
         int32_t decimation;
         // Mode flags of the block driver; the first two switch on the aux level meters (rings 7, 8
-        // and 13). All start off.
+        // and 13); the third says whether pre-emphasis is in force and the fourth carries the
+        // second composite section's stage switch (nothing reads these two yet). All start off.
         bool blockModeFlags[5];
         // RMS level of the running power meter (the history records a quarter of it; start 0.0)
         // and its fill (start -1.0).

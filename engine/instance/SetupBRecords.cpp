@@ -340,7 +340,7 @@ void NineBandBlock::releaseRecords()
     }
 }
 
-void NineBandBlock::initPart04(bool nineBand, int32_t newMode, uint32_t newFlags, bool sevenBand, bool alternative,
+void NineBandBlock::initPart04(bool nineBand, int32_t newMode, int32_t newFlags, bool sevenBand, bool alternative,
                                bool lowThreeBand, bool singleBand)
 {
     releaseRecords();

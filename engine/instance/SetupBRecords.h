@@ -263,7 +263,7 @@ struct alignas(64) NineBandBlock {
     bool enabled = false;
     bool switchA = false;
     bool switchB = false;
-    uint32_t flags = 0;
+    int32_t flags = 0;
     int32_t mode = 0;
     int32_t configuredMode = 0;
     bool sevenBandLayout = false;
@@ -354,7 +354,7 @@ struct alignas(64) NineBandBlock {
     // time); a record table whose bit is clear is neither read nor written. An object that cannot
     // be had writes "Memory allocation of size %d failed.\n" and leaves its entry null; the others
     // are made and set up all the same, and a record of a missing band object has no band.
-    void initPart04(bool nineBand, int32_t mode, uint32_t flags, bool sevenBand, bool alternative, bool lowThreeBand,
+    void initPart04(bool nineBand, int32_t mode, int32_t flags, bool sevenBand, bool alternative, bool lowThreeBand,
                     bool singleBand);
     // The reset by the stored configuration: layout, level family and defaults; writes the band
     // objects and records that exist.

@@ -247,7 +247,8 @@ TEST(ConsoleInstance, TheMainLoopCountsItsTextsInTheErrorList)
 }
 
 // The runner owns the instance's scheduler thread: once polling is switched on, the next block
-// the runner processes starts the thread, and closing the instance ends it and lets it go.
+// the runner processes starts the thread, and closing the instance ends it; its record stays the
+// runner's.
 TEST(ConsoleInstance, TheRunnersStepRunsTheInstancesSchedulerThread)
 {
     ScratchHome home;
@@ -277,7 +278,9 @@ TEST(ConsoleInstance, TheRunnersStepRunsTheInstancesSchedulerThread)
         EXPECT_TRUE(scheduler.threadAlive());
 
         instance.close();
-        EXPECT_EQ(runner.schedulerThread(), nullptr);
+        EXPECT_FALSE(scheduler.threadAlive()) << "the instance's close ends the thread";
+        EXPECT_FALSE(scheduler.runningFlag());
+        EXPECT_EQ(runner.schedulerThread(), &scheduler) << "the record stays the runner's";
     }
     RealFft::releaseTables();
 }

@@ -345,7 +345,7 @@ TEST(PerBlockStep, TheFmAnalysersDecodeAHighRateBlockBeforeTheSampleStep)
         ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         std::vector<float> block(2 * 256, 1000.0f);
         rig.processor.mpxDecodedBlock = !c.decoded;
-        rig.runner.Modify_samples(block.data(), block.data(), 256, 32, 2, c.rate, nullptr);
+        rig.runner.Modify_samples(0, block.data(), block.data(), 256, 32, 2, c.rate, nullptr);
         EXPECT_EQ(rig.processor.mpxDecodedBlock, c.decoded) << c.rate << " " << c.analyserOn;
         ASSERT_EQ(rig.step.count.load(), 512u);
         for (std::size_t i = 0; i < 512; ++i)
@@ -458,12 +458,15 @@ TEST(PerBlockStep, AFailingStepIsReportedAndTheNextBlockGoesOn)
 
 TEST(PerBlockStep, WithoutAProcessorTheBlockIsOnlyCopied)
 {
-    InstanceRunner runner;
-    float in[4] = {1, 2, 3, 4};
-    float out[4] = {};
-    runner.Modify_samples(in, out, 2, 32, 2, 48000, nullptr);
-    EXPECT_EQ(std::memcmp(in, out, sizeof(in)), 0);
-    EXPECT_FALSE(runner.audioSeen());
+    // The caller's flag byte changes nothing.
+    for (const uint8_t flags : {uint8_t{0}, uint8_t{0xFF}}) {
+        InstanceRunner runner;
+        float in[4] = {1, 2, 3, 4};
+        float out[4] = {};
+        runner.Modify_samples(flags, in, out, 2, 32, 2, 48000, nullptr);
+        EXPECT_EQ(std::memcmp(in, out, sizeof(in)), 0) << int{flags};
+        EXPECT_FALSE(runner.audioSeen()) << int{flags};
+    }
 }
 
 // The caller's integer samples reach the per-sample step as floats of the 16-bit range and go
@@ -476,7 +479,7 @@ TEST(PerBlockStep, IntegerSamplesGoBackWithTheOutputScaleAndFloatsWithout)
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     rig.processor.frameworkB().returnGain.store(0.99f);
     int16_t pcm[4] = {1000, -1000, 32767, -200};
-    rig.runner.Modify_samples(pcm, pcm, 2, 16, 2, 48000, nullptr);
+    rig.runner.Modify_samples(0, pcm, pcm, 2, 16, 2, 48000, nullptr);
     ASSERT_EQ(rig.step.count.load(), 4u);
     EXPECT_EQ(rig.step.samples[0], 1000.0f);
     EXPECT_EQ(rig.step.samples[2], 32767.0f);
@@ -486,13 +489,13 @@ TEST(PerBlockStep, IntegerSamplesGoBackWithTheOutputScaleAndFloatsWithout)
     EXPECT_EQ(pcm[3], -198);
     uint8_t bytes[2] = {129, 127};
     uint8_t out[2] = {};
-    rig.runner.Modify_samples(bytes, out, 1, 8, 2, 48000, nullptr);
+    rig.runner.Modify_samples(0, bytes, out, 1, 8, 2, 48000, nullptr);
     EXPECT_EQ(rig.step.samples[4], 256.0f);
     EXPECT_EQ(bytes[0], 129) << "the caller's input stays as it came";
     EXPECT_EQ(out[0], 129);
     EXPECT_EQ(out[1], 127);
     float floats[2] = {1000.0f, -1000.0f};
-    rig.runner.Modify_samples(floats, floats, 1, 32, 2, 48000, nullptr);
+    rig.runner.Modify_samples(0, floats, floats, 1, 32, 2, 48000, nullptr);
     EXPECT_EQ(floats[0], 1000.0f);
     EXPECT_EQ(floats[1], -1000.0f);
 }
@@ -540,7 +543,7 @@ TEST(PerBlockStep, AnyOtherSampleWidthIsWorkedAsFloats)
         ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         float in[2] = {1000.0f, -2000.0f};
         float out[2] = {7.0f, 7.0f};
-        rig.runner.Modify_samples(in, out, 1, width, 2, 48000, nullptr);
+        rig.runner.Modify_samples(0, in, out, 1, width, 2, 48000, nullptr);
         ASSERT_EQ(rig.step.count.load(), 2u);
         EXPECT_EQ(rig.step.samples[0], 1000.0f);
         EXPECT_EQ(rig.step.samples[1], -2000.0f);
@@ -549,7 +552,7 @@ TEST(PerBlockStep, AnyOtherSampleWidthIsWorkedAsFloats)
         EXPECT_TRUE(log.lines().empty());
         InstanceRunner bare;
         float copied[2] = {};
-        bare.Modify_samples(in, copied, 1, width, 2, 48000, nullptr);
+        bare.Modify_samples(0, in, copied, 1, width, 2, 48000, nullptr);
         EXPECT_EQ(std::memcmp(in, copied, sizeof(in)), 0);
     }
 }
@@ -562,7 +565,7 @@ TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     std::vector<float> big(2 * 40000, 1.0f);
     std::vector<float> out(2 * 40000, 7.0f);
-    rig.runner.Modify_samples(big.data(), out.data(), 40000, 32, 2, 48000, nullptr);
+    rig.runner.Modify_samples(0, big.data(), out.data(), 40000, 32, 2, 48000, nullptr);
     EXPECT_EQ(rig.step.count.load(), 0u);
     EXPECT_EQ(out[0], 7.0f);
     EXPECT_TRUE(rig.runner.audioSeen()) << "the block got past the decoder stage";
@@ -581,7 +584,7 @@ TEST(PerBlockStep, ABlockWhileTheRunnerStopsIsSeenButNotProcessed)
     rig.runner.stop([&] {
         stoppingSeen = rig.runner.runnerStopping();
         float block[4] = {1, 2, 3, 4};
-        rig.runner.Modify_samples(block, block, 2, 32, 2, 48000, nullptr);
+        rig.runner.Modify_samples(0, block, block, 2, 32, 2, 48000, nullptr);
     });
     ASSERT_TRUE(stoppingSeen);
     EXPECT_TRUE(rig.runner.audioSeen());
@@ -619,7 +622,7 @@ TEST(PerBlockStep, ARestartRequestOrAGapBetweenBlocksRestartsTheProcessingPath)
         p.gapRestartEnabled = c.gapEnabled;
         p.gapRestartSeconds = c.gapSeconds;
         HeapCallCounter heap;
-        rig.runner.Modify_samples(block, block, 2, 32, 2, 48000, nullptr);
+        rig.runner.Modify_samples(0, block, block, 2, 32, 2, 48000, nullptr);
         const HeapCalls calls = heap.calls();
         EXPECT_EQ(calls.total(), 0) << c.what << ": " << calls;
         EXPECT_FALSE(p.restartRequested.load()) << c.what;
@@ -657,7 +660,7 @@ TEST(PerBlockStep, ANewRateOrQualitySilencesTheLatencysOutputFrames)
         p.takeBlockSettings();
         p.latencySamples = s.latency;
         float block[8] = {1, -1, 2, -2, 3, -3, 4, -4};
-        rig.runner.Modify_samples(block, block, 4, 32, 2, s.rate, nullptr);
+        rig.runner.Modify_samples(0, block, block, 4, 32, 2, s.rate, nullptr);
         for (int f = 0; f < 4; ++f) {
             const float left = f < s.silencedFrames ? 0.0f : static_cast<float>(f + 1);
             EXPECT_EQ(block[2 * f], left) << s.what << " frame " << f;
@@ -698,6 +701,92 @@ TEST(Runner, TheStepStartsTheSchedulerThreadAndTheStopJoinsIt)
     rig.runner.stop();
     EXPECT_FALSE(rig.runner.schedulerThread()->threadAlive());
     EXPECT_FALSE(rig.runner.schedulerThread()->isRunning());
+}
+
+// The runner's first start leaves the scheduler thread to the first block's step; every later
+// start brings it in step at once, before any block.
+TEST(Runner, EveryStartButTheFirstBringsTheSchedulerThreadInStep)
+{
+    PollingHost host;
+    NoFileClock clock;
+    RunnerRig rig;
+    rig.runner.attachScheduler(host, clock);
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
+    EXPECT_FALSE(rig.runner.schedulerThread()->runningFlag()) << "the first start";
+    rig.runner.stop();
+    rig.runner.start(&rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
+    EXPECT_TRUE(rig.runner.schedulerThread()->runningFlag()) << "the second start";
+    rig.runner.stop();
+    EXPECT_FALSE(rig.runner.schedulerThread()->threadAlive());
+}
+
+namespace {
+
+// Polls one file and schedules one file by a test row; counts what it is asked to load.
+class LoadCountingHost : public SchedulerHost {
+public:
+    LoadCountingHost()
+    {
+        table.setEnabled(true);
+        table.setRowFile(0, "scheduled.kps");
+        table.setRowTest(0, true);
+        table.rebuildTable();
+    }
+    bool pollEnabled() override { return true; }
+    std::string pollFilePath() override { return "/p/polled.kps"; }
+    bool pollIncludesConfiguration() override { return false; }
+    Scheduler* schedule() override { return &table; }
+    bool loadSettingsFile(const std::string& path, int32_t) override
+    {
+        loads.push_back(path);
+        return true;
+    }
+    bool loadScheduledFile(const std::string& path, int32_t group, std::string&) override
+    {
+        return loadSettingsFile(path, group);
+    }
+    void noteScheduledLoad(int32_t, bool) override {}
+    Scheduler table;
+    std::vector<std::string> loads;
+};
+
+class FixedTimeClock : public SchedulerClock {
+public:
+    int32_t timeOfWeekNow() override { return 0; }
+    bool fileModificationTime(const std::string&, int64_t& seconds) override
+    {
+        seconds = 7;
+        return true;
+    }
+};
+
+} // namespace
+
+// What the scheduler thread last polled and loaded is the runner's, made with it: the next
+// instance attached to the runner loads neither the unchanged polled file nor the file the
+// schedule loaded last.
+TEST(Runner, TheSchedulerRecordIsTheRunnersAndOutlivesAnInstance)
+{
+    InstanceRunner runner;
+    FixedTimeClock clock;
+    LoadCountingHost first;
+    runner.attachScheduler(first, clock);
+    SchedulerThread* record = runner.schedulerThread();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->lastPolledTime(), -1) << "unknown until the first look";
+    record->runCycle();
+    EXPECT_EQ(first.loads, (std::vector<std::string>{"/p/polled.kps", "scheduled.kps"}));
+    runner.detachScheduler();
+
+    LoadCountingHost second;
+    runner.attachScheduler(second, clock);
+    EXPECT_EQ(runner.schedulerThread(), record);
+    runner.schedulerThread()->runCycle();
+    EXPECT_TRUE(second.loads.empty());
+    EXPECT_EQ(runner.schedulerThread()->lastPolledTime(), 7);
+    runner.detachScheduler();
 }
 
 TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)

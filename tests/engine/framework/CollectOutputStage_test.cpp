@@ -619,11 +619,11 @@ TEST(CollectOutputStage, ANonFiniteChainBlockPassesAsItIsAndDoesNotOutlastItsOve
     s.fw().delayBank = &bank;
     s.enable({OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput});
     s.fw().meterGates.mpxMeterOn = true;
-    s.meter.sampleRate = 48000.0f;
+    s.meter.meterRate = 48000.0f;
     s.fw().outputActive = true;
     s.feed(1, 128 * 40);
     MpxPowerMeter reference;
-    reference.sampleRate = 48000.0f;
+    reference.meterRate = 48000.0f;
     std::map<int32_t, std::vector<bool>> finiteBlocks;
     for (const DeliveredBlock& b : s.recorder.blocks) {
         bool finite = true;
@@ -642,8 +642,8 @@ TEST(CollectOutputStage, ANonFiniteChainBlockPassesAsItIsAndDoesNotOutlastItsOve
         for (std::size_t i = finite.size() - 20; i < finite.size(); ++i)
             EXPECT_TRUE(finite[i]) << "delivered block " << i;
     }
-    EXPECT_EQ(s.meter.runningSum(), reference.runningSum());
-    EXPECT_GT(s.meter.runningSum(), 0);
+    EXPECT_EQ(s.meter.powerSum(), reference.powerSum());
+    EXPECT_GT(s.meter.powerSum(), 0);
     // The delay bank keeps the bad block as it came, and finite values after its overlap.
     const CaptureStorage* ring = bank.normalOutput(0)->storage.load();
     const int32_t written = bank.normalOutput(0)->writeIndex();
@@ -1113,31 +1113,31 @@ TEST(CollectOutputStage, MeterMeasuresTheFmFeedOrTheStreamingFeedAndClearsWhileO
         s.fw().meterGates.mpxMeterOn = true;
         s.fw().meterGates.streamMeterSelect = deferred;
         s.fw().meterGates.streamMeterIndex = 0;
-        s.meter.sampleRate = 48000.0f;
+        s.meter.meterRate = 48000.0f;
         s.feed(1, 128 * 24);
         EXPECT_EQ(s.fw().outputStage().figures().meterDeferred, deferred);
         MpxPowerMeter reference;
-        reference.sampleRate = 48000.0f;
+        reference.meterRate = 48000.0f;
         // Rings 0 and 2 carry the same pass-through signal: either feed gives the same reading.
         for (float x : s.recorder.stream(0))
             reference.addSamples(&x, 1);
-        EXPECT_EQ(s.meter.runningSum(), reference.runningSum());
-        EXPECT_EQ(s.meter.blocksFilled(), 3);
+        EXPECT_EQ(s.meter.powerSum(), reference.powerSum());
+        EXPECT_EQ(s.meter.chunkCount(), 3);
 
         s.fw().meterGates.mpxMeterOn = false;
         s.fw().meterGates.mpxMeterAltRate = true;
         s.feed(1 + 128 * 24, 128);
-        EXPECT_EQ(s.meter.runningSum(), 0);
-        EXPECT_EQ(s.meter.blocksFilled(), 0);
+        EXPECT_EQ(s.meter.powerSum(), 0);
+        EXPECT_EQ(s.meter.chunkCount(), 0);
         EXPECT_TRUE(s.fw().meterGates.mpxMeterAltRateLatch.load());
     }
     // Without an FM feed the meter is neither run nor cleared.
     StageRig s;
-    s.meter.sampleRate = 48000.0f;
+    s.meter.meterRate = 48000.0f;
     const std::vector<float> hundreds(2048, 100.0f);
     s.meter.addSamples(hundreds.data(), 2048);
     s.feed(1, 128 * 4);
-    EXPECT_EQ(s.meter.blocksFilled(), 2);
+    EXPECT_EQ(s.meter.chunkCount(), 2);
 }
 
 TEST(CollectOutputStage, DisplayDelaysFollowTheOutputGeometry)

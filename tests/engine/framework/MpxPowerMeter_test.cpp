@@ -7,7 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "tests/support/HeapCallCounter.h"
@@ -35,23 +39,23 @@ TEST(MpxPowerMeter, RingSpansAMinuteAtTheRateUpTo192kHz)
 TEST(MpxPowerMeter, FullScaleBlocksAreExactAndTheFirstBlockAfterAChangeCountsZero)
 {
     MpxPowerMeter meter;
-    meter.sampleRate = 48000.0f;
+    meter.meterRate = 48000.0f;
     feed(meter, 40000.0f, 1024);
-    EXPECT_EQ(meter.ringLength(), 2813);
-    EXPECT_EQ(meter.blocksFilled(), 1);
-    EXPECT_EQ(meter.runningSum(), 0) << "the block that sets the ring length enters it as 0";
+    EXPECT_EQ(meter.windowChunks(), 2813);
+    EXPECT_EQ(meter.chunkCount(), 1);
+    EXPECT_EQ(meter.powerSum(), 0) << "the block that sets the ring length enters it as 0";
     feed(meter, 32767.0f, 1024);
-    EXPECT_EQ(meter.runningSum(), 1099444518912LL);
+    EXPECT_EQ(meter.powerSum(), 1099444518912LL);
     // -40,000 is held at -32,768, a little more than the positive limit.
     feed(meter, -40000.0f, 1024);
     EXPECT_EQ(meter.blockTotal(2), 1024LL * 32768 * 32768);
-    EXPECT_EQ(meter.blocksFilled(), 3);
+    EXPECT_EQ(meter.chunkCount(), 3);
 }
 
 TEST(MpxPowerMeter, RunningSumStaysExactOnceTheRingIsFull)
 {
     MpxPowerMeter meter;
-    meter.sampleRate = 9000.0f; // 527 blocks
+    meter.meterRate = 9000.0f; // 527 blocks
     const int32_t length = MpxPowerMeter::ringLengthFor(9000.0f);
     feed(meter, 1000.0f, 1024);
     for (int32_t b = 0; b < 3 * length; ++b)
@@ -59,8 +63,8 @@ TEST(MpxPowerMeter, RunningSumStaysExactOnceTheRingIsFull)
     int64_t sum = 0;
     for (int32_t e = 0; e < length; ++e)
         sum += meter.blockTotal(e);
-    EXPECT_EQ(meter.runningSum(), sum);
-    EXPECT_EQ(meter.blocksFilled(), length);
+    EXPECT_EQ(meter.powerSum(), sum);
+    EXPECT_EQ(meter.chunkCount(), length);
 }
 
 // The meter is a frame block: its reset, called as the family's, clears the run state and then
@@ -68,7 +72,7 @@ TEST(MpxPowerMeter, RunningSumStaysExactOnceTheRingIsFull)
 TEST(MpxPowerMeter, TheFrameBlockResetEmptiesTheMeter)
 {
     MpxPowerMeter meter;
-    meter.sampleRate = 9000.0f;
+    meter.meterRate = 9000.0f;
     feed(meter, 1000.0f, 1024);
     feed(meter, 2000.0f, 1024 + 5);
     FftFrameBlock& block = meter;
@@ -81,31 +85,31 @@ TEST(MpxPowerMeter, TheFrameBlockResetEmptiesTheMeter)
     EXPECT_EQ(block.runValueA, 0);
     EXPECT_EQ(block.runValueB, 0);
     EXPECT_EQ(block.runValueC, 0);
-    EXPECT_EQ(meter.runningSum(), 0);
-    EXPECT_EQ(meter.ringLength(), 0);
+    EXPECT_EQ(meter.powerSum(), 0);
+    EXPECT_EQ(meter.windowChunks(), 0);
     EXPECT_EQ(meter.ringIndex(), 0);
     EXPECT_EQ(meter.blockSamples(), 0);
-    EXPECT_EQ(meter.blocksFilled(), 0);
+    EXPECT_EQ(meter.chunkCount(), 0);
     EXPECT_EQ(meter.blockTotal(1), 1024LL * 2000 * 2000) << "the ring entries stay";
-    EXPECT_EQ(meter.sampleRate.load(), 9000.0f);
+    EXPECT_EQ(meter.meterRate.load(), 9000.0f);
 }
 
 TEST(MpxPowerMeter, ARateChangeThatChangesTheLengthStartsTheMinuteAgain)
 {
     MpxPowerMeter meter;
-    meter.sampleRate = 44100.0f;
+    meter.meterRate = 44100.0f;
     feed(meter, 1000.0f, 3 * 1024);
-    EXPECT_EQ(meter.blocksFilled(), 3);
-    meter.sampleRate = 48000.0f;
+    EXPECT_EQ(meter.chunkCount(), 3);
+    meter.meterRate = 48000.0f;
     feed(meter, 1000.0f, 1000);
     EXPECT_EQ(meter.blockSamples(), 1000) << "the block in progress carries on";
     feed(meter, 1000.0f, 24);
-    EXPECT_EQ(meter.ringLength(), 2813);
-    EXPECT_EQ(meter.blocksFilled(), 1);
-    EXPECT_EQ(meter.runningSum(), 0) << "the block completing at the change is dropped";
-    meter.sampleRate = 48000.1f; // the same length: the ring stays
+    EXPECT_EQ(meter.windowChunks(), 2813);
+    EXPECT_EQ(meter.chunkCount(), 1);
+    EXPECT_EQ(meter.powerSum(), 0) << "the block completing at the change is dropped";
+    meter.meterRate = 48000.1f; // the same length: the ring stays
     feed(meter, 1000.0f, 1024);
-    EXPECT_EQ(meter.blocksFilled(), 2);
+    EXPECT_EQ(meter.chunkCount(), 2);
 }
 
 // An infinite sample is clipped like any other, to full scale; a NaN counts as silence, so that
@@ -122,35 +126,35 @@ TEST(MpxPowerMeter, InfinitiesAreClippedAndNaNCountsAsSilence)
                           {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
         MpxPowerMeter meter;
-        meter.sampleRate = 48000.0f;
+        meter.meterRate = 48000.0f;
         feed(meter, 0.0f, 1024); // the block that sets the ring's length up enters as 0
         feed(meter, c.x, 1024);
-        EXPECT_EQ(meter.blocksFilled(), 2) << c.x;
-        EXPECT_EQ(meter.runningSum(), c.total) << c.x;
+        EXPECT_EQ(meter.chunkCount(), 2) << c.x;
+        EXPECT_EQ(meter.powerSum(), c.total) << c.x;
     }
 
     // Mixed in one block: the NaN samples add nothing, the others their clipped squares.
     MpxPowerMeter meter;
-    meter.sampleRate = 48000.0f;
+    meter.meterRate = 48000.0f;
     feed(meter, 0.0f, 1024);
     feed(meter, std::numeric_limits<float>::quiet_NaN(), 1023);
     feed(meter, 100.0f, 1);
-    EXPECT_EQ(meter.runningSum(), 10000);
+    EXPECT_EQ(meter.powerSum(), 10000);
 }
 
 TEST(MpxPowerMeter, ResetEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)
 {
     MpxPowerMeter meter;
-    meter.sampleRate = 48000.0f;
+    meter.meterRate = 48000.0f;
     feed(meter, 1000.0f, 5 * 1024 + 7);
     meter.reset();
-    EXPECT_EQ(meter.runningSum(), 0);
-    EXPECT_EQ(meter.ringLength(), 0);
-    EXPECT_EQ(meter.blocksFilled(), 0);
+    EXPECT_EQ(meter.powerSum(), 0);
+    EXPECT_EQ(meter.windowChunks(), 0);
+    EXPECT_EQ(meter.chunkCount(), 0);
     EXPECT_EQ(meter.blockSamples(), 0);
-    meter.sampleRate = -1.0f;
+    meter.meterRate = -1.0f;
     feed(meter, 1000.0f, 2048);
-    EXPECT_EQ(meter.blocksFilled(), 0);
+    EXPECT_EQ(meter.chunkCount(), 0);
     EXPECT_EQ(meter.blockTotal(0), 1024LL * 1000 * 1000);
 }
 
@@ -168,22 +172,22 @@ TEST(MpxPowerMeter, TheBlockFormLeavesWhatTheSingleStepsLeave)
     std::size_t at = 0;
     for (const int32_t chunk : chunks) {
         const float rate = rates[at < 2 * 1024 ? 0 : 1];
-        single.sampleRate = rate;
-        block.sampleRate = rate;
+        single.meterRate = rate;
+        block.meterRate = rate;
         for (int32_t i = 0; i < chunk; ++i)
             single.addSample(x[at + static_cast<std::size_t>(i)]);
         block.addSamples(x.data() + at, chunk);
         at += static_cast<std::size_t>(chunk);
-        ASSERT_EQ(block.runningSum(), single.runningSum()) << at;
-        ASSERT_EQ(block.blocksFilled(), single.blocksFilled()) << at;
-        ASSERT_EQ(block.ringLength(), single.ringLength()) << at;
+        ASSERT_EQ(block.powerSum(), single.powerSum()) << at;
+        ASSERT_EQ(block.chunkCount(), single.chunkCount()) << at;
+        ASSERT_EQ(block.windowChunks(), single.windowChunks()) << at;
         ASSERT_EQ(block.ringIndex(), single.ringIndex()) << at;
         ASSERT_EQ(block.blockSamples(), single.blockSamples()) << at;
     }
     ASSERT_EQ(at, x.size());
-    EXPECT_EQ(single.ringLength(), 2584) << "the rate change took effect";
-    EXPECT_GT(single.runningSum(), 0);
-    for (int32_t e = 0; e < single.ringLength(); ++e)
+    EXPECT_EQ(single.windowChunks(), 2584) << "the rate change took effect";
+    EXPECT_GT(single.powerSum(), 0);
+    for (int32_t e = 0; e < single.windowChunks(); ++e)
         ASSERT_EQ(block.blockTotal(e), single.blockTotal(e)) << e;
 }
 
@@ -204,7 +208,7 @@ TEST(MpxPowerMeter, BothBuildsSumToTheSamePowers)
     for (int b = 0; b < 2; ++b) {
         const Build build = b == 0 ? Build::Baseline : Build::Wide;
         for (MpxPowerMeter& m : meters[b])
-            m.sampleRate = 48000.0f;
+            m.meterRate = 48000.0f;
         HeapCallCounter counter;
         for (float v : x)
             meters[b][0].addSampleAs(build, v);
@@ -218,9 +222,32 @@ TEST(MpxPowerMeter, BothBuildsSumToTheSamePowers)
     }
     for (int form = 0; form < 2; ++form) {
         SCOPED_TRACE(form);
-        EXPECT_GT(meters[1][form].runningSum(), 0);
-        EXPECT_EQ(meters[0][form].runningSum(), meters[1][form].runningSum());
-        EXPECT_EQ(meters[0][form].blocksFilled(), meters[1][form].blocksFilled());
+        EXPECT_GT(meters[1][form].powerSum(), 0);
+        EXPECT_EQ(meters[0][form].powerSum(), meters[1][form].powerSum());
+        EXPECT_EQ(meters[0][form].chunkCount(), meters[1][form].chunkCount());
         EXPECT_EQ(meters[0][form].ringIndex(), meters[1][form].ringIndex());
     }
+}
+
+// The meter's head holds the window's sum (unsigned 64-bit), the chunks in the window and the
+// window's length, in this order, right before its rate.
+TEST(MpxPowerMeter, ItsHeadIsTheSumTheChunksTheWindowAndTheRate)
+{
+    static_assert(std::is_same_v<decltype(std::declval<MpxPowerMeter>().powerSum()), uint64_t>);
+    auto meter = std::make_unique<MpxPowerMeter>();
+    meter->meterRate = 48000.0f;
+    feed(*meter, 1000.0f, 3 * 1024);
+    const auto* rate = reinterpret_cast<const char*>(&meter->meterRate);
+    uint64_t sum = 0;
+    int32_t chunks = 0;
+    int32_t window = 0;
+    std::memcpy(&sum, rate - 16, sizeof(sum));
+    std::memcpy(&chunks, rate - 8, sizeof(chunks));
+    std::memcpy(&window, rate - 4, sizeof(window));
+    EXPECT_EQ(sum, meter->powerSum());
+    EXPECT_EQ(sum, 2ULL * 1024 * 1000 * 1000);
+    EXPECT_EQ(chunks, meter->chunkCount());
+    EXPECT_EQ(chunks, 3);
+    EXPECT_EQ(window, meter->windowChunks());
+    EXPECT_EQ(window, 2813);
 }

@@ -74,7 +74,7 @@ TEST(SteadyState, ChainCollectAndSubmittingThreadsNeverTouchTheHeap)
         fw.tiltEnabled = true;
         fw.outputActive = true;
         fw.meterGates.mpxMeterOn = true;
-        meter.sampleRate = 48000.0f;
+        meter.meterRate = 48000.0f;
         fw.powerMeter = &meter;
         for (int k : {OutputHubState::kFmOutput, OutputHubState::kNormalOutput, OutputHubState::kStreamingOutput})
             fw.outputHub.enabled[k] = true;

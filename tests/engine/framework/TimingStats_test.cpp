@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(TimingStats, FirstStepCountsIdleFromConstruction)
 {
     TimingStats ring(1000);
@@ -59,4 +61,22 @@ TEST(TimingStats, RealCounterStoresNonNegativePairs)
         EXPECT_GE(ring.busy(i), 0.0f);
         EXPECT_GE(ring.idle(i), 0.0f);
     }
+}
+
+// The record is the 256 (busy, idle) pairs, each pair's two values side by side, then the index
+// of the next entry.
+TEST(TimingStats, TheRecordIsTheEntriesThenTheNextIndex)
+{
+    TimingStats ring(0);
+    ring.start(10);
+    ring.stop(13);
+    const auto* base = reinterpret_cast<const char*>(&ring);
+    EXPECT_EQ(sizeof(TimingStats::Entry), 2 * sizeof(float));
+    EXPECT_EQ(reinterpret_cast<const char*>(&ring.entry(0)), base);
+    EXPECT_EQ(reinterpret_cast<const char*>(&ring.entry(0).idle), base + sizeof(float));
+    EXPECT_EQ(reinterpret_cast<const char*>(&ring.entry(255)), base + 255 * sizeof(TimingStats::Entry));
+    int32_t next = 0;
+    std::memcpy(&next, base + TimingStats::kSize * sizeof(TimingStats::Entry), sizeof(next));
+    EXPECT_EQ(next, ring.index());
+    EXPECT_EQ(next, 1);
 }

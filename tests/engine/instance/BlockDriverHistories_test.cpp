@@ -212,8 +212,8 @@ TEST(BlockDriverHistories, TheStateHeadCarriesThePowerMetersFigures)
     ASSERT_NE(meter, nullptr);
     ASSERT_EQ(rig.state.inputs.powerFill, -1.0f);
     rig.driver.fillStateHead(rig.p, 1);
-    EXPECT_EQ(rig.state.inputs.powerLevel, BlockDriver::compositePowerLevel(meter->runningSum(), meter->blocksFilled()));
-    EXPECT_EQ(rig.state.inputs.powerFill, BlockDriver::compositePowerFill(meter->blocksFilled(), meter->ringLength()));
+    EXPECT_EQ(rig.state.inputs.powerLevel, BlockDriver::compositePowerLevel(meter->powerSum(), meter->chunkCount()));
+    EXPECT_EQ(rig.state.inputs.powerFill, BlockDriver::compositePowerFill(meter->chunkCount(), meter->windowChunks()));
 }
 
 // Every recording appends the chain's level share, as the last block left it, times 1/51200 to
@@ -239,22 +239,22 @@ TEST(BlockDriverHistories, ARecordingStoresTheChainsLevelShare)
 TEST(BlockDriverHistories, ThePowerLevelAndFillAreTakenFromTheMetersFields)
 {
     struct Case {
-        int64_t runningSum;
-        int32_t blocksFilled;
-        int32_t ringLength;
+        uint64_t powerSum;
+        int32_t chunkCount;
+        int32_t windowChunks;
         float level;
         float fill;
     };
     const float scale = 0.000170362f;
     const Case cases[] = {
         {0, 0, 0, 0.0f, 0.0f},
-        {3LL * 1024 * 1000 * 1000, 3, 2813, 1000.0f * scale, 3.0f / 2813.0f},
-        {1024LL * 2000 * 2000, 0, 0, 2000.0f * scale, 0.0f},
-        {2813LL * 1024 * 32768 * 32768, 2813, 2813, 32768.0f * scale, 1.0f},
+        {3ULL * 1024 * 1000 * 1000, 3, 2813, 1000.0f * scale, 3.0f / 2813.0f},
+        {1024ULL * 2000 * 2000, 0, 0, 2000.0f * scale, 0.0f},
+        {2813ULL * 1024 * 32768 * 32768, 2813, 2813, 32768.0f * scale, 1.0f},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BlockDriver::compositePowerLevel(c.runningSum, c.blocksFilled), c.level) << c.runningSum;
-        EXPECT_EQ(BlockDriver::compositePowerFill(c.blocksFilled, c.ringLength), c.fill) << c.blocksFilled;
+        EXPECT_EQ(BlockDriver::compositePowerLevel(c.powerSum, c.chunkCount), c.level) << c.powerSum;
+        EXPECT_EQ(BlockDriver::compositePowerFill(c.chunkCount, c.windowChunks), c.fill) << c.chunkCount;
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -382,27 +383,43 @@ TEST(BlockDriver, TheSecondInputsVuRuModeHoldsWhileTheInputIsInUse)
     }
 }
 
-// The set-up hands the monitor its two mode flags: the composite in use, and the second
-// composite section alone.
+// The set-up hands the monitor its mode flags: the composite in use, the second composite
+// section alone, whether pre-emphasis is in force (its switch and the mode table's choice, also
+// while the composite is off) and the second section's stage switch.
 TEST(BlockDriver, TheSetUpGivesTheMonitorItsModeFlags)
 {
     const struct {
-        bool available, fmMode, modeB;
-        bool first, second;
-    } cases[] = {{true, true, false, true, false}, {true, false, true, false, true}, {false, true, true, false, false}};
+        bool available, fmMode, modeB, preEmphasis;
+        int32_t choice;
+        bool rateSwitch;
+        bool first, second, emphasis;
+    } cases[] = {
+        {true, true, false, true, 0, false, true, false, true},
+        {true, false, true, true, -1, true, false, true, false},
+        {false, true, true, true, 2, true, false, false, true},
+        {false, false, false, false, 0, false, false, false, false},
+    };
     for (const auto& c : cases) {
         InstanceProcessor p;
         p.commitSettings();
         p.fmModesEnabled = c.available;
-        p.setupB().fmSettings.fmMode = c.fmMode;
-        p.setupB().fmSettings.modeB = c.modeB;
+        InstanceProcessingSetupB& setup = p.setupB();
+        setup.fmSettings.fmMode = c.fmMode;
+        setup.fmSettings.modeB = c.modeB;
+        setup.fmSettings.preEmphasis = c.preEmphasis;
+        setup.modeTable.emphasisChoice = c.choice;
+        setup.fmSettings.rateSwitch = c.rateSwitch;
         BlockDriver driver;
         p.setSampleStep(&driver);
         runFrames(driver, p, 2, 2, 1.0f);
         driver.fillStateHead(p, 1);
         const auto& flags = p.processingState()->inputs.blockModeFlags;
-        EXPECT_EQ(flags[0], c.first) << c.available << c.fmMode << c.modeB;
-        EXPECT_EQ(flags[1], c.second) << c.available << c.fmMode << c.modeB;
+        const std::string what = std::to_string(c.available) + std::to_string(c.fmMode) + std::to_string(c.modeB)
+                               + std::to_string(c.preEmphasis) + std::to_string(c.choice) + std::to_string(c.rateSwitch);
+        EXPECT_EQ(flags[0], c.first) << what;
+        EXPECT_EQ(flags[1], c.second) << what;
+        EXPECT_EQ(flags[2], c.emphasis) << what;
+        EXPECT_EQ(flags[3], c.rateSwitch) << what;
         p.setSampleStep(nullptr);
     }
 }
@@ -1530,7 +1547,7 @@ TEST(BlockDriver, ThePowerMeterTakesTheHighPathOrTheScaledRate)
         BlockDriver driver;
         driver.prepareBlock(p, c.rate);
         ASSERT_NE(p.powerMeter(), nullptr);
-        EXPECT_FLOAT_EQ(p.powerMeter()->sampleRate.load(), c.meter) << c.rate << c.latch << c.divisor;
+        EXPECT_FLOAT_EQ(p.powerMeter()->meterRate.load(), c.meter) << c.rate << c.latch << c.divisor;
         EXPECT_FLOAT_EQ(driver.plan().meterRate, c.meter);
     }
 }

@@ -967,8 +967,8 @@ TEST(InstanceConstruction, FilterBlocksAndTheirPassBands)
     // The meter is the processor's own block, on its own 64-byte boundary, that framework B's
     // output stage is linked to.
     ASSERT_NE(p.powerMeter(), nullptr);
-    EXPECT_EQ(p.powerMeter()->sampleRate.load(), -1.0f);
-    EXPECT_EQ(p.powerMeter()->ringLength(), 0);
+    EXPECT_EQ(p.powerMeter()->meterRate.load(), -1.0f);
+    EXPECT_EQ(p.powerMeter()->windowChunks(), 0);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p.powerMeter()) % 64, 0u);
     EXPECT_EQ(p.frameworkB().powerMeter.load(), p.powerMeter());
     const auto* fwStart = reinterpret_cast<const char*>(&p.frameworkB());
@@ -1727,24 +1727,24 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
 TEST(MpxPowerMeter, TheInstanceMeterSpansSixtySecondsAtItsRate)
 {
     auto meter = std::make_unique<MpxPowerMeter>();
-    EXPECT_EQ(BlockDriver::compositePowerFill(meter->blocksFilled(), meter->ringLength()), 0.0f);
+    EXPECT_EQ(BlockDriver::compositePowerFill(meter->chunkCount(), meter->windowChunks()), 0.0f);
     EXPECT_EQ(MpxPowerMeter::ringLengthFor(48000.0f), 2813) << "(48000 x 60 + 512) / 1024";
     EXPECT_EQ(MpxPowerMeter::ringLengthFor(1.0e6f), MpxPowerMeter::kRingCapacity);
-    meter->sampleRate = 48000.0f;
+    meter->meterRate = 48000.0f;
     for (int i = 0; i < 4 * 1024; ++i) {
         const float x = i % 2 == 0 ? 40000.0f : -100.0f;
         meter->addSample(x);
     }
-    EXPECT_EQ(meter->blocksFilled(), 4);
+    EXPECT_EQ(meter->chunkCount(), 4);
     // Half the samples clamp to 32767, half are -100; the first block met a new ring length and
     // entered as 0.
     const double mean = (32767.0 * 32767.0 + 100.0 * 100.0) / 2.0;
     const double expected = std::sqrt(3.0 * mean / 4.0) * BlockDriver::kCompositeLevelScale;
-    EXPECT_NEAR(BlockDriver::compositePowerLevel(meter->runningSum(), meter->blocksFilled()), expected, expected * 1e-4);
-    EXPECT_NEAR(BlockDriver::compositePowerFill(meter->blocksFilled(), meter->ringLength()), 4.0f / 2813.0f, 1e-7f);
+    EXPECT_NEAR(BlockDriver::compositePowerLevel(meter->powerSum(), meter->chunkCount()), expected, expected * 1e-4);
+    EXPECT_NEAR(BlockDriver::compositePowerFill(meter->chunkCount(), meter->windowChunks()), 4.0f / 2813.0f, 1e-7f);
     meter->reset();
-    EXPECT_EQ(meter->blocksFilled(), 0);
-    EXPECT_EQ(meter->sampleRate.load(), 48000.0f) << "the rate stays";
+    EXPECT_EQ(meter->chunkCount(), 0);
+    EXPECT_EQ(meter->meterRate.load(), 48000.0f) << "the rate stays";
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     EXPECT_EQ(state.captureBuffers.captureBuffers[12].load(), bank.fmOutput());
     ASSERT_NE(p.powerMeter(), nullptr);
     EXPECT_EQ(fw.powerMeter.load(), p.powerMeter());
-    EXPECT_EQ(p.powerMeter()->sampleRate.load(), 48000.0f);
+    EXPECT_EQ(p.powerMeter()->meterRate.load(), 48000.0f);
     EXPECT_EQ(bank.fmOutput()->frameRate(), 48000.0f);
 
     BlockDelayBuffer* const watched[] = {bank.fmOutput(),         bank.mainOutput(0),        bank.mainOutput(1),
@@ -124,9 +124,9 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     EXPECT_GT(inputMoved, 6 * 4096 - 256);
     EXPECT_EQ(bank.inputBuffers(2)->writeIndex(), bank.inputBuffers(4)->writeIndex());
     // The meter measured the FM feed: a minute's ring at 48 kHz, blocks filled, a level.
-    EXPECT_EQ(p.powerMeter()->ringLength(), MpxPowerMeter::ringLengthFor(48000.0f));
-    EXPECT_GT(p.powerMeter()->blocksFilled(), 0);
-    EXPECT_GT(p.powerMeter()->runningSum(), 0);
+    EXPECT_EQ(p.powerMeter()->windowChunks(), MpxPowerMeter::ringLengthFor(48000.0f));
+    EXPECT_GT(p.powerMeter()->chunkCount(), 0);
+    EXPECT_GT(p.powerMeter()->powerSum(), 0);
     // The tilt stage ran (its display buffers, watched above, moved on); the filter's state is the
     // collect thread's and is not read here.
 
@@ -137,8 +137,8 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     tone.run(p, 2, false);
     const int32_t tiltDisplayAt = bank.tiltInputDisplay()->writeIndex();
     tone.run(p, 2, false);
-    EXPECT_EQ(p.powerMeter()->blocksFilled(), 0);
-    EXPECT_EQ(p.powerMeter()->runningSum(), 0);
+    EXPECT_EQ(p.powerMeter()->chunkCount(), 0);
+    EXPECT_EQ(p.powerMeter()->powerSum(), 0);
     EXPECT_EQ(bank.tiltInputDisplay()->writeIndex(), tiltDisplayAt);
     p.setSampleStep(nullptr);
 }
