@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <iterator>
@@ -261,6 +262,15 @@ TEST(SettingsTreeBasics, TheTreeOwnsALineBreakAndAPlainItemThatNothingFinds)
         EXPECT_NE(item, &lineBreak);
         EXPECT_NE(item, &plain);
     }
+    // The three items are parts of the tree itself, not objects of their own elsewhere.
+    const auto inTree = [&tree](const SettingsItem& item) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(&tree);
+        const auto at = reinterpret_cast<std::uintptr_t>(&item);
+        return at >= begin && at + sizeof(SettingsItem) <= begin + sizeof(SettingsTree);
+    };
+    EXPECT_TRUE(inTree(tree.placeholderItem()));
+    EXPECT_TRUE(inTree(lineBreak));
+    EXPECT_TRUE(inTree(plain));
 }
 
 TEST(SettingsTreeBasics, SlotMarksAndQueries)
