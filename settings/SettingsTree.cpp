@@ -203,6 +203,9 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         buildSegment(pages_.io, frame);
         buildSegment(pages_.processing, frame);
         buildSegment(pages_.rurezServer, frame);
+        // The complete settings end where the processing ends, and then, once its end markers
+        // are in, where the audio/FM range ends.
+        totalSettingsCount_ = static_cast<int32_t>(items_.size());
         registerEndMarker(ID_BEGIN_PROCESSING_END, "---PROCESSING END---", frame);
         registerEndMarker(ID_BEGIN_AUDIO_END, "---AUDIO END---", frame);
         loadLanguageFile({}, {});
