@@ -466,10 +466,11 @@ void SettingsItem::queueUpdate()
     if (queued_.exchange(true, std::memory_order_acq_rel))
         return;
     if (!model_->lockUpdateMutex(std::chrono::milliseconds(kMutexWaitMs))) {
-        // Mend of a fault: an item left marked queued after a timed-out wait is on no list, so
-        // no change pass clears the mark, and every later change returns above: the item would
-        // never reach its widgets again. Not on the list, it is not marked queued either; its
-        // marks stay set for its next change.
+        // Mend of a fault: the plain rule leaves `queued` set when the wait times out. The item
+        // is then on no list, so no change pass ever clears the mark, every later change returns
+        // at the claim above, and the item is never queued again: none of its changes reaches
+        // its widgets for the rest of the run. So the claim is given back here; the item is not
+        // appended, and its change marks stay set for its next change to queue it.
         queued_.store(false, std::memory_order_release);
         return;
     }

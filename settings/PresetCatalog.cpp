@@ -309,6 +309,7 @@ void PresetCatalog::markMostRecent(PresetRecord* record)
 
 void PresetCatalog::noteActivationRank(int32_t rank)
 {
+    // -1, no rank at all, starts the count again rather than being a rank below the others.
     if (rank == -1) {
         lastRecentRank_.store(-1, std::memory_order_relaxed);
         return;
@@ -404,6 +405,8 @@ void PresetCatalog::setActivePreset(PresetRecord* record, int32_t itemId)
         host_->applyPresetItemText(id, std::move(text));
     };
     apply(itemId, record != nullptr ? std::string(record->fileName()) : std::string());
+    // The presets list shows the processing's active preset by its name: the list's item follows
+    // the processing part (and is emptied with it), never one of the other parts.
     if (itemId == ID_PRESETPELRO_ACTIVE_PROCESSING)
         apply(ID_ENUMACTION_PRESETPELRO, record != nullptr ? std::string(record->name()) : std::string());
 }

@@ -131,7 +131,10 @@ public:
     // Makes the record the most recently loaded preset and rebuilds its display text (null is
     // ignored).
     void markMostRecent(PresetRecord* record);
-    // Raises the highest rank handed out to at least rank; -1 sets it back to -1 (no rank).
+    // Raises the highest rank handed out to at least rank. -1 is the rank of a preset never
+    // loaded: noting it sets the highest back to -1, so that the ranks are counted afresh (the
+    // next load gets 0); the configuration's restore never hands it -1, as it skips the rows
+    // without a rank.
     void noteActivationRank(int32_t rank);
     // The highest rank handed out so far.
     int32_t lastRecentRank() const { return lastRecentRank_.load(std::memory_order_relaxed); }

@@ -172,16 +172,16 @@ int64_t SettingsTreeHost::uptimeOrigin(int64_t now)
 
 SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePages& pages)
     : idToIndex_(kIdCount, -1), idToItem_(kIdCount, nullptr), model_(model), itemData_(std::make_unique<ItemData>()),
-      placeholder_(model_, itemData_.get(), -1, 0, 0, 0, 0, 0), host_(host != nullptr ? host : &defaultHost_),
-      pages_(pages)
+      placeholder_(model_, itemData_.get(), -1, 0, 0, 0, 0, 0),
+      lineBreak_(model_, itemData_.get(), false, false, nullptr),
+      plainItem_(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|")),
+      host_(host != nullptr ? host : &defaultHost_), pages_(pages)
 {
     for (int s = 0; s < kSlotCount; ++s) {
         slotCategoryMasks_[s] = -1;
         slotSecondMasks_[s] = -1;
     }
     try {
-        lineBreak_ = std::make_unique<BreakItem>(model_, itemData_.get(), false, false, nullptr);
-        plainItem_ = std::make_unique<SettingsItem>(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|"));
         markSlotsChanged(-1);
         buildCpuPresetLists();
         buildCoreOptions();
@@ -203,6 +203,9 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         buildSegment(pages_.io, frame);
         buildSegment(pages_.processing, frame);
         buildSegment(pages_.rurezServer, frame);
+        // The complete settings end where the processing ends, and then, once its end markers
+        // are in, where the audio/FM range ends.
+        totalSettingsCount_ = static_cast<int32_t>(items_.size());
         registerEndMarker(ID_BEGIN_PROCESSING_END, "---PROCESSING END---", frame);
         registerEndMarker(ID_BEGIN_AUDIO_END, "---AUDIO END---", frame);
         loadLanguageFile({}, {});

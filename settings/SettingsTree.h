@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/BreakItem.h"
 #include "params/CopyItem.h"
 #include "params/ItemData.h"
 #include "params/ItemLabels.h"
@@ -25,7 +26,6 @@
 #include <utility>
 #include <vector>
 
-class BreakItem;
 struct InstanceSettingsRead;
 class ItemHost;
 class PresetCatalog;
@@ -502,8 +502,8 @@ public:
     bool placeholderShown() const { return placeholderShown_; }
     // The tree's own line break (no flags, no linked item) and plain item (TYPE_EMPTY, label
     // "|"), built with the tree and never registered.
-    const BreakItem& lineBreakItem() const { return *lineBreak_; }
-    const SettingsItem& plainItem() const { return *plainItem_; }
+    const BreakItem& lineBreakItem() const { return lineBreak_; }
+    const SettingsItem& plainItem() const { return plainItem_; }
 
 private:
     // At a start: a file of the program's own saving that lacks the RDS sender's section was cut
@@ -572,9 +572,9 @@ private:
 
     // The tree's record, in its order; what this program keeps besides it follows the record.
     // Construction and teardown do not depend on this order: the only member initialisers that
-    // read other members are the text tables' owner (built after the model) and the placeholder
-    // item (built last of the record, with the model and the text tables), and the destructor's
-    // body deletes every registered item before any member goes.
+    // read other members are the text tables' owner (built after the model) and the three
+    // embedded items (built last of the record, with the model and the text tables), and the
+    // destructor's body deletes every registered item before any member goes.
     std::vector<int32_t> idToIndex_;
     std::vector<SettingsItem*> idToItem_;
     std::vector<SettingsItem*> items_;
@@ -631,7 +631,11 @@ private:
     std::atomic<bool> scheduleChanged_{false};
     ItemLabels labelScratch_;
     SettingsKey keyScratch_;
+    // The tree's own items, none of them registered: the placeholder the processing page
+    // switches, a line break without flags or linked item, and a plain item.
     CopyItem placeholder_;
+    BreakItem lineBreak_;
+    SettingsItem plainItem_;
 
     // This program's own, beside the record.
     SettingsTreeHost* host_;
@@ -655,6 +659,4 @@ private:
     // load add to; null otherwise. Held under the tree lock.
     std::vector<LoadProblem>* loadProblems_ = nullptr;
     std::atomic<bool> pendingFlag_{false};
-    std::unique_ptr<BreakItem> lineBreak_;
-    std::unique_ptr<SettingsItem> plainItem_;
 };

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <iterator>
@@ -202,6 +203,39 @@ TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
     EXPECT_EQ(tree.totalSettingsCount(), 8);
 }
 
+// A host that notes the tree's complete-settings end each time the tree asks it for the built-in
+// languages: once for the language choices, then at each language load of the construction.
+class SettingsEndWatch : public SettingsTreeHost {
+public:
+    const SettingsTree* tree = nullptr;
+    std::vector<int32_t> ends;
+    const BuiltInTextTable* builtInLanguages() override
+    {
+        if (tree != nullptr)
+            ends.push_back(tree->totalSettingsCount());
+        return nullptr;
+    }
+};
+
+TEST(SettingsTreeBasics, TheCompleteSettingsEndAtTheProcessingEndAndThenAtTheAudioFmEnd)
+{
+    TreeTestModel model;
+    SettingsEndWatch host;
+    TreeTestPage page([](SettingsTree& t, WalkFrame& f) {
+        for (int32_t id = 500; id < 506; ++id)
+            I::rule(t, f, id, "item");
+    });
+    TreePages pages;
+    pages.overview = &page;
+    pages.prepare = [&host](SettingsTree& t) { host.tree = &t; };
+    SettingsTree tree(&model, &host, pages);
+    ASSERT_GE(host.ends.size(), 3u);
+    EXPECT_EQ(host.ends[0], 0) << "before any page";
+    EXPECT_EQ(host.ends[1], 6) << "at the first language load: the items before the processing end";
+    EXPECT_EQ(host.ends[2], 8) << "at the second: the items before the audio/FM end";
+    EXPECT_EQ(tree.totalSettingsCount(), 8);
+}
+
 // An item whose label hook fails, counting its deletions.
 class FailingLabelsItem : public SettingsItem {
 public:
@@ -261,6 +295,15 @@ TEST(SettingsTreeBasics, TheTreeOwnsALineBreakAndAPlainItemThatNothingFinds)
         EXPECT_NE(item, &lineBreak);
         EXPECT_NE(item, &plain);
     }
+    // The three items are parts of the tree itself, not objects of their own elsewhere.
+    const auto inTree = [&tree](const SettingsItem& item) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(&tree);
+        const auto at = reinterpret_cast<std::uintptr_t>(&item);
+        return at >= begin && at + sizeof(SettingsItem) <= begin + sizeof(SettingsTree);
+    };
+    EXPECT_TRUE(inTree(tree.placeholderItem()));
+    EXPECT_TRUE(inTree(lineBreak));
+    EXPECT_TRUE(inTree(plain));
 }
 
 TEST(SettingsTreeBasics, SlotMarksAndQueries)
