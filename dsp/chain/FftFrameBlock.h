@@ -11,8 +11,10 @@
 // state. The base does no signal processing; its subclasses bring their own operations, and the
 // chain calls those directly. The base owns no memory: the buffers behind its pointers belong to
 // the subclass that sets them, the work areas to the bound context. The plain block of the family,
-// the band filter with its window and frame buffers, is FftBandpass (see there why it is a class
-// of its own), and its constructor is the plain block's construction on this base.
+// the band filter with its window and frame buffers, is FftBandpass: its record of about 148 KB
+// cannot follow this header inside the base without being carried by every other block of the
+// family, which keep their own fields in that place (see there). Its construction is the context
+// constructor below followed by the band filter's start values.
 class alignas(64) FftFrameBlock {
 public:
     // Byte offsets of the two work areas inside a context's scratch area.
@@ -29,6 +31,8 @@ public:
     // The defaults of an order-13 block with hop 1024, unbound, run state cleared; the family's
     // mark set.
     FftFrameBlock() { familyBuilt.store(1, std::memory_order_relaxed); }
+    // The same block bound to context (attachContext): the plain block's header.
+    explicit FftFrameBlock(const FftContext& context) : FftFrameBlock() { attachContext(context); }
     virtual ~FftFrameBlock() = default;
     FftFrameBlock(const FftFrameBlock&) = delete;
     FftFrameBlock& operator=(const FftFrameBlock&) = delete;

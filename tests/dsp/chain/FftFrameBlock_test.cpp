@@ -86,6 +86,18 @@ TEST(FftFrameBlock, AttachContext_TakesTheLastContextAndDerivesWorkAreas)
     EXPECT_EQ(block.workAreaB, nullptr);
     EXPECT_EQ(block.transformWork, otherWork);
     EXPECT_EQ(block.frameLength, 8192) << "binding leaves the geometry alone";
+
+    // Built with a context: the same defaults, bound to it.
+    FftFrameBlock::familyBuilt.store(0);
+    const FftFrameBlock bound(FftContext{scratch.data(), work});
+    EXPECT_EQ(FftFrameBlock::familyBuilt.load(), 1);
+    EXPECT_EQ(bound.scratchArea, scratch.data());
+    EXPECT_EQ(bound.workAreaA, scratch.data() + 528384);
+    EXPECT_EQ(bound.workAreaB, scratch.data() + 790592);
+    EXPECT_EQ(bound.transformWork, work);
+    EXPECT_EQ(bound.frameOrder, 13);
+    EXPECT_EQ(bound.hopLength, 1024);
+    EXPECT_EQ(bound.runFlag + bound.runValueA + bound.runValueB + bound.runValueC, 0);
 }
 
 TEST(FftFrameBlock, RecordHistory_AppendsWholePairsAndWraps)
