@@ -49,6 +49,10 @@ public:
     // the tables. An allocation that fails has written "Memory allocation of size %d failed." and
     // leaves its frame (or the ring) null: the block is then unusable, and its owner decides what
     // to do with it (hasInputFrames(), ringLength). Any thread but the audio path.
+    // The arguments are the block's whole input as the display capture and the delay bank give
+    // it: the two values of the owner's transform context travel as one FftContext pair, the
+    // samples and their multiplier (1, or 4 for a signal fed through the x4 interpolation) are
+    // nominalRate and factor, and the word the construction never reads is not taken.
     CaptureBlock(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
     // Frees the frames that exist; the rings are the base's.
     ~CaptureBlock() override;

@@ -7,13 +7,12 @@
 #include "dsp/chain/SampleMath.h"
 #include "platform/RealFft.h"
 
-FftBandpass::FftBandpass(const FftContext& context, int32_t /*order*/)
+FftBandpass::FftBandpass(const FftContext& context, int32_t /*order*/) : FftFrameBlock(context)
 {
-    // The base part is laid out for order 13 (frame 8192, half 4096, quarter 1024) by the base
-    // constructor; then, in this order: the binding, the filter's own order, frame and hop, the
-    // window, the cleared buffers and last the band, so that the block has no band until its
+    // The base part is laid out for order 13 (frame 8192, half 4096, quarter 1024) and bound by
+    // the base's context constructor; then, in this order: the filter's own order, frame and hop,
+    // the window, the cleared buffers and last the band, so that the block has no band until its
     // caller gives it one.
-    attachContext(context);
     fftOrder = kOrder;
     frameLength = kFrameLength;
     writePos = 0;

@@ -37,8 +37,9 @@ float* FftFrameBlock::attachContext(const FftContext& context)
     return transformWork;
 }
 
-void FftFrameBlock::applyFrameGeometry(int32_t order, float rate, bool compact)
+void FftFrameBlock::applyFrameGeometry(int32_t order, float rate)
 {
+    const bool compact = compactLayout != 0;
     if (rate > 0.0f)
         sampleRate = rate;
     frameOrder = order;
@@ -59,4 +60,6 @@ void FftFrameBlock::applyFrameGeometry(int32_t order, float rate, bool compact)
     auxCountA = 0;
     auxCountB = 0;
     auxCountC = 0;
+    auxCountD = 0;
+    auxCountE = 0;
 }

@@ -11,8 +11,10 @@
 // state. The base does no signal processing; its subclasses bring their own operations, and the
 // chain calls those directly. The base owns no memory: the buffers behind its pointers belong to
 // the subclass that sets them, the work areas to the bound context. The plain block of the family,
-// the band filter with its window and frame buffers, is FftBandpass (see there why it is a class
-// of its own), and its constructor is the plain block's construction on this base.
+// the band filter with its window and frame buffers, is FftBandpass: its record of about 148 KB
+// cannot follow this header inside the base without being carried by every other block of the
+// family, which keep their own fields in that place (see there). Its construction is the context
+// constructor below followed by the band filter's start values.
 class alignas(64) FftFrameBlock {
 public:
     // Byte offsets of the two work areas inside a context's scratch area.
@@ -29,6 +31,8 @@ public:
     // The defaults of an order-13 block with hop 1024, unbound, run state cleared; the family's
     // mark set.
     FftFrameBlock() { familyBuilt.store(1, std::memory_order_relaxed); }
+    // The same block bound to context (attachContext): the plain block's header.
+    explicit FftFrameBlock(const FftContext& context) : FftFrameBlock() { attachContext(context); }
     virtual ~FftFrameBlock() = default;
     FftFrameBlock(const FftFrameBlock&) = delete;
     FftFrameBlock& operator=(const FftFrameBlock&) = delete;
@@ -50,11 +54,11 @@ public:
     float* attachContext(const FftContext& context);
 
     // Lays the block out for frames of the given order: lengths, masks, hop (half length shifted
-    // right by hopShift), history counts (compact: the ring has no two spare entries and the span
-    // is 64 values shorter), and framePosition, historyWriteIndex and the aux counts back to 0.
-    // The sample rate is set only when a positive rate is given. Binding, run state and buffer
-    // pointers stay.
-    void applyFrameGeometry(int32_t order, float rate, bool compact);
+    // right by hopShift), history counts (when compactLayout is set the ring has no two spare
+    // entries and the span is 64 values shorter), and historyWriteIndex and the six framing
+    // counters back to 0. The sample rate is set only when a positive rate is given. Binding, run
+    // state and buffer pointers stay.
+    void applyFrameGeometry(int32_t order, float rate);
 
     // Span in 32-bit values: 2 x frameLength (less 64 in the compact layout).
     int32_t spanLength = 14272;
@@ -62,15 +66,22 @@ public:
     float sampleRate = 0.0f;
     // hopLength is halfLength shifted right by this; set by the subclass.
     int32_t hopShift = 2;
+    // The compact history layout (no padding of the span, no spare ring entries), read by every
+    // frame geometry the block takes; a block's owner sets it before the geometry (no block of
+    // this program is laid out compact).
+    uint8_t compactLayout = 0;
     // 2 x (frameLength - 2 x hopLength).
     int32_t innerLength = 12288;
     // 2 x (frameLength - hopLength): values that recordHistory appends.
     int32_t historyCount = 14336;
-    // Subclass use; the frame geometry returns it to 0.
+    // The first of the six framing counters (with auxCountA..E); subclass use, the frame geometry
+    // returns it to 0.
     int32_t framePosition = 0;
-    // Subclass use (the low-pass blocks scale both by one factor at their lower band edge).
-    float scaleA = 0.0f;
-    float scaleB = 0.0f;
+    // The two channel means of the frame being filtered, left and right: the low-pass blocks take
+    // them out before the forward transform, scale both at their lower band edge and add them back
+    // after the inverse, which clears them.
+    float meanLeft = 0.0f;
+    float meanRight = 0.0f;
     // Subclass use.
     uint8_t flagA = 0;
     // Subclass use (the low-pass blocks choose their fade-window constants by it).
@@ -116,16 +127,20 @@ public:
     float* historyRing = nullptr;
     // Subclass buffers.
     float* auxBufferA = nullptr;
-    // Subclass buffer (the low-pass blocks: their fade window of hopLength floats).
+    // Subclass buffer (the low-pass blocks: their fade window, rising from 0 to 1).
     float* fadeWindow = nullptr;
+    // Floats of the fade window now built; 0 while there is none.
+    int32_t fadeLength = 0;
     float* auxBufferB = nullptr;
     float* auxBufferC = nullptr;
     // The ring entry recordHistory writes next.
     int32_t historyWriteIndex = 0;
     // historyRingLength - 1 (0 in the compact layout); subclass use.
     int32_t historyMark = 14337;
-    // Subclass use; the frame geometry returns them to 0.
+    // The other five framing counters; subclass use, the frame geometry returns them to 0.
     int32_t auxCountA = 0;
     int32_t auxCountB = 0;
     int32_t auxCountC = 0;
+    int32_t auxCountD = 0;
+    int32_t auxCountE = 0;
 };

@@ -74,7 +74,7 @@ FftLowpass::FftLowpass(int32_t order, int32_t extraCount, int32_t frameCount, in
     }
 
     // The geometry of order 11 until a user sets its own; rate and run counters are not touched.
-    applyFrameGeometry(11, 0.0f, false);
+    applyFrameGeometry(11, 0.0f);
     if (inputHalf != nullptr)
         buildFadeWindow();
 }
@@ -90,6 +90,7 @@ FftLowpass::~FftLowpass()
         *p = nullptr;
     }
     historySource = nullptr;
+    fadeLength = 0;
     if (ownsSettings)
         delete settings;
     settings = nullptr;
@@ -131,6 +132,7 @@ void FftLowpass::buildFadeWindow()
         const float t = std::min(1.0f, std::max(0.0f, (static_cast<float>(i) - start) * inverse));
         fadeWindow[i] = 0.5f - 0.5f * std::cos(kPi * t);
     }
+    fadeLength = count;
 }
 
 void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
@@ -141,7 +143,7 @@ void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
     // the others the shift is undefined and the block stays as it was.
     if (desc.order < 0 || desc.order > kLargestLaidOutOrder)
         return;
-    applyFrameGeometry(desc.order, 0.0f, compactMode);
+    applyFrameGeometry(desc.order, 0.0f);
     sampleRate = desc.sampleRate;
     runValueA = 0;
     runValueB = 8;
@@ -216,8 +218,8 @@ void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)
     if (ownStep && u <= 0) {
         // The frame means bypass the transform: they take the ramp's value at bin 0.
         const float atZero = 1.0f - static_cast<float>(-u) * w;
-        scaleA *= atZero;
-        scaleB *= atZero;
+        meanLeft *= atZero;
+        meanRight *= atZero;
     }
     if (u < 0) {
         s = 1.0f + static_cast<float>(u) * w;
@@ -361,9 +363,9 @@ bool FftLowpass::analyzeFrame(float* store, float* bins, int32_t shift)
         sumR += hop[2 * t + 1];
     }
     const float inverseN = 1.0f / static_cast<float>(n);
-    scaleA = sumL * inverseN;
-    scaleB = sumR * inverseN;
-    const float mean[2] = {scaleA, scaleB};
+    meanLeft = sumL * inverseN;
+    meanRight = sumR * inverseN;
+    const float mean[2] = {meanLeft, meanRight};
 
     for (int32_t k = 0; k < overlap; k += f) {
         const float* h = hop + 2 * (n - 2 * overlap + k);
@@ -424,8 +426,8 @@ bool FftLowpass::synthesizeFrame(const float* bins, float* store, int32_t shift)
         }
     }
 
-    if (!(scaleA == 0.0f && scaleB == 0.0f)) {
-        const float mean[2] = {scaleA, scaleB};
+    if (!(meanLeft == 0.0f && meanRight == 0.0f)) {
+        const float mean[2] = {meanLeft, meanRight};
         for (int32_t k = 0; k < overlap; k += f) {
             float* head = frame + 2 * (k >> shift);
             float* tail = frame + 2 * ((n - overlap + k) >> shift);
@@ -439,8 +441,8 @@ bool FftLowpass::synthesizeFrame(const float* bins, float* store, int32_t shift)
             p[0] += mean[0];
             p[1] += mean[1];
         }
-        scaleA = 0.0f;
-        scaleB = 0.0f;
+        meanLeft = 0.0f;
+        meanRight = 0.0f;
     }
 
     const float c = 1.0f / static_cast<float>(f);

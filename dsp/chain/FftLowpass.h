@@ -53,7 +53,7 @@ public:
 
     // Takes the geometry of the block a descriptor describes: order, sample rate, frame size 2^order,
     // half size, hop (half size >> hopShift), the history lengths (in the compact layout when
-    // compactMode is set), positions 0 and run counters 0 and 8; a block with frame buffers of its
+    // compactLayout is set), positions 0 and run counters 0 and 8; a block with frame buffers of its
     // own and a fade window then rebuilds its fade ramp for a hop above 0 (buildFadeWindow), any
     // other block keeps the ramp it has (or has none). Orders 0..29 are laid
     // out this way (processFrames does nothing for those without a real-FFT set-up); any other
@@ -90,7 +90,7 @@ public:
     bool processOwnFrameAs(ProcessorBuild::Build build);
 
     // The analysis half of the own step: from the n = hopLength pairs of store followed by the
-    // frameLength - n pairs of historySource, removes the frame's means (into scaleA, scaleB), fades
+    // frameLength - n pairs of historySource, removes the frame's means (into meanLeft, meanRight), fades
     // the first n pairs in and the last n out with fadeWindow, keeps the hop's last n pairs in store,
     // takes every 2^shift-th pair into the frame buffer and transforms it at order frameOrder - shift
     // into spectrum (4 floats per bin), then scales bins below halfLength >> shift by 2^shift and
@@ -132,9 +132,6 @@ public:
     float* output = nullptr;
     // Never set by the system; freed when set.
     float* spareBuffer = nullptr;
-    // The compact history layout (no padding of the spans, no spare ring entries); never set by
-    // the system.
-    bool compactMode = false;
     // The constructor's counts, kept for the owner.
     int32_t extraBufferCount = 0;
     int32_t frameBufferCount = 0;

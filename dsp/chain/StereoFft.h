@@ -24,15 +24,17 @@ public:
 
     // Works in the areas of the context the block is bound to now (null areas: every call fails).
     explicit StereoFft(const FftFrameBlock& block);
-    // Works in the given areas (kAreaFloats floats each) with the given transform work buffer
-    // (may be null).
+    // Works in the given areas (kAreaFloats floats each, 32-byte aligned) with the given transform
+    // work buffer (may be null).
     StereoFft(float* leftArea, float* rightArea, float* transformWork);
 
     // N = 2^order frames (2N floats) into the packed spectrum (2N + 4 floats). False, with nothing
     // written, when order is outside 1..16, its set-up is missing or the context has no areas.
     // frames and spectrum must not be the work areas.
     bool forward(float* spectrum, int32_t order, const float* frames) const;
-    // The packed spectrum (2N + 4 floats, unchanged) back into N frames; false as forward.
+    // The packed spectrum (2N + 4 floats, unchanged) back into N frames; false as forward. The
+    // split into the work areas moves whole vector groups: spectrum must be 16-byte aligned and
+    // readable for 2N + 16 floats, and the areas 32-byte aligned (a context's are).
     bool inverse(const float* spectrum, int32_t order, float* frames) const;
 
     // Both transforms exist in the two builds of ProcessorBuild, the data movements around the

@@ -281,36 +281,36 @@ __attribute__((target("avx2"))) void interleave64_avx2(const float* first, const
     interleaveBins(first, second, out, whole, bins);
 }
 
+// The vector splits move whole groups past bin n/2 (one element for SSE, three for AVX2 when n is
+// a multiple of their width) instead of finishing with single bins: the channel areas they write
+// have room for n + 8 floats and the inverse transforms read bins 0..n/2 only, so the extra
+// elements cost nothing and every group is one aligned store per channel.
 __attribute__((target("sse2"))) void deinterleave64_sse(float* left, float* right,
                                                         const float* packed, int32_t n)
 {
-    const int32_t bins = binsOf(n);
-    const int32_t whole = bins - bins % 2;
-    for (int32_t k = 0; k < whole; k += 2) {
-        const __m128d a = _mm_loadu_pd(reinterpret_cast<const double*>(packed + 4 * k));
-        const __m128d b = _mm_loadu_pd(reinterpret_cast<const double*>(packed + 4 * k + 4));
-        _mm_storeu_pd(reinterpret_cast<double*>(left + 2 * k), _mm_unpacklo_pd(a, b));
-        _mm_storeu_pd(reinterpret_cast<double*>(right + 2 * k), _mm_unpackhi_pd(a, b));
+    const int32_t last = 2 * (n / 4);
+    for (int32_t k = 0; k <= last; k += 2) {
+        const __m128d a = _mm_load_pd(reinterpret_cast<const double*>(packed + 4 * k));
+        const __m128d b = _mm_load_pd(reinterpret_cast<const double*>(packed + 4 * k + 4));
+        _mm_store_pd(reinterpret_cast<double*>(left + 2 * k), _mm_unpacklo_pd(a, b));
+        _mm_store_pd(reinterpret_cast<double*>(right + 2 * k), _mm_unpackhi_pd(a, b));
     }
-    deinterleaveBins(left, right, packed, whole, bins);
 }
 
 __attribute__((target("avx2"))) void deinterleave64_avx2(float* left, float* right,
                                                          const float* packed, int32_t n)
 {
-    const int32_t bins = binsOf(n);
-    const int32_t whole = bins - bins % 4;
-    for (int32_t k = 0; k < whole; k += 4) {
+    const int32_t last = 4 * (n / 8);
+    for (int32_t k = 0; k <= last; k += 4) {
         const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(packed + 4 * k));
         const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(packed + 4 * k + 8));
         const __m256d lo = _mm256_unpacklo_pd(a, b);  // l0 l2 | l1 l3
         const __m256d hi = _mm256_unpackhi_pd(a, b);  // r0 r2 | r1 r3
-        _mm256_storeu_pd(reinterpret_cast<double*>(left + 2 * k),
-                         _mm256_permute4x64_pd(lo, _MM_SHUFFLE(3, 1, 2, 0)));
-        _mm256_storeu_pd(reinterpret_cast<double*>(right + 2 * k),
-                         _mm256_permute4x64_pd(hi, _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm256_store_pd(reinterpret_cast<double*>(left + 2 * k),
+                        _mm256_permute4x64_pd(lo, _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm256_store_pd(reinterpret_cast<double*>(right + 2 * k),
+                        _mm256_permute4x64_pd(hi, _MM_SHUFFLE(3, 1, 2, 0)));
     }
-    deinterleaveBins(left, right, packed, whole, bins);
 }
 
 #else  // no vector kernels on this processor family: the plain routines stand in

@@ -58,7 +58,14 @@ void interleave64_avx2(const float* first, const float* second, float* out, int3
 // k = 0..n/2; the same counts.
 void deinterleave64(float* left, float* right, const float* packed, int32_t n);
 void deinterleave64_as(ProcessorBuild::Build build, float* left, float* right, const float* packed, int32_t n);
+// The same mapping in whole groups, for n >= 0, with the bins every family moves the same: two
+// bins per step with 16-byte aligned loads and stores, for bins 0..2 (n/4) + 1 (one past n/2 when
+// n is a multiple of 4). left and right must be 16-byte aligned with room for n + 4 floats, packed
+// 16-byte aligned and readable for 2n + 8 floats.
 void deinterleave64_sse(float* left, float* right, const float* packed, int32_t n);
+// Four bins per step with 32-byte aligned stores, for bins 0..4 (n/8) + 3 (three past n/2 when n
+// is a multiple of 8). left and right must be 32-byte aligned with room for n + 8 floats, packed
+// readable for 2n + 16 floats.
 void deinterleave64_avx2(float* left, float* right, const float* packed, int32_t n);
 
 // The routines of one family. A vector family moves whole groups of `group` frames only in the

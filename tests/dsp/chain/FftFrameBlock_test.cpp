@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 TEST(FftFrameBlock, DefaultsAreAnUnboundOrder13Block)
@@ -27,6 +29,42 @@ TEST(FftFrameBlock, DefaultsAreAnUnboundOrder13Block)
     EXPECT_EQ(block.transformWork, nullptr);
     EXPECT_EQ(block.scratchArea, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(&block) % 64, 0u);
+    // Not laid out compact, no channel means, no fade window, the six framing counters at 0.
+    EXPECT_EQ(block.compactLayout, 0);
+    EXPECT_EQ(block.meanLeft, 0.0f);
+    EXPECT_EQ(block.meanRight, 0.0f);
+    EXPECT_EQ(block.fadeWindow, nullptr);
+    EXPECT_EQ(block.fadeLength, 0);
+    const int32_t counters[6] = {block.framePosition, block.auxCountA, block.auxCountB,
+                                 block.auxCountC, block.auxCountD, block.auxCountE};
+    for (int32_t c : counters)
+        EXPECT_EQ(c, 0);
+}
+
+// The header's fields lie in the order the blocks' users know them: the span, rate and hop shift
+// with the compact switch, the inner and history counts, the first framing counter, the two
+// channel means, ..., the fade window with its length, ..., the history write index and mark and
+// the other framing counters.
+TEST(FftFrameBlock, HeaderFieldsLieInTheirOrder)
+{
+    FftFrameBlock block;
+    const auto at = [&block](const void* field) {
+        return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&block);
+    };
+    const std::ptrdiff_t order[] = {
+        at(&block.spanLength),   at(&block.sampleRate),        at(&block.hopShift),
+        at(&block.compactLayout), at(&block.innerLength),      at(&block.historyCount),
+        at(&block.framePosition), at(&block.meanLeft),         at(&block.meanRight),
+        at(&block.fadeShapeFlag), at(&block.runValueA),        at(&block.runValueB),
+        at(&block.frameOrder),    at(&block.frameLength),      at(&block.hopLength),
+        at(&block.frameMask),     at(&block.halfLength),       at(&block.halfMask),
+        at(&block.historyRingLength), at(&block.fadeWindow),   at(&block.fadeLength),
+        at(&block.historyWriteIndex), at(&block.historyMark),  at(&block.auxCountA),
+        at(&block.auxCountB),     at(&block.auxCountC),        at(&block.auxCountD),
+        at(&block.auxCountE),
+    };
+    for (size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
 }
 
 TEST(FftFrameBlock, AttachContext_TakesTheLastContextAndDerivesWorkAreas)
@@ -48,6 +86,18 @@ TEST(FftFrameBlock, AttachContext_TakesTheLastContextAndDerivesWorkAreas)
     EXPECT_EQ(block.workAreaB, nullptr);
     EXPECT_EQ(block.transformWork, otherWork);
     EXPECT_EQ(block.frameLength, 8192) << "binding leaves the geometry alone";
+
+    // Built with a context: the same defaults, bound to it.
+    FftFrameBlock::familyBuilt.store(0);
+    const FftFrameBlock bound(FftContext{scratch.data(), work});
+    EXPECT_EQ(FftFrameBlock::familyBuilt.load(), 1);
+    EXPECT_EQ(bound.scratchArea, scratch.data());
+    EXPECT_EQ(bound.workAreaA, scratch.data() + 528384);
+    EXPECT_EQ(bound.workAreaB, scratch.data() + 790592);
+    EXPECT_EQ(bound.transformWork, work);
+    EXPECT_EQ(bound.frameOrder, 13);
+    EXPECT_EQ(bound.hopLength, 1024);
+    EXPECT_EQ(bound.runFlag + bound.runValueA + bound.runValueB + bound.runValueC, 0);
 }
 
 TEST(FftFrameBlock, RecordHistory_AppendsWholePairsAndWraps)
@@ -121,7 +171,7 @@ TEST(FftFrameBlock, Reset_ClearsOnlyTheRunState)
     float ring[8] = {};
     FftFrameBlock block;
     block.attachContext({nullptr, ring});
-    block.applyFrameGeometry(11, 48000.0f, false);
+    block.applyFrameGeometry(11, 48000.0f);
     block.historyRing = ring;
     block.historyWriteIndex = 5;
     block.runFlag = 1;
@@ -156,8 +206,11 @@ TEST(FftFrameBlock, FrameGeometry_Order11PlainAndCompact)
         block.auxCountA = 1;
         block.auxCountB = 2;
         block.auxCountC = 3;
+        block.auxCountD = 4;
+        block.auxCountE = 5;
         block.sampleRate = 44100.0f;
-        block.applyFrameGeometry(11, 0.0f, c.compact);
+        block.compactLayout = c.compact ? 1 : 0;
+        block.applyFrameGeometry(11, 0.0f);
         EXPECT_EQ(block.sampleRate, 44100.0f) << "no rate given: the rate stays";
         EXPECT_EQ(block.frameOrder, 11);
         EXPECT_EQ(block.frameLength, 2048);
@@ -172,6 +225,7 @@ TEST(FftFrameBlock, FrameGeometry_Order11PlainAndCompact)
         EXPECT_EQ(block.historyMark, c.mark);
         EXPECT_EQ(block.framePosition, 0);
         EXPECT_EQ(block.historyWriteIndex, 0);
-        EXPECT_EQ(block.auxCountA + block.auxCountB + block.auxCountC, 0);
+        EXPECT_EQ(block.auxCountA + block.auxCountB + block.auxCountC + block.auxCountD + block.auxCountE, 0);
+        EXPECT_EQ(block.compactLayout, c.compact ? 1 : 0) << "the geometry reads the switch, never writes it";
     }
 }

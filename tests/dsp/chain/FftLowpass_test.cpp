@@ -222,13 +222,14 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfABlockWithFrameBuffer
         ASSERT_NE(block.frameBuffers[0], nullptr);
         block.hopShift = 0;
         block.fadeShapeFlag = c.narrow;
-        block.compactMode = c.compact;
+        block.compactLayout = c.compact ? 1 : 0;
         block.prepareForBlock(descriptor(c.order, 48000.0f));
         const std::string what = "order " + std::to_string(c.order) + (c.narrow ? " narrow" : "") + (c.compact ? " compact" : "");
         ASSERT_EQ(block.hopLength, c.hop) << what;
         EXPECT_EQ(block.spanLength, c.span) << what;
         EXPECT_EQ(block.historyRingLength, c.ring) << what;
         EXPECT_EQ(block.historyMark, c.mark) << what;
+        EXPECT_EQ(block.fadeLength, c.hop) << what;
         EXPECT_NEAR(block.fadeWindow[c.hop / 4], c.quarter, 1e-3f) << what;
         EXPECT_NEAR(block.fadeWindow[c.hop / 2], c.half, 1e-6f) << what;
         EXPECT_NEAR(block.fadeWindow[c.hop - 1], c.last, 1e-6f) << what;

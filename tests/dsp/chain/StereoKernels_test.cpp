@@ -71,15 +71,25 @@ TEST(StereoKernels, EveryFamilyMovesWhatThePlainRoutineMovesAndNothingOutsideIt)
             }
             EXPECT_TRUE(packed.guardsIntact());
 
-            const std::vector<float> packedIn = numbered(4 * bins, 3.0f);
-            GuardedFloats specL(2 * bins, -1.0f);
-            GuardedFloats specR(2 * bins, -1.0f);
+            // The plain split moves bins 0..n/2; a vector split moves whole groups (two bins for
+            // SSE, four for AVX2) up to the group that holds bin n/2, into aligned areas with room
+            // for them, and is only asked for n >= 0.
+            const bool plain = family == KernelFamily::Plain;
+            if (!plain && count < 0)
+                continue;
+            const int width = kernelSet(family).group / 2;
+            const int moved = plain ? bins : (count / (2 * width)) * width + width;
+            GuardedFloats packedIn(4 * moved);
+            for (int i = 0; i < 4 * moved; ++i)
+                packedIn[i] = 3.0f + static_cast<float>(i);
+            GuardedFloats specL(2 * moved, -1.0f);
+            GuardedFloats specR(2 * moved, -1.0f);
             kernelSet(family).deinterleave64(specL.data(), specR.data(), packedIn.data(), count);
-            for (int k = 0; k < bins; ++k) {
-                EXPECT_EQ(specL[2 * k], packedIn[static_cast<size_t>(4 * k)]);
-                EXPECT_EQ(specL[2 * k + 1], packedIn[static_cast<size_t>(4 * k + 1)]);
-                EXPECT_EQ(specR[2 * k], packedIn[static_cast<size_t>(4 * k + 2)]);
-                EXPECT_EQ(specR[2 * k + 1], packedIn[static_cast<size_t>(4 * k + 3)]);
+            for (int k = 0; k < moved; ++k) {
+                EXPECT_EQ(specL[2 * k], packedIn[4 * k]) << k;
+                EXPECT_EQ(specL[2 * k + 1], packedIn[4 * k + 1]) << k;
+                EXPECT_EQ(specR[2 * k], packedIn[4 * k + 2]) << k;
+                EXPECT_EQ(specR[2 * k + 1], packedIn[4 * k + 3]) << k;
             }
             EXPECT_TRUE(specL.guardsIntact() && specR.guardsIntact());
         }
@@ -105,18 +115,27 @@ TEST(StereoKernels, WorkedCountsOfTheFrameAndSpectrumMovements)
         {"pack n = 7: bins 0..3, eight elements", KernelFamily::Plain, 7, 16},
         {"pack n = 1: bin 0 only", KernelFamily::Sse, 1, 4},
         {"unpack n = 2: bins 0 and 1", KernelFamily::Plain, 2, 4},
-        {"unpack n = 8: bins 0..4", KernelFamily::Avx2, 8, 10},
-        {"unpack n = 1: bin 0", KernelFamily::Sse, 1, 2},
+        {"unpack n = 8, plain: bins 0..4", KernelFamily::Plain, 8, 10},
+        {"unpack n = 8, 2-bin groups: bins 0..5", KernelFamily::Sse, 8, 12},
+        {"unpack n = 8, 4-bin groups: bins 0..7", KernelFamily::Avx2, 8, 16},
+        {"unpack n = 12, 4-bin groups: bins 0..7", KernelFamily::Avx2, 12, 16},
+        {"unpack n = 1, 2-bin groups: bins 0 and 1", KernelFamily::Sse, 1, 4},
+        {"unpack n = 1, plain: bin 0", KernelFamily::Plain, 1, 2},
     };
     const std::vector<KernelFamily> families = availableKernelFamilies();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (std::find(families.begin(), families.end(), c.family) == families.end())
             continue;
-        const std::vector<float> a = numbered(64, 1.0f);
-        const std::vector<float> b = numbered(64, 101.0f);
-        std::vector<float> out(64, 0.0f);
-        std::vector<float> out2(64, 0.0f);
+        // Aligned areas: the vector spectrum splits store whole aligned groups.
+        GuardedFloats a(64);
+        GuardedFloats b(64);
+        for (int i = 0; i < 64; ++i) {
+            a[i] = 1.0f + static_cast<float>(i);
+            b[i] = 101.0f + static_cast<float>(i);
+        }
+        GuardedFloats out(64, 0.0f);
+        GuardedFloats out2(64, 0.0f);
         const std::string what = c.what;
         if (what.rfind("interleave", 0) == 0)
             kernelSet(c.family).interleaveStereo(a.data(), b.data(), out.data(), c.count);
@@ -126,7 +145,7 @@ TEST(StereoKernels, WorkedCountsOfTheFrameAndSpectrumMovements)
             kernelSet(c.family).interleave64(a.data(), b.data(), out.data(), c.count);
         else
             kernelSet(c.family).deinterleave64(out.data(), out2.data(), a.data(), c.count);
-        const auto written = std::count_if(out.begin(), out.end(), [](float x) { return x != 0.0f; });
+        const auto written = std::count_if(out.data(), out.data() + 64, [](float x) { return x != 0.0f; });
         EXPECT_EQ(written, c.floatsWritten);
     }
 }
@@ -147,10 +166,11 @@ TEST(StereoKernels, BitPatternsPassUnchanged)
         kernelSet(family).deinterleaveStereo(l, r, frames, 8);
         kernelSet(family).interleaveStereo(l, r, back, 8);
         EXPECT_TRUE(sameBits(back, frames, 16));
-        float specL[10];
-        float specR[10];
+        // Room and alignment for the vector splits' whole groups past bin 4.
+        alignas(32) float specL[16];
+        alignas(32) float specR[16];
         float packed[20];
-        float spectrum[20];
+        alignas(32) float spectrum[32] = {};
         for (int i = 0; i < 20; ++i)
             spectrum[i] = patterns[(i * 5) % 8];
         kernelSet(family).deinterleave64(specL, specR, spectrum, 8);
