@@ -558,11 +558,9 @@ public:
 
     // The number of network adapters (the first call reads them from the system).
     int32_t networkAdapterCount() override;
-    // Copies adapter entry index into out; outside the list "Invalid index", "0.0.0.0", "::0",
-    // -1; without the list three empty texts and -1.
-    void networkAdapterAt(NetworkAdapterEntry& out, int32_t index) override;
-    // Does nothing.
-    void reservedOperation() override {}
+    // Adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1; without the
+    // list three empty texts and -1.
+    NetworkAdapterEntry networkAdapterEntry(int32_t index) override;
     // A view's redraw preparation: the display capture frees idle rings for the view.
     void prepareRedraw(int view) override;
     // Builds framework A (three chain slots, its threads started), its chain context (placements
