@@ -331,6 +331,9 @@ void ProcessingState::recordIoStatus(float period)
     // The FM and streaming outputs: the same entry as the normal output's (fill, status, the
     // buffer watch's restart progress), in histories of their own, so that their watch's
     // progress is kept beside their fill as the normal output's is. Neither has a buffer warning.
+    // The recording's own table of histories lists only the first three status histories; the
+    // I/O exchange is given these two as well, and they are kept. No read-out shows them yet: the
+    // program page's buffer meters are bound to histories 0 to 2 only.
     const int others[][2] = {{kFmOutputStatusHistory, kFmOutputKind},
                              {kStreamingOutputStatusHistory, kStreamingOutputKind}};
     for (const auto& [history, kind] : others) {
