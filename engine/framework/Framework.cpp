@@ -338,7 +338,8 @@ void Framework::attachChainContext(ChainContext* context)
     // asks for them) and may be building one now: under its lock, each slot it built without a
     // context gets the context's part of it here.
     std::lock_guard<std::mutex> lock(prepareMutex_);
-    links_.context = context;
+    // Published for an inline collect pass that waits for the context (collectStepBody).
+    std::atomic_ref<ChainContext*>(links_.context).store(context, std::memory_order_release);
     if (context == nullptr)
         return;
     for (int s = 0; s < slotsPrepared(); ++s) {
@@ -1138,9 +1139,12 @@ inline void Framework::collectStepBody(bool threaded, CollectBuild build)
     }
     if (threaded)
         (void)waitUnlessStopped(slotOutputReady_[0]);
+    else if (!waitForChainContext())
+        return;
     for (;;) {
         // Before the framework has its chain context no pass runs (no block is launched without
-        // one either): the step goes on to the end-of-pass check.
+        // one either): on its own thread the step goes on to the end-of-pass check and waits for
+        // the next signal; inline it has waited for the context above.
         if (links_.context != nullptr) {
             applyThreadCpuPlacement(&currentThread(), outputTargetValues(), placementState_[1]);
             if (stop_.load(std::memory_order_acquire))
@@ -1168,6 +1172,26 @@ inline void Framework::collectStepBody(bool threaded, CollectBuild build)
             return;
         (void)waitUnlessStopped(slotOutputReady_[0]);
     }
+}
+
+bool Framework::waitForChainContext()
+{
+    // The inline pass runs no pass without the chain context: it tests again until the context
+    // is attached or a stop is requested, sleeping a millisecond between the tests so that the
+    // wait never spins. The chain step that runs the pass has used the context already, so in
+    // the running program the context is there at the first test.
+    for (;;) {
+        if (stop_.load(std::memory_order_acquire))
+            return false;
+        if (std::atomic_ref<ChainContext*>(links_.context).load(std::memory_order_acquire) != nullptr)
+            return true;
+        Sleep(1);
+    }
+}
+
+void Framework::collectInlinePass()
+{
+    collectStep(false);
 }
 
 void Framework::waitForCollectThreadIdle()

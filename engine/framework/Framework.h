@@ -286,6 +286,10 @@ public:
     // Gives a framework built without its chain context the context, once, on the constructing
     // thread while its threads still wait for their first block.
     void attachChainContext(ChainContext* context);
+    // One collect pass in its inline form, as chain slot 0 runs it in the launcher's thread after
+    // its block when the framework runs without chain threads. Without a chain context it first
+    // waits for one, or for a stop request, which ends it without a pass.
+    void collectInlinePass();
 
     // --- the builds of the collect loop ---
     // The build for a processor with or without AVX2 and FMA: Wide only with both.
@@ -528,6 +532,8 @@ private:
     void collectStepBody(bool threaded, CollectBuild build);
     void collectStepBaseline(bool threaded);
     void collectStepWide(bool threaded);
+    // The inline pass's wait for the chain context: true once it is attached, false on a stop.
+    bool waitForChainContext();
     void collectSlot(int slot, bool threaded, CollectBuild build);
     void ringInput(int slot, int ring, const FrameGeometry& g, const float* source, int channels);
     // The self-test's replacement of ring k's block (test frames, then overlap silent frames);

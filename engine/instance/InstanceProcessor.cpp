@@ -618,13 +618,11 @@ int32_t InstanceProcessor::networkAdapterCount()
     return networkAdapters_->count();
 }
 
-void InstanceProcessor::networkAdapterAt(NetworkAdapterEntry& out, int32_t index)
+NetworkAdapterEntry InstanceProcessor::networkAdapterEntry(int32_t index)
 {
-    if (!networkAdapters_) {
-        out = NetworkAdapterEntry{"", "", "", -1};
-        return;
-    }
-    out = networkAdapters_->entry(index);
+    if (!networkAdapters_)
+        return NetworkAdapterEntry{"", "", "", -1};
+    return networkAdapters_->entry(index);
 }
 
 DelayBank& InstanceProcessor::delayBank()

@@ -135,6 +135,13 @@ private:
 // own tests do).
 inline constexpr bool frameworkAEnabled = false;
 
+// Besides its base part the processor is a PlacementSource: the table of thread placements in
+// force is the processor's own (placement() reads its committed entries), and what reads it
+// holds the processor itself as that table: its chain context B, the hub's output targets and the
+// sound-card engine's overseer, hand-over and audio input threads, whose placement settings the
+// audio road builds from the processor (audio_io's PlacementSetting). A member standing in for
+// the table would give those readers a second object to keep alive beside the processor for the
+// same entries; the second base adds no member and no operation to the processor's own four.
 class InstanceProcessor : public InstanceProcessorBase, public PlacementSource {
 public:
     // Floats of the per-block step's conversion buffer: two 32,768-sample blocks, the largest
@@ -158,9 +165,11 @@ public:
     // contexts, the timing record, the placements, display capture and setup B, the rate plan,
     // the band filters, the frameworks and the frame exchange; the data folders, noise sources,
     // schedule table, instance number and the values follow with the rest of the class, the
-    // action mutex among them. The owners are private and reached through the accessors below:
-    // the accessors hand out the objects, never the owning pointers, so no reader can reseat or
-    // free an object that other threads still use, which public owners would allow.
+    // action mutex among them. The owners are private and reached through the accessors below,
+    // where the processor's description has its members read and written directly: the
+    // accessors hand out the objects, never the owning pointers, so no reader (the settings
+    // application, the per-block code, the GUI) can reseat or free an object that the real-time
+    // threads still use, which public owners would allow. The plain values stay public members.
     //
     // Two raw 262,144-byte buffers (contents not set), owned; null where the storage could not be
     // had. Nothing uses them; the processor's destructor frees them last.
@@ -541,7 +550,9 @@ public:
     // owner: the model that holds the processor (not used by it); start: the start record (null:
     // instance 0, no engine record, option 0); body and outputs: framework B's chain body and
     // collect outputs (null: the Zidud_OZ chain body B, normal output only). All must outlive the
-    // processor. Throws std::bad_alloc or std::system_error when a part cannot be had; nothing is
+    // processor. The model passes owner and start only, as the processor is described with; body
+    // and outputs are the tests' seam, through which they run framework B with a chain body and
+    // outputs of their own, and default to what the model's processor gets. Throws std::bad_alloc or std::system_error when a part cannot be had; nothing is
     // left running or allocated then.
     explicit InstanceProcessor(Model* owner = nullptr, const InstanceStartInfo* start = nullptr,
                                ChainBody* body = nullptr, CollectOutputs* outputs = nullptr);
@@ -558,11 +569,9 @@ public:
 
     // The number of network adapters (the first call reads them from the system).
     int32_t networkAdapterCount() override;
-    // Copies adapter entry index into out; outside the list "Invalid index", "0.0.0.0", "::0",
-    // -1; without the list three empty texts and -1.
-    void networkAdapterAt(NetworkAdapterEntry& out, int32_t index) override;
-    // Does nothing.
-    void reservedOperation() override {}
+    // Adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1; without the
+    // list three empty texts and -1.
+    NetworkAdapterEntry networkAdapterEntry(int32_t index) override;
     // A view's redraw preparation: the display capture frees idle rings for the view.
     void prepareRedraw(int view) override;
     // Builds framework A (three chain slots, its threads started), its chain context (placements

@@ -33,19 +33,15 @@ public:
     InstanceProcessorBase(const InstanceProcessorBase&) = delete;
     InstanceProcessorBase& operator=(const InstanceProcessorBase&) = delete;
 
-    // Five operations after the destructor, in this order: the third slot is reserved and the
-    // adapter entry is copied into the caller's. A table of four operations, with the entry
-    // returned by value (networkAdapterEntry), is the other layout the processor is described
-    // with; the five-slot one is kept because it numbers every slot, and one operation keeps one
-    // name rather than two. Either form yields the same entries, "Invalid index" ones outside the
-    // list included.
+    // Four operations after the destructor, in this order. The adapter entry is returned by
+    // value; the table of the processor's construction that numbers a reserved slot between the
+    // entry and the redraw preparation, with the entry copied into the caller's, describes the
+    // same class, whose shape (bases and operations) the processor object's own description
+    // fixes: that one is followed.
     // The number of network adapters (the first call reads them from the system).
     virtual int32_t networkAdapterCount() = 0;
-    // Copies adapter entry index into out; outside the list "Invalid index", "0.0.0.0", "::0",
-    // -1.
-    virtual void networkAdapterAt(NetworkAdapterEntry& out, int32_t index) = 0;
-    // Kept free between the entry and the redraw preparation: nothing is asked of it.
-    virtual void reservedOperation() = 0;
+    // Adapter entry index; outside the list "Invalid index", "0.0.0.0", "::0", -1.
+    virtual NetworkAdapterEntry networkAdapterEntry(int32_t index) = 0;
     // A view's redraw preparation.
     virtual void prepareRedraw(int view) = 0;
     // An operation that does nothing.

@@ -6,7 +6,11 @@ class EnginePort;
 struct UserPathSources;
 
 // The start record of an instance: what the program start hands through the runner and the
-// model to the processor's constructor (which may get none).
+// model to the processor's constructor (which may get none). frameworkBOption,
+// engineInstanceRecord and instanceNumber are the record's fields in their order; channel is its
+// last word, which the engine's attach clears and the constructor links into the hub as the
+// engine instance index with the engine record; pathSources is the tests' seam for the user
+// paths and stays null in the program.
 struct InstanceStartInfo {
     // Kept by framework B's chain blocks (0 from the program start).
     int32_t frameworkBOption = 0;

@@ -23,9 +23,11 @@ constexpr float kMpxFillDivisor = 0.7943282f;
 // Levels are fractions of this full scale.
 constexpr float kFullScale = 32768.0f;
 // I/O kinds of the hub.
+constexpr int kFmOutputKind = 0;
 constexpr int kInputKind = 2;
 constexpr int kInput2Kind = 3;
 constexpr int kNormalOutputKind = 4;
+constexpr int kStreamingOutputKind = 5;
 
 } // namespace
 
@@ -306,23 +308,10 @@ void ProcessingState::recordIoStatus(float period)
     }
 
     // The normal output: its device's fill through the hub's slot table (none: no device).
-    // The I/O status histories are those of Input, Input 2 and the normal output, which the
-    // program page shows; beside the output's fill goes its buffer watch's ratio. The FM and
-    // streaming outputs get no status history, so their watch ratios are recorded nowhere: the
-    // recording's table of histories has none for them and leaves every other history of the
-    // state unwritten (the rings after the normal output's stay empty), and no read-out would
-    // show one.
     float fill = -1.0f;
     int32_t status = 0;
-    bool measured = false;
     const bool asked = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed);
-    if (asked) {
-        IoSlotTable* slots = hub.slotTable.load(std::memory_order_acquire);
-        if (slots != nullptr)
-            measured = slots->bufferFill(kNormalOutputKind, fill, status);
-        else
-            status = -3;
-    }
+    const bool measured = outputStatus(hub, kNormalOutputKind, fill, status);
     // A buffer out of range for more than ten seconds while the automatic restart waits longer
     // than a quarter second on top of its own ten. Only a buffer the device measured counts.
     // Counting an unanswered query (fill -1) as below the range warned "Sound card buffer
@@ -338,6 +327,36 @@ void ProcessingState::recordIoStatus(float period)
     m.normalOutputBufferWarning.store(m.normalOutputBufferTime > 10.0f, std::memory_order_relaxed);
     state.append(kIoStatusHistory + 2, fill, static_cast<float>(status),
                  hub.restartProgress[kNormalOutputKind].load(std::memory_order_relaxed), -1.0f, -1.0f);
+
+    // The FM and streaming outputs: the same entry as the normal output's (fill, status, the
+    // buffer watch's restart progress), in histories of their own, so that their watch's
+    // progress is kept beside their fill as the normal output's is. Neither has a buffer warning.
+    // The recording's own table of histories lists only the first three status histories; the
+    // I/O exchange is given these two as well, and they are kept. No read-out shows them yet: the
+    // program page's buffer meters are bound to histories 0 to 2 only.
+    const int others[][2] = {{kFmOutputStatusHistory, kFmOutputKind},
+                             {kStreamingOutputStatusHistory, kStreamingOutputKind}};
+    for (const auto& [history, kind] : others) {
+        float otherFill = -1.0f;
+        int32_t otherStatus = 0;
+        outputStatus(hub, kind, otherFill, otherStatus);
+        state.append(history, otherFill, static_cast<float>(otherStatus),
+                     hub.restartProgress[kind].load(std::memory_order_relaxed), -1.0f, -1.0f);
+    }
+}
+
+bool ProcessingState::outputStatus(const IoHub& hub, int kind, float& fill, int32_t& status)
+{
+    fill = -1.0f;
+    status = 0;
+    if (!hub.connectionEnabled[kind].load(std::memory_order_relaxed))
+        return false;
+    IoSlotTable* slots = hub.slotTable.load(std::memory_order_acquire);
+    if (slots == nullptr) {
+        status = -3;
+        return false;
+    }
+    return slots->bufferFill(kind, fill, status);
 }
 
 void ProcessingState::recordOutputLevels(int32_t frames, float decay, float period, bool stereo, float outputScale)

@@ -154,6 +154,10 @@ public:
     static constexpr float kLongSilenceSeconds = 60.0f;
     // The history indices the recording writes.
     static constexpr int kIoStatusHistory = 0;
+    // The FM and streaming outputs' status histories follow those of Input, Input 2 and the
+    // normal output (0, 1, 2); history 5 stays unwritten.
+    static constexpr int kFmOutputStatusHistory = 3;
+    static constexpr int kStreamingOutputStatusHistory = 4;
     static constexpr int kInputLevelHistory = 6;
     static constexpr int kOutputLevelHistory = 8;
     static constexpr int kMpxPowerHistory = 23;
@@ -168,7 +172,8 @@ public:
     // the input levels with the low-input watch (histories 6, 7) against the gain references
     // (inputGains of the main and second input, or inputGain twice while the second input feeds
     // the processing), the composite power (23), the I/O status of Input, Input 2 and the normal
-    // output with its buffer watch (0, 1, 2), the output levels (8, 9; the range by the FM
+    // output with its buffer watch (0, 1, 2) and of the FM and streaming outputs (3, 4), the
+    // output levels (8, 9; the range by the FM
     // output's peak times outputScale), framework B's loads with the high-load watch (34, 35..41:
     // cpuTotal, cpuTotalHistory and seven entries each of threadLoads and threadLoadHistories),
     // the GUI thread's load (47), the Rurez level of chainContext's tone detector (86) and the
@@ -189,6 +194,10 @@ public:
     // device did not answer (0 when it had nothing to report); else the fill and -1, -2, -7 for
     // the connection states 0, 1, 2 (0 for any other state).
     static void inputStatus(const IoHub& hub, int input, float& fill, int32_t& status);
+    // The buffer fill and status of output kind `kind` for its history: status 0, fill -1 while
+    // the connection is off; -3 without a slot table; else what the hub's slot table answers
+    // (true when the device measured a fill).
+    static bool outputStatus(const IoHub& hub, int kind, float& fill, int32_t& status);
 
 private:
     ProcessingState() = default;

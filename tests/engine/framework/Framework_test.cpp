@@ -1513,6 +1513,26 @@ TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
 
 } // namespace
 
+// An inline collect pass before the framework has its chain context runs no pass and does not
+// return either: it tests again until the context comes or a stop is requested, which ends it.
+TEST(FrameworkB, AnInlineCollectPassWithoutAContextWaitsUntilTheStop)
+{
+    Framework::Links links;
+    FrameworkB framework(links);
+    ASSERT_EQ(framework.chainContext(), nullptr);
+    std::atomic<bool> returned{false};
+    std::thread pass([&] {
+        framework.collectInlinePass();
+        returned.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(returned.load()) << "no context: the pass waits";
+    framework.stop();
+    pass.join();
+    EXPECT_TRUE(returned.load());
+    EXPECT_EQ(framework.chainContext(), nullptr);
+}
+
 // A framework built without its chain context (framework B, whose context its owner builds near
 // the end) builds its slots all the same; those it built meanwhile, the first one and those its
 // set-up thread built on request, get the context's part of them when the context is attached.

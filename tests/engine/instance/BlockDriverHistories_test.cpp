@@ -440,26 +440,44 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsRaisesItsFlagOnly
     }
 }
 
-// The status histories are those of Input, Input 2 and the normal output; the history after them
-// stays unwritten, whatever the FM output's device says.
-TEST(BlockDriverHistories, OnlyTheInputsAndTheNormalOutputHaveStatusHistories)
+// The three outputs' status histories keep each output's fill, status and restart progress: the
+// normal output's in history 2, the FM output's in 3 and the streaming output's in 4; an output
+// that is off records fill -1 and status 0, and history 5 stays unwritten.
+TEST(BlockDriverHistories, TheThreeOutputsRecordTheirFillStatusAndRestartProgress)
 {
-    Rig rig(16384.0f, 0.0f);
-    FillSlots slots;
-    slots.fill = 0.3f;
-    rig.p.ioHub().slotTable.store(&slots);
-    IoHub& hub = rig.p.ioHub();
-    hub.connectionEnabled[0].store(true);
-    hub.connectionEnabled[4].store(true);
-    hub.restartProgress[0].store(0.25f);
-    hub.restartProgress[4].store(0.75f);
-    for (int i = 0; i < 2; ++i)
+    struct Case {
+        int kind;
+        int history;
+    };
+    const Case cases[] = {{4, BlockDriver::kIoStatusHistory + 2},
+                          {0, ProcessingState::kFmOutputStatusHistory},
+                          {5, ProcessingState::kStreamingOutputStatusHistory}};
+    for (const Case& c : cases) {
+        Rig rig(16384.0f, 0.0f);
+        FillSlots slots;
+        slots.fill = 0.3f;
+        rig.p.ioHub().slotTable.store(&slots);
+        IoHub& hub = rig.p.ioHub();
+        hub.connectionEnabled[c.kind].store(false);
+        hub.restartProgress[c.kind].store(0.25f);
         rig.record();
-    for (int h = 0; h < 3; ++h)
-        EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + h].writePosition(), 2) << h;
-    EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + 3].writePosition(), 0);
-    EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).c, 0.75f);
-    rig.p.ioHub().slotTable.store(nullptr);
+        const Entry off = newest(rig.state, c.history);
+        EXPECT_EQ(off.a, -1.0f) << c.kind;
+        EXPECT_EQ(off.b, 0.0f) << c.kind;
+        EXPECT_EQ(off.c, 0.25f) << c.kind;
+
+        hub.connectionEnabled[c.kind].store(true);
+        hub.restartProgress[c.kind].store(0.75f);
+        rig.record();
+        EXPECT_EQ(rig.state.histories[c.history].writePosition(), 2) << c.kind;
+        const Entry on = newest(rig.state, c.history);
+        EXPECT_FLOAT_EQ(on.a, 0.3f) << c.kind;
+        EXPECT_EQ(on.b, -1.0f) << c.kind;
+        EXPECT_EQ(on.c, 0.75f) << c.kind;
+        EXPECT_EQ(on.d, -1.0f) << c.kind;
+        EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + 5].writePosition(), 0) << c.kind;
+        rig.p.ioHub().slotTable.store(nullptr);
+    }
 }
 
 TEST(BlockDriverHistories, ALowInputWarnsAfterItsSlowAverageFallsAndSilenceChangesNothing)

@@ -380,8 +380,7 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
     EXPECT_TRUE(inOrder(d.titleExtraText, d.windowHandle, d.sliderPartsShown));
 
     // Before the first count the list is empty: every index lies outside it.
-    NetworkAdapterEntry e;
-    p.networkAdapterAt(e, 0);
+    const NetworkAdapterEntry e = p.networkAdapterEntry(0);
     EXPECT_EQ(e.name, "Invalid index");
     EXPECT_EQ(e.index, -1);
     EXPECT_FALSE(p.networkAdapters().listed()) << "an entry does not read the system's list";
@@ -1445,15 +1444,13 @@ TEST(InstanceConstruction, NetworkAdapterEntriesOutsideTheListAreMarkedInvalid)
     EXPECT_GE(count, 0);
     EXPECT_TRUE(p.networkAdapters().listed());
     for (int32_t index : {-1, count}) {
-        NetworkAdapterEntry e {"stale", "1.2.3.4", "::1", 7}; // what the caller's entry held is overwritten
-        p.networkAdapterAt(e, index);
+        const NetworkAdapterEntry e = p.networkAdapterEntry(index);
         EXPECT_EQ(e.name, "Invalid index");
         EXPECT_EQ(e.ipv4, "0.0.0.0");
         EXPECT_EQ(e.ipv6, "::0");
         EXPECT_EQ(e.index, -1);
     }
     p.emptyHook();
-    p.reservedOperation();
     p.prepareRedraw(0);
 }
 
@@ -1474,11 +1471,9 @@ TEST(InstanceConstruction, TheModelReachesTheProcessorThroughItsBase)
     ASSERT_NE(base->userPaths, nullptr);
     EXPECT_EQ(base->userPaths->userFolder(), "/tmp/zr-instance-test/profile") << "resolved for the instance";
     EXPECT_FALSE(base->protectionSwitches[1].current());
-    NetworkAdapterEntry e;
-    base->networkAdapterAt(e, base->networkAdapterCount());
+    const NetworkAdapterEntry e = base->networkAdapterEntry(base->networkAdapterCount());
     EXPECT_EQ(e.name, "Invalid index");
     EXPECT_EQ(e.index, -1);
-    base->reservedOperation();
     base->prepareRedraw(0);
     base->emptyHook();
     base->emptyHook();
