@@ -42,13 +42,12 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
         input->record(0).deviceSlot.rightGain = processor->inputGainRight();
     }
 
-    // Silence first: an input that delivers nothing this block is heard as silence, not as the
-    // previous block again.
-    std::fill(inputBlock, inputBlock + 2 * n, 0.0f);
+    // The blocks keep what they held: a gathering that fails writes nothing, so the previous
+    // block goes out once more (and passes the channel selection again), as does an input whose
+    // record is disabled or whose device is closed without a fault to report.
     bool fromDevice = false;
     if (input != nullptr && !input->gatherBlock(instance.instanceNumber, n, inputBlock, false)) {
         instance.slots[kSlotInput].ready.store(false, std::memory_order_release);
-        std::fill(inputBlock, inputBlock + 2 * n, 0.0f);
         // An input whose capture has not run for the instance for the processing's fault limit
         // in all is taken again: the next device step releases its record and opens it anew.
         const int rate = processor->sampleRate();
@@ -58,14 +57,17 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
     } else {
         fromDevice = input != nullptr && input->deviceAudio;
     }
+    // Input 2 is gathered on its own only while it is neither added to Input nor its backup (the
+    // gathering of Input takes it in then, and its block stays as it was). A disabled Input 2
+    // slot hands over silence rather than the last block it gathered, should the processing
+    // still have Input 2 on.
     const bool input2Independent = !instance.input2Mixed && !instance.input2Backup
                                    && instance.slots[kSlotInput2].enabled.current();
-    std::fill(input2Block, input2Block + 2 * n, 0.0f);
-    if (input2Independent && input2 != nullptr
-        && !input2->gatherBlock(instance.instanceNumber, n, input2Block, false)) {
-        instance.slots[kSlotInput2].ready.store(false, std::memory_order_release);
+    if (!instance.slots[kSlotInput2].enabled.current())
         std::fill(input2Block, input2Block + 2 * n, 0.0f);
-    }
+    if (input2Independent && input2 != nullptr
+        && !input2->gatherBlock(instance.instanceNumber, n, input2Block, false))
+        instance.slots[kSlotInput2].ready.store(false, std::memory_order_release);
 
     applyChannelSelection(inputBlock, n, processor->channelSelection());
 
