@@ -47,13 +47,13 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
     // record is disabled or whose device is closed without a fault to report.
     bool fromDevice = false;
     if (input != nullptr && !input->gatherBlock(instance.instanceNumber, n, inputBlock, false)) {
+        // Not ready is all a failed gathering does: the device step marks the slot ready again
+        // once the capture runs for the instance. It counts no hand-over fault time and releases
+        // no record. That fault time (the processor's, with its 30 s limit) belongs to an
+        // input-latency check of Input's capture ring, which can never act (the capture distance
+        // always stays below the ring's length, and the latency target is 0), so the hand-over
+        // leaves that check out and the fault time stays 0.
         instance.slots[kSlotInput].ready.store(false, std::memory_order_release);
-        // An input whose capture has not run for the instance for the processing's fault limit
-        // in all is taken again: the next device step releases its record and opens it anew.
-        const int rate = processor->sampleRate();
-        const float seconds = static_cast<float>(n) / static_cast<float>(rate > 0 ? rate : kFallbackRate);
-        if (processor->addHandOverFault(seconds))
-            input->record(0).releasePending = true;
     } else {
         fromDevice = input != nullptr && input->deviceAudio;
     }

@@ -23,8 +23,6 @@ public:
     static constexpr int kRight = 2;
     static constexpr int kMono = 3;
     static constexpr int kSwap = 1000;
-    // The rate a block's duration is taken at while the processing has no rate of its own.
-    static constexpr int kFallbackRate = 48000;
 
     // The runner whose block ring the hand-over fills; null while none is attached. Set and
     // cleared with the instance's runner (EngineInstance::setRunner).
@@ -42,9 +40,7 @@ public:
     // (its device is open but its capture does not run for the instance yet) has its slot marked
     // not ready and hands over its previous block once more, the channel selection applied to it
     // again.
-    // The block goes with whether Input's gathering held audio a device captured. A failed
-    // gathering of Input counts its block's duration as the processing's hand-over fault time;
-    // when that passes its limit, Input's record is released and opened anew.
+    // The block goes with whether Input's gathering held audio a device captured.
     void run(EngineInstance& instance, bool feed, int n);
 
     // Applies a channel selection to n interleaved frames in place.

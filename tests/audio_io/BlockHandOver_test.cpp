@@ -158,26 +158,22 @@ TEST_F(HandOverFixture, ADisabledInput2SlotHandsOverSilence)
         EXPECT_EQ(sample, 0.0f);
 }
 
-// A block whose Input capture does not run for the instance counts its duration as hand-over
-// fault time; when the processing says the sum passed its limit, Input's record is released
-// for the next device step to open it anew. A gathered block counts nothing.
-TEST_F(HandOverFixture, AFailedGatheringCountsItsTimeAndAtTheLimitResetsTheInput)
+// A block whose Input capture does not run for the instance only marks Input's slot not ready:
+// it counts no hand-over fault time, and Input's record is not released, however long the
+// capture stays away.
+TEST_F(HandOverFixture, AFailedGatheringCountsNoFaultTimeAndKeepsInputsRecord)
 {
     EngineInputRecord& record = instance.inputList(0)->record(0);
     capture(1000.0f, -500.0f, 480);
     instance.handover.run(instance, false, 480);
-    EXPECT_TRUE(processor.faultSeconds.empty()) << "the capture runs";
     device.requestResync(0);
-    instance.handover.run(instance, false, 480);
-    ASSERT_EQ(processor.faultSeconds.size(), 1u);
-    EXPECT_FLOAT_EQ(processor.faultSeconds[0], 0.01f);
-    EXPECT_FALSE(record.releasePending) << "below the limit";
+    instance.slots[0].ready = true;
     processor.faultLimitPassed = true;
-    processor.rate = 0; // no rate of its own: the fallback rate
-    instance.handover.run(instance, false, 96);
-    ASSERT_EQ(processor.faultSeconds.size(), 2u);
-    EXPECT_FLOAT_EQ(processor.faultSeconds[1], 0.002f);
-    EXPECT_TRUE(record.releasePending);
+    for (int block = 0; block < 3; ++block)
+        instance.handover.run(instance, false, 480);
+    EXPECT_FALSE(instance.slots[0].ready.load());
+    EXPECT_TRUE(processor.faultSeconds.empty());
+    EXPECT_FALSE(record.releasePending);
 }
 
 // Only Input's block counts for what the processing hears: a failed Input (its warning tone) goes
