@@ -93,5 +93,10 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
     const bool withInput2 = processor->input2On() && processor->ioEnabled(kKindInput2) && !processor->addToInput1();
     if (sink->processingStopped())
         return;
+    // Beside the samples the ring carries whether Input's block holds audio a device captured
+    // this time: the Rurez tone detector holds its decision over a block that does not (the
+    // warning tone of a failed device, silence, a block handed over again), so that a sound
+    // server that went away does not switch the data set on air. The ring's own block is only
+    // frames, channels, rate and samples; this flag is the detector's.
     sink->writeBlock(n, processor->sampleRate(), inputBlock, withInput2 ? input2Block : nullptr, fromDevice);
 }

@@ -40,7 +40,8 @@ public:
     // (its device is open but its capture does not run for the instance yet) has its slot marked
     // not ready and hands over its previous block once more, the channel selection applied to it
     // again.
-    // The block goes with whether Input's gathering held audio a device captured.
+    // The block goes with whether Input's gathering held audio a device captured (for the Rurez
+    // tone detector, which holds its decision over a block that no device captured).
     void run(EngineInstance& instance, bool feed, int n);
 
     // Applies a channel selection to n interleaved frames in place.
