@@ -42,30 +42,32 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
         input->record(0).deviceSlot.rightGain = processor->inputGainRight();
     }
 
-    // Silence first: an input that delivers nothing this block is heard as silence, not as the
-    // previous block again.
-    std::fill(inputBlock, inputBlock + 2 * n, 0.0f);
+    // The blocks keep what they held: a gathering that fails writes nothing, so the previous
+    // block goes out once more (and passes the channel selection again), as does an input whose
+    // record is disabled or whose device is closed without a fault to report.
     bool fromDevice = false;
     if (input != nullptr && !input->gatherBlock(instance.instanceNumber, n, inputBlock, false)) {
+        // Not ready is all a failed gathering does: the device step marks the slot ready again
+        // once the capture runs for the instance. It counts no hand-over fault time and releases
+        // no record. That fault time (the processor's, with its 30 s limit) belongs to an
+        // input-latency check of Input's capture ring, which can never act (the capture distance
+        // always stays below the ring's length, and the latency target is 0), so the hand-over
+        // leaves that check out and the fault time stays 0.
         instance.slots[kSlotInput].ready.store(false, std::memory_order_release);
-        std::fill(inputBlock, inputBlock + 2 * n, 0.0f);
-        // An input whose capture has not run for the instance for the processing's fault limit
-        // in all is taken again: the next device step releases its record and opens it anew.
-        const int rate = processor->sampleRate();
-        const float seconds = static_cast<float>(n) / static_cast<float>(rate > 0 ? rate : kFallbackRate);
-        if (processor->addHandOverFault(seconds))
-            input->record(0).releasePending = true;
     } else {
         fromDevice = input != nullptr && input->deviceAudio;
     }
+    // Input 2 is gathered on its own only while it is neither added to Input nor its backup (the
+    // gathering of Input takes it in then, and its block stays as it was). A disabled Input 2
+    // slot hands over silence rather than the last block it gathered, should the processing
+    // still have Input 2 on.
     const bool input2Independent = !instance.input2Mixed && !instance.input2Backup
                                    && instance.slots[kSlotInput2].enabled.current();
-    std::fill(input2Block, input2Block + 2 * n, 0.0f);
-    if (input2Independent && input2 != nullptr
-        && !input2->gatherBlock(instance.instanceNumber, n, input2Block, false)) {
-        instance.slots[kSlotInput2].ready.store(false, std::memory_order_release);
+    if (!instance.slots[kSlotInput2].enabled.current())
         std::fill(input2Block, input2Block + 2 * n, 0.0f);
-    }
+    if (input2Independent && input2 != nullptr
+        && !input2->gatherBlock(instance.instanceNumber, n, input2Block, false))
+        instance.slots[kSlotInput2].ready.store(false, std::memory_order_release);
 
     applyChannelSelection(inputBlock, n, processor->channelSelection());
 
@@ -91,5 +93,10 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
     const bool withInput2 = processor->input2On() && processor->ioEnabled(kKindInput2) && !processor->addToInput1();
     if (sink->processingStopped())
         return;
+    // Beside the samples the ring carries whether Input's block holds audio a device captured
+    // this time: the Rurez tone detector holds its decision over a block that does not (the
+    // warning tone of a failed device, silence, a block handed over again), so that a sound
+    // server that went away does not switch the data set on air. The ring's own block is only
+    // frames, channels, rate and samples; this flag is the detector's.
     sink->writeBlock(n, processor->sampleRate(), inputBlock, withInput2 ? input2Block : nullptr, fromDevice);
 }

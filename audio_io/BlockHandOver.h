@@ -23,24 +23,25 @@ public:
     static constexpr int kRight = 2;
     static constexpr int kMono = 3;
     static constexpr int kSwap = 1000;
-    // The rate a block's duration is taken at while the processing has no rate of its own.
-    static constexpr int kFallbackRate = 48000;
 
     // The runner whose block ring the hand-over fills; null while none is attached. Set and
     // cleared with the instance's runner (EngineInstance::setRunner).
     InputBlockSink* runner = nullptr;
     // The processing was primed by the attach.
     bool primed = false;
-    // The Input block and the Input 2 block, interleaved stereo on the 16-bit scale.
+    // The Input block and the Input 2 block, interleaved stereo on the 16-bit scale. They keep
+    // their content from one block to the next: only a gathering writes them (and a disabled
+    // Input 2 slot clears Input 2's).
     float inputBlock[2 * kMaxBlockFrames] = {};
     float input2Block[2 * kMaxBlockFrames] = {};
 
     // Hands n frames (1 to 4096) of the instance over. feed says whether the small-block
-    // framework is fed too; the hand-over itself does not use it. Whatever an input could not
-    // deliver (a failed gathering, a disabled input) goes out as silence, never as an earlier block.
-    // The block goes with whether Input's gathering held audio a device captured. A failed
-    // gathering of Input counts its block's duration as the processing's hand-over fault time;
-    // when that passes its limit, Input's record is released and opened anew.
+    // framework is fed too; the hand-over itself does not use it. An input whose gathering fails
+    // (its device is open but its capture does not run for the instance yet) has its slot marked
+    // not ready and hands over its previous block once more, the channel selection applied to it
+    // again.
+    // The block goes with whether Input's gathering held audio a device captured (for the Rurez
+    // tone detector, which holds its decision over a block that no device captured).
     void run(EngineInstance& instance, bool feed, int n);
 
     // Applies a channel selection to n interleaved frames in place.

@@ -8,8 +8,8 @@
 namespace {
 
 // An attached engine instance whose Input runs on a test device and whose runner is recorded.
-struct HandOverFixture : ::testing::Test {
-    HandOverFixture()
+struct HandOverRig {
+    HandOverRig()
     {
         for (int s = 0; s < 2; ++s) {
             auto list = std::make_unique<EngineInputList>(s);
@@ -60,6 +60,8 @@ struct HandOverFixture : ::testing::Test {
     EngineInstance instance;
 };
 
+struct HandOverFixture : ::testing::Test, HandOverRig {};
+
 } // namespace
 
 TEST_F(HandOverFixture, AQuitRequestStopsEverything)
@@ -98,44 +100,80 @@ TEST_F(HandOverFixture, ChannelSelectionsOfInput)
     }
 }
 
-TEST_F(HandOverFixture, AFailedGatheringHandsOverSilenceNotThePreviousBlock)
+// The blocks keep their content: an Input that writes nothing this block (its gathering failed,
+// or its record is disabled) hands over the previous block again, and the swap of channel
+// selection 1000 swaps it back. A failed Input 2 gathering keeps Input 2's block likewise.
+TEST_F(HandOverFixture, AnInputThatWritesNothingHandsOverThePreviousBlockAgain)
 {
-    processor.selection = 1000;
-    capture(1000.0f, -500.0f, 4);
-    instance.handover.run(instance, false, 4);
-    ASSERT_EQ(sink.blocks.size(), 1u);
-    EXPECT_FLOAT_EQ(sink.blocks[0].input[0], -500.0f);
-    EXPECT_TRUE(sink.blocks[0].fromDevice);
-    device.requestResync(0); // the capture no longer runs for the instance
-    instance.slots[0].ready = true;
-    instance.handover.run(instance, false, 4);
-    ASSERT_EQ(sink.blocks.size(), 2u);
-    for (float sample : sink.blocks[1].input)
-        EXPECT_EQ(sample, 0.0f);
-    EXPECT_FALSE(instance.slots[0].ready.load());
-    EXPECT_FALSE(sink.blocks[1].fromDevice) << "silence that no device captured";
+    const struct {
+        const char* name;
+        bool failCapture;
+        bool readyAfter;
+    } cases[] = {{"failed gathering", true, false}, {"record disabled", false, true}};
+    for (const auto& c : cases) {
+        HandOverRig f;
+        f.processor.selection = 1000;
+        f.processor.input2Switch = true;
+        f.capture(1000.0f, -500.0f, 4, 30.0f, 40.0f);
+        f.instance.handover.run(f.instance, false, 4);
+        ASSERT_EQ(f.sink.blocks.size(), 1u) << c.name;
+        EXPECT_FLOAT_EQ(f.sink.blocks[0].input[0], -500.0f) << c.name;
+        EXPECT_TRUE(f.sink.blocks[0].fromDevice) << c.name;
+        if (c.failCapture)
+            f.device.requestResync(0); // the capture no longer runs for the instance
+        else
+            f.instance.inputList(0)->record(0).deviceSlot.enabled.set(false);
+        f.instance.slots[0].ready = true;
+        f.instance.slots[1].ready = true;
+        f.instance.handover.run(f.instance, false, 4);
+        ASSERT_EQ(f.sink.blocks.size(), 2u) << c.name;
+        const FakeSink::Block& again = f.sink.blocks[1];
+        for (int frame = 0; frame < 4; ++frame) {
+            EXPECT_FLOAT_EQ(again.input[std::size_t(2 * frame)], 1000.0f) << c.name;
+            EXPECT_FLOAT_EQ(again.input[std::size_t(2 * frame + 1)], -500.0f) << c.name;
+        }
+        EXPECT_EQ(f.instance.slots[0].ready.load(), c.readyAfter) << c.name;
+        EXPECT_FALSE(again.fromDevice) << c.name << ": no device captured it this time";
+        if (c.failCapture) {
+            ASSERT_TRUE(again.hasInput2);
+            EXPECT_FLOAT_EQ(again.input2[0], 30.0f);
+            EXPECT_FLOAT_EQ(again.input2[1], 40.0f);
+            EXPECT_FALSE(f.instance.slots[1].ready.load());
+        }
+    }
 }
 
-// A block whose Input capture does not run for the instance counts its duration as hand-over
-// fault time; when the processing says the sum passed its limit, Input's record is released
-// for the next device step to open it anew. A gathered block counts nothing.
-TEST_F(HandOverFixture, AFailedGatheringCountsItsTimeAndAtTheLimitResetsTheInput)
+// A disabled Input 2 slot hands over silence while the processing still has Input 2 on.
+TEST_F(HandOverFixture, ADisabledInput2SlotHandsOverSilence)
+{
+    processor.input2Switch = true;
+    capture(1.0f, 2.0f, 4, 30.0f, 40.0f);
+    instance.handover.run(instance, false, 4);
+    ASSERT_TRUE(sink.blocks.back().hasInput2);
+    EXPECT_FLOAT_EQ(sink.blocks.back().input2[0], 30.0f);
+    instance.slots[1].enabled.set(false);
+    instance.handover.run(instance, false, 4);
+    ASSERT_TRUE(sink.blocks.back().hasInput2);
+    for (float sample : sink.blocks.back().input2)
+        EXPECT_EQ(sample, 0.0f);
+}
+
+// A block whose Input capture does not run for the instance only marks Input's slot not ready:
+// it counts no hand-over fault time, and Input's record is not released, however long the
+// capture stays away.
+TEST_F(HandOverFixture, AFailedGatheringCountsNoFaultTimeAndKeepsInputsRecord)
 {
     EngineInputRecord& record = instance.inputList(0)->record(0);
     capture(1000.0f, -500.0f, 480);
     instance.handover.run(instance, false, 480);
-    EXPECT_TRUE(processor.faultSeconds.empty()) << "the capture runs";
     device.requestResync(0);
-    instance.handover.run(instance, false, 480);
-    ASSERT_EQ(processor.faultSeconds.size(), 1u);
-    EXPECT_FLOAT_EQ(processor.faultSeconds[0], 0.01f);
-    EXPECT_FALSE(record.releasePending) << "below the limit";
+    instance.slots[0].ready = true;
     processor.faultLimitPassed = true;
-    processor.rate = 0; // no rate of its own: the fallback rate
-    instance.handover.run(instance, false, 96);
-    ASSERT_EQ(processor.faultSeconds.size(), 2u);
-    EXPECT_FLOAT_EQ(processor.faultSeconds[1], 0.002f);
-    EXPECT_TRUE(record.releasePending);
+    for (int block = 0; block < 3; ++block)
+        instance.handover.run(instance, false, 480);
+    EXPECT_FALSE(instance.slots[0].ready.load());
+    EXPECT_TRUE(processor.faultSeconds.empty());
+    EXPECT_FALSE(record.releasePending);
 }
 
 // Only Input's block counts for what the processing hears: a failed Input (its warning tone) goes
