@@ -1,9 +1,8 @@
 #pragma once
 
+#include "gui/displays/WidgetRenderer.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/Widget.h"
-
-#include "gui/displays/WidgetRenderer.h"
 
 #include <cstdint>
 #include <memory>
