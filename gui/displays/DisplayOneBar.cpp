@@ -4,16 +4,13 @@
 #include "gui/host/RegionSet.h"
 
 DisplayOneBar::DisplayOneBar(const GuiContext& context, SettingsItem* item, uint8_t barMode)
-    : DisplayWidget(context, new LevelBarLayer(context.theme, barMode, item)), barMode_(barMode)
+    : DisplayWidget(context, std::make_unique<LevelBarLayer>(context.theme, barMode, item)), barMode_(barMode)
 {
     attachToRegion(context.region(RegionId::readout));
     regionWidthChanged();
 }
 
-DisplayOneBar::~DisplayOneBar()
-{
-    delete &layer();
-}
+DisplayOneBar::~DisplayOneBar() = default;
 
 void DisplayOneBar::regionWidthChanged()
 {

@@ -5,8 +5,8 @@
 
 // The bar of a one-value meter panel: a display widget over a LevelBarLayer, in the read-out
 // region. barMode 0 draws a horizontal bar, 1 a vertical one. It hands its region's size unit to
-// its layer, as the two-value bar does. The layer is made with the bar and owned through the
-// display's renderer pointer; the bar deletes it before the display base goes.
+// its layer, as the two-value bar does. The layer is made with the bar and handed to the display
+// base, which deletes it with the bar.
 class DisplayOneBar : public DisplayWidget {
 public:
     // A bar keeps a thickness of its own where its region sets none (the status panel's rows).

@@ -5,16 +5,13 @@
 #include "gui/host/LayoutRegion.h"
 
 DisplayTwoBar::DisplayTwoBar(const GuiContext& context, DualMeterItem* item, uint8_t barMode, bool mono)
-    : DisplayWidget(context, new ValueBarLayer(context.theme, barMode, item, mono)), barMode_(barMode)
+    : DisplayWidget(context, std::make_unique<ValueBarLayer>(context.theme, barMode, item, mono)), barMode_(barMode)
 {
     attachToRegion(context.region(RegionId::readout));
     regionWidthChanged();
 }
 
-DisplayTwoBar::~DisplayTwoBar()
-{
-    delete &layer();
-}
+DisplayTwoBar::~DisplayTwoBar() = default;
 
 void DisplayTwoBar::regionWidthChanged()
 {

@@ -4,8 +4,8 @@
 #include "gui/displays/ValueBarLayer.h"
 
 // The bars of a two-channel meter panel: a display widget over a ValueBarLayer, in the read-out
-// region, whose size unit sets the marker's thickness. The layer is made with the bar and owned
-// through the display's renderer pointer; the bar deletes it before the display base goes.
+// region, whose size unit sets the marker's thickness. The layer is made with the bar and handed
+// to the display base, which deletes it with the bar.
 class DisplayTwoBar : public DisplayWidget {
 public:
     // A bar keeps a thickness of its own where its region sets none (the status panel's rows).

@@ -5,6 +5,12 @@
 #include "gui/host/ImageSurface.h"
 #include "params/SettingsItem.h"
 
+DisplayWidget::DisplayWidget(const GuiContext& context, std::unique_ptr<WidgetRenderer> renderer)
+    : DisplayWidget(context, renderer.get())
+{
+    ownedRenderer_ = std::move(renderer);
+}
+
 DisplayWidget::DisplayWidget(const GuiContext& context, WidgetRenderer* renderer)
     : context_(context), renderer_(renderer)
 {
@@ -12,7 +18,11 @@ DisplayWidget::DisplayWidget(const GuiContext& context, WidgetRenderer* renderer
     setStyle(context.style(kDisplayStyle));
 }
 
-DisplayWidget::~DisplayWidget() = default;
+DisplayWidget::~DisplayWidget()
+{
+    ownedRenderer_.reset();
+    renderer_ = nullptr;
+}
 
 void DisplayWidget::setAlphaOverride(uint8_t alpha)
 {

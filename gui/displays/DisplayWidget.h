@@ -1,12 +1,13 @@
 #pragma once
 
+#include "gui/displays/WidgetRenderer.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/Widget.h"
 
 #include <cstdint>
+#include <memory>
 
 class SettingsItem;
-class WidgetRenderer;
 
 // The base of every widget that shows processing data rather than taking input: meters and
 // their scales, scopes and the other plot displays. A leaf widget whose content one renderer
@@ -15,12 +16,16 @@ class WidgetRenderer;
 // new, draws the renderer clipped to the widget's content, and shows the bound item's inactive
 // state as the inactive look (state bit 2).
 //
-// The renderer is not owned: the concrete class embeds or owns it and destroys it before the
-// base. Most displays hold their renderer as a member (the plots, the scales), which the base
-// could not delete; the owning ones (the bars) delete theirs in their own destructors, so in
-// every display the renderer goes first and the widget base after it. A display may have none (a read-out half with no bar of its own): it then draws nothing
-// and is never active. New display widgets start in the framed display region with the display style; a concrete
-// class may move them.
+// A renderer reaches the widget in one of two ways, and either way it goes before the widget
+// base. A renderer made for the widget alone (the bar layers of the meters and read-outs) is
+// handed over at construction: the widget owns it, and its destructor deletes it and clears the
+// pointer first, so nothing the base does on its way out reaches a renderer that is half gone.
+// The plots, the level scales and the slider's bar build their renderer in place, as a member of
+// their own object, and pass its address: the base only borrows such a renderer, which as a member
+// of the derived object is destroyed before the base anyway (deleting it here would destroy it
+// twice). A display may have none (a read-out half with no bar of its own): it then draws nothing
+// and is never active. New display widgets start in the framed display region with the display
+// style; a concrete class may move them.
 //
 // The base registers with no font face and keeps the widget's empty font change: it measures
 // nothing of a face (its renderer takes the size it is given). A display that measures a face's
@@ -34,7 +39,12 @@ public:
     static constexpr int kCaptionStyle = 142;
     static constexpr int kScaleStyle = 143;
 
+    // renderer: may be null (nothing to draw); the widget owns it and deletes it with itself.
+    DisplayWidget(const GuiContext& context, std::unique_ptr<WidgetRenderer> renderer);
+    // renderer: a member of the widget made from this class, built in place; borrowed, not
+    // deleted here.
     DisplayWidget(const GuiContext& context, WidgetRenderer* renderer);
+    // Deletes an owned renderer and clears the renderer pointer, then the widget base goes.
     ~DisplayWidget() override;
 
     WidgetRenderer* renderer() const { return renderer_; }
@@ -67,6 +77,8 @@ protected:
 
 private:
     GuiContext context_;
+    // Set only for a renderer handed over at construction; renderer_ is the one drawn either way.
+    std::unique_ptr<WidgetRenderer> ownedRenderer_;
     WidgetRenderer* renderer_;
     uint8_t alphaOverride_ = 255;
     uint32_t contentColour_ = 0;

@@ -6,12 +6,12 @@
 #include "gui/displays/ReadoutBarLayerB.h"
 #include "settings/ResampleItem.h"
 
-WidgetRenderer* ResampleBar::makeLayer(const GuiContext& context, SettingsItem* item, int16_t index)
+std::unique_ptr<WidgetRenderer> ResampleBar::makeLayer(const GuiContext& context, SettingsItem* item, int16_t index)
 {
     if (index == 0)
-        return new ReadoutBarLayerA(context.theme, item);
+        return std::make_unique<ReadoutBarLayerA>(context.theme, item);
     if (index == 1)
-        return new ReadoutBarLayerB(context.theme, item);
+        return std::make_unique<ReadoutBarLayerB>(context.theme, item);
     return nullptr;
 }
 
@@ -20,10 +20,7 @@ ResampleBar::ResampleBar(const GuiContext& context, SettingsItem* item, int16_t 
 {
 }
 
-ResampleBar::~ResampleBar()
-{
-    delete renderer();
-}
+ResampleBar::~ResampleBar() = default;
 
 bool ResampleBar::isItemActive() const
 {

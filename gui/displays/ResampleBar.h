@@ -2,6 +2,8 @@
 
 #include "gui/displays/DisplayWidget.h"
 
+#include <memory>
+
 class WidgetRenderer;
 class SettingsItem;
 
@@ -21,10 +23,10 @@ public:
     bool isItemActive() const override;
 
 private:
-    // The bar's layer for the index (null for any index but 0 and 1); the caller owns it.
-    static WidgetRenderer* makeLayer(const GuiContext& context, SettingsItem* item, int16_t index);
+    // The bar's layer for the index (null for any index but 0 and 1); the display base takes it
+    // and deletes it with the bar.
+    static std::unique_ptr<WidgetRenderer> makeLayer(const GuiContext& context, SettingsItem* item, int16_t index);
 
-    // The layer is owned through the display's renderer pointer and deleted with the bar.
     int16_t index_;
     uint8_t barMode_ = 0;
 };

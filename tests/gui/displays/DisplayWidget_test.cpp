@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -43,6 +45,33 @@ protected:
             throw std::runtime_error("paint failed");
         }
     }
+};
+
+// Counts its deletions and notes whether the widget that drew it was still in its parent then,
+// that is, whether the widget base had not gone yet.
+class CountingRenderer : public WidgetRenderer {
+public:
+    CountingRenderer(SettingsItem* item, int& deletions, bool& widgetStillPlaced, const Widget& parent,
+                     const Widget* const& widget)
+        : WidgetRenderer(item), deletions_(deletions), widgetStillPlaced_(widgetStillPlaced), parent_(parent),
+          widget_(widget)
+    {
+    }
+    ~CountingRenderer() override
+    {
+        ++deletions_;
+        const auto& placed = parent_.children();
+        widgetStillPlaced_ = std::find(placed.begin(), placed.end(), widget_) != placed.end();
+    }
+
+protected:
+    void paint(Point position) override { (void)position; }
+
+private:
+    int& deletions_;
+    bool& widgetStillPlaced_;
+    const Widget& parent_;
+    const Widget* const& widget_;
 };
 
 // A root that counts as shown, as the screen does.
@@ -214,4 +243,22 @@ TEST_F(DisplayWidgetTest, ATransparentDisplayWithoutARectangleYetIsStillLaidOutA
     root.resize(Size {120, 40}, false);
     EXPECT_FALSE(w.hidden());
     EXPECT_FALSE(w.outerRect().empty());
+}
+
+TEST_F(DisplayWidgetTest, TheWidgetDeletesItsRendererOnceBeforeItsBaseGoes)
+{
+    int deletions = 0;
+    bool widgetStillPlaced = false;
+    const Widget* placed = nullptr;
+    auto w = std::make_unique<DisplayWidget>(
+        context, std::make_unique<CountingRenderer>(&item, deletions, widgetStillPlaced, root, placed));
+    placed = w.get();
+    place(*w);
+    w->draw(surface);
+    EXPECT_EQ(deletions, 0);
+
+    w.reset();
+    EXPECT_EQ(deletions, 1);
+    EXPECT_TRUE(widgetStillPlaced) << "the renderer goes first, then the widget base that leaves its parent";
+    EXPECT_TRUE(root.children().empty());
 }
