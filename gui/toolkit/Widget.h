@@ -461,9 +461,6 @@ protected:
     void deliverHoverStep(int kind, HostWindow* window);
     bool deliverDown(int kind, HostWindow* window);
     void drawTree(ImageSurface& surface, const Rect& r, int level, bool full);
-    // fillBackground and drawBackground inside the clip, the fill left out where an opaque
-    // descendant covers it.
-    void fillUncovered(ImageSurface& surface);
     // The right press of a widget with a tooltip hook: opens the value context menu for it.
     bool onTooltipPress(HostWindow* window);
     void openTooltipAt(Point at) override;
