@@ -135,6 +135,10 @@ int SettingsGroupTree::isGroupTicked(int32_t id) const
 
 bool SettingsGroupTree::isExcluded(int32_t id, bool fold) const
 {
+    // The group is looked for under each top group in turn; the first top group that holds it
+    // answers. The membership tested is that top group's own (its item's flag for the selector,
+    // slot 0), whichever node below it was found: a top group that is not in this view is left
+    // out whole, and its rows are shown disabled, whatever tick a sub-group of it carries.
     for (const auto& root : roots_) {
         bool notTicked = false;
         if (root->findCheckState(id, notTicked, fold))

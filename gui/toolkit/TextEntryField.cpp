@@ -94,6 +94,7 @@ TextEntryField::TextEntryField(const GuiContext& context, bool dropLastWhenFull,
     setCursor(CURSOR_IBEAM);
     if (context.screen != nullptr) {
         Screen* menu = context.screen;
+        // Mend of a fault (see setInactive): a dimmed entry offers no paste into it.
         attachTooltip(menu, 1, &pasteAllDelegate_, [this] { return enabled_ && !inactive_; }, nullptr, 0);
         attachTooltip(menu, 2, &copyDelegate_, [this] { return hasSelection(); }, nullptr, 0);
     }
@@ -182,6 +183,9 @@ void TextEntryField::setEnabled(bool on)
 
 void TextEntryField::setInactive(bool inactive)
 {
+    // Mend of a fault: a control drawn dimmed that still takes input edits a setting that looks
+    // disabled. A dimmed entry leaves edit mode here without applying, and beginEdit and
+    // onLeftPress refuse to enter it.
     inactive_ = inactive;
     setState(2, 0, inactive);
     setCursor(inactive ? CURSOR_ARROW : CURSOR_IBEAM);
@@ -221,7 +225,7 @@ void TextEntryField::setCaret(int32_t index, bool moveGoal)
         invalidateRect(caretRect_, 3);
     if (moveGoal)
         goalIndex_ = index;
-    const bool wasActive = editModeActive_ || !selections_.empty();
+    const bool wasActive = isEditModeActive() || !selections_.empty();
     caret_ = index;
     editState_.position = caret_ >= 0 ? caret_ : -1;
     scrollToCaret();
@@ -232,7 +236,7 @@ void TextEntryField::setCaret(int32_t index, bool moveGoal)
     } else {
         announceDetach();
     }
-    const bool active = editModeActive_ || !selections_.empty();
+    const bool active = isEditModeActive() || !selections_.empty();
     if (active != wasActive)
         propagateLayoutChange(this);
 }
@@ -276,6 +280,7 @@ bool TextEntryField::hasHelperContent() const
 
 bool TextEntryField::beginEdit(HostWindow* window)
 {
+    // Mend of a fault (see setInactive): a dimmed entry does not enter edit mode.
     if (inactive_)
         return false;
     if (window != nullptr && !tryCapturePointer(window))
@@ -675,6 +680,7 @@ bool TextEntryField::pasteReplacingAll(HostWindow* window)
 
 bool TextEntryField::onLeftPress(HostWindow* window)
 {
+    // Mend of a fault (see setInactive): a press on a dimmed entry does not start an edit.
     if (inactive_ && caret_ < 0)
         return false;
     if (tryCapturePointer(window)) {

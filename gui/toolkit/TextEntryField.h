@@ -15,9 +15,11 @@
 // clipboard, and leaves edit mode by applying (Enter, or a press elsewhere after a change) or by
 // cancelling (Escape, or a press elsewhere without one). What applying stores is the owner's
 // (apply, loadEditText and restoreText are virtual). maxLength limits the text (0 refuses all
-// typing); dropLastWhenFull makes typing into a full entry push the last character out. An
-// inactive entry (drawn dimmed: its item is not enabled) does not enter edit mode, by the pointer
-// or the keys, and one that becomes inactive while it edits leaves edit mode without applying.
+// typing); dropLastWhenFull makes typing into a full entry push the last character out.
+// Mend of a fault: an entry drawn dimmed (inactive: its item is not enabled) still entered edit
+// mode, so a field that looked disabled edited its setting. An inactive entry now does not enter
+// edit mode, by the pointer or the keys, nor offers its paste entry, and one that becomes
+// inactive while it edits leaves edit mode without applying.
 // Positions are indexes 0 .. n between the n characters. GUI thread only.
 class NumericKeypad;
 
@@ -121,15 +123,22 @@ public:
     // The caret point of an index: the pen after glyph i - 1, (0, 0) for 0.
     Point caretPoint(int32_t index) const;
 
-    // --- Hooks of owners ---
+    // --- The entry's own operations, in their order ---
 
-    // A pointer move anywhere in the window (the field hears every one, over it or not).
-    virtual void pointerMoved() {}
+    // Draws the caret over the text (the label's overlay step calls it after the text).
+    virtual void drawCaret(ImageSurface& surface);
+    // Scrolls the text so that the caret stays in view.
+    virtual void scrollToCaret();
+    virtual bool isEditModeActive() const { return editModeActive_; }
     virtual void saveText() { savedText_ = codePoints_; }
     virtual bool restoreText();
     virtual bool loadEditText() { return restoreText(); }
-    // The entry's apply operation, the last of its hooks.
+    // The entry's apply operation, the last of its own operations.
     virtual void apply() { saveText(); }
+
+    // Not one of the entry's own operations: the hook through which the value field of a value
+    // control (ValueEntryField) hears every pointer move in the window, over the entry or not.
+    virtual void pointerMoved() {}
 
     // --- Overrides ---
 
@@ -145,11 +154,10 @@ public:
     Point textOrigin() const override;
     bool setGlyphCapacity(int32_t count) override { return setMaxLength(count, count); }
     void reserveLayout() override;
-    bool isEditing() const override { return editModeActive_; }
+    // The label asks isEditing for its own layout rules; the entry answers with its edit mode.
+    bool isEditing() const override { return isEditModeActive(); }
     void drawOverlay(ImageSurface& surface) override { drawCaret(surface); }
 
-    void drawCaret(ImageSurface& surface);
-    void scrollToCaret();
     void updateCaretRect();
 
 private:

@@ -11,7 +11,6 @@
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScrollState.h"
 #include "gui/toolkit/TooltipPopup.h"
-#include "gui/toolkit/UncoveredArea.h"
 #include "params/ItemBinding.h"
 
 #include <algorithm>
@@ -41,34 +40,6 @@ Point pointer()
 bool isPointerKind(int kind)
 {
     return kind >= 0 && kind < 32 && ((Widget::kPointerKinds >> kind) & 1u) != 0;
-}
-
-// Takes away from the area what the shown descendants of w overwrite when w's children are drawn
-// over its fill (each at full redraw over its rectangle, clipped to w's cover rectangle): a child
-// that paints over its whole area replaces every pixel of its rectangle there, whatever lay
-// beneath; any other child may let the fill show through, so only its own descendants count.
-void subtractOpaqueDescendants(const Widget& w, const Rect& through, UncoveredArea& area)
-{
-    if (w.shownChildCount() == 0)
-        return;
-    Rect inner = through;
-    inner.intersect(w.coverRect());
-    if (inner.empty())
-        return;
-    for (const Widget* child : w.children()) {
-        // A child and all it holds lie inside its rectangle.
-        if (child->hidden() || !child->outerRect().intersects(inner))
-            continue;
-        if (child->paintsOverItsArea()) {
-            Rect covered = child->outerRect();
-            covered.intersect(inner);
-            area.subtract(covered);
-        } else {
-            subtractOpaqueDescendants(*child, inner, area);
-        }
-        if (area.settled())
-            return;
-    }
 }
 
 // The parts of area that lie outside hole, which intersects it: the band above the hole, the
@@ -1208,6 +1179,8 @@ void Widget::updateVisibility()
         child->updateVisibility();
     if (visibilityCounter_ != nullptr)
         visibilityCounter_->set(!e);
+    // The item binding keeps the count of its item's shown widgets; this is where a widget's
+    // shown state changes, so it is told here.
     if (binding_ != nullptr)
         binding_->setWidgetShown(!e);
 }
@@ -1396,6 +1369,10 @@ void Widget::invalidateRect(const Rect& r, int mode)
     if (parent_ == nullptr)
         return;
     int parentMode = 3;
+    // The opaque test is paintsOverItsArea, which is isOpaque for every widget that fills the
+    // whole of its area when drawn. Mend of a fault: a widget that counts as opaque but leaves
+    // part of its area unpainted (a viewport, whose inside is never filled; a curve whose plot is
+    // not shown) gave its parent level 1 only, and an earlier frame stayed on screen beneath it.
     if (mode == 1) {
         parentMode = 1;
     } else if (paintsOverItsArea()) {
@@ -1413,8 +1390,11 @@ void Widget::invalidateRect(const Rect& r, int mode)
 
 bool Widget::coversOpaque(const Rect& r) const
 {
+    // Mend of a fault: a hidden widget is not drawn, so it covers nothing; counted as covering,
+    // it let its parent skip the redraw of what lies beneath it and left an earlier frame there.
     if (hidden_)
         return false;
+    // paintsOverItsArea in place of isOpaque for the reason invalidateRect gives.
     if (paintsOverItsArea())
         return outerRect_.containsRect(r);
     for (const Widget* child : children_)
@@ -1440,8 +1420,8 @@ void Widget::addDamage(const Rect& r, int mode)
         damageRect_.intersect(visible);
         area.intersect(visible);
     }
-    if (!area.empty())
-        addDamageRect(area);
+    // Asked even when nothing of R is left: a widget with its own damage rule sees every request.
+    addDamageRect(area);
     if (damageRect_.empty()) {
         damageRect_ = Rect {};
         damageLevel_ = mode == 1 ? 1 : 0;
@@ -1518,6 +1498,8 @@ void Widget::drawFocusFrame(ImageSurface& surface, const Rect& r)
 void Widget::drawAt(ImageSurface& surface, const Rect& r, int level, bool full)
 {
     drawTree(surface, r, level, full);
+    // The keyboard-focus frame belongs to keyboard navigation: it is drawn over the widget and
+    // its children, so that no child hides which widget has the focus.
     if (this == s_keyFocus)
         drawFocusFrame(surface, r);
 }
@@ -1528,16 +1510,10 @@ void Widget::drawTree(ImageSurface& surface, const Rect& r, int level, bool full
     // next one must start from the whole window again.
     if (level > 1) {
         const ClipScope clip(surface, r);
-        // A shown child that paints the whole area opaquely hides the fill and the frame beneath.
-        bool covered = false;
-        if (level == 3)
-            for (const Widget* child : children_)
-                if (child->coversOpaque(r)) {
-                    covered = true;
-                    break;
-                }
-        if (level == 3 && !covered)
-            fillUncovered(surface);
+        if (level == 3) {
+            fillBackground(surface);
+            drawBackground(surface);
+        }
         draw(surface);
     }
     if (shownChildCount_ == 0)
@@ -1608,6 +1584,8 @@ void Widget::redrawAbove(ImageSurface& surface, Widget* child, const Rect& r)
 
 bool Widget::drawOver(ImageSurface& surface, const Rect& r)
 {
+    // Mend of a fault: redrawAbove offers the area to every later sibling, hidden ones too; a
+    // hidden widget that paints its own area was drawn there although it is not shown.
     if (hidden_)
         return false;
     Rect area = r;
@@ -1635,26 +1613,6 @@ bool Widget::drawOver(ImageSurface& surface, const Rect& r)
         if (child->drawOver(surface, area))
             return true;
     return false;
-}
-
-void Widget::fillUncovered(ImageSurface& surface)
-{
-    // The fill goes only where no opaque descendant paints over it afterwards: on a page of
-    // nested panels most of each panel's area is its children's, and filling it would only be
-    // overwritten. The pixels come out the same; the frame is drawn whole while any fill shows.
-    UncoveredArea area(surface.clip());
-    subtractOpaqueDescendants(*this, surface.clip(), area);
-    if (area.gaveUp()) {
-        fillBackground(surface);
-    } else {
-        if (area.count() == 0)
-            return;
-        for (int i = 0; i < area.count(); ++i) {
-            const ClipScope clip(surface, area.piece(i));
-            fillBackground(surface);
-        }
-    }
-    drawBackground(surface);
 }
 
 void Widget::fillBackground(ImageSurface& surface)

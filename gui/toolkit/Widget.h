@@ -366,8 +366,9 @@ public:
     uint32_t backdropColour() const;
     bool hasTransparentFill() const;
     // Whether drawing the widget whole replaces every pixel of its rectangle, whatever lay
-    // beneath: its parent's fill there would only be painted over, and is left out. An opaque
-    // widget does, unless its own fill leaves part of its area to what it may not draw.
+    // beneath: only then may damage inside it leave what its parent draws there alone
+    // (invalidateRect, coversOpaque). isOpaque answers it for every widget whose fill covers its
+    // whole area; a widget whose own fill leaves part of its area unpainted answers false.
     virtual bool paintsOverItsArea() const { return isOpaque(); }
 
     // --- Damage and drawing ---
@@ -461,9 +462,6 @@ protected:
     void deliverHoverStep(int kind, HostWindow* window);
     bool deliverDown(int kind, HostWindow* window);
     void drawTree(ImageSurface& surface, const Rect& r, int level, bool full);
-    // fillBackground and drawBackground inside the clip, the fill left out where an opaque
-    // descendant covers it.
-    void fillUncovered(ImageSurface& surface);
     // The right press of a widget with a tooltip hook: opens the value context menu for it.
     bool onTooltipPress(HostWindow* window);
     void openTooltipAt(Point at) override;

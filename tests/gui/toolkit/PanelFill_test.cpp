@@ -34,6 +34,36 @@ private:
     Size size_;
 };
 
+// A panel that counts the fills and frames it draws.
+class CountingPanel : public BoxContainer {
+public:
+    explicit CountingPanel(int axis) : BoxContainer(axis) {}
+    void fillBackground(ImageSurface& surface) override
+    {
+        ++fills;
+        BoxContainer::fillBackground(surface);
+    }
+    void drawBackground(ImageSurface& surface) override
+    {
+        ++frames;
+        BoxContainer::drawBackground(surface);
+    }
+    int fills = 0;
+    int frames = 0;
+};
+
+// A leaf that records every damage rectangle it is asked to take.
+class DamageProbe : public Block {
+public:
+    explicit DamageProbe(Size size) : Block(size) {}
+    void addDamageRect(const Rect& r) override
+    {
+        asked.push_back(r);
+        Block::addDamageRect(r);
+    }
+    std::vector<Rect> asked;
+};
+
 // A style of one fill colour and alpha (and frame colour).
 std::unique_ptr<WidgetStyle> styleOf(uint32_t colour, float alpha = 1.0f)
 {
@@ -239,6 +269,50 @@ TEST_F(PanelFill, FrameOfAPanelShowsAroundAChildThatFillsItsContent)
     EXPECT_EQ(at(frame, Point {6, 6}), inside.fillColour());
     EXPECT_EQ(at(frame, Point {35, 25}), inside.fillColour());
     panel.detachFromRegion();
+}
+
+// A panel drawn at full level fills and frames its area first, even where one opaque child
+// covers all of it and paints over it afterwards.
+TEST_F(PanelFill, APanelCoveredByOneOpaqueChildStillFillsAndFramesItsArea)
+{
+    LayoutRegion tight;
+    CountingPanel& panel = make<CountingPanel>(root, childStyle.get(), 1);
+    panel.setSizePolicy(0, 0);
+    panel.attachToRegion(&tight);
+    Block& inside = make<Block>(panel, grandchildStyle.get(), Size {30, 20});
+    const std::vector<uint32_t> frame = drawWhole();
+    ASSERT_EQ(inside.outerRect(), panel.outerRect());
+    EXPECT_EQ(panel.fills, 2) << "one fill in each of the two whole frames";
+    EXPECT_EQ(panel.frames, 2);
+    EXPECT_EQ(at(frame, Point {10, 10}), inside.fillColour());
+    panel.detachFromRegion();
+}
+
+// A widget's own damage rule hears every request, also one of which nothing lies in its area.
+TEST_F(PanelFill, EveryDamageRequestReachesTheWidgetsOwnDamageRule)
+{
+    DamageProbe& probe = make<DamageProbe>(root, childStyle.get(), Size {20, 10});
+    drawWhole();
+    ASSERT_EQ(probe.outerRect(), (Rect {4, 24, 4, 14}));
+    const struct {
+        Rect request;
+        Rect asked;
+        int level;
+    } cases[] = {
+        {Rect {60, 70, 40, 50}, Rect {}, 0},
+        {Rect {0, 10, 0, 10}, Rect {4, 10, 4, 10}, 3},
+    };
+    for (const auto& c : cases) {
+        probe.clearDamage();
+        probe.asked.clear();
+        probe.addDamage(c.request, 3);
+        ASSERT_EQ(probe.asked.size(), 1u) << c.request.left;
+        EXPECT_EQ(probe.asked[0].empty(), c.asked.empty()) << c.request.left;
+        if (!c.asked.empty()) {
+            EXPECT_EQ(probe.asked[0], c.asked);
+        }
+        EXPECT_EQ(probe.damageLevel(), c.level) << c.request.left;
+    }
 }
 
 TEST_F(PanelFill, RedrawOfADamagedAreaGivesTheWholeFramesPixels)

@@ -5,6 +5,7 @@
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
+#include "gui/host/ImageSurface.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/NumericKeypad.h"
 #include "gui/toolkit/TextEntryField.h"
@@ -449,4 +450,34 @@ TEST_F(TextEntryTest, RemovingTheLastRangeOutsideEditModeLaysNothingOutAgain)
     EXPECT_EQ(root.layoutLevel(), 0);
     EXPECT_EQ(entry.layoutLevel(), 0);
     root.removeAllChildren();
+}
+
+// An owner that replaces the entry's own operations is reached wherever the entry draws the
+// caret, keeps it in view or asks whether it edits.
+TEST_F(TextEntryTest, AnOwnersCaretDrawingScrollingAndEditModeAnswerAreTheOnesUsed)
+{
+    struct OwnEntry : TextEntryField {
+        using TextEntryField::TextEntryField;
+        void drawCaret(ImageSurface& surface) override
+        {
+            (void)surface;
+            ++carets;
+        }
+        void scrollToCaret() override
+        {
+            ++scrolls;
+            TextEntryField::scrollToCaret();
+        }
+        bool isEditModeActive() const override { return true; }
+        int carets = 0;
+        int scrolls = 0;
+    };
+    OwnEntry entry(context_, false, true);
+    ASSERT_FALSE(entry.editModeActive());
+    EXPECT_TRUE(entry.isEditing()) << "the label's edit test goes through the entry's own";
+    entry.onRegionChanged();
+    EXPECT_EQ(entry.scrolls, 1);
+    ImageSurface surface;
+    entry.drawOverlay(surface);
+    EXPECT_EQ(entry.carets, 1);
 }
