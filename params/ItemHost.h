@@ -11,9 +11,7 @@ class NumericItem;
 class SettingsGroupTree;
 class SettingsItem;
 class SubLevelNode;
-template <class T>
-class ValueItem;
-using TextValueItem = ValueItem<std::string>;
+class TextValueItem;
 
 // What settings items need of the instance's model and settings tree. The model implements
 // it; items hold a pointer to their host, given at construction, and reach the model, the

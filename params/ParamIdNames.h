@@ -2,14 +2,22 @@
 
 #include "params/ParamIds.h"
 
+#include <cstdint>
+
 // Number of identifier slots: every table indexed by identifier has this many entries.
 constexpr int kIdCount = ID_IDCOUNT;
 
-// Size of the name table: the slots 0..14638 and ID_IDCOUNT itself.
-constexpr int kParamIdNameTableSize = ID_IDCOUNT + 1;
+// One entry of the name table: a named identifier and its symbolic name.
+struct IdNameEntry {
+    int32_t id;
+    const char* text;
+};
 
-// The generated name table; null where an identifier has no name.
-extern const char* const kParamIdNameTable[kParamIdNameTableSize];
+// Entries of the name table: the 11,840 named identifiers of 0..14638 and ID_IDCOUNT itself.
+constexpr int kIdNameEntryCount = 11841;
+
+// The generated name table, one entry per named identifier in ascending identifier order.
+extern const IdNameEntry kIdNameEntries[kIdNameEntryCount];
 
 // The symbolic name of an identifier for diagnostics: "ID_NONE" for -1, "Unknown ID" for a
 // number without a name. Never null; safe from any thread.

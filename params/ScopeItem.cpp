@@ -55,20 +55,24 @@ int32_t ScopeItem::takeAdvance(int32_t slotArgument)
     if (capture_ == nullptr)
         return -1;
     const int32_t index = slotArgument + (followed_ != nullptr ? followed_->slotBase_ : slotBase_);
-    // A slot outside the counters' 31 gives -1 from take itself, which the ratio test below turns
-    // into -1 with the restart mark left as it was.
+    // A slot outside the counters' 31 has no counter to take: -1, and the restart stays for the
+    // slot the display does read.
+    if (index < 0 || index >= CaptureCounters::kSlotCount)
+        return -1;
     const int32_t n = capture_->take(index);
     const float rate = capture_->ringRate();
     // A ratio that is not a number gives no count (max would take it for 1 and count n).
-    const float seconds = std::isnan(rate) ? -1.0f : static_cast<float>(n) / std::max(1.0f, rate);
+    float seconds = std::isnan(rate) ? -1.0f : static_cast<float>(n) / std::max(1.0f, rate);
     if (!(seconds > 0.0f))
-        return -1;
-    // Tested only once there are new samples: a restart met with nothing new stays pending, so the
-    // first pass that does get samples still draws the whole window.
+        seconds = -1.0f;
+    // A restart is spent by the first call that has a capture, with or without new samples: that
+    // call's -1 already has the whole window drawn again, so the next samples scroll on from it.
     if (restartMark_) {
         restartMark_ = false;
-        return -1;
+        seconds = -1.0f;
     }
+    if (seconds < 0.0f)
+        return -1;
     // Back through the raw ratio, not its floor of 1: a ring that keeps fewer samples than the
     // capture counted (a ratio below 1) reports the samples it holds, n x ratio, so a ratio of 0
     // (a block just reset) gives 0 new samples rather than the count of samples it never kept.

@@ -108,9 +108,9 @@ public:
     virtual bool reserveCapture(int slotIndex, float offset, int32_t length);
     // The new samples of display slot s (the slot base, the followed item's when it follows one,
     // plus slotArgument) since the last call, or -1 when the whole window has to be drawn again:
-    // no capture, nothing new or a lost position, else a restart (cleared by that call; a restart
-    // met with nothing new waits for the next call). The slot's counter is taken in every call
-    // that has a capture.
+    // no capture, nothing new, a lost position or a restart (cleared by the first call that has a
+    // capture, whether or not it brings samples). The slot's counter is taken in every call that
+    // has a capture.
     virtual int32_t takeAdvance(int32_t slotArgument);
     // Whether the slot's second trace can be drawn: true when there is a second ring and the
     // first ring's rate (1.0 without a first ring) over the second's (at least 1) lies strictly

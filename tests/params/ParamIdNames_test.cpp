@@ -11,14 +11,31 @@ TEST(IdentifierTable, CountsAndUniqueness)
 {
     int named = 0;
     std::set<std::string> seen;
-    for (int id = 0; id < kIdCount; ++id) {
-        if (kParamIdNameTable[id] == nullptr)
+    for (const IdNameEntry& e : kIdNameEntries) {
+        if (e.id >= kIdCount)
             continue;
         ++named;
-        EXPECT_TRUE(seen.insert(kParamIdNameTable[id]).second) << kParamIdNameTable[id];
+        EXPECT_TRUE(seen.insert(e.text).second) << e.text;
     }
     EXPECT_EQ(named, 11840);
     EXPECT_EQ(kIdCount, 14639);
+}
+
+TEST(IdentifierTable, EntriesAscendAndEachGivesItsOwnName)
+{
+    // One entry per named identifier, in ascending order, ending with the count entry; the
+    // lookup hands back the entry's own text, the same pointer on every call.
+    for (int i = 0; i < kIdNameEntryCount; ++i) {
+        const IdNameEntry& e = kIdNameEntries[i];
+        if (i > 0) {
+            EXPECT_LT(kIdNameEntries[i - 1].id, e.id) << "entry " << i;
+        }
+        ASSERT_NE(e.text, nullptr) << "entry " << i;
+        EXPECT_EQ(IdNameTable(e.id), e.text) << e.id;
+    }
+    EXPECT_EQ(kIdNameEntries[0].id, 0);
+    EXPECT_EQ(kIdNameEntries[kIdNameEntryCount - 1].id, ID_IDCOUNT);
+    EXPECT_STREQ(kIdNameEntries[kIdNameEntryCount - 1].text, "ID_IDCOUNT");
 }
 
 TEST(IdentifierTable, EveryNameMatchesItsFingerprint)
@@ -32,9 +49,8 @@ TEST(IdentifierTable, EveryNameMatchesItsFingerprint)
             hash *= 0x100000001b3ull;
         }
     };
-    for (int id = 0; id < kParamIdNameTableSize; ++id)
-        if (kParamIdNameTable[id] != nullptr)
-            add(std::to_string(id) + "\t" + kParamIdNameTable[id] + "\n");
+    for (const IdNameEntry& e : kIdNameEntries)
+        add(std::to_string(e.id) + "\t" + e.text + "\n");
     EXPECT_EQ(hash, 0x66e7c00b4c6f1c5cull);
 }
 

@@ -102,7 +102,12 @@ TEST_F(ScopeItemTest, FirstCountStartsOverAndConsumesTheCounter)
     capture.setRingRate(48000.0f);
     EXPECT_EQ(item->takeAdvance(0), -1) << "counter -1";
     EXPECT_EQ(capture.peek(0), 0);
-    EXPECT_TRUE(item->restartMark()) << "a restart met with nothing new stays pending";
+    EXPECT_FALSE(item->restartMark()) << "a restart met with nothing new is spent all the same";
+    capture.add(0, 800);
+    EXPECT_EQ(item->takeAdvance(0), 800) << "the next samples count";
+    EXPECT_EQ(capture.peek(0), 0);
+    item->zoomValue(2.0f);
+    ASSERT_TRUE(item->restartMark());
     capture.add(0, 800);
     EXPECT_EQ(item->takeAdvance(0), -1) << "the restart, with samples";
     EXPECT_EQ(capture.peek(0), 0);
