@@ -105,9 +105,9 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     InstanceSetup setup;
     setup.start = startRecord;
     setup.pagesFor = [this](InstanceProcessor& processor) { return buildPages(processor); };
-    // The settings file is the one the processing object's user paths name.
-    // The presets sit beside the settings file and carry its name: "<data name>.presets/".
-    setup.presetsFolder = paths.userFolder() + "/" + paths.dataName() + ".presets/";
+    // The settings file and the presets folder are the ones the processing object's user paths
+    // name for the instance's number: the presets sit beside the settings file and carry its name
+    // ("<data name>.presets/" for the first instance).
     // No preset comes with the program: builtInPresets stays empty and the list holds the user's.
     setup.programFolder = paths.programFolder();
     // The languages that come with the program, offered before the folder's language files.

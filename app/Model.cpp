@@ -181,6 +181,10 @@ bool Model::startInstance(InstanceSetup setup)
         setup_.pages = setup_.pagesFor(*processor_);
         if (setup_.settingsFilePath.empty())
             setup_.settingsFilePath = processor_->userPaths->userFile();
+        // The presets lie beside that settings file, in the instance's own folder for an instance
+        // above the first.
+        if (setup_.presetsFolder.empty())
+            setup_.presetsFolder = processor_->userPaths->presetsFolder();
         dataPath_ = processor_->dataFolder;
     }
     std::error_code ec;

@@ -95,7 +95,8 @@ struct InstanceSetup {
     std::function<TreePages(InstanceProcessor&)> pagesFor;
     // The processing object's start record (only with pagesFor).
     InstanceStartInfo start;
-    // The presets folder (ending in "/"), created when missing, and the built-in presets.
+    // The presets folder (ending in "/"), created when missing, and the built-in presets. Empty
+    // with a processing object: the one its user paths name for the instance's number.
     std::string presetsFolder;
     BuiltInTextTable builtInPresets;
     // The instance's settings file; saved on stop and by the autosave. Empty with a processing

@@ -159,6 +159,30 @@ TEST_F(ModelTest, TheWarningFlagIsClearFromTheConstructorOn)
     EXPECT_EQ(model->warningFlag(), 0);
 }
 
+// Without a folder of the start's own, the presets are the instance's: beside its settings file
+// in the processing object's user folder, in the ".instances" folder for an instance above the
+// first, and the start makes the folder.
+TEST_F(ModelTest, ThePresetsFolderIsTheInstancesOwn)
+{
+    const struct {
+        int32_t instance;
+        const char* folder;
+    } cases[] = {
+        {0, "profile/ZorvikRurez.presets/"},
+        {1, "profile/ZorvikRurez.instances/instance_002.presets/"},
+    };
+    for (const auto& c : cases) {
+        model->closeInstance();
+        InstanceSetup setup = processorSetup();
+        setup.presetsFolder.clear();
+        setup.start.instanceNumber = c.instance;
+        ASSERT_TRUE(model->startInstance(std::move(setup)));
+        ASSERT_NE(model->catalog(), nullptr);
+        EXPECT_EQ(model->catalog()->presetsFolder(), dir.file(c.folder)) << c.instance;
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file(c.folder))) << c.instance;
+    }
+}
+
 TEST_F(ModelTest, CleanStopSavesTheSettings)
 {
     model->setSettingsSaveEnabled(true);
