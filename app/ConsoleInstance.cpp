@@ -105,9 +105,9 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     InstanceSetup setup;
     setup.start = startRecord;
     setup.pagesFor = [this](InstanceProcessor& processor) { return buildPages(processor); };
-    // The settings file is the one the processing object's user paths name.
-    // The presets sit beside the settings file and carry its name: "<data name>.presets/".
-    setup.presetsFolder = paths.userFolder() + "/" + paths.dataName() + ".presets/";
+    // The settings file and the presets folder are the ones the processing object's user paths
+    // name for the instance's number: the presets sit beside the settings file and carry its name
+    // ("<data name>.presets/" for the first instance).
     // No preset comes with the program: builtInPresets stays empty and the list holds the user's.
     setup.programFolder = paths.programFolder();
     // The languages that come with the program, offered before the folder's language files.
@@ -116,12 +116,12 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     setup.stopRequested = [] { return os_terminationPending(); };
 
     ModelHooks modelHooks;
-    // The close questions' answers quit through the runner, after the outputs faded out.
-    modelHooks.requestQuit = [this] {
+    // The close questions' answers quit through the runner (the model's process runner, set
+    // below), after the outputs faded out: the audio road's quit path fades them and asks the
+    // runner itself.
+    modelHooks.beforeQuit = [this] {
         if (road_)
             road_->requestQuit();
-        else
-            runner_.requestQuit();
     };
     modelHooks.commitSettings = [this] { commitSettings(); };
     modelHooks.asioHost = engine_ != nullptr ? &engine_->asio() : nullptr;
@@ -211,6 +211,7 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
         return false;
     }
     auto model = std::make_unique<Model>(std::move(modelHooks), fileChooser_);
+    model->setProcessRunner(&runner_);
     starting_ = model.get();
     // The instance is made here, before the sound-card engine's attach (AudioRoad::start), and not
     // by the runner's start inside that attach. Nothing in the attach itself needs the processor

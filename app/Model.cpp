@@ -1,5 +1,6 @@
 #include "app/Model.h"
 
+#include "app/InstanceRunner.h"
 #include "app/ModelActionScopes.h"
 #include "audio_io/AsioIO.h"
 #include "core/MessageChannel.h"
@@ -130,6 +131,9 @@ Model::Model(ModelHooks hooks, FileChooser* chooser)
         noChooser_ = std::make_unique<CancellingChooser>();
         chooser_ = noChooser_.get();
     }
+    // The members are built; the run state is reset; then the autosave event and the threads'
+    // objects are made. The change-queue and action-queue mutexes are members and exist from the
+    // object's start (nothing can take them before this body runs, and the reset takes no lock).
     resetState();
     autoSaveEvent_ = std::make_unique<Event>(Event::Reset::Auto);
     autosave_ = std::make_unique<ModelAutoSave>([this] { return saveSettings(); }, *autoSaveEvent_, autoSavePending_);
@@ -181,6 +185,10 @@ bool Model::startInstance(InstanceSetup setup)
         setup_.pages = setup_.pagesFor(*processor_);
         if (setup_.settingsFilePath.empty())
             setup_.settingsFilePath = processor_->userPaths->userFile();
+        // The presets lie beside that settings file, in the instance's own folder for an instance
+        // above the first.
+        if (setup_.presetsFolder.empty())
+            setup_.presetsFolder = processor_->userPaths->presetsFolder();
         dataPath_ = processor_->dataFolder;
     }
     std::error_code ec;
@@ -367,6 +375,7 @@ void Model::resetState()
     groupSelections_.fill(nullptr);
     selectedPresets_.fill(nullptr);
     actionScopeGroup_ = {-1, -1, -1};
+    pageItemInView_ = nullptr;
     settingsGroupListsBuilt_ = false;
     warnings_ = WarningMemory{};
 }
@@ -955,6 +964,21 @@ void Model::buildSettingsGroupLists()
     }
 }
 
+void Model::setPageInView(int32_t pageId)
+{
+    menuChoice_ = itemById(pageId);
+    pageItemInView_ = menuChoice_;
+}
+
+void Model::requestQuit()
+{
+    if (runner_ == nullptr)
+        return;
+    if (hooks_.beforeQuit)
+        hooks_.beforeQuit();
+    runner_->requestQuit();
+}
+
 void Model::updateActionScopeOptions(SettingsItem* item)
 {
     if (item == nullptr || !tree_)
@@ -971,8 +995,9 @@ void Model::updateActionScopeOptions(SettingsItem* item)
         return;
     int32_t group = -1;
     const char* caption = "";
+    const int32_t page = pageItemInView_ != nullptr ? pageItemInView_->id() : -1;
     for (const ActionScopeRow& row : kActionScopeRows) {
-        if (row.page == pageInView()) {
+        if (row.page == page) {
             group = row.group;
             caption = row.caption;
             break;

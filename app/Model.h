@@ -28,6 +28,7 @@ class GroupFilter;
 class GuiHost;
 class HostWindow;
 class InstanceProcessor;
+class InstanceRunner;
 class PlainModelAction;
 class PageHost;
 class PopupDialog;
@@ -77,9 +78,11 @@ struct ModelHooks {
     // settings commit hands to the sound-card side, which then closes and opens its devices);
     // empty: no sound-card side, nothing to restart. The console instance sets it.
     std::function<void()> requestSoundCardRestart;
-    // Asks the instance's runner to quit (the main loop then stops the instance); empty: a model
-    // without a runner, which a quit request leaves alone.
-    std::function<void()> requestQuit;
+    // What goes before the quit request reaches the model's process runner (setProcessRunner):
+    // the console instance hands on its audio road's quit path, which fades the playing outputs
+    // out while the processing still fills them (from the runner's request on the hand-over takes
+    // no block) and asks the same runner. Empty: the runner is asked at once.
+    std::function<void()> beforeQuit;
     // The ASIO host that the ASIO page's control panel and glitch reset act on (the sound-card
     // engine's; the console instance sets it); null: the process's.
     AsioIO* asioHost = nullptr;
@@ -95,7 +98,8 @@ struct InstanceSetup {
     std::function<TreePages(InstanceProcessor&)> pagesFor;
     // The processing object's start record (only with pagesFor).
     InstanceStartInfo start;
-    // The presets folder (ending in "/"), created when missing, and the built-in presets.
+    // The presets folder (ending in "/"), created when missing, and the built-in presets. Empty
+    // with a processing object: the one its user paths name for the instance's number.
     std::string presetsFolder;
     BuiltInTextTable builtInPresets;
     // The instance's settings file; saved on stop and by the autosave. Empty with a processing
@@ -117,7 +121,7 @@ struct InstanceSetup {
 // console program has neither. The notices are notice items of the tree (switched by setPopup),
 // the popup dialogs of its popup items are kept by identifier while the screen that shows them
 // lives (createPopups), the window reaches the model through the hooks, and the page in view is
-// kept by its identifier. A pressed button's model action runs at once under the processing
+// kept as its settings item. A pressed button's model action runs at once under the processing
 // object's higher level action mutex (1000 ms wait); one queued with queueAction runs so at the
 // next frame step.
 class Model : public ItemHost,
@@ -237,12 +241,15 @@ public:
     // items show the cleared counts from the next refresh pass on.
     int32_t resetAsioGlitchCounters();
 
-    // An answer of the close questions asked the program to end; the main loop ends.
-    void requestQuit() override
-    {
-        if (hooks_.requestQuit)
-            hooks_.requestQuit();
-    }
+    // The process runner whose quit request requestQuit sets (null: none, the model of a tree
+    // without a program around it). The console instance sets it as it makes the model; the
+    // runner outlives every model.
+    void setProcessRunner(InstanceRunner* runner) { runner_ = runner; }
+    InstanceRunner* processRunner() const { return runner_; }
+    // An answer of the close questions asked the program to end: with a process runner, the
+    // beforeQuit hook, then the runner's quit request (the main loop then stops the instance);
+    // without one nothing happens.
+    void requestQuit() override;
 
     // The model's own answers of the presets page: "No" on the Extreme Tweaker question and "Turn
     // off Continuous Learning". They act on the model's tree (the items it does not hold are left
@@ -312,13 +319,19 @@ public:
 
     // --- Pages and popups ---
 
-    // The sub-level page in view, whose group the reset, load and save actions offer first: the
-    // page's settings item becomes the current menu choice (none: -1, or an identifier the tree
-    // does not hold). The page's selection compares identifiers.
-    void setPageInView(int32_t pageId) override { menuChoice_ = itemById(pageId); }
+    // The page selection (a page brought into view, Page::selectAsPageInView): the page's
+    // settings item becomes the current menu choice and the page item in view, whose group the
+    // reset, load and save actions offer first (none: -1, or an identifier the tree does not
+    // hold). pageInView is the current choice's identifier, which the selection compares to tell
+    // a page already current.
+    void setPageInView(int32_t pageId) override;
     int32_t pageInView() const override { return menuChoice_ != nullptr ? menuChoice_->id() : -1; }
-    // The current menu choice: the settings item of the page in view (null: none).
+    // The current menu choice: the settings item of the page the selection made current (null:
+    // none; every reset). A choice is a page's settings item, so it is kept as one.
     SettingsItem* menuChoice() const { return menuChoice_; }
+    // The page item in view: the sub-level page whose settings the reset, load and save actions
+    // address (null: none; every reset, for it is an item of the tree that went).
+    SettingsItem* pageItemInView() const { return pageItemInView_; }
     // Fills the reset, load and save scope lists with every settings group a page offers
     // (identifier and caption), in table order: the instance start, after the tree is built, and
     // each screen's build before its reset action's widget. Only the first call for a tree fills
@@ -395,6 +408,10 @@ public:
     bool lockTickMutex(std::chrono::milliseconds timeout) override;
     void unlockTickMutex() override;
     std::vector<SettingsItem*>& tickItems() override { return ticks_; }
+    // The higher level action mutex, which serialises the model actions (1000 ms waits): the
+    // processing object's (InstanceProcessor::actionMutex), not a member of the model, for the
+    // processing object is the type that holds it. A model without a processing object runs
+    // its actions without it.
     bool lockActionMutex(std::chrono::milliseconds timeout) override;
     void unlockActionMutex() override;
     void setParsetUpdatePending() override
@@ -553,6 +570,9 @@ private:
     FileChooser* chooser_;
     std::unique_ptr<FileChooser> noChooser_;
     InstanceSetup setup_;
+    // The change-queue mutex. It and the action queue's mutex below are members, there from the
+    // object's start: a mutex of its own object needs no creation step, and the reset, which
+    // takes no lock, never touches them.
     CSimpleMutex updateMutex_;
     CSimpleMutex tickMutex_;
     // The run state that every reset puts back, in the order it lies in the object (the reset
@@ -600,8 +620,6 @@ private:
     std::unique_ptr<Event> autoSaveEvent_;
     // What else an instance's start and stop leave behind.
     std::atomic<bool> started_{false};
-    std::atomic<bool> valuesRestored_{false};
-    std::atomic<bool> guiFrozen_{false};
     int32_t startValue_ = 0;
     std::string dataPath_;
     // A change waits for the next frame's change pass; the window rests and wants a wake.
@@ -636,6 +654,13 @@ private:
     std::array<const GroupFilter*, SlotFlags::kCount> groupSelections_{};
     std::array<PresetRecord*, SlotFlags::kCount> selectedPresets_{};
     std::array<int32_t, 3> actionScopeGroup_{{-1, -1, -1}};
+    // The page item in view (setPageInView), set with the current menu choice; an item of the
+    // tree, so the reset forgets it too.
+    SettingsItem* pageItemInView_ = nullptr;
+    // Not owned: the process runner (setProcessRunner); the reset leaves it alone.
+    InstanceRunner* runner_ = nullptr;
+    std::atomic<bool> guiFrozen_{false};
+    std::atomic<bool> valuesRestored_{false};
     // The scope lists of this tree are filled; a later fill would undo the heads the page in view
     // wrote while the choosers still count them as current.
     bool settingsGroupListsBuilt_ = false;

@@ -23,6 +23,15 @@ std::string cut(const std::string& text, std::size_t capacity)
     return text.size() > capacity ? text.substr(0, capacity) : text;
 }
 
+// The part of an instance's file name inside the ".instances" folder: "/instance_" and the
+// instance number + 1 in at least three digits.
+std::string instanceFileStem(int instanceIndex)
+{
+    char number[16];
+    std::snprintf(number, sizeof(number), "%03d", instanceIndex + 1);
+    return std::string("/instance_") + number;
+}
+
 bool endsWith(const std::string& text, const char* suffix)
 {
     std::string s(suffix);
@@ -122,12 +131,17 @@ void UserPaths::appendInstanceSuffix(std::string& path, bool withInstanceFolder)
         appendBounded(path, ".instances", kFileCapacity);
         // Creating the folder fails harmlessly when it exists or its parent is missing.
         os_makeDirectory(path, 0700);
-        appendBounded(path, "/instance_", kFileCapacity);
-        char number[16];
-        std::snprintf(number, sizeof(number), "%03d", instanceIndex_ + 1);
-        appendBounded(path, number, kFileCapacity);
+        appendBounded(path, instanceFileStem(instanceIndex_), kFileCapacity);
     }
     appendBounded(path, ".ini", kFileCapacity);
+}
+
+std::string UserPaths::presetsFolder() const
+{
+    std::string folder = userFolder_ + "/" + dataName();
+    if (instanceIndex_ > 0)
+        folder += ".instances" + instanceFileStem(instanceIndex_);
+    return folder + ".presets/";
 }
 
 bool UserPaths::resolve(int mode, int instanceIndex)

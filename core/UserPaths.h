@@ -78,6 +78,12 @@ public:
     // + 1 in at least three digits; always ".ini".
     void appendInstanceSuffix(std::string& path, bool withInstanceFolder) const;
 
+    // The instance's presets folder, ending in "/": it sits beside the settings file and carries
+    // its name. The user data folder, "/" and the data name; for an instance above 0
+    // ".instances/instance_" and the instance number + 1 in at least three digits; then
+    // ".presets/". Nothing is created here (the instance's start makes the folder).
+    std::string presetsFolder() const;
+
     // True when the file name (with its extension) is one the product ships under; the
     // comparison is exact and case-sensitive.
     static bool isKnownModuleName(const std::string& fileName);

@@ -159,6 +159,51 @@ TEST_F(ModelTest, TheWarningFlagIsClearFromTheConstructorOn)
     EXPECT_EQ(model->warningFlag(), 0);
 }
 
+// Without a folder of the start's own, the presets are the instance's: beside its settings file
+// in the processing object's user folder, in the ".instances" folder for an instance above the
+// first, and the start makes the folder.
+TEST_F(ModelTest, ThePresetsFolderIsTheInstancesOwn)
+{
+    const struct {
+        int32_t instance;
+        const char* folder;
+    } cases[] = {
+        {0, "profile/ZorvikRurez.presets/"},
+        {1, "profile/ZorvikRurez.instances/instance_002.presets/"},
+    };
+    for (const auto& c : cases) {
+        model->closeInstance();
+        InstanceSetup setup = processorSetup();
+        setup.presetsFolder.clear();
+        setup.start.instanceNumber = c.instance;
+        ASSERT_TRUE(model->startInstance(std::move(setup)));
+        ASSERT_NE(model->catalog(), nullptr);
+        EXPECT_EQ(model->catalog()->presetsFolder(), dir.file(c.folder)) << c.instance;
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file(c.folder))) << c.instance;
+    }
+}
+
+// A close question's answer sets the quit request of the model's process runner, after what goes
+// before it; a model without a runner leaves everything alone.
+TEST_F(ModelTest, AQuitRequestSetsTheProcessRunnersRequest)
+{
+    InstanceRunner runner;
+    for (bool withRunner : {false, true}) {
+        std::vector<std::string> steps;
+        ModelHooks hooks;
+        hooks.beforeQuit = [&] {
+            steps.push_back(runner.quitRequested() ? "before, runner asked" : "before");
+        };
+        Model quitting(hooks);
+        if (withRunner)
+            quitting.setProcessRunner(&runner);
+        EXPECT_EQ(quitting.processRunner(), withRunner ? &runner : nullptr);
+        quitting.requestQuit();
+        EXPECT_EQ(runner.quitRequested(), withRunner) << withRunner;
+        EXPECT_EQ(steps, withRunner ? std::vector<std::string>{"before"} : std::vector<std::string>{}) << withRunner;
+    }
+}
+
 TEST_F(ModelTest, CleanStopSavesTheSettings)
 {
     model->setSettingsSaveEnabled(true);
@@ -1164,6 +1209,7 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
         EXPECT_TRUE(model.subLevelTree().empty());
         EXPECT_FALSE(model.findSubLevelNode(ID_SUBLEVEL_GLOBAL));
         EXPECT_EQ(model.menuChoice(), nullptr) << "no page item is the current menu choice";
+        EXPECT_EQ(model.pageItemInView(), nullptr) << "no page item is in view";
         EXPECT_EQ(model.pageInView(), -1);
         EXPECT_TRUE(model.pendingUpdates().empty());
         EXPECT_FALSE(model.changePassStarted());
@@ -1197,6 +1243,7 @@ TEST(ModelReset, CloseLeavesTheStateOfAModelWithoutAnInstance)
     EXPECT_TRUE(model.findSubLevelNode(ID_SUBLEVEL_GLOBAL));
     model.setPageInView(ID_SUBLEVEL_GLOBAL_CPU);
     EXPECT_EQ(model.menuChoice(), model.itemById(ID_SUBLEVEL_GLOBAL_CPU)) << "the page's item is the current choice";
+    EXPECT_EQ(model.pageItemInView(), model.itemById(ID_SUBLEVEL_GLOBAL_CPU)) << "and the page item in view";
     EXPECT_EQ(model.pageInView(), ID_SUBLEVEL_GLOBAL_CPU);
     ASSERT_EQ(model.subLevelTree().size(), 1u);
     EXPECT_EQ(model.subLevelTree()[0]->item, model.itemById(ID_SUBLEVEL_GLOBAL));

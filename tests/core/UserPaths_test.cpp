@@ -197,6 +197,28 @@ TEST_F(UserPathsTest, InstanceIndex_AddsTheInstanceSuffixToTheUserFileOnly)
     EXPECT_EQ(p.instanceIndex(), 2);
 }
 
+// The presets sit beside the instance's settings file and carry its name: an instance above 0
+// keeps its own in the ".instances" folder, numbered as its settings file is.
+TEST_F(UserPathsTest, PresetsFolder_FollowsTheInstanceNumberAndTheDataName)
+{
+    struct Case {
+        const char* module;
+        int index;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/usr/bin/zorvikrurez", 0, "/ZorvikRurez.presets/"},
+        {"/usr/bin/zorvikrurez", 1, "/ZorvikRurez.instances/instance_002.presets/"},
+        {"/usr/bin/zorvikrurez", 2, "/ZorvikRurez.instances/instance_003.presets/"},
+        {"/opt/apps/Studio2", 1, "/Studio2.instances/instance_002.presets/"},
+    };
+    for (const Case& c : cases) {
+        sources.modulePath = c.module;
+        UserPaths p = resolved(0, c.index);
+        EXPECT_EQ(p.presetsFolder(), profile() + c.folder) << c.module << " " << c.index;
+    }
+}
+
 TEST_F(UserPathsTest, AppendInstanceSuffix_Table)
 {
     struct Case {
