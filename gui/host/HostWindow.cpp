@@ -282,7 +282,11 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     // settings and for an X11 session.
     OsRect placement {savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]};
     // The back buffer comes before the OS window, with its drawing tables built once, right
-    // after their block is had: nothing draws before both are there.
+    // after their block is had: nothing draws before both are there. It is a plain ImageSurface,
+    // not a window surface of its own with a device-independent bitmap header (size 40, one
+    // plane, 32 bits, the height negated at every resize) for a GDI copy: the SDL presenter
+    // takes the pixels with their width, height and stride at each copy (drawBufferToScreen),
+    // so there is no header to keep beside the pixels.
     surface_ = std::make_unique<ImageSurface>();
     // The draw thread comes next, before the OS window: it waits on its start event, and so
     // touches the window only when a frame hands it the back buffer, by which time the window
