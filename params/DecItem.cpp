@@ -2,9 +2,11 @@
 
 #include "params/WidgetKind.h"
 
+#include <algorithm>
 #include <climits>
-#include <string>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 long long DecItem::maximumFor(int32_t digits)
 {
@@ -43,7 +45,11 @@ bool DecItem::setFromText(const char* text, int32_t flag)
     long long v = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
         v = v * 10 + (*p - '0');
-        // A run beyond the 32-bit reading is refused rather than wrapped into a small number.
+        // Mend of a fault: the plain reading accumulates the digits as a 32-bit number that wraps
+        // modulo 2^32, so a typed 4294967297 would become 1 and set 1 on a ten-digit item, and
+        // 4294967396 would set 100: the operator would see another value take effect than the
+        // one typed. A run beyond 2147483647 is refused instead, like any number outside the range
+        // (a run that wraps to a negative number, such as 2147483648, is refused either way).
         if (v > INT32_MAX)
             return false;
     }
@@ -79,6 +85,19 @@ const char* DecItem::valueText(int slot)
     else
         std::snprintf(buf, ItemData::kSlotSize, "%lld", current());
     return buf;
+}
+
+const char* DecItem::numberText() const
+{
+    // One buffer for every decimal item, kept per thread for the reason the 64-bit item's
+    // number text gives (the window's and the console's threads read item texts at once).
+    thread_local char shared[8];
+    char whole[24];
+    std::snprintf(whole, sizeof whole, "%lld", current());
+    const std::size_t kept = std::min(std::strlen(whole), sizeof shared - 1);
+    std::memcpy(shared, whole, kept);
+    shared[kept] = '\0';
+    return shared;
 }
 
 std::string DecItem::editText()

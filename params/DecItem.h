@@ -7,10 +7,15 @@
 
 // A whole number of a fixed count of decimal digits (the Rurez server port, glitch counters,
 // the detected DPI): an Int64Item of widget kind TYPE_DEC with the range minimum (0 unless
-// given) to 10^digits - 1, typed and shown as plain decimal digits.
+// given) to 10^digits - 1, typed and shown as plain decimal digits. Its own texts never add a
+// display offset.
 class DecItem : public Int64Item {
 public:
     // defaultValue is widened with its sign and stored unchecked into all four stored values.
+    // The range starts at 0 unless minimum is given. The tenth argument is this program's own:
+    // the page table hands the detected DPI the minimum 1, because a DPI of 0 is no DPI: the
+    // settings text check then names a file's 0 in the load report as no value of this setting.
+    // Every other decimal item leaves it at 0.
     DecItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, int32_t defaultValue,
             const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
             const ItemLabels& labels, int32_t minimum = 0);
@@ -20,12 +25,16 @@ public:
     static long long maximumFor(int32_t digits);
 
     // Skips characters up to the first decimal digit and reads the run of digits that follows
-    // (signs and points are ignored). A text without a digit, and a number beyond 32 bits, is
-    // refused; so is a number outside the range.
+    // (signs, points and later digits are ignored). A text without a digit is refused, and so is
+    // a number outside the range. A run beyond 2147483647 is refused too, not wrapped modulo
+    // 2^32 into another number (see the source).
     bool setFromText(const char* text, int32_t flag = 0) override;
     std::string textRefusal(const char* text) override;
     // The value as "%lld" in the slot's buffer (empty for the blank value when it shows empty).
     const char* valueText(int slot) override;
+    // The value as "%lld" (no display offset), cut to its first seven characters, in a buffer
+    // that every decimal item of the calling thread shares; valid until that thread's next call.
+    const char* numberText() const override;
     // The edit text: the whole value as "%lld" (no display offset).
     std::string editText() override;
     bool kindMatches() const override;

@@ -15,8 +15,11 @@
 
 namespace {
 
-// The encoder port: five digits like other port fields, but only a UDP port other than 0 is
-// taken, typed or loaded, so the page never shows a port the sender would not send to.
+// The encoder port: five digits like other port fields (a plain decimal item would take 0 to
+// 99999). Mend of a fault: port 0 and the ports above 65535 are no UDP ports, and the sender
+// cannot send to them, so a port typed or loaded there would be taken, shown and saved while
+// no data reached the encoder. The item holds the range kMinPort..kMaxPort instead: such a port
+// is refused when typed and held to the range when loaded.
 class PortItem final : public DecItem {
 public:
     PortItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t initialValue, const SettingsKey& keys,

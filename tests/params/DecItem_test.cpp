@@ -72,7 +72,7 @@ TEST_F(DecItemTest, TypedDigits)
         {5, "99999", true, 99999},
         {5, "80", false, 80},
         {10, "2147483647", true, 2147483647},
-        // Beyond the 32-bit reading: refused rather than wrapped.
+        // Beyond 2147483647: refused rather than wrapped modulo 2^32 (4294967297 would set 1).
         {10, "2147483648", false, 80},
         {10, "4294967297", false, 80},
         {10, "99999999999999999999", false, 80},
@@ -114,6 +114,29 @@ TEST_F(DecItemTest, Texts)
     item->setValue(9999999999LL);
     EXPECT_STREQ(item->labelText(0, 0), "Recovered glitches|9999999999");
     EXPECT_EQ(item->settingsText(0), "9999999999");
+}
+
+// The short number text: every digit up to seven, no display offset, in one buffer of the
+// decimal items (not the 64-bit items' one).
+TEST_F(DecItemTest, NumberTextIsCutToSevenDigitsWithoutOffset)
+{
+    const struct {
+        long long value;
+        const char* text;
+    } cases[] = {{0, "0"}, {1234567, "1234567"}, {12345678, "1234567"}, {9999999999LL, "9999999"}, {-5, "-5"}};
+    for (const auto& c : cases) {
+        auto item = make(10, 0);
+        item->setDisplayOffset(1000);
+        item->setValue(c.value);
+        EXPECT_STREQ(item->numberText(), c.text) << c.value;
+    }
+    auto dec = make(5, 42);
+    Int64Item plain(&host, data.get(), 2001, TYPE_INT, 0, 100, 100, 7, SettingsKey("Int"), LabelPair("Section"),
+                    LabelPair("Count"), ItemLabels("Count|%d"));
+    const char* decText = dec->numberText();
+    EXPECT_NE(decText, plain.numberText());
+    EXPECT_STREQ(decText, "42");
+    EXPECT_EQ(make(5, 9)->numberText(), decText) << "one buffer for every decimal item";
 }
 
 TEST_F(DecItemTest, BarPositionOfThreeDigits)
