@@ -1,6 +1,7 @@
 #include "params/TextItemBinding.h"
 
 #include "params/SettingsItem.h"
+#include "params/TextValueItem.h"
 #include "params/ValueItem.h"
 
 TextItemBinding::TextItemBinding(TextValueItem* item, BoundWidget* widget, SettingsItem* secondItem)
