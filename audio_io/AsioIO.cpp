@@ -209,7 +209,8 @@ void AsioIO::bufferSwitch(int32_t index, bool)
             const int32_t type = channelInfos[b].type;
             // The period plays the ring and ring channel that the read pointer was found in, not
             // what an engine thread may have bound since.
-            const OutputChannelBank::ChannelSource source = own->channelSource(channel, nullptr, true);
+            OutputChannelBank::ChannelSource source;
+            own->channelReadPointer(channel, nullptr, true, &source);
             OutputRing* ring = source.ring;
             float* buffer = ring != nullptr ? ring->samples[source.which].data() : nullptr;
             if (buffer == nullptr || ring->size < 1) {

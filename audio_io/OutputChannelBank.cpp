@@ -28,9 +28,12 @@ OutputChannelBank::OutputChannelBank()
         }
 }
 
-const float* OutputChannelBank::channelReadPointer(int channel, uint8_t* mark, bool silenceFallback)
+const float* OutputChannelBank::channelReadPointer(int channel, uint8_t* mark, bool silenceFallback, ChannelSource* found)
 {
-    return channelSource(channel, mark, silenceFallback).data;
+    const ChannelSource source = channelSource(channel, mark, silenceFallback);
+    if (found != nullptr)
+        *found = source;
+    return source.data;
 }
 
 OutputChannelBank::ChannelSource OutputChannelBank::channelSource(int channel, uint8_t* mark, bool silenceFallback)
@@ -189,7 +192,9 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
     callbackActive.store(true, std::memory_order_release);
     beginReadPass();
     for (int c = 0; c < channelCount; ++c) {
-        const ChannelSource source = c < kDeviceChannels ? channelSource(c, nullptr, false) : ChannelSource {};
+        ChannelSource source;
+        if (c < kDeviceChannels)
+            channelReadPointer(c, nullptr, false, &source);
         if (source.data == nullptr) {
             for (int i = 0; i < frames; ++i)
                 output[i * channelCount + c] = 0.0f;

@@ -75,7 +75,9 @@ public:
     // period: its read position goes the wanted fill behind what the writer has written. Stores
     // the mark at the read position when asked and applies the fill rule. Real-time safe: every
     // lock is only tried.
-    const float* channelReadPointer(int channel, uint8_t* mark, bool silenceFallback);
+    // With `found`, also the ring and ring channel it checked (below).
+    struct ChannelSource;
+    const float* channelReadPointer(int channel, uint8_t* mark, bool silenceFallback, ChannelSource* found = nullptr);
     // What a channel plays in one period: the ring and ring channel that were found usable, and
     // the pointer at their read position (null or the silence block, with no ring, when none).
     struct ChannelSource {
@@ -83,10 +85,9 @@ public:
         int32_t which = -1;
         const float* data = nullptr;
     };
-    // channelReadPointer with the ring and ring channel it checked. A callback plays the period
-    // from these alone: the engine's threads bind and unbind rings while the device calls back,
-    // and a second look at rings / ringChannel can find no ring or no ring channel any more.
-    ChannelSource channelSource(int channel, uint8_t* mark, bool silenceFallback);
+    // A callback plays the period from the ring and ring channel channelReadPointer found alone:
+    // the engine's threads bind and unbind rings while the device calls back, and a second look
+    // at rings / ringChannel can find no ring or no ring channel any more.
     // A callback reads and moves on the rings between these two (renderPeriod, the driver's buffer
     // switch), the period's completion included.
     void beginReadPass() { readPasses_.fetch_add(1, std::memory_order_seq_cst); }
@@ -153,6 +154,7 @@ public:
     void unbindRings();
 
 private:
+    ChannelSource channelSource(int channel, uint8_t* mark, bool silenceFallback);
     // Counts the callback's read passes twice, at their start and at their end: odd while one
     // runs.
     std::atomic<uint32_t> readPasses_ {0};

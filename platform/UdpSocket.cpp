@@ -33,16 +33,6 @@ Ipv4SocketAddress UdpSocket::socketAddress(const Ipv4Endpoint& endpoint)
     return address;
 }
 
-Ipv4Endpoint UdpSocket::endpointOf(const Ipv4SocketAddress& address)
-{
-    sockaddr_in sa;
-    std::memcpy(&sa, address.bytes, sizeof sa);
-    Ipv4Endpoint endpoint;
-    endpoint.address = ntohl(sa.sin_addr.s_addr);
-    endpoint.port = ntohs(sa.sin_port);
-    return endpoint;
-}
-
 UdpSocket::~UdpSocket()
 {
     close();
@@ -66,11 +56,6 @@ void UdpSocket::close()
     ::shutdown(fd_, SHUT_RD);
     ::close(fd_);
     fd_ = -1;
-}
-
-long UdpSocket::sendTo(const void* data, size_t size, const Ipv4Endpoint& to)
-{
-    return sendTo(data, size, socketAddress(to));
 }
 
 long UdpSocket::sendTo(const void* data, size_t size, const Ipv4SocketAddress& to)

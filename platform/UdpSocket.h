@@ -40,18 +40,14 @@ public:
     // True while a socket is open.
     bool isOpen() const { return fd_ >= 0; }
 
-    // Sends one datagram to the destination without blocking. Returns the number of bytes sent,
-    // or minus the errno value (-EBADF when no socket is open).
-    long sendTo(const void* data, size_t size, const Ipv4Endpoint& to);
-    // The same to a destination given as its socket address, handed to the system as it is
-    // (address length 16).
+    // Sends one datagram without blocking to a destination given as its socket address, handed
+    // to the system as it is (address length 16). Returns the number of bytes sent, or minus the
+    // errno value (-EBADF when no socket is open).
     long sendTo(const void* data, size_t size, const Ipv4SocketAddress& to);
 
     // The socket address of an endpoint: all 16 bytes zeroed, then the family AF_INET, the port
     // and the address in network byte order.
     static Ipv4SocketAddress socketAddress(const Ipv4Endpoint& endpoint);
-    // The endpoint a socket address names (host byte order).
-    static Ipv4Endpoint endpointOf(const Ipv4SocketAddress& address);
 
     // Binds the open socket to a local address (port 0 picks a free port). 0 or the errno value.
     int bind(const Ipv4Endpoint& local);

@@ -908,7 +908,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     if (threaded)
         slotOutputReady_[slot].set();
     else
-        collectStep(false);
+        collectInlinePass();
 }
 
 // The self-test's parts are made on the first block with either switch on, after the block is

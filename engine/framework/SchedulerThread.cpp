@@ -22,11 +22,6 @@ bool SystemSchedulerClock::fileModificationTime(const std::string& path, int64_t
 
 SchedulerThread::SchedulerThread() : WorkerThread("Scheduler thread") {}
 
-SchedulerThread::SchedulerThread(SchedulerHost& host, SchedulerClock& clock) : SchedulerThread()
-{
-    attach(host, clock);
-}
-
 void SchedulerThread::attach(SchedulerHost& host, SchedulerClock& clock)
 {
     std::lock_guard<std::mutex> guard(control_);

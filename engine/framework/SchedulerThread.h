@@ -66,7 +66,6 @@ public:
 
     // Without an instance to serve: nothing is polled or scheduled until attach().
     SchedulerThread();
-    SchedulerThread(SchedulerHost& host, SchedulerClock& clock);
     ~SchedulerThread() override;
 
     // The instance whose settings the thread follows and loads into, and its time sources: a

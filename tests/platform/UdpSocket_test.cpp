@@ -31,7 +31,7 @@ TEST(UdpSocket, DatagramReachesLoopbackReceiverByteForByte)
     ASSERT_EQ(sender.open(), 0);
     EXPECT_TRUE(sender.isOpen());
     const std::string payload("PI=5A01\nline two\n\n", 19);
-    EXPECT_EQ(sender.sendTo(payload.data(), payload.size(), local), static_cast<long>(payload.size()));
+    EXPECT_EQ(sender.sendTo(payload.data(), payload.size(), UdpSocket::socketAddress(local)), static_cast<long>(payload.size()));
 
     char buffer[64] = {};
     const long got = receiver.receive(buffer, sizeof buffer, 5000);
@@ -43,14 +43,14 @@ TEST(UdpSocket, ErrorsAreErrnoValues)
 {
     UdpSocket closed;
     EXPECT_FALSE(closed.isOpen());
-    EXPECT_EQ(closed.sendTo("x", 1, {UdpSocket::kLoopback, 4001}), -EBADF);
+    EXPECT_EQ(closed.sendTo("x", 1, UdpSocket::socketAddress({UdpSocket::kLoopback, 4001})), -EBADF);
     EXPECT_EQ(closed.bind({UdpSocket::kLoopback, 0}), EBADF);
     EXPECT_EQ(closed.localEndpoint().port, 0);
 
     UdpSocket sender;
     ASSERT_EQ(sender.open(), 0);
     // Port 0 is no destination.
-    EXPECT_EQ(sender.sendTo("x", 1, {UdpSocket::kLoopback, 0}), -EINVAL);
+    EXPECT_EQ(sender.sendTo("x", 1, UdpSocket::socketAddress({UdpSocket::kLoopback, 0})), -EINVAL);
 
     UdpSocket receiver;
     bindToFreePort(receiver);
@@ -90,9 +90,6 @@ TEST(UdpSocket, SocketAddressIsTheSystemsIpv4RecordAndReachesTheReceiver)
     expected.sin_port = htons(local.port);
     expected.sin_addr.s_addr = htonl(local.address);
     EXPECT_EQ(std::memcmp(address.bytes, &expected, sizeof expected), 0);
-    const Ipv4Endpoint back = UdpSocket::endpointOf(address);
-    EXPECT_EQ(back.address, local.address);
-    EXPECT_EQ(back.port, local.port);
 
     UdpSocket sender;
     ASSERT_EQ(sender.open(), 0);

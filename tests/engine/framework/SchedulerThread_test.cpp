@@ -96,7 +96,9 @@ class SchedulerCycle : public ::testing::Test {
 protected:
     FakeSchedulerHost host;
     FakeClock clock;
-    SchedulerThread thread{host, clock};
+    SchedulerThread thread;
+
+    void SetUp() override { thread.attach(host, clock); }
 
     std::vector<std::string> loadedPaths()
     {
@@ -265,7 +267,8 @@ TEST(SchedulerThreadLifecycle, StartsWhileEnabledStopsWhenDisabledAndKeepsItsMem
     FakeClock clock;
     clock.files["/p/live.kps"] = 5;
     host.pollPath = "/p/live.kps";
-    SchedulerThread thread(host, clock);
+    SchedulerThread thread;
+    thread.attach(host, clock);
 
     thread.update();
     EXPECT_FALSE(thread.runningFlag()) << "nothing enabled, nothing started";
@@ -302,7 +305,8 @@ TEST(SchedulerThreadLifecycle, AStopDuringTheWaitStillRunsTheCycleItEnds)
     clock.files["/p/live.kps"] = 5;
     host.pollPath = "/p/live.kps";
     host.polling = true;
-    SchedulerThread thread(host, clock);
+    SchedulerThread thread;
+    thread.attach(host, clock);
     thread.update();
     ASSERT_TRUE(thread.runningFlag());
     thread.stop();
@@ -329,7 +333,8 @@ TEST(SchedulerThreadLifecycle, DisablingDuringALongLoadDoesNotWaitForIt)
     clock.files["/p/live.kps"] = 5;
     host.pollPath = "/p/live.kps";
     host.polling = true;
-    SchedulerThread thread(host, clock);
+    SchedulerThread thread;
+    thread.attach(host, clock);
     std::unique_lock<std::mutex> holdLoad(host.gate);
     thread.update();
     ASSERT_TRUE(host.waitForLoads(1));
@@ -357,7 +362,8 @@ TEST(SchedulerThreadLifecycle, AFaultEndsTheThreadUntilAStop)
     host.pollPath = "/p/live.kps";
     host.polling = true;
     host.throwOnLoad = true;
-    SchedulerThread thread(host, clock);
+    SchedulerThread thread;
+    thread.attach(host, clock);
     testing::internal::CaptureStderr();
     thread.update();
     ASSERT_TRUE(host.waitForLoads(1));
