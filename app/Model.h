@@ -323,7 +323,10 @@ public:
     // settings item becomes the current menu choice and the page item in view, whose group the
     // reset, load and save actions offer first (none: -1, or an identifier the tree does not
     // hold). pageInView is the current choice's identifier, which the selection compares to tell
-    // a page already current.
+    // a page already current. The model only keeps the choice: storing the page as the displayed
+    // one (PARAM_DISPLAY_DI_0, the start page of the next run) is the selection's own step, taken
+    // there when its caller asks for it (a page made current once the page registry has a
+    // requested page), as a user's choice of that setting.
     void setPageInView(int32_t pageId) override;
     int32_t pageInView() const override { return menuChoice_ != nullptr ? menuChoice_->id() : -1; }
     // The current menu choice: the settings item of the page the selection made current (null:

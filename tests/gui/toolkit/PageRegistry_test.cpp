@@ -201,6 +201,37 @@ TEST_F(PageHistory, APageTheStartPageSettingRefusesLeavesItWhileTheListsStillFol
     EXPECT_EQ(load->options()[0].value, ID_SUBLEVEL_TOP1) << "the lists follow the page all the same";
 }
 
+// The page's activation is what the registry runs on a page it made current; here it is run
+// directly, to ask for the store or not and to select the page already in view once more.
+TEST_F(PageHistory, OnlyASelectionThatAsksStoresTheStartPageAndThePageInViewIsNotSelectedAgain)
+{
+    auto* displayed = dynamic_cast<Int64Item*>(model_->itemById(PARAM_DISPLAY_DI_0));
+    Page* repair = registry_->pageByUrl("/repair");
+    Page* configuration = registry_->pageByUrl("/sysconfig");
+    ASSERT_NE(displayed, nullptr);
+    ASSERT_NE(repair, nullptr);
+    ASSERT_NE(configuration, nullptr);
+    ASSERT_TRUE(registry_->showPageById(ID_SUBLEVEL_TOP1));
+    ASSERT_EQ(displayed->currentValue(), ID_SUBLEVEL_TOP1);
+
+    // The user keeps another start page meanwhile; selecting the page in view again keeps it.
+    ASSERT_TRUE(displayed->setValue(ID_SUBLEVEL_GLOBAL));
+    repair->activated(true);
+    EXPECT_EQ(displayed->currentValue(), ID_SUBLEVEL_GLOBAL);
+
+    // A selection that does not ask makes the page the one in view and leaves the setting.
+    ASSERT_TRUE(displayed->setValue(ID_SUBLEVEL_TOP1));
+    configuration->activated(false);
+    EXPECT_EQ(model_->pageInView(), ID_SUBLEVEL_GLOBAL);
+    EXPECT_EQ(displayed->currentValue(), ID_SUBLEVEL_TOP1);
+
+    // One that asks stores it.
+    repair->activated(true);
+    EXPECT_EQ(model_->pageInView(), ID_SUBLEVEL_TOP1);
+    configuration->activated(true);
+    EXPECT_EQ(displayed->currentValue(), ID_SUBLEVEL_GLOBAL);
+}
+
 TEST_F(PageHistory, EachPageSwitchShowsTheNavigationColumnAgain)
 {
     // The frame step hides the column by the navigation-hidden setting; a page switch brings it
