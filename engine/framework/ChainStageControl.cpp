@@ -26,8 +26,6 @@ void ChainStageControl::reset()
     constexpr auto r = std::memory_order_relaxed;
     for (auto& enabled : elementFlags)
         enabled.store(false, r);
-    chosenStage.store(99, r);
-    stageLimit.store(99, r);
     stageLimitActive.store(true, r);
     variant27.store(0, r);
     variant30.store(0, r);
@@ -35,6 +33,8 @@ void ChainStageControl::reset()
     variant57.store(0, r);
     variant15.store(4, r);
     variant35.store(3, r);
+    stageLimit.store(99, r);
+    chosenStage.store(99, r);
 }
 
 ChainStageControl::Resolved ChainStageControl::resolveStage(int32_t element, bool limitOn) const

@@ -27,8 +27,8 @@ public:
     ChainStageControl(const ChainStageControl&) = delete;
     ChainStageControl& operator=(const ChainStageControl&) = delete;
 
-    // Every field to its construction value: no switch on, no limit (99), no stage chosen, the
-    // limit switch on, the variants 0 (stage 15: 4, stage 35: 3).
+    // Every field to its construction value, in this order: no switch on, the limit switch on,
+    // the variants 0 (stage 15: 4, stage 35: 3), no limit (99), no stage chosen (99).
     void reset();
 
     // Replaces element by the variant its selector picks (15, 27, 30, 32, 35, 46 and 57 have
@@ -45,13 +45,14 @@ public:
     // One switch per chain stage; the settings side keeps at most one generic stage on and
     // derives the variant stages' switches.
     std::atomic<bool> elementFlags[kElements];
-    // The generic stage the settings side left on (99: none): the settings side's own field,
-    // between the switches and the stop stage.
-    std::atomic<int32_t> chosenStage;
-    // While the limit is on, a stage numbered above stageLimit does not run (99: no limit).
+    // While the limit is on, a stage numbered above stageLimit does not run (99: no limit); the
+    // stop stage follows the switches at once.
     std::atomic<int32_t> stageLimit;
+    // The generic stage the settings side left on (99: none): the settings side's own field,
+    // between the stop stage and the limit switch.
+    std::atomic<int32_t> chosenStage;
     // The limit is in force: framework B's per-block step copies its chain context's limit
-    // switch here; it lies between the stop stage and the six variant words.
+    // switch here; it lies between the settings side's choice and the six variant words.
     std::atomic<bool> stageLimitActive;
     std::atomic<int32_t> variant27;
     std::atomic<int32_t> variant30;  // stages 30 and 32

@@ -108,10 +108,12 @@ void MpxPowerMeter::completeBlock(float total)
     }
     blockSamples_ = 0;
     blockAccumulator_ = 0.0f;
-    const auto v = static_cast<uint64_t>(total);
-    // The sum stays exact: every total in it is taken out again as it was put in (modulo 2^64).
-    powerSum_.store(powerSum_.load(std::memory_order_relaxed) - blockTotals_[ringIndex_] + v,
-                    std::memory_order_relaxed);
+    const auto v = static_cast<int64_t>(total);
+    // The sum stays exact: every total in it is taken out again as it was put in (wrapping in
+    // 64 bits, done unsigned so that the wrap is defined).
+    const uint64_t sum = static_cast<uint64_t>(powerSum_.load(std::memory_order_relaxed)) -
+                         static_cast<uint64_t>(blockTotals_[ringIndex_]) + static_cast<uint64_t>(v);
+    powerSum_.store(static_cast<int64_t>(sum), std::memory_order_relaxed);
     blockTotals_[ringIndex_] = v;
     ++ringIndex_;
     if (ringIndex_ >= length)

@@ -25,19 +25,33 @@
 // frame geometry (its own meterRate is the rate it measures at). The instance processor owns it
 // (64-byte aligned, made while the instance is built and deleted with it) and links it to the
 // output stage of framework B that feeds it.
+//
+// The meter's fields follow the base in the order its per-sample step works them: the rate
+// (meterRate), the running sum of the ring (signed 64-bit), the ring of block totals (signed
+// 64-bit), the window's length in blocks (windowChunks), the ring index, the samples of the
+// current block, its accumulator, and last the blocks now in the window (chunkCount). The status
+// publication reads the sum, the count and the length under the names powerSum, chunkCount and
+// windowChunks, and takes the sum as an unsigned 64-bit value (it is never negative: a sum of
+// squares), so the read-outs below keep those names and that type.
 class MpxPowerMeter : public FftFrameBlock {
-    // The meter's head, in its order: the running sum of the window, the 1024-sample chunks now
-    // in it (at most windowChunks), the window's length in chunks, then the rate (meterRate).
-    std::atomic<uint64_t> powerSum_{0};
-    std::atomic<int32_t> chunkCount_{0};
-    std::atomic<int32_t> windowChunks_{0};
-
 public:
     static constexpr int32_t kRingCapacity = 11250;
     static constexpr int32_t kBlockSamples = 1024;
 
     // Rate of the measured samples in Hz (-1.0 until the block preparation sets it).
     std::atomic<float> meterRate{-1.0f};
+
+private:
+    std::atomic<int64_t> powerSum_{0};
+    int64_t blockTotals_[kRingCapacity] = {};
+    std::atomic<int32_t> windowChunks_{0};
+    int32_t ringIndex_ = 0;
+    int32_t blockSamples_ = 0;
+    float blockAccumulator_ = 0.0f;
+    // The 1024-sample blocks now in the window, at most windowChunks.
+    std::atomic<int32_t> chunkCount_{0};
+
+public:
 
     MpxPowerMeter();
 
@@ -59,22 +73,17 @@ public:
     // (0 below about 8.53 Hz).
     static int32_t ringLengthFor(float rate);
 
-    uint64_t powerSum() const { return powerSum_.load(std::memory_order_relaxed); }
+    uint64_t powerSum() const { return static_cast<uint64_t>(powerSum_.load(std::memory_order_relaxed)); }
     int32_t chunkCount() const { return chunkCount_.load(std::memory_order_relaxed); }
     int32_t windowChunks() const { return windowChunks_.load(std::memory_order_relaxed); }
     int32_t ringIndex() const { return ringIndex_; }
     int32_t blockSamples() const { return blockSamples_; }
-    uint64_t blockTotal(int32_t entry) const { return blockTotals_[entry]; }
+    int64_t blockTotal(int32_t entry) const { return blockTotals_[entry]; }
 
 private:
     // The 1024th sample of a block: its total enters the ring (as 0 when the window length
     // changed), and the next block starts empty.
     void completeBlock(float total);
-
-    uint64_t blockTotals_[kRingCapacity] = {};
-    int32_t ringIndex_ = 0;
-    int32_t blockSamples_ = 0;
-    float blockAccumulator_ = 0.0f;
 
     void addSampleBaseline(float x);
     void addSampleWide(float x);

@@ -186,7 +186,9 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     captureProgress.store(kCaptureLocked, std::memory_order_relaxed);
     // The first instance's construction brings the process-wide window state back to no show
     // request, shown and no popup, and sets the four process-wide values; the window of a later
-    // instance keeps what the GUI left there.
+    // instance keeps what the GUI left there. The settings section's own steps reset only the
+    // window state; the four values belong to the same step of the full construction order
+    // (window state first, then 0, 1, 1 and 3), so they are set here, right after it.
     if (instanceNumber == 0) {
         GuiRequests& requests = GuiRequests::process();
         requests.showRequest.store(0);
@@ -390,6 +392,11 @@ void InstanceProcessor::buildFilterBlocks()
     // nothing is measured.
     powerMeter_.reset(new_aligned<MpxPowerMeter>());
     frameworkB_->powerMeter.store(powerMeter_.get(), std::memory_order_release);
+    // The analysis block and the timer record are made here too, though the settings section's
+    // own list of objects (geometry, band filters, meter, tilt filters) has neither: the full
+    // construction order puts the analysis block after the low-pass blocks and before the tilt
+    // filters, and the closing steps put the timer record after the meter and before the tilt
+    // filters. Between the meter and the tilt filters both orders hold.
     analysisBlock_.reset(new_aligned<AnalysisBlock>());
     timerRecord_ = std::make_unique<BlockTimerRecord>();
     // A tilt filter that could not be had is left null (after the allocation message): its path

@@ -46,7 +46,15 @@ class SoundCardInstanceRecord;
 // at the hub (and on nothing else in its own tests and benchmarks), and the output stage reads
 // and keeps these fields through that one type, whichever record it has. Split out of the base
 // into the hub's places, the stage would need two ways to every field, and a framework without
-// an instance no watchdog state.
+// an instance no watchdog state. That own record is this system's choice, not a second account
+// of the hub's layout: the hub's own order would put the part as one member record behind the
+// run-time state, and every reader of these fields (settings commit, engine, block driver,
+// output stage, status text) would then reach them through it; until that move the head of the
+// record holds them.
+//
+// The base's `enabled` is not a second wanted switch beside connectionEnabled: the block driver
+// copies `active` (the connection is wanted and its device is in use) into it before every
+// block, and it is the output stage's reading of which outputs it feeds.
 class IoHub : public BlockDelivery, public OutputHubState, public AlignedStorage64 {
 public:
     static constexpr int kKinds = 6;

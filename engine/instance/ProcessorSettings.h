@@ -134,8 +134,11 @@ struct ProcessorSettings {
     bool lowpassFilterEnabled = false;
     bool lowpassBeforeProcessing = true;
     int32_t highpassPhaseLinearMode = 0;
-    // Factors of the per-block code, thirteen, as the closing steps of the construction set them:
-    // the mode step (updateModeFlags) takes the first as the rate correction's factor, and the
+    // Factors of the per-block code, thirteen, as the closing steps of the construction set them
+    // and as the settings pages count the record whose fourth and fifth they copy; the account
+    // of the construction's settings section counts twelve. Nothing reads past the fifth, so the
+    // thirteenth is only set to 1.0 with the others, and a record of twelve would read the same.
+    // The mode step (updateModeFlags) takes the first as the rate correction's factor, and the
     // settings passes copy the fourth and fifth into setup B. No page writes the first, so it
     // stays 1.0 and the correction is the offset alone.
     float scaleFactors[13] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};

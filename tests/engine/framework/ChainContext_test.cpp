@@ -1073,14 +1073,14 @@ struct ResolveCase {
     bool runs;
 };
 
-// The record in its order: the stage switches, the settings side's previous choice, the stop
-// stage, the limit switch, then the six variant words (those of 27, 30, 46, 57, 15 and 35).
+// The record in its order: the stage switches, the stop stage, the settings side's previous
+// choice, the limit switch, then the six variant words (those of 27, 30, 46, 57, 15 and 35).
 TEST(ChainStageControl, TheRecordKeepsItsFieldsInOrder)
 {
     ChainStageControl control;
     const auto at = [&](const void* field) { return reinterpret_cast<std::uintptr_t>(field); };
     const std::uintptr_t fields[] = {at(&control.elementFlags[ChainStageControl::kElements - 1]),
-                                     at(&control.chosenStage), at(&control.stageLimit), at(&control.stageLimitActive),
+                                     at(&control.stageLimit), at(&control.chosenStage), at(&control.stageLimitActive),
                                      at(&control.variant27), at(&control.variant30), at(&control.variant46),
                                      at(&control.variant57), at(&control.variant15), at(&control.variant35)};
     for (std::size_t i = 1; i < std::size(fields); ++i)

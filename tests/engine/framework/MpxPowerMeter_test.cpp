@@ -229,25 +229,43 @@ TEST(MpxPowerMeter, BothBuildsSumToTheSamePowers)
     }
 }
 
-// The meter's head holds the window's sum (unsigned 64-bit), the chunks in the window and the
-// window's length, in this order, right before its rate.
-TEST(MpxPowerMeter, ItsHeadIsTheSumTheChunksTheWindowAndTheRate)
+// The meter's fields after the base, in their order: the rate, the running sum (signed 64-bit),
+// the ring of block totals (signed 64-bit), the window's length, the ring index, the samples of
+// the current block, its accumulator and the blocks in the window. The status publication still
+// reads the sum as an unsigned value.
+TEST(MpxPowerMeter, ItsFieldsFollowTheRateInTheOrderOfItsStep)
 {
     static_assert(std::is_same_v<decltype(std::declval<MpxPowerMeter>().powerSum()), uint64_t>);
+    static_assert(std::is_same_v<decltype(std::declval<MpxPowerMeter>().blockTotal(0)), int64_t>);
     auto meter = std::make_unique<MpxPowerMeter>();
     meter->meterRate = 48000.0f;
-    feed(*meter, 1000.0f, 3 * 1024);
-    const auto* rate = reinterpret_cast<const char*>(&meter->meterRate);
-    uint64_t sum = 0;
-    int32_t chunks = 0;
+    feed(*meter, 1000.0f, 3 * 1024 + 5);
+    const auto rate = reinterpret_cast<std::uintptr_t>(&meter->meterRate);
+    const auto* sumAt = reinterpret_cast<const char*>((rate + sizeof(float) + 7) & ~std::uintptr_t{7});
+    const char* ringAt = sumAt + sizeof(int64_t);
+    const char* tailAt = ringAt + MpxPowerMeter::kRingCapacity * sizeof(int64_t);
+    int64_t sum = 0;
+    int64_t entry2 = 0;
     int32_t window = 0;
-    std::memcpy(&sum, rate - 16, sizeof(sum));
-    std::memcpy(&chunks, rate - 8, sizeof(chunks));
-    std::memcpy(&window, rate - 4, sizeof(window));
-    EXPECT_EQ(sum, meter->powerSum());
-    EXPECT_EQ(sum, 2ULL * 1024 * 1000 * 1000);
-    EXPECT_EQ(chunks, meter->chunkCount());
-    EXPECT_EQ(chunks, 3);
-    EXPECT_EQ(window, meter->windowChunks());
+    int32_t index = 0;
+    int32_t samples = 0;
+    float accumulator = 0.0f;
+    int32_t chunks = 0;
+    std::memcpy(&sum, sumAt, sizeof(sum));
+    std::memcpy(&entry2, ringAt + 2 * sizeof(int64_t), sizeof(entry2));
+    std::memcpy(&window, tailAt, sizeof(window));
+    std::memcpy(&index, tailAt + 4, sizeof(index));
+    std::memcpy(&samples, tailAt + 8, sizeof(samples));
+    std::memcpy(&accumulator, tailAt + 12, sizeof(accumulator));
+    std::memcpy(&chunks, tailAt + 16, sizeof(chunks));
+    EXPECT_EQ(sum, 2LL * 1024 * 1000 * 1000);
+    EXPECT_EQ(static_cast<uint64_t>(sum), meter->powerSum());
+    EXPECT_EQ(entry2, meter->blockTotal(2));
+    EXPECT_EQ(entry2, 1024LL * 1000 * 1000);
     EXPECT_EQ(window, 2813);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(samples, 5);
+    EXPECT_EQ(accumulator, 5.0e6f);
+    EXPECT_EQ(chunks, 3);
+    EXPECT_EQ(chunks, meter->chunkCount());
 }
