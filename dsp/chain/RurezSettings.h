@@ -39,8 +39,10 @@ struct RurezSettings {
     // RadioText of each data set (keys ZVRT0, ZVRT1).
     char radioText[2][kMaxListLength + 1] = {};
     // Host name or dotted IPv4 address of the RDS encoder ("Target server IP/name|%s", key ZV4Serv).
-    // One byte more than the 64 characters the page lets a host have, for the terminator: a host
-    // of 64 characters is kept whole.
+    // Mend of a fault: one byte more than the 64 characters the page lets a host have. A field of
+    // 64 bytes would leave a host of 64 characters without its terminator, and the sender's look-up
+    // would read past the field; so a host of 64 characters is kept whole, and 55 zero bytes, not
+    // 54, follow the default "127.0.0.1".
     char host[kMaxHostLength + 1] = "127.0.0.1";
     // UDP port of the RDS encoder, 1..65535 ("Port|%d", key ZV4Port).
     int32_t port = 4001;
