@@ -753,7 +753,31 @@ void Framework::runChainBlock(int slot, bool threaded)
     const BlockConfiguration config = slotConfig_[slot];
     if (slot == 0)
         chainSlotsInUse_.store(slotsInUse_, std::memory_order_release);
+    // The slot's second thread is not started here on the slot's first block: starting it
+    // allocates its record and creates a thread, neither of which the audio path may do. It was
+    // started, and the slot's storage marked ready, when the slot was prepared off the audio path
+    // (prepareSlot, attachChainContext), before the slot could take a block.
 
+    // The slot's busy time starts with the block, before it is taken; then the placements.
+    timing_[slot].start();
+    CpuPlacement placement;
+    if (context.mainPlacement(slot, placement)) {
+        applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
+    }
+    if (context.secondaryPlacement(slot, placement)) {
+        const ThreadHandle second = context.secondThreadHandle(slot);
+        applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
+    }
+
+    // The geometry is written before stage 1 and before the block is taken, not after the pool's
+    // reset just before the input section: the self-test's per-block check and the body's input
+    // conversion (takeInput) both read the slot's geometry records, so that written after them
+    // the first block after a geometry change would be checked and converted with the previous
+    // block's geometry (a wrong block). And the block is taken after the self-test, not before
+    // stage 1: the check reads the slot's input plane, which the launcher may refill as soon as
+    // the slot is idle, so that taken first the check could read the next block's input while it
+    // is written.
+    //
     // Geometry: rewritten only when it changed, under the slot's lock, which the collect step
     // holds while its output work reads the records (and the window tables behind them) of the
     // slot's previous block. Any change counts, not only one of the transform order: every change
@@ -801,10 +825,7 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.label = &stageLabel_[slot];
     block.doneFlag = &donePublished_[slot];
 
-    // The body's input transform is not the chain's work: the slot's busy time starts after it,
-    // so the load read-outs show the chain alone (the transform's time counts as idle).
     links_.body->takeInput(block);
-    timing_[slot].start();
     // Stage 0's geometry as the chain context's copy, for the chain body's stages.
     const FrameGeometry& g0 = w.geometry[0];
     context.slotShapeKey[slot] = g0.order;
@@ -813,14 +834,6 @@ void Framework::runChainBlock(int slot, bool threaded)
     context.slotOverlapFrames[slot] = g0.overlap;
     context.slotOverlapFrames2[slot] = g0.overlap2;
     context.overlapMismatch.store(g0.overlap2 != w.geometry[1].overlap2, std::memory_order_relaxed);
-    CpuPlacement placement;
-    if (context.mainPlacement(slot, placement)) {
-        applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
-    }
-    if (context.secondaryPlacement(slot, placement)) {
-        const ThreadHandle second = context.secondThreadHandle(slot);
-        applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
-    }
     // A second thread of the slot that ended through a failure is started again, once, here.
     context.restartLanes(slot, config.samplesPerFrame);
 
