@@ -825,7 +825,27 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.label = &stageLabel_[slot];
     block.doneFlag = &donePublished_[slot];
 
+    // The block is taken out of the slot's input planes, and the slot is idle: the launcher may
+    // queue the slot's next block from here on. It touches the slot's input planes, configuration
+    // and sequence and the body's launch copy only, none of what the step hands the context below.
     links_.body->takeInput(block);
+    inputTaken_[slot] = true;
+    inputPending_[slot].store(false, std::memory_order_release);
+    slotIdle_[slot].set();
+    block.input1 = nullptr;
+    block.input2 = nullptr;
+
+    // The worker's pool becomes the thread's pool in the chain context, reset: the block starts
+    // with every set free.
+    context.setThreadPool(slot, w.pool.get());
+    w.pool->reset();
+    // The stage limit is on exactly while Hear and Difference is: the context's copy of that
+    // switch, as the last settings publish left it. The chain's own stage queries go by the
+    // block's settings; this shared switch shows the block that started last of framework B,
+    // whose chain step alone writes it (framework A's only reads setup B).
+    if (ChainStageControl* stages = context.setupLimitSwitch())
+        stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
+
     // Stage 0's geometry as the chain context's copy, for the chain body's stages.
     const FrameGeometry& g0 = w.geometry[0];
     context.slotShapeKey[slot] = g0.order;
@@ -836,14 +856,9 @@ void Framework::runChainBlock(int slot, bool threaded)
     context.overlapMismatch.store(g0.overlap2 != w.geometry[1].overlap2, std::memory_order_relaxed);
     // A second thread of the slot that ended through a failure is started again, once, here.
     context.restartLanes(slot, config.samplesPerFrame);
-
-    // The slot's resources go to the chain context before the input is freed: the slot is then
-    // handed over whole, its pool already reset, when the launcher may queue the next block.
-    context.setThreadPool(slot, w.pool.get());
     context.frameCount[slot] = g0.frameSize;
     context.slotBlockDescriptors[slot] = &w.geometry[0];
     context.channelCount.store(config.samplesPerFrame, std::memory_order_relaxed);
-    w.pool->reset();
     if (ChainFrameBlock* frameBlock = context.slotStorage(slot).frameBlock.get()) {
         frameBlock->pool = w.pool.get();
         frameBlock->channelCount = config.samplesPerFrame;
@@ -858,19 +873,6 @@ void Framework::runChainBlock(int slot, bool threaded)
         monitor->pool = w.pool.get();
         monitor->drop();
     }
-
-    inputTaken_[slot] = true;
-    inputPending_[slot].store(false, std::memory_order_release);
-    slotIdle_[slot].set();
-    block.input1 = nullptr;
-    block.input2 = nullptr;
-
-    // The stage limit is on exactly while Hear and Difference is: the context's copy of that
-    // switch, as the last settings publish left it. The chain's own stage queries go by the
-    // block's settings; this shared switch shows the block that started last of framework B,
-    // whose chain step alone writes it (framework A's only reads setup B).
-    if (ChainStageControl* stages = context.setupLimitSwitch())
-        stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
     context.runInputSection(slot, stageLabel_[slot]);
     links_.body->process(block);
     timing_[slot].stop();
