@@ -64,7 +64,7 @@ namespace {
 
 // The whole delivery, compiled once into each build below.
 inline int deliverBody(EngineTargetList& list, int instanceNumber, int slot, int channelCount, const float* block,
-                       int frames, int endFrame, const float gains[2], int writeOffset)
+                       int frames, int endFrame, const float gains[2], int writeOffset, int* droppedOut)
 {
     constexpr int kChannelStride = OutputDelivery::kChannelStride;
     constexpr int kWaitMs = OutputDelivery::kWaitMs;
@@ -72,6 +72,7 @@ inline int deliverBody(EngineTargetList& list, int instanceNumber, int slot, int
     frames = std::clamp(frames, 0, kChannelStride);
     endFrame = std::min(endFrame, kChannelStride);
     int dropped = 0;
+    int ready = 1;
     // The waits of one call share one block's time, from the first wait on: the caller holds the
     // engine's mutex meanwhile.
     bool waited = false;
@@ -80,12 +81,18 @@ inline int deliverBody(EngineTargetList& list, int instanceNumber, int slot, int
     for (int i = 0; i < kRecordsPerSlot; ++i) {
         EngineTargetRecord& target = list.target(i);
         SoundCardDevice* device = target.deviceSlot.deviceNow();
-        if (device == nullptr || !target.deviceSlot.open.load(std::memory_order_acquire))
+        if (device == nullptr)
             continue;
+        if (!target.deviceSlot.open.load(std::memory_order_acquire)) {
+            ready = 0;
+            continue;
+        }
         OutputRing* ring = target.ringInUse();
-        // A ring without size has no positions to compute.
-        if (ring == nullptr || ring->size < 1)
+        // A ring without size has no positions to compute: the target has no stream to feed.
+        if (ring == nullptr || ring->size < 1) {
+            ready = 0;
             continue;
+        }
         const int32_t size = ring->size;
 
         DriftResampler* resampler = nullptr;
@@ -221,7 +228,9 @@ inline int deliverBody(EngineTargetList& list, int instanceNumber, int slot, int
             }
         }
     }
-    return dropped;
+    if (droppedOut != nullptr)
+        *droppedOut = dropped;
+    return ready;
 }
 
 // The two builds of the delivery: the same body with every step it calls compiled into it. The
@@ -229,28 +238,30 @@ inline int deliverBody(EngineTargetList& list, int instanceNumber, int slot, int
 // build forms the same products in the same order and writes the same samples, bit for bit.
 __attribute__((flatten)) int deliverBaseline(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
                                              const float* block, int frames, int endFrame, const float gains[2],
-                                             int writeOffset)
+                                             int writeOffset, int* dropped)
 {
-    return deliverBody(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset);
+    return deliverBody(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset, dropped);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2,fma"), flatten)) int deliverWide(EngineTargetList& list, int instanceNumber, int slot,
                                                              int channelCount, const float* block, int frames,
-                                                             int endFrame, const float gains[2], int writeOffset)
+                                                             int endFrame, const float gains[2], int writeOffset,
+                                                             int* dropped)
 {
-    return deliverBody(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset);
+    return deliverBody(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset, dropped);
 }
 #else
 // No wide build on this processor family: the baseline stands in.
 int deliverWide(EngineTargetList& list, int instanceNumber, int slot, int channelCount, const float* block, int frames,
-                int endFrame, const float gains[2], int writeOffset)
+                int endFrame, const float gains[2], int writeOffset, int* dropped)
 {
-    return deliverBaseline(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset);
+    return deliverBaseline(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset,
+                           dropped);
 }
 #endif
 
-using DeliverEntry = int (*)(EngineTargetList&, int, int, int, const float*, int, int, const float*, int);
+using DeliverEntry = int (*)(EngineTargetList&, int, int, int, const float*, int, int, const float*, int, int*);
 
 DeliverEntry entryOf(OutputDelivery::Build build)
 {
@@ -283,15 +294,16 @@ OutputDelivery::Build OutputDelivery::processorBuild()
 
 int OutputDelivery::deliverToTargets(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
                                      const float* block, int frames, int endFrame, const float gains[2],
-                                     int writeOffset)
+                                     int writeOffset, int* dropped)
 {
     return deliverToTargetsAs(kProcessorBuild, list, instanceNumber, slot, channelCount, block, frames, endFrame, gains,
-                              writeOffset);
+                              writeOffset, dropped);
 }
 
 int OutputDelivery::deliverToTargetsAs(Build build, EngineTargetList& list, int instanceNumber, int slot,
                                        int channelCount, const float* block, int frames, int endFrame,
-                                       const float gains[2], int writeOffset)
+                                       const float gains[2], int writeOffset, int* dropped)
 {
-    return entryOf(build)(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset);
+    return entryOf(build)(list, instanceNumber, slot, channelCount, block, frames, endFrame, gains, writeOffset,
+                          dropped);
 }

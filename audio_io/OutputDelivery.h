@@ -24,12 +24,16 @@ public:
     // together last at most the block's own time at the device's rate (waitBudgetMs), since the
     // caller holds the engine's device mutex meanwhile. A target still without room then loses
     // the block: nothing is written over what it has not played yet, and its ring counts the
-    // dropped block (the faults this mends are named at the wait). Returns the targets that
-    // dropped it. Runs on the processing's collect threads: no allocation, no lock of its own.
-    // Runs in the build processorBuild() chose as the program started.
+    // dropped block (the faults this mends are named at the wait). A target without a device is
+    // skipped; one whose device slot is not open or that has no current stream (no ring in use,
+    // or one without size) is not ready. Returns 1 when every target with a device was ready,
+    // else 0. A ready target that dropped the block was ready: the drops are counted apart, into
+    // *dropped when given (the engine's lost-audio report counts them, SoundCardEngine::
+    // droppedBlocks). Runs on the processing's collect threads: no allocation, no lock of its
+    // own. Runs in the build processorBuild() chose as the program started.
     static int deliverToTargets(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
                                 const float* block, int frames, int endFrame, const float gains[2],
-                                int writeOffset);
+                                int writeOffset, int* dropped = nullptr);
     // The delivery exists in two builds that write the same samples bit for bit: a baseline one
     // for every processor and a wide one for processors with AVX2 and FMA.
     enum class Build : uint8_t { Baseline, Wide };
@@ -41,7 +45,7 @@ public:
     // asked for where processorBuild() gives it.
     static int deliverToTargetsAs(Build build, EngineTargetList& list, int instanceNumber, int slot, int channelCount,
                                   const float* block, int frames, int endFrame, const float gains[2],
-                                  int writeOffset);
+                                  int writeOffset, int* dropped = nullptr);
     // The longest time in ms one call waits for room: the time of `frames` frames at rate (at
     // least 1 ms, rounded up); kWaitMs while the rate is not known.
     static int waitBudgetMs(int frames, int32_t rate);

@@ -1048,21 +1048,24 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
     }
 }
 
-void SoundCardEngine::deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block,
-                                       int32_t frames, int32_t blockFrames, const float* gains, int32_t writeOffset,
-                                       int32_t)
+int32_t SoundCardEngine::deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block,
+                                          int32_t frames, int32_t blockFrames, const float* gains,
+                                          int32_t writeOffset, int32_t)
 {
     EngineInstance* record = instances_[0];
     if (record == nullptr || instanceNumber != record->instanceNumber || slot < kSlotNormalOutput
         || slot >= kIoSlotCount)
-        return;
-    if (EngineTargetList* list = record->targetList(slot); list != nullptr) {
-        // Each target that lost the block lost it on its own device: one block per target.
-        const int dropped = OutputDelivery::deliverToTargets(*list, instanceNumber, slot, channels, block, frames,
-                                                             blockFrames, gains, writeOffset);
-        if (dropped > 0)
-            droppedBlocks_.fetch_add(dropped, std::memory_order_relaxed);
-    }
+        return 0;
+    EngineTargetList* list = record->targetList(slot);
+    if (list == nullptr)
+        return 0;
+    // Each target that lost the block lost it on its own device: one block per target.
+    int dropped = 0;
+    const int ready = OutputDelivery::deliverToTargets(*list, instanceNumber, slot, channels, block, frames,
+                                                       blockFrames, gains, writeOffset, &dropped);
+    if (dropped > 0)
+        droppedBlocks_.fetch_add(dropped, std::memory_order_relaxed);
+    return ready;
 }
 
 int32_t SoundCardEngine::chosenDevice(int kind, const IoConfig& config)

@@ -121,7 +121,9 @@ public:
     // The I/O hub's side of the delivery (the operations of its engine port): the device mutex,
     // waited for at most timeoutMs; its release; the engine-side instance number; and the
     // delivery into the eight targets of an output slot while the caller holds the device mutex
-    // (blockFrames bound the provisional tail; reserved is not used).
+    // (blockFrames bound the provisional tail; reserved is not used). Result 1 when every target
+    // with a device was ready, else 0 (also for a slot or instance the engine does not have); the
+    // I/O hub does not use it.
     bool lockEngine(int timeoutMs) { return deviceMutex_ != nullptr && deviceMutex_->tryLockFor(timeoutMs); }
     void unlockEngine()
     {
@@ -129,8 +131,9 @@ public:
             deviceMutex_->unlock();
     }
     int32_t instanceNumber() const { return instances_[0] != nullptr ? instances_[0]->instanceNumber : 0; }
-    void deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block, int32_t frames,
-                          int32_t blockFrames, const float* gains, int32_t writeOffset, int32_t reserved);
+    int32_t deliverToTargets(int32_t instanceNumber, int32_t slot, int32_t channels, const float* block,
+                             int32_t frames, int32_t blockFrames, const float* gains, int32_t writeOffset,
+                             int32_t reserved);
     // A delivery that could not have the device mutex in time lost its block. Any thread; never
     // waits.
     void countDroppedBlock() { droppedBlocks_.fetch_add(1, std::memory_order_relaxed); }

@@ -519,17 +519,19 @@ void ZidudChain::clStage()
     // Before the publish of 30: the blocks' passes overlap after it, so an older block stating
     // its copies there could land after a newer one.
     host_.copiesDecided(results_.multiPass);
-    // A plain publish unless the framework asks for a wait here (its request is taken, and so
-    // cleared, by every block either way). Nothing between here and hand-off 34 is shared with
-    // the neighbouring blocks (each output pass works on the slot's own low-pass blocks), so the
-    // block before need not have passed 30 first, and nothing in the program asks. This holds
-    // for framework B's body as much as for framework A's: B publishes 30 without waiting too,
-    // since a wait here would only serialise the blocks' output passes.
-    if (host_.takeWaitRequest())
+    // Framework B's body hands 30 off always, framework A's only when its host asks for the wait
+    // (the request is taken, and so cleared, by every block either way). The wait cannot hold a
+    // block for ever: the block before has passed 29, and nothing between its 29 and its 30
+    // waits for a later block.
+    const bool waitRequested = host_.takeWaitRequest();
+    if (shared_.clAlwaysWaits || waitRequested)
         host_.handOff(30);
     else
         host_.publish(30);
-    if (host_.stageRuns(kOutputPassElement)) {
+    // Both elements are asked in every block, so that the stage selection sees each query.
+    const bool clRuns = host_.stageRuns(kClElement);
+    const bool passesRun = host_.stageRuns(kOutputPassElement);
+    if (clRuns && passesRun) {
         for (int32_t pass = 0; pass < entry_.outputCopies; ++pass)
             outputPass(pass);
     }

@@ -33,6 +33,10 @@ struct ZidudShared {
     // True for a body whose last stage waits for the previous block to be done (hand-off 35);
     // false for one that only publishes its end.
     bool endWithHandOff = true;
+    // True for a body whose C/L always waits for the previous block to pass 30 before it
+    // publishes 30 (framework B's); false for one that waits there only when its host asks
+    // (framework A's, ChainStageHost::takeWaitRequest).
+    bool clAlwaysWaits = true;
     // The HIYF latch, run by a body with latchesHiyf only (framework A's: framework B's stretch
     // from AG-C to HIYF2 keeps no state and does no work but its labels and hand-offs): at the
     // stage HIYF0 (position 0) or HIYF2 (position 2), the block's hiyfPosition
@@ -125,9 +129,10 @@ struct ZidudEntry {
 // Threads: one object per block run, on the slot's chain thread; allocates nothing, takes no lock.
 class ZidudChain {
 public:
-    // Stage numbers the body asks the stage selection about. Element 30 is not asked: the stage
-    // published as 30 (C/L) gates its output passes by element 63, and no step of either body
-    // is gated by 30, so asking it (it resolves to a variant, 31 or 43) would decide nothing.
+    // Stage numbers the body asks the stage selection about. C/L (element 30, which resolves to
+    // its variant 31 or 43) runs its output passes only while both it and the output passes'
+    // own element 63 run.
+    static constexpr int32_t kClElement = 30;
     static constexpr int32_t kLowpassElement = 56;
     static constexpr int32_t kInputCopyElement = 61;
     static constexpr int32_t kHiyfElement = 34;

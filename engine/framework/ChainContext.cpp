@@ -267,6 +267,7 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
             z.prEtcCapturePair[p][c] = lowpassTaps[p][c];
     }
     z.endWithHandOff = true;
+    z.clAlwaysWaits = true;
     z.latchesHiyf = false;
 }
 
@@ -310,6 +311,8 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     initFrameworkB(own);
     writesSetupB_ = false;
     zidudShared_.endWithHandOff = false;
+    // Framework A's C/L publishes 30 plainly unless the context's wait request asks otherwise.
+    zidudShared_.clAlwaysWaits = false;
     // Framework A's body latches the HIYF value at its place; framework B's does no work there.
     zidudShared_.latchesHiyf = true;
     // Framework A's PR ETC stage low-passes the block with the context's block, as framework B's

@@ -557,9 +557,9 @@ public:
     // The request that C/L's publication of stage 30 wait for the previous block to pass 30 (a
     // hand-off, waitThenPublish) instead of publishing plainly. The next block to reach that
     // publication takes it, and clears it whether it was set or not (ChainStageHost::
-    // takeWaitRequest). Clear at construction, and nothing in the program sets it: the stages
-    // between 30 and hand-off 34 touch only the slot's own blocks, so the blocks' output passes
-    // may overlap and stage 30 stays a plain publish.
+    // takeWaitRequest). Clear at construction, and nothing in the program sets it. It is
+    // framework A's switch: framework B's body waits at 30 in every block (ZidudShared::
+    // clAlwaysWaits), framework A's publishes 30 plainly while no request stands.
     std::atomic<bool> clWaitRequest{false};
     // The level factor of the last block whose first C/L pass ran (1.0 until one has; a block
     // whose passes the stage selection refuses leaves it as it was), stored by that pass. The

@@ -753,7 +753,31 @@ void Framework::runChainBlock(int slot, bool threaded)
     const BlockConfiguration config = slotConfig_[slot];
     if (slot == 0)
         chainSlotsInUse_.store(slotsInUse_, std::memory_order_release);
+    // The slot's second thread is not started here on the slot's first block: starting it
+    // allocates its record and creates a thread, neither of which the audio path may do. It was
+    // started, and the slot's storage marked ready, when the slot was prepared off the audio path
+    // (prepareSlot, attachChainContext), before the slot could take a block.
 
+    // The slot's busy time starts with the block, before it is taken; then the placements.
+    timing_[slot].start();
+    CpuPlacement placement;
+    if (context.mainPlacement(slot, placement)) {
+        applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
+    }
+    if (context.secondaryPlacement(slot, placement)) {
+        const ThreadHandle second = context.secondThreadHandle(slot);
+        applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
+    }
+
+    // The geometry is written before stage 1 and before the block is taken, not after the pool's
+    // reset just before the input section: the self-test's per-block check and the body's input
+    // conversion (takeInput) both read the slot's geometry records, so that written after them
+    // the first block after a geometry change would be checked and converted with the previous
+    // block's geometry (a wrong block). And the block is taken after the self-test, not before
+    // stage 1: the check reads the slot's input plane, which the launcher may refill as soon as
+    // the slot is idle, so that taken first the check could read the next block's input while it
+    // is written.
+    //
     // Geometry: rewritten only when it changed, under the slot's lock, which the collect step
     // holds while its output work reads the records (and the window tables behind them) of the
     // slot's previous block. Any change counts, not only one of the transform order: every change
@@ -801,10 +825,27 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.label = &stageLabel_[slot];
     block.doneFlag = &donePublished_[slot];
 
-    // The body's input transform is not the chain's work: the slot's busy time starts after it,
-    // so the load read-outs show the chain alone (the transform's time counts as idle).
+    // The block is taken out of the slot's input planes, and the slot is idle: the launcher may
+    // queue the slot's next block from here on. It touches the slot's input planes, configuration
+    // and sequence and the body's launch copy only, none of what the step hands the context below.
     links_.body->takeInput(block);
-    timing_[slot].start();
+    inputTaken_[slot] = true;
+    inputPending_[slot].store(false, std::memory_order_release);
+    slotIdle_[slot].set();
+    block.input1 = nullptr;
+    block.input2 = nullptr;
+
+    // The worker's pool becomes the thread's pool in the chain context, reset: the block starts
+    // with every set free.
+    context.setThreadPool(slot, w.pool.get());
+    w.pool->reset();
+    // The stage limit is on exactly while Hear and Difference is: the context's copy of that
+    // switch, as the last settings publish left it. The chain's own stage queries go by the
+    // block's settings; this shared switch shows the block that started last of framework B,
+    // whose chain step alone writes it (framework A's only reads setup B).
+    if (ChainStageControl* stages = context.setupLimitSwitch())
+        stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
+
     // Stage 0's geometry as the chain context's copy, for the chain body's stages.
     const FrameGeometry& g0 = w.geometry[0];
     context.slotShapeKey[slot] = g0.order;
@@ -813,24 +854,11 @@ void Framework::runChainBlock(int slot, bool threaded)
     context.slotOverlapFrames[slot] = g0.overlap;
     context.slotOverlapFrames2[slot] = g0.overlap2;
     context.overlapMismatch.store(g0.overlap2 != w.geometry[1].overlap2, std::memory_order_relaxed);
-    CpuPlacement placement;
-    if (context.mainPlacement(slot, placement)) {
-        applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
-    }
-    if (context.secondaryPlacement(slot, placement)) {
-        const ThreadHandle second = context.secondThreadHandle(slot);
-        applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
-    }
     // A second thread of the slot that ended through a failure is started again, once, here.
     context.restartLanes(slot, config.samplesPerFrame);
-
-    // The slot's resources go to the chain context before the input is freed: the slot is then
-    // handed over whole, its pool already reset, when the launcher may queue the next block.
-    context.setThreadPool(slot, w.pool.get());
     context.frameCount[slot] = g0.frameSize;
     context.slotBlockDescriptors[slot] = &w.geometry[0];
     context.channelCount.store(config.samplesPerFrame, std::memory_order_relaxed);
-    w.pool->reset();
     if (ChainFrameBlock* frameBlock = context.slotStorage(slot).frameBlock.get()) {
         frameBlock->pool = w.pool.get();
         frameBlock->channelCount = config.samplesPerFrame;
@@ -845,19 +873,6 @@ void Framework::runChainBlock(int slot, bool threaded)
         monitor->pool = w.pool.get();
         monitor->drop();
     }
-
-    inputTaken_[slot] = true;
-    inputPending_[slot].store(false, std::memory_order_release);
-    slotIdle_[slot].set();
-    block.input1 = nullptr;
-    block.input2 = nullptr;
-
-    // The stage limit is on exactly while Hear and Difference is: the context's copy of that
-    // switch, as the last settings publish left it. The chain's own stage queries go by the
-    // block's settings; this shared switch shows the block that started last of framework B,
-    // whose chain step alone writes it (framework A's only reads setup B).
-    if (ChainStageControl* stages = context.setupLimitSwitch())
-        stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
     context.runInputSection(slot, stageLabel_[slot]);
     links_.body->process(block);
     timing_[slot].stop();

@@ -65,11 +65,59 @@ TEST_F(DeliveryFixture, TargetsThatAreNotReadyAreLeftAlone)
     OutputRing& unselected = ready(1, 64);
     list.target(1).streamSelector = -1;
     const auto samples = block(8, [](int) { return 16384.0f; });
-    OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 8, 8, unity, 0);
+    EXPECT_EQ(OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 8, 8, unity, 0), 0);
     for (OutputRing* ring : {&closed, &unselected}) {
         EXPECT_FALSE(ring->connected.load());
         EXPECT_EQ(ring->writePos.load(), 0);
         EXPECT_EQ(ring->samples[0].data()[0], 0.0f);
+    }
+}
+
+// The result is 1 when every target with a device was ready and 0 otherwise; a target without a
+// device does not count, and a ready target that lost the block to a full ring was ready.
+TEST_F(DeliveryFixture, TheResultSaysWhetherEveryTargetWithADeviceWasReady)
+{
+    enum Target { Ready, NoDevice, Closed, NoStream, Sizeless, Full };
+    const struct {
+        std::vector<Target> targets;
+        int result;
+        int dropped;
+    } cases[] = {
+        {{}, 1, 0},
+        {{Ready, Ready}, 1, 0},
+        {{Ready, NoDevice}, 1, 0},
+        {{Ready, Closed}, 0, 0},
+        {{NoStream, Ready}, 0, 0},
+        {{Sizeless}, 0, 0},
+        {{Ready, Full}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        DeliveryRoad road;
+        road.device.sampleRate = 48000;
+        for (int i = 0; i < int(c.targets.size()); ++i) {
+            OutputRing& ring = road.ready(i, 1000);
+            EngineTargetRecord& target = road.list.target(i);
+            switch (c.targets[std::size_t(i)]) {
+            case Ready: break;
+            case NoDevice: target.deviceSlot.device = nullptr; break;
+            case Closed: target.deviceSlot.open = false; break;
+            case NoStream: target.streamSelector = -1; break;
+            case Sizeless: ring.size = 0; break;
+            case Full:
+                ring.synced = true;
+                ring.waitForSpace = true;
+                ring.blockLength = 100;
+                ring.writePos = 900;
+                break;
+            }
+        }
+        const auto samples = road.block(200, [](int) { return 100.0f; });
+        int dropped = -1;
+        EXPECT_EQ(OutputDelivery::deliverToTargets(road.list, 0, 2, 2, samples.data(), 200, 200, road.unity, 0,
+                                                   &dropped),
+                  c.result)
+            << "case " << (&c - cases);
+        EXPECT_EQ(dropped, c.dropped) << "case " << (&c - cases);
     }
 }
 
@@ -169,7 +217,8 @@ TEST_F(DeliveryFixture, AStalledDeviceHoldsTheDeliveryOneBlockAtMostAndEachTarge
     }
     const auto samples = block(200, [](int) { return 100.0f; });
     const auto start = std::chrono::steady_clock::now();
-    const int dropped = OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 200, 200, unity, 0);
+    int dropped = 0;
+    EXPECT_EQ(OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 200, 200, unity, 0, &dropped), 1);
     const auto held = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(dropped, 2);
     EXPECT_LT(held, std::chrono::milliseconds(250)) << "far from the old half second";
@@ -195,7 +244,8 @@ TEST_F(DeliveryFixture, ADeviceThatPlaysOnWithinTheBlockGetsTheBlock)
         ring.spaceEvent.set();
     });
     const auto samples = block(200, [](int) { return 100.0f; });
-    const int dropped = OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 200, 200, unity, 0);
+    int dropped = -1;
+    EXPECT_EQ(OutputDelivery::deliverToTargets(list, 0, 2, 2, samples.data(), 200, 200, unity, 0, &dropped), 1);
     player.join();
     EXPECT_EQ(dropped, 0);
     EXPECT_EQ(ring.writePos.load(), 100);

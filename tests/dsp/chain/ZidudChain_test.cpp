@@ -63,7 +63,12 @@ public:
         ++releases;
         used_[static_cast<size_t>(set - storage_.data()) / 8768] = false;
     }
-    bool stageRuns(int32_t element) override { return element <= limit; }
+    bool stageRuns(int32_t element) override
+    {
+        if (element == 30)
+            ++clAsks;
+        return element <= limit && element != refused;
+    }
     void entered(bool twoPass, float lowpassCutoff) override
     {
         entries.push_back({twoPass, lowpassCutoff, stages.size()});
@@ -128,6 +133,10 @@ public:
     std::vector<float*> claimed;
     int releases = 0;
     int32_t limit = 99;
+    // An element the stage selection refuses whatever the limit (-1: none), and how often C/L's
+    // element 30 was asked.
+    int32_t refused = -1;
+    int clAsks = 0;
     // Called after each hand-off is recorded (may be empty).
     std::function<void(int32_t)> onHandOff;
     // Called with each stage label as it is stored (may be empty).
@@ -371,7 +380,7 @@ TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenBeforeTheClLabel)
 
 TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
 {
-    const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, -30, 34, 35};
+    const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, 30, 34, 35};
     // The labels stored from AG-C to HIYF2: the BIYF label goes before HIYF0 (place 0) or
     // before HIYF2 (place 2); any other place has none.
     const std::vector<std::string> place0 = {"Zidud_OZ PC AG-C", "Zidud_OZ PC BIYF0", "Zidud_OZ PC HIYF0",
@@ -407,7 +416,8 @@ TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
         const std::vector<std::string> atHandOff = {
             "Zidud_OZ PC IN",     "Zidud_OZ PC PR ETC", "Zidud_OZ PC ND",      "Zidud_OZ PC PE",
             "Zidud_OZ PC AG-C",   "Zidud_OZ PC HIYF0",  "Zidud_OZ PC MB3",     "Zidud_OZ PC HIYF2",
-            "Zidud_OZ PC LP ETC", "Zidud_OZ PC LP2 ETC", "Zidud_OZ PC C/L",    "Zidud_OZ PC END"};
+            "Zidud_OZ PC LP ETC", "Zidud_OZ PC LP2 ETC", "Zidud_OZ PC C/L",    "Zidud_OZ PC C/L",
+            "Zidud_OZ PC END"};
         EXPECT_EQ(labels.seen, atHandOff);
         const auto agc = std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC AG-C");
         const auto hiyf2 = std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC HIYF2");
@@ -522,6 +532,7 @@ TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
     // The low-latency framework's body: the block's end is published by its caller (99), so END
     // makes no hand-off of its own; everything before it is the same in every mode.
     shared.endWithHandOff = false;
+    shared.clAlwaysWaits = false;
     const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, -30, 34};
     struct Case {
         int32_t mode;
@@ -624,28 +635,33 @@ TEST_F(ZidudChainTest, ClSaysTheSlotsResultsAreReadyBeforeHandOff34)
         ASSERT_GE(h.copies[0].handOffsBefore, 1u);
         ASSERT_LT(h.copies[0].handOffsBefore, h.stages.size());
         EXPECT_EQ(h.stages[h.copies[0].handOffsBefore - 1], 29);
-        EXPECT_EQ(h.stages[h.copies[0].handOffsBefore], -30);
+        EXPECT_EQ(h.stages[h.copies[0].handOffsBefore], 30);
         ASSERT_EQ(h.resultsAt.size(), 1u);
         ASSERT_GE(h.resultsAt[0], 1u);
         ASSERT_LT(h.resultsAt[0], h.stages.size());
-        EXPECT_EQ(h.stages[h.resultsAt[0] - 1], -30);
+        EXPECT_EQ(h.stages[h.resultsAt[0] - 1], 30);
         EXPECT_EQ(h.stages[h.resultsAt[0]], 34);
     }
 }
 
-// C/L publishes 30 plainly, unless the host asks for a wait there: then 30 is a hand-off. The
-// host is asked once per block, after the block told its copies and before the publication, and
-// the asking clears the request either way.
-TEST_F(ZidudChainTest, ClPublishesThirtyPlainlyUnlessTheHostAsksForAWait)
+// C/L hands 30 off in framework B's body always; framework A's body publishes it plainly unless
+// its host asks for a wait there. The host is asked once per block in either body, after the
+// block told its copies and before the publication, and the asking clears the request either way.
+TEST_F(ZidudChainTest, ClWaitsAtThirtyInFrameworkBsBodyAndInAsOnlyWhenAsked)
 {
-    for (bool requested : {false, true}) {
-        SCOPED_TRACE(requested);
+    struct Case {
+        bool alwaysWaits, requested, waits;
+    };
+    const Case cases[] = {{true, false, true}, {true, true, true}, {false, false, false}, {false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "always " << c.alwaysWaits << " requested " << c.requested);
+        shared.clAlwaysWaits = c.alwaysWaits;
         RecordingHost h;
-        h.waitRequest = requested;
+        h.waitRequest = c.requested;
         ZidudChain chain(h, shared, slot, settings, block);
         chain.run();
         const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26,
-                                               27, 28, 29, requested ? 30 : -30, 34, 35};
+                                               27, 28, 29, c.waits ? 30 : -30, 34, 35};
         EXPECT_EQ(h.stages, expected);
         ASSERT_EQ(h.requestsAt.size(), 1u);
         EXPECT_EQ(h.requestsAt[0].copiesBefore, 1u);
@@ -653,6 +669,21 @@ TEST_F(ZidudChainTest, ClPublishesThirtyPlainlyUnlessTheHostAsksForAWait)
         EXPECT_EQ(h.stages[h.requestsAt[0].handOffsBefore - 1], 29);
         EXPECT_EQ(std::abs(h.stages[h.requestsAt[0].handOffsBefore]), 30);
         EXPECT_FALSE(h.waitRequest);
+    }
+}
+
+// C/L asks the stage selection for its own element 30 in every block, and its output passes run
+// only while both 30 and the passes' element 63 run.
+TEST_F(ZidudChainTest, ClRunsItsOutputPassesOnlyWhileElementThirtyRuns)
+{
+    for (int32_t refused : {-1, 30, 63}) {
+        SCOPED_TRACE(refused);
+        RecordingHost h;
+        h.refused = refused;
+        ZidudChain chain(h, shared, slot, settings, block);
+        chain.run();
+        EXPECT_EQ(h.clAsks, 1);
+        EXPECT_EQ(h.levels.size(), refused == -1 ? 1u : 0u) << "the output passes ran or not";
     }
 }
 
@@ -953,7 +984,7 @@ TEST_F(ZidudChainTest, TheFirstOutputPassReportsTheLevelFactorOfTheChainsOffset)
         EXPECT_NEAR(level.level, c.share, 1e-6f);
         ASSERT_GE(level.handOffsBefore, 1u);
         ASSERT_LT(level.handOffsBefore, host.stages.size());
-        EXPECT_EQ(host.stages[level.handOffsBefore - 1], -30);
+        EXPECT_EQ(host.stages[level.handOffsBefore - 1], 30);
         EXPECT_EQ(host.stages[level.handOffsBefore], 34);
         EXPECT_EQ(level.firstSample, 1.0f) << "reported before the mid and side conversion";
         EXPECT_NEAR(samples[0], 0.75f, 1e-6f) << "and the conversion ran after it";

@@ -332,47 +332,54 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
     }
 }
 
-// C/L's publication of 30 waits for the previous block only while the context's wait request is
-// set, and every block clears the request there. A stand-in predecessor stands at 30, so the
-// block passes hand-off 29; with the request its 30 waits (the framework's stop abandons it
-// there, 29 the last it published), without it 30 goes out at once and the block is held at 34.
-TEST(ChainBodyB, ClWaitsAtThirtyOnlyOnTheContextsRequestAndClearsIt)
+// C/L's publication of 30 waits for the previous block always in framework B's context, and in
+// framework A's only while the context's wait request is set; every block clears the request
+// there. A stand-in predecessor stands at 30, so the block passes hand-off 29; when its 30 waits
+// the framework's stop abandons it there (29 the last it published), otherwise 30 goes out at
+// once and the block is held at 34.
+TEST(ChainBodyB, ClWaitsAtThirtyInFrameworkBAndInFrameworkAOnlyOnTheContextsRequest)
 {
-    auto context = ChainContext::forFrameworkB(nullptr);
-    ChainContext& c = *context;
-    ChainBodyB body;
-    BlockConfiguration config;
-    config.inputBlockFrames = 0;
-    FrameGeometry geometry[FrameGeometry::kPerSlot];
-    AlignedFloats input = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
-    WorkBuffers work;
-    constexpr int kStandIn = 6;
-    c.requestStageStop();
-    c.publishSettings(ChainBlockSettings{});
-    int ring = 0;
-    for (bool requested : {true, false}) {
-        SCOPED_TRACE(requested);
-        c.setBlockSlot(kStandIn, ring);
-        c.publishStage(kStandIn, 30);
-        body.prepareSlot(0);
-        body.launched(0, c);
-        ChainBlock block;
-        block.context = &c;
-        block.slot = 0;
-        block.config = &config;
-        block.geometry = geometry;
-        block.input1 = input.get();
-        block.input2 = input.get();
-        work.handTo(block);
-        body.takeInput(block);
-        giveContextTheBlock(c, block);
-        c.setBlockSlot(0, ring + 1);
-        c.publishStage(0, 1);
-        c.clWaitRequest.store(requested);
-        EXPECT_THROW(body.process(block), ChainStopped);
-        EXPECT_EQ(c.stageCounter(ring + 1), requested ? 29 : 30);
-        EXPECT_FALSE(c.clWaitRequest.load());
-        ring = (ring + 2) % c.ringSize();
+    for (bool frameworkB : {true, false}) {
+        auto context = frameworkB ? ChainContext::forFrameworkB(nullptr) : ChainContext::forFrameworkA(nullptr);
+        ChainContext& c = *context;
+        if (frameworkB)
+            c.initFrameworkB({});
+        else
+            c.initFrameworkA({});
+        ChainBodyB body;
+        BlockConfiguration config;
+        config.inputBlockFrames = 0;
+        FrameGeometry geometry[FrameGeometry::kPerSlot];
+        AlignedFloats input = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+        WorkBuffers work;
+        constexpr int kStandIn = 6;
+        c.requestStageStop();
+        c.publishSettings(ChainBlockSettings{});
+        int ring = 0;
+        for (bool requested : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "framework B " << frameworkB << " requested " << requested);
+            c.setBlockSlot(kStandIn, ring);
+            c.publishStage(kStandIn, 30);
+            body.prepareSlot(0);
+            body.launched(0, c);
+            ChainBlock block;
+            block.context = &c;
+            block.slot = 0;
+            block.config = &config;
+            block.geometry = geometry;
+            block.input1 = input.get();
+            block.input2 = input.get();
+            work.handTo(block);
+            body.takeInput(block);
+            giveContextTheBlock(c, block);
+            c.setBlockSlot(0, ring + 1);
+            c.publishStage(0, 1);
+            c.clWaitRequest.store(requested);
+            EXPECT_THROW(body.process(block), ChainStopped);
+            EXPECT_EQ(c.stageCounter(ring + 1), frameworkB || requested ? 29 : 30);
+            EXPECT_FALSE(c.clWaitRequest.load());
+            ring = (ring + 2) % c.ringSize();
+        }
     }
 }
 

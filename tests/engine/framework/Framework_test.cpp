@@ -771,9 +771,9 @@ public:
     }
 };
 
-// The slot's busy time is the chain's alone: the input transform before it counts as idle, on a
-// chain thread and inline alike.
-TEST(FrameworkB, TheSlotsBusyTimeLeavesOutTheInputTransform)
+// The slot's busy time starts with the block, before the block is taken: the taking counts as
+// busy, on a chain thread and inline alike.
+TEST(FrameworkB, TheSlotsBusyTimeTakesInTheTakingOfTheBlock)
 {
     for (int threads : {0, 1}) {
         SCOPED_TRACE(threads);
@@ -789,10 +789,8 @@ TEST(FrameworkB, TheSlotsBusyTimeLeavesOutTheInputTransform)
         const TimingStats& timing = rig.framework->timing(0);
         ASSERT_GE(timing.index(), 1);
         const float inputTicks = static_cast<float>(SlowInputBody::kInputMs) * 1e-3f * static_cast<float>(perfFrequency());
-        for (int i = 0; i < timing.index(); ++i) {
-            EXPECT_LT(timing.busy(i), inputTicks) << "block " << i;
-            EXPECT_GE(timing.idle(i), i == 0 ? 0.0f : inputTicks) << "block " << i;
-        }
+        for (int i = 0; i < timing.index(); ++i)
+            EXPECT_GE(timing.busy(i), inputTicks) << "block " << i;
     }
 }
 
