@@ -46,7 +46,7 @@ void TiltFilter::updateSlope()
         s = 1.0f / std::max(1e-5f, ia - ib);
     else
         s = -1.0f / std::max(1e-5f, ib - ia);
-    setSlope(std::min(5.0f, s));
+    slope_.store(std::min(5.0f, s), std::memory_order_relaxed);
 }
 
 bool TiltFilter::sectionCoefficients(float timeConstant, double& feedback, double& feed) const

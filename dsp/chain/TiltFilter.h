@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "dsp/chain/FftFrameBlock.h"
-#include "params/TiltFilterLink.h"
 #include "platform/ProcessorBuild.h"
 
 // Undoes the low-end tilt of one or two RC high-pass circuits in the signal path (a coupling
@@ -22,9 +21,11 @@
 // (the processing thread for the inputs, the collect thread for the FM output), allocate nothing
 // and take no lock.
 //
-// Besides its frame-block base, the filter is a TiltFilterLink: the settings side's tilt items
-// reach it through that interface, which knows nothing of the chain's blocks.
-class TiltFilter : public FftFrameBlock, public TiltFilterLink {
+// The frame-block base is its only base, so its table is the block's four operations (the
+// deleting destructor, reset, process, recordHistory). The settings side's tilt items never reach
+// the filter: they read and write the page's live tilt values, which the page's commit brings to
+// the filter through the setters.
+class TiltFilter : public FftFrameBlock {
 public:
     // The text placed in the message channel (as a notice) for a sample that cannot be filtered.
     static constexpr char kNanInputText[] = "TILT: GOT NAN INPUT.";
@@ -77,12 +78,6 @@ public:
     void setFadeSpeed(float speed) { fadeSpeed_.store(speed, std::memory_order_relaxed); }
     // Time constant of the first section as updateSlope derived it. Any thread.
     float slope() const { return slope_.load(std::memory_order_relaxed); }
-
-    // What the tilt items read and write.
-    float firstTilt() const override { return rc(); }
-    float secondTilt() const override { return rc2(); }
-    bool secondFollowsFirst() const override { return rc2SameAsRc(); }
-    void setSlope(float value) override { slope_.store(value, std::memory_order_relaxed); }
 
 private:
     // The filter's own settings come first in the record, ahead of its state.

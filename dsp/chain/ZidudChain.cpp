@@ -42,7 +42,12 @@ constexpr const char* kLabelFc = "Zidud_OZ PC FC";
 constexpr const char* kLabelCl = "Zidud_OZ PC C/L";
 constexpr const char* kLabelEnd = "Zidud_OZ PC END";
 
-// The noise generator of the input stage: one sequence per thread, from state 1.
+// The noise generator of the input stage: the rand of the Microsoft C runtime, formula and all
+// (s = s * 214013 + 2531011, bits 16 to 30 of the new s, 0..32767), with its state kept per
+// thread and 1 when the thread starts, so a chain worker draws one unbroken run of the sequence,
+// block after block. The C library's rand() is not called here: glibc's keeps one state for the
+// whole process behind a lock, so a chain worker would wait on that lock without a time-out and
+// the workers' draws would interleave (and its sequence is another generator's).
 thread_local uint32_t noiseState = 1;
 
 int32_t nextNoiseValue()
@@ -103,7 +108,9 @@ ZidudChain::ZidudChain(ChainStageHost& host, const ZidudShared& shared, const Zi
                        const ChainBlockSettings& settings, ZidudBlock& block)
     : host_(host), shared_(shared), slot_(slot), settings_(settings), block_(block)
 {
-    // The block never reaches beyond its buffers, whatever its record says.
+    // The block never reaches beyond its buffers, whatever its record says. A worker's block
+    // buffers (and its taps) hold two planar channels of kStride floats each and no more, so the
+    // per-channel steps, the input noise among them, take "every channel" as channels 0 and 1.
     frames_ = std::clamp(block.frames, 0, kStride);
     channels_ = std::clamp(block.channelCount, 0, 2);
     // The incoming copy takes the channels from 2 on straight from the block; the per-channel
@@ -209,6 +216,9 @@ void ZidudChain::entry()
     toggle_ = false;
     if (slot_.overallLowpass != nullptr)
         slot_.overallLowpass->settings->cutoffHz = entry_.overallCutoff;
+    // The chain worker's own set-up of its difference monitor before the block (frames,
+    // channels, switch), made here, where the block's clamped counts are known; the worker has
+    // already given it the pool.
     if (slot_.diffMonitor != nullptr) {
         slot_.diffMonitor->blockFrames = frames_;
         slot_.diffMonitor->channelCount = channels_;
@@ -236,6 +246,9 @@ void ZidudChain::inputStage()
 {
     const bool atEntry = settings_.captureAtInput
         || !(settings_.captureAtPrEtc || settings_.captureAtLp2);
+    // Framework B's input stage feeds its input capture pair here, after the claim and before the
+    // noise, so the captures hold the input without it. Framework A's context keeps no capture
+    // blocks, so its blocks go from the claim straight to the noise.
     if (atEntry && block_.descriptor != nullptr) {
         // Switched-off processing keeps the first capture from being fed here, not the second.
         if (shared_.inputCapture[0] != nullptr && !settings_.processingOff)

@@ -288,16 +288,21 @@ TEST(TiltFilter, BlockFormGivesTheSampleStepsResultsOnEveryPath)
 }
 
 // The filter's own settings (the two time constants, the slope, the link and the fade speed) lie
-// in the record ahead of its state, right after the bases.
+// in the record ahead of its state, right after the frame-block base, its only base: no second
+// base (and no second table pointer) stands between the base's last field and the settings.
 TEST(TiltFilter, TheSettingsLieAheadOfTheState)
 {
     const auto filter = std::make_unique<TiltFilter>();
     const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
-    // The second base ends where the filter's own fields begin (they may share the first base's
-    // tail padding).
-    const std::uintptr_t basesEnd = at(static_cast<const TiltFilterLink*>(filter.get())) + sizeof(TiltFilterLink);
-    EXPECT_GE(at(&filter->stageState), basesEnd + 4 * sizeof(float) + sizeof(bool));
+    // The filter's own fields may begin in the base's tail padding, right after its last field.
+    const std::uintptr_t baseEnd = at(&filter->auxCountE) + sizeof(filter->auxCountE);
+    constexpr std::size_t settingsBytes = 4 * sizeof(float) + sizeof(bool);
+    EXPECT_GE(at(&filter->stageState), baseEnd + settingsBytes);
+    // The settings with their padding (three bytes after the flag, at most four before the
+    // first double); another base would add its table pointer on top.
+    EXPECT_LE(at(&filter->stageState), baseEnd + settingsBytes + 3 + 4);
     EXPECT_LT(at(&filter->stageState), at(&filter->simpleMode));
+    EXPECT_EQ(at(static_cast<const FftFrameBlock*>(filter.get())), at(filter.get()));
 }
 
 // The two builds give the same coefficients, samples and states bit for bit on every path, by
