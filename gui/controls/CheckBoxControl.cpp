@@ -153,12 +153,16 @@ bool CheckBoxControl::shownValue() const
 
 void CheckBoxControl::update()
 {
-    const bool value = shownValue();
-    iconSwitch_.setCurrentIndex(value ? 1 : 0);
-    iconSwitch_.setState(8, 0, value);
+    showTicked(shownValue());
+}
+
+void CheckBoxControl::showTicked(bool ticked)
+{
+    iconSwitch_.setCurrentIndex(ticked ? 1 : 0);
+    iconSwitch_.setState(8, 0, ticked);
     if (caption_)
-        caption_->setState(8, 0, value);
-    setState(8, 0, value);
+        caption_->setState(8, 0, ticked);
+    setState(8, 0, ticked);
 }
 
 bool CheckBoxControl::onClick(HostWindow* window)

@@ -74,6 +74,9 @@ protected:
     ItemBinding& itemBinding();
     // The warning binding of a box bound to a warning; null for an on/off setting's box.
     const WarningItemBinding* warningBinding() const { return std::get_if<WarningItemBinding>(&binding_); }
+    // Shows the box ticked or not: the state icon's page and the selected look (bit 8) on the
+    // icon, the caption and the box.
+    void showTicked(bool ticked);
 
 private:
     class PartnerWatch;

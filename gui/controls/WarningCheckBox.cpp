@@ -43,13 +43,7 @@ WarningCheckBox::~WarningCheckBox() = default;
 void WarningCheckBox::update()
 {
     const WarningItem* warning = binding().warning();
-    const bool on = warning != nullptr && warning->closeAction().applyValue();
-    IconSwitch& marks = iconSwitch();
-    marks.setCurrentIndex(on ? 1 : 0);
-    marks.setState(8, 0, on);
-    if (caption_)
-        caption_->setState(8, 0, on);
-    setState(8, 0, on);
+    showTicked(warning != nullptr && warning->closeAction().applyValue());
 }
 
 bool WarningCheckBox::onClick(HostWindow* window)

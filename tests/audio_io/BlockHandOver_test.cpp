@@ -2,6 +2,7 @@
 #include "InputFixture.h"
 #include "audio_io/EngineInstance.h"
 #include "audio_io/EngineTargetList.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -241,4 +242,21 @@ TEST_F(HandOverFixture, AnEngagedBackupSwitchesTheActiveInputAndTheReadouts)
     instance.handover.run(instance, false, 4);
     EXPECT_FALSE(processor.readoutsOverridden);
     EXPECT_EQ(processor.readoutChanges, 2); // marked once on, once off
+}
+
+// The hand-over runs on the engine's hand-over thread, which serves the audio: gathering, the
+// channel selection, the routing and a block handed over again after a failed gathering make no
+// heap call (the processor's stopped flag keeps the test's recording sink out of the count).
+TEST_F(HandOverFixture, TheHandOverMakesNoHeapCall)
+{
+    sink.stopped = true;
+    processor.selection = 1000;
+    processor.input2Switch = true;
+    capture(1000.0f, -500.0f, 64, 30.0f, 40.0f);
+    HeapCallCounter counter;
+    instance.handover.run(instance, false, 32);
+    instance.handover.run(instance, false, 32);
+    // Nothing left to gather: both gatherings fail and the previous blocks go over again.
+    instance.handover.run(instance, false, 32);
+    EXPECT_EQ(counter.calls().total(), 0);
 }
