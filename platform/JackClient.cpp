@@ -209,7 +209,19 @@ bool JackClient::feedingLoopbacks(const char* const* playback, const std::vector
     // asks again.
     if (key != lookedAt_) {
         const PipeWireGraph::LoopbackReading reading = readLoopbacks_();
-        if (!reading.answered) {
+        // Mend of a fault: a reading made a moment before the graph held a port the JACK library
+        // shows (one side of a loopback on a loaded desktop) was taken as knowing that port of no
+        // loopback, and the outputs were joined into the loopback the inputs hear, never to be
+        // looked at again. A reading that lacks a capture port the inputs were joined to or a
+        // playback port on offer knows nothing yet: the next look asks again.
+        bool current = true;
+        if (reading.answered && reading.graphRead) {
+            for (const std::string& name : joined)
+                current = current && JackConnectionRule::named(namedPort(client_, name.c_str()), reading.portNames);
+            for (const JackConnectionRule::NamedPort& port : candidates)
+                current = current && JackConnectionRule::named(port, reading.portNames);
+        }
+        if (!reading.answered || !current) {
             lookedAt_.clear();
             feeding_.clear();
             waiting_.clear();

@@ -97,6 +97,18 @@ std::vector<std::string> JackConnectionRule::loopbackPlayback(const std::vector<
     return ports;
 }
 
+bool JackConnectionRule::named(const NamedPort& port, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        if (name == port.name)
+            return true;
+        for (const std::string& alias : port.aliases)
+            if (!alias.empty() && alias == name)
+                return true;
+    }
+    return false;
+}
+
 bool JackConnectionRule::settled(bool input, int index) const
 {
     return index >= 0 && index < kMaxPorts && settled_[input ? 1 : 0].test(std::size_t(index));

@@ -64,6 +64,9 @@ public:
     static std::vector<std::string> loopbackPlayback(const std::vector<NamedPort>& playback,
                                                      const std::vector<PipeWireGraph::LoopbackPort>& loopbacks);
 
+    // Whether a port is one of the names (a reading's portNames): by its full name or an alias.
+    static bool named(const NamedPort& port, const std::vector<std::string>& names);
+
 private:
     std::bitset<kMaxPorts> settled_[2];
 };

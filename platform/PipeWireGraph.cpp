@@ -232,6 +232,11 @@ PipeWireGraph::LoopbackReading PipeWireGraph::loopbackPorts(int timeoutMs)
     });
     if (reading.done && !reading.failed && everyNodeTold) {
         found.answered = true;
+        found.graphRead = true;
+        for (const Reading::Port& port : reading.ports)
+            for (const std::string* name : {&port.path, &port.alias})
+                if (!name->empty())
+                    found.portNames.push_back(*name);
         for (const Reading::Port& port : reading.ports)
             for (const auto& node : reading.nodes)
                 if (node->id == port.node && !node->loopback.empty())

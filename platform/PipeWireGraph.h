@@ -34,9 +34,15 @@ public:
     // A reading's result: the ports of every loopback's nodes, and whether they are known. A
     // reading that did not finish (the daemon did not answer in time, or failed it) knows
     // nothing: its empty list does not mean that there is no loopback.
+    //
+    // A reading of a graph also holds the names (path and alias) of every port in it: the JACK
+    // library learns of a port before another client's reading may hold it, and a reading that
+    // lacks a port the JACK library shows is older than what is asked about.
     struct LoopbackReading {
         bool answered = true;
         std::vector<LoopbackPort> ports;
+        bool graphRead = false;
+        std::vector<std::string> portNames;
     };
 
     // The ports of every loopback's nodes in the graph now. Answered and empty when the JACK

@@ -182,9 +182,27 @@ PipeWireGraph::LoopbackReading readTestGraph()
 {
     graph.reads.fetch_add(1);
     if (!graph.answered.load())
-        return {.answered = false, .ports = {}};
+        return {.answered = false, .ports = {}, .graphRead = false, .portNames = {}};
     return {.answered = true,
-            .ports = {{"loop:capture_0", "Loop:capture_FL", "7"}, {"loop:playback_0", "Loop:playback_FL", "7"}}};
+            .ports = {{"loop:capture_0", "Loop:capture_FL", "7"}, {"loop:playback_0", "Loop:playback_FL", "7"}},
+            .graphRead = false,
+            .portNames = {}};
+}
+
+// A graph read a moment before the loopback's capture side came into it, the first two times
+// it is asked: it holds the sound card's ports and the loopback's playback side only.
+PipeWireGraph::LoopbackReading readLaggingGraph()
+{
+    const int read = graph.reads.fetch_add(1);
+    PipeWireGraph::LoopbackReading reading {.answered = true, .ports = {}, .graphRead = true, .portNames = {}};
+    reading.portNames = {"system:capture_1", "system:capture_2", "system:playback_1", "system:playback_2",
+                         "Loop:playback_FL"};
+    reading.ports = {{"loop:playback_0", "Loop:playback_FL", "7"}};
+    if (read >= 2) {
+        reading.portNames.push_back("Loop:capture_FL");
+        reading.ports.push_back({"loop:capture_0", "Loop:capture_FL", "7"});
+    }
+    return reading;
 }
 
 void keepHeldBack(void*, const std::vector<std::string>& ports)
@@ -328,6 +346,48 @@ TEST(JackClient, ALoopbacksPlaybackSideBeforeItsCaptureSideWaitsForWhatTheInputs
     client.close();
     const std::lock_guard<std::mutex> lock(graph.mutex);
     EXPECT_EQ(graph.heldBack, Names {"Loop:playback_FL"});
+}
+
+// A loaded desktop makes a loopback's nodes a moment apart, and the graph is read by a client of
+// its own: a reading may not yet hold the capture side that the inputs were just joined to. It
+// knows nothing of that side: the graph is asked again, and the output stays off the loopback's
+// playback side, which is told.
+TEST(JackClient, AReadingThatDoesNotYetHoldAJoinedPortIsAskedAgain)
+{
+    const std::string server = "zrlag" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    JackServer jack(server);
+    FakeDevice loop;
+    const bool opened = openOnServer(jack, [&] { return loop.open("Loop"); });
+    if (!opened)
+        GTEST_SKIP() << "No JACK server could be started here (jackd --no-realtime -d dummy)";
+    ASSERT_TRUE(loop.add("capture_FL", true) && loop.add("playback_FL", false));
+    graph.reads.store(0);
+    {
+        const std::lock_guard<std::mutex> lock(graph.mutex);
+        graph.heldBack.clear();
+        graph.unreadTold = 0;
+    }
+
+    JackClient client;
+    JackClientProbe::readLoopbacks(client, &readLaggingGraph);
+    client.heldBackTold = &keepHeldBack;
+    client.graphUnreadTold = &countUnread;
+    std::string error;
+    ASSERT_TRUE(client.open("zrlag", error)) << error;
+    ASSERT_TRUE(client.ensurePorts(true, 3) && client.ensurePorts(false, 3));
+    ASSERT_TRUE(client.activate(&silence, nullptr));
+    EXPECT_TRUE(loop.waitFor("zrlag:in_3", {"Loop:capture_FL"}, kConnectMs));
+    EXPECT_TRUE(loop.waitFor("zrlag:out_1", {"system:playback_1"}, kConnectMs));
+    EXPECT_TRUE(loop.waitFor("zrlag:out_2", {"system:playback_2"}, kConnectMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(loop.connectionsOf("zrlag:out_3"), Names {}) << "the output plays into what the input hears";
+    EXPECT_GE(graph.reads.load(), 3);
+    client.close();
+    const std::lock_guard<std::mutex> lock(graph.mutex);
+    EXPECT_EQ(graph.heldBack, Names {"Loop:playback_FL"});
+    EXPECT_EQ(graph.unreadTold, 0);
 }
 
 // PipeWire tells the rate at the activation and again when a desktop forces another one: a new
