@@ -276,10 +276,9 @@ void ZidudChain::inputStage()
 
 void ZidudChain::prEtcStage()
 {
-    // Both frameworks run this one stage code, so framework B's PR ETC stage carries framework
-    // A's two extra steps as well, the input-capture write and the PR ETC low-pass. Both are off
-    // in this edition (no capture point is set, no page shows the low-pass switch), so framework
-    // B's stage is its gain and hand-off alone.
+    // The stage writes the input captures and runs the PR ETC low-pass when their switches are
+    // on, for both frameworks. Nothing in this edition turns them on (no capture point is set,
+    // and no page shows the low-pass switch), so the stage comes down to its gain and hand-off.
     label(kLabelPrEtc);
     if (settings_.captureAtPrEtc)
         feedInputCaptures();
