@@ -53,8 +53,8 @@ struct ChainBlock {
 
     // Marks the block done in the stage ring (99) so that the next block can finish, for a body
     // that still has output work after its last section; once per block (later calls do
-    // nothing). The framework marks the block done once more after writeOutputs, whether the body
-    // did or not.
+    // nothing). The framework marks the block done once more, whether the body did or not:
+    // framework A before writeOutputs (later calls here then do nothing), framework B after it.
     void publishDone();
     // Set by publishDone (the framework's record of the block's 99).
     bool* doneFlag = nullptr;

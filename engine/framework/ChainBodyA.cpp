@@ -14,7 +14,8 @@ void ChainBodyA::process(ChainBlock& block)
     r = Results{};
     block.context->runChainA(block.slot, block.scratch[0], block.scratch[2], &r.resultInB, block.scratch[3],
                              &r.secondFlag, block.label);
-    // The stages' 99 is the block's mark; the framework marks it done once more after the outputs.
+    // The stages' 99 is the block's mark; the framework marks it done once more before the
+    // output, once the collect step has taken the slot's previous block.
     if (block.doneFlag != nullptr)
         *block.doneFlag = true;
 }

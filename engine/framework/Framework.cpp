@@ -724,13 +724,25 @@ void Framework::chainStep(int slot, bool threaded)
         } else if (stop_.load(std::memory_order_acquire)) {
             return;
         }
+        // Without a chain context the pass does nothing: the wake is consumed and the block stays
+        // queued (inputPending set, slotIdle not set), for a pass that finds the context. On a
+        // chain thread the step waits for the next wake; inline it comes straight back to the
+        // launcher, without a collect pass, which would only wait for the context in its turn.
+        // The launcher queues no block before the context is attached (launchBlock), so in the
+        // running program the context is there at every pass.
+        ChainContext* context = std::atomic_ref<ChainContext*>(links_.context).load(std::memory_order_acquire);
+        if (context == nullptr) {
+            if (!threaded)
+                return;
+            continue;
+        }
         processing_[slot].store(true, std::memory_order_release);
         runningSequence_[slot] = slotSequence_[slot];
         inputTaken_[slot] = false;
         outputHeld_[slot] = false;
         donePublished_[slot] = false;
         try {
-            runChainBlock(slot, threaded);
+            runChainBlock(slot, threaded, *context);
         } catch (const ChainStopped&) {
             processing_[slot].store(false, std::memory_order_release);
             inputPending_[slot].store(false, std::memory_order_release);
@@ -745,11 +757,10 @@ void Framework::chainStep(int slot, bool threaded)
     }
 }
 
-void Framework::runChainBlock(int slot, bool threaded)
+void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
 {
     ChainWorker& w = *worker_[slot];
-    ChainContext& context = *links_.context;
-    // The launcher may refill the slot's configuration once the input is taken: keep a copy.
+    // The launcher may refill the slot's configuration once the input is free: keep a copy.
     const BlockConfiguration config = slotConfig_[slot];
     if (slot == 0)
         chainSlotsInUse_.store(slotsInUse_, std::memory_order_release);
@@ -758,25 +769,13 @@ void Framework::runChainBlock(int slot, bool threaded)
     // started, and the slot's storage marked ready, when the slot was prepared off the audio path
     // (prepareSlot, attachChainContext), before the slot could take a block.
 
-    // The slot's busy time starts with the block, before it is taken; then the placements.
-    timing_[slot].start();
-    CpuPlacement placement;
-    if (context.mainPlacement(slot, placement)) {
-        applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
-    }
-    if (context.secondaryPlacement(slot, placement)) {
-        const ThreadHandle second = context.secondThreadHandle(slot);
-        applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
-    }
-
-    // The geometry is written before stage 1 and before the block is taken, not after the pool's
-    // reset just before the input section: the self-test's per-block check and the body's input
-    // conversion (takeInput) both read the slot's geometry records, so that written after them
-    // the first block after a geometry change would be checked and converted with the previous
-    // block's geometry (a wrong block). And the block is taken after the self-test, not before
-    // stage 1: the check reads the slot's input plane, which the launcher may refill as soon as
-    // the slot is idle, so that taken first the check could read the next block's input while it
-    // is written.
+    // The block, in this order: the geometry, stage 1, the self-test's check, the input
+    // transform; then the busy time starts, and stage 0's geometry, the placements, the restart of
+    // a failed second thread and the slot's pool and frame block go to the chain context; only
+    // then is the slot's input free for the launcher, and the input section and the chain body
+    // run. The geometry comes first because the self-test's check and the input transform both
+    // read the slot's geometry records; the input stays queued until everything the step takes
+    // from the slot (its input planes, configuration and sequence) has been read.
     //
     // Geometry: rewritten only when it changed, under the slot's lock, which the collect step
     // holds while its output work reads the records (and the window tables behind them) of the
@@ -825,26 +824,12 @@ void Framework::runChainBlock(int slot, bool threaded)
     block.label = &stageLabel_[slot];
     block.doneFlag = &donePublished_[slot];
 
-    // The block is taken out of the slot's input planes, and the slot is idle: the launcher may
-    // queue the slot's next block from here on. It touches the slot's input planes, configuration
-    // and sequence and the body's launch copy only, none of what the step hands the context below.
+    // The input transform: the block out of the slot's input planes. It is not the chain's work:
+    // the slot's busy time starts after it, and runs to the end of the chain body.
     links_.body->takeInput(block);
-    inputTaken_[slot] = true;
-    inputPending_[slot].store(false, std::memory_order_release);
-    slotIdle_[slot].set();
     block.input1 = nullptr;
     block.input2 = nullptr;
-
-    // The worker's pool becomes the thread's pool in the chain context, reset: the block starts
-    // with every set free.
-    context.setThreadPool(slot, w.pool.get());
-    w.pool->reset();
-    // The stage limit is on exactly while Hear and Difference is: the context's copy of that
-    // switch, as the last settings publish left it. The chain's own stage queries go by the
-    // block's settings; this shared switch shows the block that started last of framework B,
-    // whose chain step alone writes it (framework A's only reads setup B).
-    if (ChainStageControl* stages = context.setupLimitSwitch())
-        stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
+    timing_[slot].start();
 
     // Stage 0's geometry as the chain context's copy, for the chain body's stages.
     const FrameGeometry& g0 = w.geometry[0];
@@ -854,11 +839,26 @@ void Framework::runChainBlock(int slot, bool threaded)
     context.slotOverlapFrames[slot] = g0.overlap;
     context.slotOverlapFrames2[slot] = g0.overlap2;
     context.overlapMismatch.store(g0.overlap2 != w.geometry[1].overlap2, std::memory_order_relaxed);
+    // The placements, every block: the slot's main one to this thread (inline: the launcher's),
+    // the secondary one to the slot's second thread.
+    CpuPlacement placement;
+    if (context.mainPlacement(slot, placement)) {
+        applyThreadCpuPlacement(&currentThread(), placement, context.mainPlacementState(slot));
+    }
+    if (context.secondaryPlacement(slot, placement)) {
+        const ThreadHandle second = context.secondThreadHandle(slot);
+        applyThreadCpuPlacement(&second, placement, context.secondaryPlacementState(slot));
+    }
     // A second thread of the slot that ended through a failure is started again, once, here.
     context.restartLanes(slot, config.samplesPerFrame);
+
+    // The slot's resources to the chain context: stage 0's geometry, the channel count, and the
+    // worker's pool as the thread's pool, reset: the block starts with every set free.
     context.frameCount[slot] = g0.frameSize;
     context.slotBlockDescriptors[slot] = &w.geometry[0];
     context.channelCount.store(config.samplesPerFrame, std::memory_order_relaxed);
+    context.setThreadPool(slot, w.pool.get());
+    w.pool->reset();
     if (ChainFrameBlock* frameBlock = context.slotStorage(slot).frameBlock.get()) {
         frameBlock->pool = w.pool.get();
         frameBlock->channelCount = config.samplesPerFrame;
@@ -867,12 +867,26 @@ void Framework::runChainBlock(int slot, bool threaded)
     }
     if (std::atomic<bool>* modeFlag = context.setupModeFlag())
         modeFlag->store(context.frameFlag, std::memory_order_relaxed);
+    // The stage limit is on exactly while Hear and Difference is: the context's copy of that
+    // switch, as the last settings publish left it. The chain's own stage queries go by the
+    // block's settings; this shared switch shows the block that started last of framework B,
+    // whose chain step alone writes it (framework A's only reads setup B).
+    if (ChainStageControl* stages = context.setupLimitSwitch())
+        stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
     // The pool's reset has given back whatever the monitor held; the chain body sets the block's
     // frames, channels and switch as it starts.
     if (DiffMonitor* monitor = context.diffMonitors[slot].get()) {
         monitor->pool = w.pool.get();
         monitor->drop();
     }
+
+    // The slot's input is free: the launcher may queue the slot's next block from here on. It
+    // touches the slot's input planes, configuration and sequence and the body's launch copy
+    // only, none of which the step reads again.
+    inputTaken_[slot] = true;
+    inputPending_[slot].store(false, std::memory_order_release);
+    slotIdle_[slot].set();
+
     context.runInputSection(slot, stageLabel_[slot]);
     links_.body->process(block);
     timing_[slot].stop();
@@ -907,18 +921,26 @@ void Framework::runChainBlock(int slot, bool threaded)
         if (links_.body->outputsShareState() && !donePublished_[slot])
             context.waitForPrevious(slot, ChainContext::kStageDone - 1);
     }
-    links_.body->writeOutputs(block);
-    publishFmAltReady(slot);
-    // The block is marked done once more after its outputs, also when the body marked it (a body
-    // that did not gets its only mark here). The mark rewrites this block's ring position and
+    // The block is marked done once more, also when the body marked it (a body that did not gets
+    // its only mark here): framework A once the collect step has taken the slot's previous block,
+    // before its outputs; framework B after them (its body marks the block done between its
+    // composite output and the other two). The mark rewrites this block's ring position and
     // clears its predecessor's, which no block in flight holds now: the blocks that take them
     // next are launched only after this block has been collected, and the next block, which may
     // be waiting on this position, finds the 99 it may have seen already. A next block that is
     // done already has freed this position, and it stays free: the mark put back would still
     // stand when a later block comes to the next position, which would then run ahead of the
     // block that takes this one before that block has announced itself.
-    context.publishDoneAgain(slot);
-    donePublished_[slot] = true;
+    if (shape_.doneAgainBeforeOutputs) {
+        context.publishDoneAgain(slot);
+        donePublished_[slot] = true;
+    }
+    links_.body->writeOutputs(block);
+    publishFmAltReady(slot);
+    if (!shape_.doneAgainBeforeOutputs) {
+        context.publishDoneAgain(slot);
+        donePublished_[slot] = true;
+    }
     outputHeld_[slot] = false;
     if (threaded)
         slotOutputReady_[slot].set();

@@ -80,6 +80,10 @@ public:
         // The collect step offers each ring it assembles to the self-test's sender first (framework
         // B's rings: framework A has no self-test).
         bool selfTestRings = true;
+        // Where the chain step marks a block done once more: before the block's outputs, as soon
+        // as the collect step has taken the slot's previous block (framework A), or after them
+        // (framework B, whose body gives the block's own mark amid its outputs).
+        bool doneAgainBeforeOutputs = false;
     };
     // What a framework is linked to. A null context is attached later (attachChainContext), before
     // the first block; a null body runs the pass-through chain, null outputs deliver ring 3 to
@@ -512,9 +516,10 @@ private:
     // thread's stage text, the record's start flag, the block handed back (releaseFailedBlock),
     // the failure counted and the channel marked (recordCrash), and the restart request last.
     void processingChainThread(int slot);
-    // One block of slot s (threaded: loops, one block per slotWork, until stop).
+    // One block of slot s (threaded: loops, one block per slotWork, until stop). A pass without a
+    // chain context does nothing and leaves the block queued.
     void chainStep(int slot, bool threaded);
-    void runChainBlock(int slot, bool threaded);
+    void runChainBlock(int slot, bool threaded, ChainContext& context);
     // The self-test's step of the block when a self-test is attached: the request of its parts
     // on its first need, then the check of the block's input (stages 2 and 3).
     void checkSelfTest(int slot, const BlockConfiguration& config, const ChainWorker& worker);

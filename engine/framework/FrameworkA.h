@@ -45,8 +45,9 @@ class InstanceProcessingSetupB;
 // is in submitBlock's comment.
 class FrameworkA : public Framework {
 public:
-    // Its collect step assembles ring 3 alone and offers it to no self-test.
-    static constexpr Shape kShape{3, 3072, 4, true, 1u << 3, false};
+    // Its collect step assembles ring 3 alone and offers it to no self-test; its chain step marks
+    // a block done once more before the block's output.
+    static constexpr Shape kShape{3, 3072, 4, true, 1u << 3, false, true};
 
     // The block geometry of framework A for a requested order and overlap mode at a device rate.
     struct Geometry {

@@ -760,37 +760,235 @@ TEST(FrameworkB, EveryBlockStartsUnderTheFrameworksLabel)
     }
 }
 
-// A body whose input transform takes long and whose chain takes no time at all.
+// Framework A or B with a chain context of its own (reading the given placements), the given
+// body and slots 0 .. max(threads, 1) - 1 prepared, running with that many chain threads.
+struct StepRig {
+    StepRig(bool frameworkA, ChainBody* body, int threads, const PlacementSource* placements = nullptr)
+        : a(frameworkA),
+          context(frameworkA ? ChainContext::forFrameworkA(placements) : ChainContext::forFrameworkB(placements))
+    {
+        Framework::Links links;
+        links.context = context.get();
+        links.body = body;
+        if (frameworkA)
+            framework = std::make_unique<FrameworkA>(links);
+        else
+            framework = std::make_unique<FrameworkB>(links);
+        EXPECT_TRUE(framework->setRequestedConfig(smallBlocks(frameworkA ? 128 : 256)));
+        EXPECT_TRUE(framework->prepareSlots(std::max(threads, 1)));
+        framework->setThreadsInUse(threads);
+    }
+    // Feeds blocks hops of a ramp; false when the framework was stopping.
+    bool feedBlocks(int blocks)
+    {
+        const int frames = (a ? 64 : 128) * blocks;
+        for (int n = 1; n <= frames; ++n) {
+            float frame[2] = {static_cast<float>(n), -static_cast<float>(n)};
+            const float side[2] = {0.0f, 0.0f};
+            const bool stopping = a ? static_cast<FrameworkA&>(*framework).feedFrame(frame, frame)
+                                    : static_cast<FrameworkB&>(*framework).submitFrames(frame, side);
+            if (stopping)
+                return false;
+        }
+        return true;
+    }
+    bool a;
+    std::unique_ptr<ChainContext> context;
+    std::unique_ptr<Framework> framework;
+};
+
+// A body whose input transform takes long and whose chain takes no time at all; it notes, block by
+// block, when its input transform returned and when its output step began.
 class SlowInputBody : public PassThroughBody {
 public:
-    static constexpr int kInputMs = 40;
+    static constexpr int kInputMs = 20;
+    std::mutex mutex;
+    std::vector<int64_t> inputDone;
+    std::vector<int64_t> outputStart;
     void takeInput(ChainBlock& block) override
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(kInputMs));
         PassThroughBody::takeInput(block);
+        std::lock_guard<std::mutex> guard(mutex);
+        inputDone.push_back(perfCounter());
+    }
+    void writeOutputs(ChainBlock& block) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            outputStart.push_back(perfCounter());
+        }
+        PassThroughBody::writeOutputs(block);
     }
 };
 
-// The slot's busy time starts with the block, before the block is taken: the taking counts as
-// busy, on a chain thread and inline alike.
-TEST(FrameworkB, TheSlotsBusyTimeTakesInTheTakingOfTheBlock)
+// The slot's busy time runs from after the input transform to the end of the chain body: it is
+// no longer than from the transform's end to the output step's start, and the transform counts
+// in the idle time before it; both frameworks, on a chain thread and inline alike.
+TEST(Framework, TheSlotsBusyTimeLeavesOutTheInputTransform)
 {
-    for (int threads : {0, 1}) {
-        SCOPED_TRACE(threads);
-        SlowInputBody body;
-        FrameworkRig rig(&body);
-        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
-        if (threads > 0) {
-            ASSERT_TRUE(rig.framework->prepareSlots(threads));
-            rig.framework->setThreadsInUse(threads);
+    for (const bool frameworkA : {false, true}) {
+        for (int threads : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (frameworkA ? "framework A" : "framework B") << ", threads "
+                                            << threads);
+            SlowInputBody body;
+            StepRig rig(frameworkA, &body, threads);
+            ASSERT_TRUE(rig.feedBlocks(4));
+            rig.framework->stop();
+            const TimingStats& timing = rig.framework->timing(0);
+            ASSERT_GE(timing.index(), 1);
+            std::lock_guard<std::mutex> guard(body.mutex);
+            ASSERT_GE(body.outputStart.size(), static_cast<std::size_t>(timing.index()));
+            const float inputTicks =
+                static_cast<float>(SlowInputBody::kInputMs) * 1e-3f * static_cast<float>(perfFrequency());
+            for (int i = 0; i < timing.index(); ++i) {
+                const auto span = static_cast<float>(body.outputStart[i] - body.inputDone[i]);
+                EXPECT_LE(timing.busy(i), span) << "block " << i;
+                if (i > 0) {
+                    EXPECT_GE(timing.idle(i), inputTicks) << "block " << i;
+                }
+            }
         }
-        ASSERT_TRUE(rig.feedRamp(0, 128 * 4));
-        rig.framework->stop();
-        const TimingStats& timing = rig.framework->timing(0);
-        ASSERT_GE(timing.index(), 1);
-        const float inputTicks = static_cast<float>(SlowInputBody::kInputMs) * 1e-3f * static_cast<float>(perfFrequency());
-        for (int i = 0; i < timing.index(); ++i)
-            EXPECT_GE(timing.busy(i), inputTicks) << "block " << i;
+    }
+}
+
+// Counts the reads of the main placement of slot 0 and places nothing.
+class CountingPlacements : public PlacementSource {
+public:
+    bool placement(int record, CpuPlacement& out) const override
+    {
+        if (record == 0)
+            mainReads.fetch_add(1, std::memory_order_acq_rel);
+        out = CpuPlacement{};
+        return false;
+    }
+    mutable std::atomic<int> mainReads{0};
+};
+
+// A body that notes how often slot 0's main placement had been read when its input transform and
+// when its chain body ran, and the stage its block's ring entry showed as its output step began.
+class StepOrderBody : public PassThroughBody {
+public:
+    explicit StepOrderBody(const CountingPlacements& placements) : placements_(placements) {}
+    std::mutex mutex;
+    std::vector<int> readsAtInput;
+    std::vector<int> readsAtChain;
+    std::vector<int32_t> stageAtOutput;
+    void takeInput(ChainBlock& block) override
+    {
+        note(readsAtInput, placements_.mainReads.load());
+        PassThroughBody::takeInput(block);
+    }
+    void process(ChainBlock& block) override
+    {
+        note(readsAtChain, placements_.mainReads.load());
+        PassThroughBody::process(block);
+    }
+    void writeOutputs(ChainBlock& block) override
+    {
+        note(stageAtOutput, block.context->stageCounter(block.sequence));
+        PassThroughBody::writeOutputs(block);
+    }
+
+private:
+    template <class T>
+    void note(std::vector<T>& into, T value)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        into.push_back(value);
+    }
+    const CountingPlacements& placements_;
+};
+
+// Every block applies the slot's placements after its input transform and before its chain body;
+// both frameworks, on a chain thread and inline alike.
+TEST(Framework, TheChainStepPlacesItsThreadsAfterTheInputTransform)
+{
+    for (const bool frameworkA : {false, true}) {
+        for (int threads : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (frameworkA ? "framework A" : "framework B") << ", threads "
+                                            << threads);
+            CountingPlacements placements;
+            StepOrderBody body(placements);
+            StepRig rig(frameworkA, &body, threads, &placements);
+            ASSERT_TRUE(rig.feedBlocks(4));
+            rig.framework->stop();
+            std::lock_guard<std::mutex> guard(body.mutex);
+            ASSERT_GE(body.readsAtChain.size(), 3u);
+            for (std::size_t i = 0; i < body.readsAtChain.size(); ++i) {
+                EXPECT_EQ(body.readsAtInput[i], static_cast<int>(i)) << "block " << i;
+                EXPECT_EQ(body.readsAtChain[i], static_cast<int>(i) + 1) << "block " << i;
+            }
+        }
+    }
+}
+
+// Framework A marks a block done once more as soon as the collect step has taken the slot's
+// previous block, before the block's output; framework B only after its outputs, whose step gives
+// the block's own mark. A body whose chain marks nothing shows which.
+TEST(Framework, FrameworkAMarksABlockDoneAgainBeforeItsOutputFrameworkBAfter)
+{
+    struct Case {
+        bool frameworkA;
+        int32_t stageAtOutput;
+    };
+    const Case cases[] = {{true, ChainContext::kStageDone}, {false, 12}};
+    for (const Case& c : cases) {
+        for (int threads : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (c.frameworkA ? "framework A" : "framework B") << ", threads "
+                                            << threads);
+            CountingPlacements placements;
+            StepOrderBody body(placements);
+            StepRig rig(c.frameworkA, &body, threads);
+            ASSERT_TRUE(rig.feedBlocks(4));
+            rig.framework->stop();
+            std::lock_guard<std::mutex> guard(body.mutex);
+            ASSERT_GE(body.stageAtOutput.size(), 3u);
+            for (std::size_t i = 0; i < body.stageAtOutput.size(); ++i)
+                EXPECT_EQ(body.stageAtOutput[i], c.stageAtOutput) << "block " << i;
+        }
+    }
+}
+
+// A chain thread woken while the framework has no chain context takes the wake and does nothing:
+// the slot takes no block, times nothing and keeps its input queued, and once the context is
+// attached the framework runs its blocks as ever.
+TEST(Framework, AChainThreadWokenWithoutAContextTakesTheWakeAndDoesNothing)
+{
+    for (const bool frameworkA : {false, true}) {
+        SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
+        auto context = frameworkA ? ChainContext::forFrameworkA(nullptr) : ChainContext::forFrameworkB(nullptr);
+        Framework::Links links;
+        std::unique_ptr<Framework> framework;
+        if (frameworkA)
+            framework = std::make_unique<FrameworkA>(links);
+        else
+            framework = std::make_unique<FrameworkB>(links);
+        ASSERT_TRUE(framework->prepareSlots(1));
+        // The launcher wakes no slot before the context is there: the test wakes slot 0 itself.
+        Event& work = const_cast<Event&>(framework->slotEvent(Framework::SlotEvent::Work, 0));
+        work.set();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (work.isSet() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(work.isSet()) << "the wake was taken";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(framework->timing(0).index(), 0) << "no pass ran";
+        EXPECT_TRUE(framework->slotEvent(Framework::SlotEvent::Idle, 0).isSet());
+        EXPECT_TRUE(framework->slotEvent(Framework::SlotEvent::OutputFree, 0).isSet());
+        EXPECT_FALSE(framework->slotEvent(Framework::SlotEvent::OutputReady, 0).isSet());
+        framework->attachChainContext(context.get());
+        ASSERT_TRUE(framework->setRequestedConfig(smallBlocks(frameworkA ? 128 : 256)));
+        framework->setThreadsInUse(1);
+        const int hop = frameworkA ? 64 : 128;
+        for (int n = 1; n <= hop * 4; ++n) {
+            float frame[2] = {static_cast<float>(n), -static_cast<float>(n)};
+            const float side[2] = {0.0f, 0.0f};
+            ASSERT_FALSE(frameworkA ? static_cast<FrameworkA&>(*framework).feedFrame(frame, frame)
+                                    : static_cast<FrameworkB&>(*framework).submitFrames(frame, side));
+        }
+        framework->stop();
+        EXPECT_GE(framework->timing(0).index(), 3) << "the blocks ran once the context came";
     }
 }
 
