@@ -498,6 +498,8 @@ public:
     alignas(64) TableBlock emphasisTable;
 
     // --- FM settings, block buffers and the late sub-blocks ---
+    // The FM settings record (FmSettingsRecord); the type keeps the section name FmSection that
+    // its defaults and the model's warning check know it by.
     struct alignas(64) FmSection {
         bool fmMode = false;
         bool preEmphasis = true;
@@ -520,6 +522,8 @@ public:
         bool switchE = false;
         bool pilotExcluded = false;
         bool switchF = false;
+        // Stored in the record; construction gives them no value and nothing reads them.
+        bool unsetA[2] = {};
         bool modeB = false;
         bool gainSwitch = false;
         int32_t gainMode = 0;
@@ -529,6 +533,8 @@ public:
         bool switchG = true;
         bool switchH = true;
         bool switchI = true;
+        // Close the record; construction gives them no value and nothing reads them.
+        int32_t unsetB[2] = {};
 
         // sqrt(pilot^2 + rds^2) / 100, the pilot term 0 when excluded.
         float combinedLevel() const;
@@ -560,14 +566,22 @@ public:
         bool switchA = false;
         bool switchB = false;
         bool switchC = false;
-        float valuesA[3] = {0.1f, 0.1f, 0.1f};
-        float valuesD[2] = {1.0f, 1.0f};
+        float valueA = 0.1f;
+        float valueB = 0.1f;
+        float valueC = 0.1f;
+        // The unset members stand in the record where it keeps them; construction gives them no
+        // value and nothing reads them.
+        float unsetA = 0.0f;
+        float valueD = 1.0f;
+        float valueE = 1.0f;
+        float unsetB = 0.0f;
         float valueF = 3.0f;
         float valueG = 0.5f;
         bool switchD = false;
         float valueH = 0.3f;
         bool switchE = false;
         bool switchF = false;
+        bool unsetC[2] = {};
         BlockBufferSet sets[2];
         bool switchG = false;
         bool switchH = false;

@@ -1037,6 +1037,69 @@ TEST(SetupB, TheBandShaperSettingsAndTheStepSetsAsTheirRecordsLayThemOut)
     static_assert(std::is_same_v<decltype(Nine::valueI), float>);
 }
 
+// The block-buffer record keeps its parameters as separate fields with the unset members where
+// it places them: one after valueC, one after valueE, more after switchE and switchF before the
+// first buffer set's cache line; the FM settings record keeps unset members after switchF and
+// behind switchI. Both keep their defaults after the defaults routine.
+TEST(SetupB, TheBlockBufferAndFmRecordsKeepTheirUnsetMembersInPlace)
+{
+    using Buffers = InstanceProcessingSetupB::BlockBufferRecord;
+    using Set = InstanceProcessingSetupB::BlockBufferSet;
+    using Fm = InstanceProcessingSetupB::FmSection;
+    static_assert(std::is_same_v<decltype(Buffers::valueA), float> &&
+                  std::is_same_v<decltype(Buffers::valueE), float>);
+    const struct {
+        const char* field;
+        std::size_t offset;
+        std::size_t expected;
+    } offsets[] = {
+        {"valueA", offsetof(Buffers, valueA), 4},
+        {"valueB", offsetof(Buffers, valueB), 8},
+        {"valueC", offsetof(Buffers, valueC), 12},
+        {"valueD", offsetof(Buffers, valueD), 20},
+        {"valueE", offsetof(Buffers, valueE), 24},
+        {"valueF", offsetof(Buffers, valueF), 32},
+        {"valueG", offsetof(Buffers, valueG), 36},
+        {"switchD", offsetof(Buffers, switchD), 40},
+        {"valueH", offsetof(Buffers, valueH), 44},
+        {"switchE", offsetof(Buffers, switchE), 48},
+        {"switchF", offsetof(Buffers, switchF), 49},
+        {"sets", offsetof(Buffers, sets), 64},
+        {"set buffers", offsetof(Set, buffers), 64},
+        {"fm modeB", offsetof(Fm, modeB), offsetof(Fm, switchF) + 3},
+        {"fm gainMode", offsetof(Fm, gainMode), 52},
+        {"fm switchI", offsetof(Fm, switchI), 67},
+    };
+    for (const auto& o : offsets)
+        EXPECT_EQ(o.offset, o.expected) << o.field;
+    EXPECT_GT(offsetof(Buffers, unsetC), offsetof(Buffers, switchF));
+    EXPECT_GT(offsetof(Fm, unsetB), offsetof(Fm, switchI));
+
+    SetupRig rig;
+    const Buffers& b = rig.s.blockBuffers;
+    const struct {
+        const char* field;
+        float value;
+        float expected;
+    } values[] = {{"valueA", b.valueA, 0.1f}, {"valueB", b.valueB, 0.1f}, {"valueC", b.valueC, 0.1f},
+                  {"valueD", b.valueD, 1.0f}, {"valueE", b.valueE, 1.0f}, {"valueF", b.valueF, 3.0f},
+                  {"valueG", b.valueG, 0.5f}, {"valueH", b.valueH, 0.3f}};
+    for (const auto& v : values)
+        EXPECT_EQ(v.value, v.expected) << v.field;
+    EXPECT_FALSE(b.switchA || b.switchB || b.switchC || b.switchD || b.switchE || b.switchF);
+    EXPECT_FALSE(b.switchG || b.switchH || b.switchI);
+    for (const Set& set : b.sets) {
+        EXPECT_FALSE(set.flag);
+        EXPECT_TRUE(std::all_of(std::begin(set.counters), std::end(set.counters), [](int32_t c) { return c == 0; }));
+        const float* first = &set.buffers[0][0][0];
+        EXPECT_TRUE(std::all_of(first, first + 3 * 2 * Set::kBins, [](float x) { return x == 0.0f; }));
+    }
+    const Fm& fm = rig.s.fmSettings;
+    EXPECT_FALSE(fm.modeB || fm.gainSwitch);
+    EXPECT_EQ(fm.gainMode, 0);
+    EXPECT_TRUE(fm.switchG && fm.switchH && fm.switchI);
+}
+
 TEST(SetupB, RurezDefaults)
 {
     SetupRig rig;
