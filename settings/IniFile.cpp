@@ -17,8 +17,8 @@ namespace {
 
 // Text whose lines a tool ended with lone CRs: it holds CRs and no LF at all. Mend of a fault:
 // such a file, taken as one line, would read as a single section line or a single entry, and
-// every setting in it would be lost; its lone CRs are read as the line breaks they are. Files with any LF (every file
-// the program writes) keep a lone CR as a byte of its line.
+// every setting in it would be lost; its lone CRs are read as the line breaks they are. Files
+// with any LF (every file the program writes) keep a lone CR as a byte of its line.
 bool lineEndsAreLoneCrs(std::string_view bytes)
 {
     return bytes.find('\n') == std::string_view::npos && bytes.find('\r') != std::string_view::npos;
