@@ -2,20 +2,20 @@
 
 void BuiltInTextTable::add(std::string name, std::string_view text)
 {
-    Entry e;
-    e.name = std::move(name);
-    e.offset = static_cast<std::uint32_t>(data_.size());
-    e.size = static_cast<std::uint32_t>(text.size());
+    names_.push_back(std::move(name));
+    offsets_.push_back(static_cast<std::uint32_t>(data_.size()));
+    sizes_.push_back(static_cast<std::uint32_t>(text.size()));
     data_.append(text);
-    entries_.push_back(std::move(e));
+    ++count_;
 }
 
 std::string_view BuiltInTextTable::find(std::string_view name, bool& found) const
 {
-    for (const Entry& e : entries_) {
-        if (e.name == name) {
+    for (int i = 0; i < count_; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (names_[k] == name) {
             found = true;
-            return std::string_view(data_).substr(e.offset, e.size);
+            return std::string_view(base() + offsets_[k], sizes_[k]);
         }
     }
     found = false;

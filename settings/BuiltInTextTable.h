@@ -5,31 +5,33 @@
 #include <string_view>
 #include <vector>
 
-// Texts that the program carries inside itself (built-in presets), found by name: one data block
-// and per text its name, its start offset in the block and its size in bytes.
+// Texts that the program carries inside itself (built-in presets, built-in languages), found by
+// name: a count, the names, per text its start offset and its size in bytes, and the base of the
+// one buffer all offsets count from.
 class BuiltInTextTable {
 public:
-    // One text of the table.
-    struct Entry {
-        std::string name;
-        std::uint32_t offset = 0;
-        std::uint32_t size = 0;
-    };
-
-    // Appends a text to the data block under a name.
+    // Appends a text to the buffer under a name.
     void add(std::string name, std::string_view text);
 
-    // The text of the first entry whose name equals name exactly (case-sensitive); found tells
-    // whether there was one. A missing name gives the empty text.
+    // The text of the first name that equals name exactly (case-sensitive); found tells whether
+    // there was one. A missing name gives the empty text.
     std::string_view find(std::string_view name, bool& found) const;
 
-    // The entries in table order.
-    const std::vector<Entry>& entries() const { return entries_; }
-
     // Number of texts.
-    int count() const { return static_cast<int>(entries_.size()); }
+    int count() const { return count_; }
+
+    // The names, the start offsets and the sizes in bytes, in table order (count() of each).
+    const std::vector<std::string>& names() const { return names_; }
+    const std::vector<std::uint32_t>& offsets() const { return offsets_; }
+    const std::vector<std::uint32_t>& sizes() const { return sizes_; }
+
+    // The base of the buffer the offsets count from.
+    const char* base() const { return data_.data(); }
 
 private:
-    std::vector<Entry> entries_;
+    int count_ = 0;
+    std::vector<std::string> names_;
+    std::vector<std::uint32_t> offsets_;
+    std::vector<std::uint32_t> sizes_;
     std::string data_;
 };

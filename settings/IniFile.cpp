@@ -15,7 +15,10 @@
 
 namespace {
 
-// Text whose lines a tool ended with lone CRs: it holds CRs and no LF at all.
+// Text whose lines a tool ended with lone CRs: it holds CRs and no LF at all. Mend of a fault:
+// such a file, taken as one line, would read as a single section line or a single entry, and
+// every setting in it would be lost; its lone CRs are read as the line breaks they are. Files
+// with any LF (every file the program writes) keep a lone CR as a byte of its line.
 bool lineEndsAreLoneCrs(std::string_view bytes)
 {
     return bytes.find('\n') == std::string_view::npos && bytes.find('\r') != std::string_view::npos;
@@ -79,7 +82,10 @@ bool parseLine(std::string_view line, std::string& section, IniSectionMap& map)
 }
 
 // Parses file bytes into the map, a whole line at a time: however long a line is, it is one
-// entry (a value too long for its item is cut and reported where the item takes it). The
+// entry (a value too long for its item is cut and reported where the item takes it). Mend of a
+// fault: a line is not split after 32,767 characters into pieces read as lines of their own. The
+// tail of a long text value would then become an entry (a "=" in it) or a section line (a "[" at
+// its start): the value would be cut and text inside it would change other settings. The
 // numbers of the lines that could not be read (counted from 1) go to unreadable when given.
 void parseFileBytes(std::string_view bytes, IniSectionMap& map, std::vector<std::size_t>* unreadable = nullptr)
 {
@@ -147,7 +153,9 @@ std::string readFailureReason(const std::string& path)
 }
 
 // A text editor may start a file it saved with the UTF-8 byte-order mark; the mark is no part of
-// the settings and goes.
+// the settings and goes. Mend of a fault: kept, the mark would stand before the "[" of the first
+// section line, so that line would open no section and the first section's settings would be
+// read into the section with the empty name, where no loader looks: they would be lost.
 void dropByteOrderMark(std::string& bytes)
 {
     static constexpr std::string_view kMark = "\xEF\xBB\xBF";
@@ -200,7 +208,12 @@ void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
         onPiece(piece);
 }
 
-bool read_buffer_line(std::string& line, std::string_view text, std::size_t& position)
+namespace {
+
+// The next line of text from position, as read_buffer_line takes it: up to a CR or line-break
+// byte or the end, whatever its length; position moves past it and past every CR and line-break
+// byte that follows, so no empty line comes out.
+bool nextTextLine(std::string& line, std::string_view text, std::size_t& position)
 {
     if (position >= text.size())
         return false;
@@ -210,12 +223,24 @@ bool read_buffer_line(std::string& line, std::string_view text, std::size_t& pos
     return true;
 }
 
+} // namespace
+
+bool read_buffer_line(std::string& line, std::size_t data, std::size_t size, std::size_t& position,
+                      const BuiltInTextTable& table)
+{
+    // Mend of a fault: a line is not cut after 32,767 characters. Cut there, the tail of a long
+    // text value would be parsed as a line of its own: a "=" in it would store an entry and a "["
+    // at its start would switch the section, so text inside one value would change other
+    // settings. The line comes out whole, as from a file.
+    return nextTextLine(line, std::string_view(table.base() + data, size), position);
+}
+
 void parseIniText(std::string_view text, IniSectionMap& map)
 {
     std::string section;
     std::string line;
     std::size_t position = 0;
-    while (read_buffer_line(line, text, position))
+    while (nextTextLine(line, text, position))
         parseLine(line, section, map);
 }
 
@@ -225,9 +250,25 @@ bool readIniFile(bool builtIn, const std::string& name, IniSectionMap& map,
     if (name.empty())
         return false;
     if (builtIn) {
-        bool found = false;
-        const std::string_view text = table ? table->find(name, found) : std::string_view{};
-        parseIniText(text, map);
+        if (table == nullptr)
+            return true;
+        // The first name equal to name (exact, case-sensitive) gives the text; a name the table
+        // does not hold reads as the empty text.
+        std::size_t data = 0;
+        std::size_t size = 0;
+        for (int i = 0; i < table->count(); ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (table->names()[k] == name) {
+                data = table->offsets()[k];
+                size = table->sizes()[k];
+                break;
+            }
+        }
+        std::string section;
+        std::string line;
+        std::size_t position = 0;
+        while (read_buffer_line(line, data, size, position, *table))
+            parseLine(line, section, map);
         return true;
     }
     // A save cut short between moving the previous file to ".bak" and putting the new one in
@@ -499,10 +540,13 @@ bool saveFileSafely(const std::string& name, std::string_view text, std::string*
     }
     // The previous file is kept as ".bak" only while the save runs (the reader falls back to it
     // should the save be cut short); once the new file is in place that copy goes, so a ".bak"
-    // never outlives a good save with stale contents the reader might load. A ".bak" this save
-    // did not make stays: an empty previous file is not moved there, and a file that did not
-    // exist leaves a deleted preset's copy alone. A link in the file's place is kept as ".bak"
-    // (the operator is told so), not removed.
+    // never outlives a good save with stale contents the reader might load. Mend of a fault: a
+    // ".bak" this save did not make stays. Beside a missing file, or beside the empty file that
+    // claims a new preset's file name, a ".bak" is a deleted preset's copy, the user's only copy
+    // of it, which stays until that name is deleted again; removing it at the save of a new
+    // preset that got the same file name would lose it. (Model::saveSettings removes the backup
+    // the instance's settings were read from once that file is saved anew.) A link in the file's
+    // place is kept as ".bak" (the operator is told so), not removed.
     struct stat previous {};
     const bool rotatesFile = ::lstat(name.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)
                           && previous.st_size > 0;

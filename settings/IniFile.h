@@ -27,7 +27,10 @@ class BuiltInTextTable;
 // Longest target path that saveFileSafely accepts; longer paths are refused, never cut.
 constexpr int kSafeSavePathChars = 385;
 
-// Largest settings file read; a larger one is no settings file the program wrote.
+// Largest settings file read; a larger one is no settings file the program wrote. Mend of a
+// fault: a settings file is read whole into memory, so a huge file under a settings name (a log
+// or a disk image picked as a preset, a file that keeps growing) would exhaust the program's
+// memory; it is not read (a file is then read from its ".bak", as one that cannot be opened).
 constexpr std::size_t kMaxSettingsFileBytes = std::size_t{64} << 20;
 
 // Names of sections (compared as whole names, case-sensitive).
@@ -126,12 +129,14 @@ InstanceSettingsRead readChangedSettingsFile(const std::string& name, IniSection
 void forEachTextPiece(std::string_view bytes, std::size_t maxPiece,
                       const std::function<void(std::string_view piece)>& onPiece);
 
-// The line source of a built-in text: copies the line that starts at position in text (up to a
-// CR or line-break byte or the end) into line and moves position past it and past every CR and
-// line-break byte that follows, so no empty line comes out. False at the end of the text.
-bool read_buffer_line(std::string& line, std::string_view text, std::size_t& position);
+// The line source of a built-in text, the size bytes at data past the table's base: copies the
+// line that starts at position (up to a CR or line-break byte or the end, whatever its length)
+// into line and moves position past it and past every CR and line-break byte that follows, so no
+// empty line comes out. False at the end of the text.
+bool read_buffer_line(std::string& line, std::size_t data, std::size_t size, std::size_t& position,
+                      const BuiltInTextTable& table);
 
-// Merges a text held in memory into map, line by line through read_buffer_line; each line,
+// Merges a text held in memory into map, line by line as read_buffer_line takes them; each line,
 // whatever its length, is one entry.
 void parseIniText(std::string_view text, IniSectionMap& map);
 

@@ -201,8 +201,8 @@ bool writeLanguageFile(const std::string& firstFolder, const std::string& second
 std::vector<std::string> listLanguageNames(const std::string& folder, const BuiltInTextTable& builtIns)
 {
     std::vector<std::string> names;
-    for (const BuiltInTextTable::Entry& entry : builtIns.entries()) {
-        std::string n = entry.name.substr(0, 127);
+    for (const std::string& name : builtIns.names()) {
+        std::string n = name.substr(0, 127);
         if (n.size() > 4)
             n.resize(n.size() - 4);
         names.push_back(std::move(n));

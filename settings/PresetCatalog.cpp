@@ -71,10 +71,10 @@ PresetContentFill PresetCatalog::contentStates()
 
 void PresetCatalog::addBuiltInRecords()
 {
-    for (const BuiltInTextTable::Entry& entry : builtIns_.entries()) {
+    for (const std::string& name : builtIns_.names()) {
         auto record = std::make_unique<PresetRecord>();
         record->setBuiltIn(true);
-        record->setFileName(entry.name);
+        record->setFileName(name);
         if (!readRecord(true, *record))
             continue;
         std::lock_guard<CSimpleMutex> guard(listMutex_);

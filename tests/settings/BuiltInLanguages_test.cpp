@@ -21,24 +21,24 @@ TEST(BuiltInLanguages, ElevenTextsOfLanguageLinesWhoseKeysTheProgramShows)
     for (const char* text : windowtexts::kTexts)
         shown.insert(text);
     std::set<std::string> names;
-    for (const BuiltInTextTable::Entry& entry : table.entries()) {
-        EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
-        ASSERT_GT(entry.name.size(), 4u);
-        EXPECT_EQ(entry.name.substr(entry.name.size() - 4), ".kpw");
-        EXPECT_LE(entry.name.size(), 127u) << "the choice keeps the whole name";
+    for (const std::string& name : table.names()) {
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        ASSERT_GT(name.size(), 4u);
+        EXPECT_EQ(name.substr(name.size() - 4), ".kpw");
+        EXPECT_LE(name.size(), 127u) << "the choice keeps the whole name";
         bool found = false;
-        const std::string_view text = table.find(entry.name, found);
+        const std::string_view text = table.find(name, found);
         ASSERT_TRUE(found);
-        ASSERT_FALSE(text.empty()) << entry.name;
-        ASSERT_EQ(text.substr(text.size() - 2), "\r\n") << entry.name;
+        ASSERT_FALSE(text.empty()) << name;
+        ASSERT_EQ(text.substr(text.size() - 2), "\r\n") << name;
         for (std::size_t start = 0; start < text.size();) {
             const std::size_t end = text.find("\r\n", start);
-            ASSERT_NE(end, std::string_view::npos) << entry.name;
+            ASSERT_NE(end, std::string_view::npos) << name;
             const std::string_view line = text.substr(start, end - start);
-            EXPECT_TRUE(isLanguageLine(line)) << entry.name << ": " << line;
+            EXPECT_TRUE(isLanguageLine(line)) << name << ": " << line;
             EXPECT_LE(line.size(), static_cast<std::size_t>(kLanguageLineChars));
             const std::string key(line.substr(0, line.find('=')));
-            EXPECT_EQ(shown.count(key), 1u) << entry.name << ": " << key << " is no text the program shows";
+            EXPECT_EQ(shown.count(key), 1u) << name << ": " << key << " is no text the program shows";
             start = end + 2;
         }
     }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -207,6 +209,29 @@ TEST(ValueEscaping, UnescapeLeavesUnknownPairsAlone)
         EXPECT_EQ(unescapedCopy(c.in), c.out) << c.in;
 }
 
+// The table holds a count, the names, the offsets and sizes, and the base of the one buffer
+// the offsets count from; read_buffer_line takes a text's lines from there.
+TEST(BuiltInTexts, TableOfNamesOffsetsAndSizesOverOneBuffer)
+{
+    BuiltInTextTable table;
+    table.add("a.kps", "[A]\r\nx=1\r\n");
+    table.add("b.kps", "[B]\n\ny=2");
+    ASSERT_EQ(table.count(), 2);
+    EXPECT_EQ(table.names(), (std::vector<std::string>{"a.kps", "b.kps"}));
+    EXPECT_EQ(table.offsets(), (std::vector<std::uint32_t>{0, 10}));
+    EXPECT_EQ(table.sizes(), (std::vector<std::uint32_t>{10, 8}));
+    EXPECT_EQ(std::string_view(table.base() + table.offsets()[1], table.sizes()[1]), "[B]\n\ny=2");
+
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t position = 0;
+    while (read_buffer_line(line, table.offsets()[1], table.sizes()[1], position, table))
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"[B]", "y=2"})) << "no empty line, the last without a line end";
+    EXPECT_EQ(position, 8u);
+    EXPECT_FALSE(read_buffer_line(line, table.offsets()[1], table.sizes()[1], position, table));
+}
+
 TEST(BuiltInTexts, SplitAtCrAndLineBreaksAndMissingNameIsEmpty)
 {
     BuiltInTextTable table;
@@ -242,7 +267,8 @@ TEST_F(IniFileOnDisk, SaveWritesCrLfAndLeavesOnlyTheTarget)
 TEST_F(IniFileOnDisk, ABackupThisSaveDidNotMakeStays)
 {
     // A deleted preset lives on as its ".bak" until the name is deleted again. Writing the name
-    // anew (a claimed name is an empty file first) does not take that copy away.
+    // anew (a claimed name is an empty file first) does not take that copy away. Mend of a fault:
+    // removing every ".bak" after a save would lose the user's only copy of the deleted preset.
     for (const bool claimed : {true, false}) {
         SCOPED_TRACE(claimed);
         ScratchFolder folder;
@@ -345,6 +371,8 @@ TEST_F(IniFileOnDisk, UnusualValuesSurviveASaveAndALoad)
 
 // A line is one entry whatever its length: what stands after 32,767 characters (the size of a
 // fixed line buffer) or far beyond is part of the value, never an entry or a section of its own.
+// Mend of a fault: a reader that split such a line into pieces read as lines of their own would
+// cut a long text value and let text inside it store entries or switch the section.
 TEST_F(IniFileOnDisk, EveryLineIsOneEntryWhateverItsLength)
 {
     for (const std::size_t length : {std::size_t{32765}, std::size_t{32766}, std::size_t{32767}, std::size_t{1} << 20}) {
@@ -362,6 +390,23 @@ TEST_F(IniFileOnDisk, EveryLineIsOneEntryWhateverItsLength)
             EXPECT_EQ(map->sections().at("Section").size(), 1u) << "text after a section's bracket is no entry";
             EXPECT_EQ(map->sections().size(), 2u);
         }
+    }
+}
+
+// A file larger than any settings file the program writes is not read into memory; it reads as
+// one that cannot be opened, from its ".bak" when there is one.
+TEST_F(IniFileOnDisk, AFileTooLargeToBeSettingsReadsFromItsBackup)
+{
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup);
+        ScratchFolder folder;
+        folder.write("huge.kps", "[S]\r\nfrom=file\r\n");
+        std::filesystem::resize_file(folder.file("huge.kps"), kMaxSettingsFileBytes + 1);
+        if (backup)
+            folder.write("huge.kps.bak", "[S]\r\nfrom=backup\r\n");
+        IniSectionMap map;
+        EXPECT_EQ(readIniFile(false, folder.file("huge.kps"), map, nullptr), backup);
+        EXPECT_EQ(flatten(map), backup ? "[S]from=backup;" : "");
     }
 }
 

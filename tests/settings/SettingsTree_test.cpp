@@ -1175,7 +1175,7 @@ TEST_F(StandardTree, AFolderWithoutLanguageFilesOffersTheStandardTextsAndTheBuil
     ASSERT_EQ(tree->languageOptions().size(), 12u);
     EXPECT_EQ(tree->languageOptions()[0].text, "Standard (English)");
     for (std::size_t k = 1; k < 12; ++k) {
-        const std::string& file = host.languages.entries()[k - 1].name;
+        const std::string& file = host.languages.names()[k - 1];
         EXPECT_EQ(tree->languageOptions()[k].value, static_cast<int32_t>(k));
         EXPECT_EQ(tree->languageOptions()[k].text, file.substr(0, file.size() - 4));
         EXPECT_EQ(tree->languageOptions()[k].label, tree->languageOptions()[k].text);
