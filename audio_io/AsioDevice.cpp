@@ -70,6 +70,7 @@ bool AsioDevice::open()
     const int32_t fixedSize = kBlockSizes[std::clamp(blockSizeChoice.committed(), 0, kBlockSizeChoices - 1)];
 
     host_.periodMeter.reset();
+    host_.rateHistory.reset();
     recountRequested();
     host_.inputBufferCount = std::min(requestedInputs.committed(), 64);
     host_.outputBufferCount = std::min(requestedOutputs.committed(), 64);
@@ -213,6 +214,7 @@ bool AsioDevice::setupChannels(int rate)
     double actual = 0.0;
     driver->getSampleRate(actual);
 
+    host_.fillCallbacks();
     for (int b = 0; b < inputs + outputs; ++b) {
         host_.bufferInfos[b].isInput = b < inputs ? 1 : 0;
         host_.bufferInfos[b].channelNum = host_.bufferChannels[b];
@@ -222,7 +224,7 @@ bool AsioDevice::setupChannels(int rate)
     bool created = false;
     for (int k = 0; k <= host_.blockSizeRetrySpan && !created; ++k) {
         const int32_t size = std::max(1, host_.blockSize + k);
-        if (driver->createBuffers(host_.bufferInfos, inputs + outputs, size, &host_) == 0) {
+        if (driver->createBuffers(host_.bufferInfos, inputs + outputs, size, &host_.callbacks) == 0) {
             host_.blockSize = size;
             created = true;
         }

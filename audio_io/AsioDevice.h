@@ -3,6 +3,7 @@
 #include "audio_io/AsioIO.h"
 #include "audio_io/DeviceInput.h"
 #include "audio_io/OutputChannelBank.h"
+#include "audio_io/RateMeter.h"
 
 // The engine's own device: the sound card reached through an ASIO driver instead of PortAudio.
 // The engine creates exactly one. Its open, channel set-up, start and stop run on the overseer
@@ -39,7 +40,10 @@ public:
     OutputChannelBank* streamTable() override { return this; }
     bool isEngineOwnDevice() const override { return true; }
     // The driver period's measured clock ratio (-1 until the measurement is complete).
-    double rateRatio() override { return host_.periodMeter.rateRatio(); }
+    double rateRatio() override
+    {
+        return RateMeter<AsioIO::kMeterWindow>::measure(host_.periodMeter, host_.rateHistory);
+    }
     bool hasRequestedChannels() const override { return hasRequestedInputs() || hasRequestedOutputs(); }
 
     // Loads and initialises the chosen driver, learns its channels and sizes, chooses the block

@@ -33,16 +33,22 @@ struct AsioChannelInfo {
     char name[32] = {};
 };
 
-// The host side that a running driver calls back, on the driver's own thread.
-class AsioHostCallbacks {
-public:
-    virtual ~AsioHostCallbacks() = default;
+// The driver's time information of one period, handed to the buffer switch with time information;
+// the host hands it back unread.
+struct AsioTime;
+
+// The host's callback record that the buffer creation hands to the driver: four code addresses
+// that a running driver calls on its own thread. The driver interface gives them no context, so
+// they reach the host whose channel set-up filled them.
+struct AsioCallbacks {
     // One period: the driver's half buffer index to read inputs from and fill outputs into.
-    virtual void bufferSwitch(int32_t index, bool directProcess) = 0;
-    virtual void sampleRateDidChange(double rate) = 0;
+    void (*bufferSwitch)(int32_t index, int32_t directProcess) = nullptr;
+    void (*sampleRateDidChange)(double rate) = nullptr;
     // Driver messages (selectors of the ASIO interface: 3 reset request, 5 resync request, 6
     // latencies changed); returns the answer to the driver.
-    virtual int32_t asioMessage(int32_t selector, int32_t value) = 0;
+    int32_t (*asioMessage)(int32_t selector, int32_t value) = nullptr;
+    // One period with the driver's time information; returns it.
+    AsioTime* (*bufferSwitchTimeInfo)(AsioTime* time, int32_t index, int32_t directProcess) = nullptr;
 };
 
 // The published ASIO driver interface, as a layer of our own: the operations the host calls, in
@@ -62,7 +68,10 @@ public:
     virtual int32_t setSampleRate(double rate) = 0;
     virtual int32_t getSampleRate(double& rate) = 0;
     virtual int32_t getChannelInfo(AsioChannelInfo& info) = 0;
-    virtual int32_t createBuffers(AsioBufferInfo* infos, int32_t count, int32_t bufferSize, AsioHostCallbacks* host) = 0;
+    // Creates the buffers of count records at bufferSize; the running driver calls the host through
+    // callbacks (the record must outlive the buffers).
+    virtual int32_t createBuffers(AsioBufferInfo* infos, int32_t count, int32_t bufferSize,
+                                  const AsioCallbacks* callbacks) = 0;
     virtual int32_t disposeBuffers() = 0;
     virtual int32_t outputReady() = 0;
     // Shows the driver's own settings dialog; kAsioNotPresent when the driver has none.

@@ -63,12 +63,14 @@ void writeSample(void* buffer, int32_t type, int index, float value)
 } // namespace
 
 AsioIO::AsioIO(AsioDriverRegistry& registry, ThreadPlacementApi& placementApi)
-    : registry_(registry), catalog_(registry), placementApi_(placementApi)
+    : driverNames(registry), registry_(registry), placementApi_(placementApi)
 {
 }
 
 AsioIO::~AsioIO()
 {
+    AsioIO* self = this;
+    callbackHost_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     if (connected.load(std::memory_order_acquire)) {
         if (AsioDriver* driver = currentDriver(); driver != nullptr) {
             driver->stop();
@@ -188,6 +190,45 @@ void AsioIO::prepareInputScratch()
     inputScratch_.assign(std::size_t(inputStride_) * std::size_t(std::max(blockSize, 1)), 0.0f);
 }
 
+void AsioIO::fillCallbacks()
+{
+    callbacks.bufferSwitch = &AsioIO::callbackBufferSwitch;
+    callbacks.sampleRateDidChange = &AsioIO::callbackSampleRateDidChange;
+    callbacks.asioMessage = &AsioIO::callbackAsioMessage;
+    callbacks.bufferSwitchTimeInfo = &AsioIO::callbackBufferSwitchTimeInfo;
+    callbackHost_.store(this, std::memory_order_release);
+}
+
+void AsioIO::callbackBufferSwitch(int32_t index, int32_t directProcess)
+{
+    if (AsioIO* host = callbackHost_.load(std::memory_order_acquire); host != nullptr)
+        host->bufferSwitch(index, directProcess != 0);
+}
+
+void AsioIO::callbackSampleRateDidChange(double rate)
+{
+    if (AsioIO* host = callbackHost_.load(std::memory_order_acquire); host != nullptr)
+        host->sampleRateDidChange(rate);
+}
+
+int32_t AsioIO::callbackAsioMessage(int32_t selector, int32_t value)
+{
+    AsioIO* host = callbackHost_.load(std::memory_order_acquire);
+    return host != nullptr ? host->asioMessage(selector, value) : 0;
+}
+
+AsioTime* AsioIO::callbackBufferSwitchTimeInfo(AsioTime* time, int32_t index, int32_t directProcess)
+{
+    AsioIO* host = callbackHost_.load(std::memory_order_acquire);
+    return host != nullptr ? host->bufferSwitchTimeInfo(time, index, directProcess != 0) : time;
+}
+
+AsioTime* AsioIO::bufferSwitchTimeInfo(AsioTime* time, int32_t index, bool directProcess)
+{
+    bufferSwitch(index, directProcess);
+    return time;
+}
+
 void AsioIO::bufferSwitch(int32_t index, bool)
 {
     // The driver's thread is not ours to start: it is placed from inside its own callback.
@@ -248,8 +289,11 @@ void AsioIO::bufferSwitch(int32_t index, bool)
             own->wakeEvent->set();
         own->completePeriod(frames);
         own->endReadPass();
+        const int64_t now = perfCounter();
         if (sampleRate > 0.0f)
-            periodMeter.recordPeriod(double(frames) / double(sampleRate), perfCounter());
+            periodMeter.recordPeriod(double(frames) / double(sampleRate), now);
+        if (timingLogEnabled && timingLog != nullptr)
+            timingLog->record(index, frames, now);
     }
     if (useOutputReady.load(std::memory_order_acquire)) {
         AsioDriver* driver = currentDriver();

@@ -63,6 +63,26 @@ TEST(AsioIO, TheCatalogueHoldsDisplayNamesAndTheHostStartsUnset)
     }
 }
 
+// A new host names no callbacks and no timing log; its period meter waits out its warm-up and its
+// rate history is empty.
+TEST(AsioIO, TheHostStartsWithoutCallbacksOrTimingLogAndWithAnEmptyMeasurement)
+{
+    FakeAsioRegistry registry;
+    AsioIO host(registry);
+    EXPECT_EQ(host.callbacks.bufferSwitch, nullptr);
+    EXPECT_EQ(host.callbacks.sampleRateDidChange, nullptr);
+    EXPECT_EQ(host.callbacks.asioMessage, nullptr);
+    EXPECT_EQ(host.callbacks.bufferSwitchTimeInfo, nullptr);
+    EXPECT_FALSE(host.timingLogEnabled);
+    EXPECT_EQ(host.timingLog, nullptr);
+    EXPECT_EQ(host.periodMeter.warmUp(), 128);
+    EXPECT_FALSE(host.periodMeter.full());
+    EXPECT_EQ(host.periodMeter.lastRateRatio(), 0.0);
+    EXPECT_EQ(host.rateHistory.sum(), 0.0);
+    EXPECT_EQ(host.rateHistory.writeIndex(), 0);
+    EXPECT_FALSE(host.rateHistory.full());
+}
+
 TEST_F(AsioFixture, WithoutADriverSelectedTheOpenFailsAndMarksTheDevice)
 {
     for (int selection : {-1, 2}) {
@@ -337,6 +357,109 @@ TEST_F(AsioFixture, TheDriversResetRequestsAreNoted)
     host->resetRequested = false;
     host->asioMessage(1, 0);
     EXPECT_FALSE(host->resetRequested.load());
+}
+
+// The channel set-up hands the driver the host's four callbacks: a period with time information is
+// the same period as a plain one and gives the driver its time information back, and a driver
+// message reaches the host.
+TEST_F(AsioFixture, TheDriverReachesTheHostThroughItsFourCallbacks)
+{
+    FakeSyncHost sync;
+    device->syncHost = &sync;
+    request({}, {0});
+    registry.script.preferred = 4;
+    ASSERT_TRUE(device->open());
+    ASSERT_TRUE(device->setupChannels(48000));
+    ASSERT_TRUE(device->start());
+    FakeAsioDriver& driver = *registry.last;
+    EXPECT_TRUE(host->callbacks.bufferSwitch != nullptr);
+    EXPECT_TRUE(host->callbacks.sampleRateDidChange != nullptr);
+    EXPECT_TRUE(host->callbacks.asioMessage != nullptr);
+    EXPECT_TRUE(host->callbacks.bufferSwitchTimeInfo != nullptr);
+
+    OutputRing ring;
+    ring.size = 8;
+    ring.samples[0].prepare(8);
+    ring.connected = true;
+    for (int k = 0; k < 8; ++k)
+        ring.samples[0].data()[k] = 0.125f * float(k);
+    device->bindRing(0, &ring, 0);
+    alignas(8) unsigned char timeInfo[64] = {};
+    AsioTime* time = reinterpret_cast<AsioTime*>(timeInfo);
+    HeapCallCounter counter;
+    EXPECT_EQ(driver.runPeriodWithTime(1, time), time);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << calls;
+    EXPECT_FLOAT_EQ(driver.buffer(0, 1)[3], 0.375f);
+    EXPECT_EQ(ring.readPos.load(), 4);
+    EXPECT_TRUE(host->switchEvent.wait(0));
+
+    host->resetRequested = false;
+    EXPECT_EQ(driver.sendMessage(3, 0), 1);
+    EXPECT_TRUE(host->resetRequested.load());
+    device->stop();
+}
+
+// The buffer switch writes one timing-log entry per period while the log is enabled and named,
+// and none otherwise, taking no memory on the driver's thread.
+TEST_F(AsioFixture, TheBufferSwitchFeedsTheTimingLogWhileItIsEnabled)
+{
+    FakeSyncHost sync;
+    device->syncHost = &sync;
+    request({}, {0});
+    registry.script.preferred = 4;
+    ASSERT_TRUE(device->open());
+    ASSERT_TRUE(device->setupChannels(48000));
+    ASSERT_TRUE(device->start());
+    FakeAsioDriver& driver = *registry.last;
+    const struct {
+        bool enabled;
+        bool named;
+        int64_t entries;
+    } cases[] = {{false, true, 0}, {true, false, 0}, {true, true, 2}};
+    for (const auto& c : cases) {
+        AsioTimingLog log(16);
+        host->timingLogEnabled = c.enabled;
+        host->timingLog = c.named ? &log : nullptr;
+        HeapCallCounter counter;
+        driver.runPeriod(1);
+        driver.runPeriod(0);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        EXPECT_EQ(log.count(), c.entries) << c.enabled << c.named;
+        if (c.entries == 2) {
+            EXPECT_EQ(log.entry(0).index, 1);
+            EXPECT_EQ(log.entry(1).index, 0);
+            EXPECT_EQ(log.entry(1).frames, 4);
+            EXPECT_GE(log.entry(1).stampNanoseconds, log.entry(0).stampNanoseconds);
+        }
+        host->timingLog = nullptr;
+    }
+    device->stop();
+}
+
+// The device's rate query appends each full window's ratio to the host's rate history, and the
+// next open empties that history again.
+TEST_F(AsioFixture, TheRateQueryAveragesInTheHostsRateHistoryAndTheOpenEmptiesIt)
+{
+    const double period = 1.0 / 1000.0;
+    int64_t now = 1;
+    for (int i = 0; i <= PeriodMeter<AsioIO::kMeterWindow>::kWarmUp + AsioIO::kMeterWindow; ++i) {
+        host->periodMeter.recordPeriod(period, now);
+        now += 1001000; // a device clock 0.1 % slow
+    }
+    ASSERT_TRUE(host->periodMeter.full());
+    EXPECT_EQ(device->rateRatio(), -1.0); // the history is not full yet
+    EXPECT_EQ(host->rateHistory.writeIndex(), 1);
+    EXPECT_NEAR(host->rateHistory.sum(), 1.001, 1e-9);
+    EXPECT_EQ(device->rateRatio(), -1.0); // nothing new: the last result
+    EXPECT_EQ(host->rateHistory.writeIndex(), 1);
+
+    ASSERT_TRUE(device->open());
+    EXPECT_EQ(host->rateHistory.writeIndex(), 0);
+    EXPECT_EQ(host->rateHistory.sum(), 0.0);
+    EXPECT_FALSE(host->periodMeter.full());
+    EXPECT_EQ(host->periodMeter.lastRateRatio(), 0.0);
 }
 
 namespace {

@@ -79,13 +79,13 @@ public:
         info.type = script_->sampleType;
         return 0;
     }
-    int32_t createBuffers(AsioBufferInfo* infos, int32_t count, int32_t size, AsioHostCallbacks* host) override
+    int32_t createBuffers(AsioBufferInfo* infos, int32_t count, int32_t size, const AsioCallbacks* callbacks) override
     {
         const auto& accepted = script_->acceptedSizes;
         if (!accepted.empty() && std::find(accepted.begin(), accepted.end(), size) == accepted.end())
             return -1;
         bufferSize = size;
-        host_ = host;
+        callbacks_ = callbacks;
         storage.assign(std::size_t(count) * 2, std::vector<float>(std::size_t(size) * 2, 0.0f));
         infoCopy.assign(infos, infos + count);
         for (int32_t b = 0; b < count; ++b)
@@ -108,11 +108,26 @@ public:
         return script_->controlPanelAnswer;
     }
 
-    // One driver period on half buffer index.
+    // One driver period on half buffer index, through the host's buffer-switch address.
     void runPeriod(int32_t index)
     {
-        if (host_ != nullptr)
-            host_->bufferSwitch(index, true);
+        if (callbacks_ != nullptr && callbacks_->bufferSwitch != nullptr)
+            callbacks_->bufferSwitch(index, 1);
+    }
+    // One driver period that hands time information along, through the host's buffer switch with
+    // time information; what the host hands back (null when it has no such address).
+    AsioTime* runPeriodWithTime(int32_t index, AsioTime* time)
+    {
+        if (callbacks_ != nullptr && callbacks_->bufferSwitchTimeInfo != nullptr)
+            return callbacks_->bufferSwitchTimeInfo(time, index, 1);
+        return nullptr;
+    }
+    // A driver message through the host's message address (0 when it has none).
+    int32_t sendMessage(int32_t selector, int32_t value)
+    {
+        if (callbacks_ != nullptr && callbacks_->asioMessage != nullptr)
+            return callbacks_->asioMessage(selector, value);
+        return 0;
     }
     // The float samples of buffer b, half index.
     float* buffer(int b, int index) { return static_cast<float*>(buffers[b].buffers[index]); }
@@ -128,7 +143,7 @@ public:
 
 private:
     Script* script_;
-    AsioHostCallbacks* host_ = nullptr;
+    const AsioCallbacks* callbacks_ = nullptr;
 };
 
 // Installed drivers by name; every driver created follows the shared script.
