@@ -278,6 +278,7 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         return model != nullptr && model->warningFlag() != 0;
     };
     setup.runnerStopping = [this] { return instance_.runner().runnerStopping(); };
+    setup.screenLoaded = [this] { return instance_.runner().screenLoaded(); };
     setup.quitAsked = [this] {
         if (Model* model = instance_.model())
             model->requestQuit();

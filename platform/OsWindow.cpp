@@ -109,6 +109,7 @@ bool translate(const SDL_Event& e, OsEvent& out)
         out.type = OsEvent::Type::Quit;
         return true;
     case SDL_WINDOWEVENT:
+        out.windowId = e.window.windowID;
         out.x = e.window.data1;
         out.y = e.window.data2;
         switch (e.window.event) {
@@ -129,6 +130,7 @@ bool translate(const SDL_Event& e, OsEvent& out)
         }
     case SDL_MOUSEMOTION:
         out.type = OsEvent::Type::PointerMove;
+        out.windowId = e.motion.windowID;
         out.x = e.motion.x;
         out.y = e.motion.y;
         return true;
@@ -136,12 +138,14 @@ bool translate(const SDL_Event& e, OsEvent& out)
     case SDL_MOUSEBUTTONUP:
         out.type = e.type == SDL_MOUSEBUTTONDOWN ? OsEvent::Type::ButtonDown : OsEvent::Type::ButtonUp;
         out.button = e.button.button;
+        out.windowId = e.button.windowID;
         out.x = e.button.x;
         out.y = e.button.y;
         return true;
     case SDL_MOUSEWHEEL: {
         const int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         out.type = OsEvent::Type::Wheel;
+        out.windowId = e.wheel.windowID;
         out.x = e.wheel.x * flip;
         out.y = e.wheel.y * flip;
         return true;
@@ -150,15 +154,18 @@ bool translate(const SDL_Event& e, OsEvent& out)
     case SDL_KEYUP:
         out.type = e.type == SDL_KEYDOWN ? OsEvent::Type::KeyDown : OsEvent::Type::KeyUp;
         out.key = translateKey(e.key.keysym.sym);
+        out.windowId = e.key.windowID;
         return true;
     case SDL_FINGERUP:
         // The touch also comes as the left button's press and release, which the window sees
         // first; the end of the touch lets go of what a lost release left held.
         out.type = OsEvent::Type::PointerUp;
+        out.windowId = e.tfinger.windowID;
         return true;
     case SDL_TEXTINPUT:
         out.type = OsEvent::Type::Text;
         out.text = e.text.text;
+        out.windowId = e.text.windowID;
         return true;
     default:
         if (wakeEventType.load() != 0 && e.type == wakeEventType.load()) {
@@ -418,6 +425,11 @@ void OsWindow::setBordered(bool bordered)
 {
     if (reachable(window_))
         SDL_SetWindowBordered(sdl(window_), bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+uint32_t OsWindow::id() const
+{
+    return window_ != nullptr ? SDL_GetWindowID(sdl(window_)) : 0;
 }
 
 bool OsWindow::isMinimized() const

@@ -41,6 +41,9 @@ struct OsEvent {
     std::string text;   // Text: the typed characters as UTF-8
     int32_t code = 0;   // Wake: the code given to os_wakeGui
     int32_t value = 0;
+    // The window the event is for (OsWindow::id); 0 for an event of no window (a wake-up of
+    // another thread, the quit).
+    uint32_t windowId = 0;
 };
 
 // Modifier keys as the window system sees them now.
@@ -80,6 +83,9 @@ public:
     // system stops, which destroys it.
     void abandon();
     bool valid() const { return window_ != nullptr; }
+    // The window system's number of the window, which its events carry (OsEvent::windowId); 0
+    // while there is no window.
+    uint32_t id() const;
 
     // Copies the rows [row.y, row.y + height) x [x, x + width) of each rectangle from the
     // buffer (row stride = width) to the window and shows them. False when the window surface

@@ -8,6 +8,7 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/MainWindow.h"
 #include "gui/host/TrayIcon.h"
+#include "gui/host/WindowMap.h"
 #include "params/ItemHost.h"
 #include "params/SettingsItem.h"
 #include "params/StringItem.h"
@@ -186,9 +187,12 @@ bool GuiHost::pumpEvents()
     // Every part of the pump is a message of the window's as far as faults go: one that fails is
     // reported and ends that part only, and the program goes on with the next. Taking up the
     // placement and building the frame (the paint) are the window's event handling; sorting
-    // each event out is the pump's own.
+    // each event out is the pump's own. The placement has a guard of its own, so that a fault in
+    // reading it does not cost the event or the frame it comes before.
     MessageChannel& channel = MessageChannel::process();
-    run_stage(channel, kEventHandlerStage, StageMark::Error, [this] { applyGuiThreadPlacement(); });
+    auto takePlacement = [this, &channel] {
+        run_stage(channel, kEventHandlerStage, StageMark::Error, [this] { applyGuiThreadPlacement(); });
+    };
     bool any = false;
     bool frameDue = false;
     // The frame ticker's message asks only for the next frame; anything else (a redraw request
@@ -206,8 +210,18 @@ bool GuiHost::pumpEvents()
     while (os_nextEvent(e, readMode)) {
         any = true;
         run_stage(channel, kMessageProcessorStage, StageMark::Error, [&] {
-            if (e.type == OsEvent::Type::Wake && e.code == WAKE_FRAME && e.value == kFrameTick) {
+            const bool frameTick = e.type == OsEvent::Type::Wake && e.code == WAKE_FRAME && e.value == kFrameTick;
+            // The ticker may post the next one: this one is off the queue, whatever becomes of it.
+            if (frameTick)
                 window_->frameMessageTaken();
+            // The window the event is for, as the window map has it: an event of a window that
+            // is gone (or not entered yet) goes nowhere.
+            HostWindow* target = WindowMap::process().windowFor(e, window_.get());
+            // Nothing reaches a window while the runner stops it, nor one without its OS window.
+            if (target == nullptr || !target->isOpen() || runnerStopping())
+                return;
+            takePlacement();
+            if (frameTick) {
                 tick = true; // several ticks queued while busy make one frame
                 return;
             }
@@ -218,7 +232,7 @@ bool GuiHost::pumpEvents()
             }
             // A tray request is one of the window's events (its user message or command), handled
             // under the window's own stage: a fault in it ends that request only.
-            window_->handleEvent(e);
+            target->handleEvent(e);
         });
     }
     const auto now = FrameTicker::Clock::now();
@@ -237,7 +251,11 @@ bool GuiHost::pumpEvents()
     } else if (ticker_ && ticker_->takeDue(now)) {
         frameDue = true;
     }
+    // The frame is the window's paint, held back too while the runner stops.
+    if (frameDue && runnerStopping())
+        frameDue = false;
     if (frameDue) {
+        takePlacement();
         run_stage(channel, kEventHandlerStage, StageMark::Error,
                   [this, now, otherEvents] { buildFrame(now, otherEvents); });
     } else if (otherEvents) {
@@ -266,6 +284,9 @@ void GuiHost::applyGuiThreadPlacement()
         return;
     // Only a change reaches the system (the window's record remembers what the thread has).
     window_->applyGuiThreadPlacement(placement);
+    // The timer thread is one of the GUI threads, placed from the screen's load on.
+    if (setup_.screenLoaded && setup_.screenLoaded())
+        window_->placeTimerThread(placement);
     // The thread keeps its priority, where the window's thread would take the frame ticker's
     // (lowest) while the ticker runs. Lowering it would reach further here than the window: a
     // thread passes its nice value on to every thread it starts, and this one, the program's
@@ -509,10 +530,11 @@ void GuiHost::processParameterChanges()
         ticker_->setInterval(setup_.frameInterval());
     else if (ticker_)
         ticker_->clearRate();
-    // The window's timer thread is one of the GUI threads: it runs where their placement says.
+    // The draw thread is one of the GUI threads: its next copy runs where their placement says
+    // (the GUI thread and the timer thread take it before every event).
     CpuPlacement placement;
     if (setup_.guiPlacement && setup_.guiPlacement(placement))
-        window_->applyTimerPlacement(placement);
+        window_->keepDrawPlacement(placement);
     // The theme and the metrics follow their settings when the settings passes ask for it (a
     // colour, font or size setting changed), each at most once a frame. The passes only leave a
     // request: they may also run on the scheduler thread after a load, and the theme and regions

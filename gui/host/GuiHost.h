@@ -41,13 +41,20 @@ struct GuiHostSetup {
     std::function<bool(TrayIcon::Levels& levels)> trayLevels;
     // Whether the tray picture shows its warning mark now. May be empty (never).
     std::function<bool()> trayAlert;
-    // Whether the instance's runner is on its way down (its quit path has begun); the tray
-    // picture is left as it is meanwhile, as the meters and the processing it shows are going.
-    // May be empty (never stopping).
+    // Whether the instance's runner is on its way down (from the first step of its stop until
+    // the next start). Meanwhile the window's events are held back (they go nowhere, no frame is
+    // built), and the tray picture is left as it is, as the meters and the processing it shows
+    // are going. May be empty (never stopping).
     std::function<bool()> runnerStopping;
+    // Whether the instance's runner has loaded the screen description into the window (from its
+    // start's screen load until its stop). The window's timer thread is placed only then. May be
+    // empty (never loaded: the timer thread runs wherever the system puts it).
+    std::function<bool()> screenLoaded;
     // The CPU placement of the GUI threads as the processing state holds it; false when it
-    // cannot be read now (the next frame asks again). The window's timer thread follows it. May
-    // be empty (the timer thread runs wherever the system puts it).
+    // cannot be read now (the next event asks again). Read before every event the window
+    // handles and before every frame: the GUI thread follows it, the window's timer thread too
+    // once the screen is loaded, and the draw thread at every frame. May be empty (the threads
+    // run wherever the system puts them).
     std::function<bool(CpuPlacement& placement)> guiPlacement;
     // The wait between frames in milliseconds, as the instance's runner works it out from the
     // committed screen update rate (a rate only staged in the settings is not the pace yet), or
@@ -172,7 +179,9 @@ public:
     // Handles every queued window-system event and builds a frame when one is due (on the frame
     // ticker's frame message, or at the host's own pace without a ticker thread, or asked for by
     // a redraw request); true when there was anything to do. Several frame messages waiting
-    // make one frame: each asks for the next frame, and one frame draws all that changed.
+    // make one frame: each asks for the next frame, and one frame draws all that changed. Each
+    // event goes to the window the window map gives for it, and only while that window has its
+    // OS window and the runner is not stopping; the GUI thread takes its placement before each.
     bool pumpEvents();
     // The main loop's idle step: sleeps until a window-system event or a wake-up of another
     // thread arrives (the frame ticker's frame message, the timer, the tray, a second copy of the
@@ -211,9 +220,12 @@ private:
     void considerRest(FrameTicker::Clock::time_point now, bool active);
     // The processor's bypass switch (GuiHostSetup::processorBypassed; false without the hook).
     bool processorBypassed() const;
-    // The GUI thread itself follows the CPU placement of the GUI threads (guiPlacement), read at
-    // every pass of the event loop; the frame places the timer thread.
+    // The GUI thread itself follows the CPU placement of the GUI threads (guiPlacement), and
+    // the timer thread too once the screen is loaded (screenLoaded). Before every event the
+    // window handles and before every frame; the frame keeps the placement for the draw thread.
     void applyGuiThreadPlacement();
+    // The runner is stopping (runnerStopping): the window's events are held back.
+    bool runnerStopping() const { return setup_.runnerStopping && setup_.runnerStopping(); }
     // The due frame: the end of a rest, the frame with its timing hooks, then whether the window
     // rests from here (eventsCame: this pass had events).
     void buildFrame(FrameTicker::Clock::time_point now, bool eventsCame);

@@ -7,6 +7,7 @@
 #include "gui/host/GuiSettings.h"
 #include "gui/host/RootView.h"
 #include "gui/host/Utf8.h"
+#include "gui/host/WindowMap.h"
 #include "platform/OperatorLines.h"
 #include "platform/OsCheck.h"
 #include "platform/RemoteSession.h"
@@ -300,6 +301,8 @@ bool HostWindow::open(const std::string& title, std::string& reason)
         surface_.reset();
         return false;
     }
+    // From here on the window system's events of this OS window reach this window.
+    WindowMap::process().enter(os_.id(), this);
     ownerThread_ = std::this_thread::get_id();
     windowOpen_ = true;
     osWindowForTicker_.store(true, std::memory_order_release);
@@ -394,6 +397,7 @@ void HostWindow::stopDrawThread()
 void HostWindow::close()
 {
     timers_.stop();
+    const uint32_t osId = os_.id();
     if (os_.valid() && std::this_thread::get_id() != ownerThread_) {
         // The window's calls belong to the thread that opened it. This thread frees what the
         // window's drawing holds and lets go of the window, which the video system destroys
@@ -411,6 +415,9 @@ void HostWindow::close()
         storePlacementFile();
     if (created_ || os_.valid())
         onWindowClosed();
+    // The events still queued for the OS window go nowhere once it is destroyed.
+    if (osId != 0)
+        WindowMap::process().erase(osId);
     os_.destroy();
     created_ = false;
     windowOpen_ = false;
@@ -1142,7 +1149,17 @@ bool HostWindow::presentRect(const OsRect& rect)
 
 void HostWindow::applyTimerPlacement(const CpuPlacement& placement)
 {
+    placeTimerThread(placement);
+    keepDrawPlacement(placement);
+}
+
+void HostWindow::placeTimerThread(const CpuPlacement& placement)
+{
     timers_.applyPlacement(placement);
+}
+
+void HostWindow::keepDrawPlacement(const CpuPlacement& placement)
+{
     // The draw thread reads it during its copies only; none runs now unless a paint wait timed
     // out, and then the placement waits for a later frame.
     if (!copyInFlight_)

@@ -235,6 +235,11 @@ public:
     // and cleans up all the same, but leaves the window itself to the video system.
     void close();
     bool isOpen() const { return os_.valid(); }
+    // The window system's number of the OS window, under which the window map holds this window
+    // (0 while there is none).
+    uint32_t osWindowId() const { return os_.id(); }
+    // The timer thread (no thread before the window opens).
+    ThreadHandle timerThread() const { return timers_.handle(); }
 
     // Handles one window-system event; true when it was for this window. A fault while handling
     // it is reported as the stage "Window event handler" and ends that event only.
@@ -375,9 +380,14 @@ public:
     // placement for the draw thread, which applies it to itself after its next copy (once a
     // frame).
     void applyTimerPlacement(const CpuPlacement& placement);
+    // Its two halves: the timer thread placed (when it runs and the placement differs from what
+    // it has), and the placement kept for the draw thread's next copy.
+    void placeTimerThread(const CpuPlacement& placement);
+    void keepDrawPlacement(const CpuPlacement& placement);
     // Places the calling thread, the window's own (the thread that handles its events), by the
     // CPU placement of the GUI threads, when it differs from what was last applied to it (the
-    // window's applied mask, ideal processor and placement mark). Every pass of the event loop.
+    // window's applied mask, ideal processor and placement mark). Before every event the window
+    // handles, and before every frame.
     void applyGuiThreadPlacement(const CpuPlacement& placement);
     // What applyGuiThreadPlacement last gave the window's thread. A window made anew on the same
     // thread takes the old window's record (guiThreadPlacementFrom).

@@ -37,7 +37,8 @@ public:
 
     // Places the timer thread by the CPU placement of the GUI threads when it differs from what
     // was applied to it last (nothing before the thread runs; a restarted thread is placed
-    // anew). GUI thread: the window calls it once a frame with the placement in force.
+    // anew). GUI thread: the window calls it before every event it handles, with the placement
+    // in force, once the screen is loaded.
     void applyPlacement(const CpuPlacement& placement, ThreadPlacementApi& api = systemThreadPlacementApi());
 
     // Forgets what was applied to the thread (none, none, not seen): the next applyPlacement

@@ -7,6 +7,7 @@
 #include "gui/host/PixelOps.h"
 #include "gui/host/TrayIcon.h"
 #include "gui/host/Utf8.h"
+#include "gui/host/WindowMap.h"
 #include "gui/host/WindowModes.h"
 #include "gui/host/WindowPlacement.h"
 #include "tests/gui/host/FakeGuiSettings.h"
@@ -1190,4 +1191,34 @@ TEST(WindowModeLogic, ADeactivationWhileMinimisedFromAShownModeTakesTheMinimised
         EXPECT_EQ(modes.restoreMode(), c.restoreAfter);
         EXPECT_EQ(w.log, c.log);
     }
+}
+
+// The window map: a lookup of an id that is not in it enters the id with no window; the making of
+// the id's OS window fills an entry that holds none and keeps one that holds a window; the
+// destruction takes the entry.
+TEST(WindowMap, LookupOrInsertEnterOnceAndErase)
+{
+    WindowMap map;
+    auto* first = reinterpret_cast<HostWindow*>(std::uintptr_t {0x1000});
+    auto* second = reinterpret_cast<HostWindow*>(std::uintptr_t {0x2000});
+    EXPECT_EQ(map.lookup(7), nullptr);
+    EXPECT_TRUE(map.contains(7)) << "the lookup entered the id";
+    EXPECT_EQ(map.size(), 1u);
+    const struct {
+        const char* what;
+        HostWindow* entered;
+        HostWindow* found;
+    } steps[] = {
+        {"an entry without a window takes it", first, first},
+        {"an entry with a window keeps it", second, first},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        map.enter(7, step.entered);
+        EXPECT_EQ(map.lookup(7), step.found);
+    }
+    map.erase(7);
+    EXPECT_FALSE(map.contains(7));
+    EXPECT_EQ(map.size(), 0u);
+    EXPECT_EQ(WindowMap::kWaitMs, 2500);
 }

@@ -10,6 +10,7 @@
 #include "gui/host/MainWindow.h"
 #include "gui/host/RootView.h"
 #include "gui/host/TrayIcon.h"
+#include "gui/host/WindowMap.h"
 #include "core/MessageChannel.h"
 #include "params/NumericItem.h"
 #include "params/ParamIds.h"
@@ -1947,4 +1948,140 @@ TEST_F(WindowSettingsTest, TheNearestMonitorIsTheDisplayTheWindowIsOn)
     EXPECT_LT(nearest, displays);
     window_->close();
     EXPECT_EQ(window_->nearestMonitor(), 0);
+}
+
+// The window's OS window is in the process-wide window map from its making to its close, and the
+// window system's events reach a window through it: an event of the window's id reaches the
+// window, one of a window that is gone reaches none, and a wake-up of another thread (no window
+// named) is for the program's own window.
+TEST_F(WindowSettingsTest, EventsReachTheWindowThroughTheWindowMapWhileItsOsWindowLives)
+{
+    const uint32_t id = window_->osWindowId();
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(WindowMap::process().lookup(id), window_.get());
+    OsEvent own;
+    own.windowId = id;
+    OsEvent wake;
+    wake.type = OsEvent::Type::Wake;
+    EXPECT_EQ(WindowMap::process().windowFor(own, nullptr), window_.get());
+    EXPECT_EQ(WindowMap::process().windowFor(wake, window_.get()), window_.get());
+    window_->close();
+    EXPECT_FALSE(WindowMap::process().contains(id)) << "the entry went with the OS window";
+    EXPECT_EQ(WindowMap::process().windowFor(own, window_.get()), nullptr) << "an event still queued for it";
+    WindowMap::process().erase(id);
+}
+
+// While the runner stops, the window's events are held back: a wake-up that would close the
+// window (the second timer slot) leaves it open and no frame is built; once the runner runs
+// again, the same wake-up reaches the window.
+TEST_F(OffscreenVideo, WhileTheRunnerStopsNoEventOrFrameReachesTheWindow)
+{
+    GuiHostSetup setup;
+    setup.title = "GUI host stopping test";
+    bool stopping = false;
+    int frames = 0;
+    setup.runnerStopping = [&stopping] { return stopping; };
+    setup.frameStarts = [&frames] { ++frames; };
+    GuiHost host(setup);
+    std::string reason;
+    ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
+    host.pumpEvents();
+    stopping = true;
+    frames = 0;
+    host.window()->triggerRedraw();
+    ASSERT_TRUE(os_wakeGui(WAKE_TIMER, 1));
+    for (int i = 0; i < 5; ++i)
+        host.pumpEvents();
+    EXPECT_TRUE(host.window()->isOpen()) << "the wake-up reached the window";
+    EXPECT_EQ(frames, 0) << "a frame was built while the runner stops";
+    stopping = false;
+    ASSERT_TRUE(os_wakeGui(WAKE_TIMER, 1));
+    for (int i = 0; i < 5 && host.window()->isOpen(); ++i)
+        host.pumpEvents();
+    EXPECT_FALSE(host.window()->isOpen()) << "the wake-up of a running runner";
+    host.stop();
+}
+
+namespace {
+
+// Whether the kernel thread runs on the one processor only.
+bool onlyOn(int tid, int processor)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(tid, sizeof set, &set) == 0 && CPU_COUNT(&set) == 1 && CPU_ISSET(processor, &set);
+}
+
+// The last processor the test may run on among the first 32, or -1 when there is no second one.
+int lastOfTheFirst32(cpu_set_t& allowed)
+{
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return -1;
+    int last = CPU_SETSIZE - 1;
+    while (last > 0 && !CPU_ISSET(last, &allowed))
+        --last;
+    return last >= 32 || CPU_COUNT(&allowed) < 2 ? -1 : last;
+}
+
+} // namespace
+
+// The window's timer thread takes the placement of the GUI threads only once the runner has
+// loaded the screen description; the GUI thread takes it before that as well.
+TEST_F(OffscreenVideo, TheTimerThreadIsPlacedOnlyOnceTheScreenIsLoaded)
+{
+    cpu_set_t allowed;
+    const int last = lastOfTheFirst32(allowed);
+    if (last < 0)
+        GTEST_SKIP() << "no second processor among the first 32 to place the threads on";
+    GuiHostSetup setup;
+    setup.title = "GUI host timer placement test";
+    bool loaded = false;
+    setup.screenLoaded = [&loaded] { return loaded; };
+    setup.guiPlacement = [last](CpuPlacement& placement) {
+        placement = CpuPlacement {last, 0xFFFFFFFF, true};
+        return true;
+    };
+    {
+        GuiHost host(setup);
+        std::string reason;
+        ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
+        const int timer = host.window()->timerThread().tid;
+        ASSERT_NE(timer, 0);
+        for (int i = 0; i < 3; ++i) {
+            host.window()->triggerRedraw();
+            host.pumpEvents();
+        }
+        EXPECT_TRUE(onlyOn(0, last)) << "the GUI thread";
+        EXPECT_FALSE(onlyOn(timer, last)) << "the timer thread before the screen is loaded";
+        loaded = true;
+        host.window()->triggerRedraw();
+        host.pumpEvents();
+        EXPECT_TRUE(onlyOn(timer, last)) << "the timer thread once the screen is loaded";
+        host.stop();
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+}
+
+// The GUI thread takes the placement before every event the window handles, not once per pass
+// of the event loop: a pass with five events reads it at least five times.
+TEST_F(OffscreenVideo, TheGuiThreadTakesItsPlacementBeforeEveryEvent)
+{
+    GuiHostSetup setup;
+    setup.title = "GUI host placement per event test";
+    int reads = 0;
+    setup.guiPlacement = [&reads](CpuPlacement&) {
+        ++reads;
+        return false;
+    };
+    GuiHost host(setup);
+    std::string reason;
+    ASSERT_TRUE(host.prepare(reason) && host.open(reason)) << reason;
+    host.pumpEvents();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(os_wakeGui(WAKE_RAISE + 100, i)); // a wake-up no window acts on
+    reads = 0;
+    host.pumpEvents();
+    EXPECT_GE(reads, 5);
+    host.stop();
 }
