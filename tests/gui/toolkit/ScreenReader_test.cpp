@@ -194,3 +194,24 @@ TEST_F(ScreenReaderTest, AValueOfTheWrongTypeRaisesTheLibrarysTypeError)
         }
     }
 }
+
+// A "scaled" pair makes no container of its own and does not read its "advanced": whatever value
+// stands there, the first member is built (the second only pairs with it).
+TEST_F(ScreenReaderTest, AScaledPairDoesNotReadItsAdvancedFlag)
+{
+    for (const char* advanced : {"1", R"("yes")", "null", "[]", "true"}) {
+        const std::string document =
+            std::string(R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104,
+                "sectionContents": [{"menu": 13045, "menuWidgets": [{"group": "scaled", "advanced": )") +
+            advanced + R"(, "widgets": [{"widget": 8090}, {"widget": 8091}]}]}]}]}]})";
+        auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
+        EXPECT_NO_THROW(ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(document), ScreenOptions {}))
+            << advanced;
+        const auto built = [&](int32_t id) {
+            return std::any_of(screen->itemWidgets().begin(), screen->itemWidgets().end(),
+                               [id](const auto& entry) { return entry.first != nullptr && entry.first->id() == id; });
+        };
+        EXPECT_TRUE(built(8090)) << advanced;
+        EXPECT_FALSE(built(8091)) << advanced;
+    }
+}
