@@ -77,9 +77,9 @@ int32_t ScreenReader::identifier(const json& value, const std::string& path) con
             throw ScreenFormatError("Error parsing structure file:\n" + path + ": identifier out of range");
         return static_cast<int32_t>(d);
     }
-    // Anything else is read as the JSON library reads a number: a boolean counts as 0 or 1, any
-    // other value raises the library's type error.
-    return value.get<int32_t>();
+    // Anything else is no number, a boolean included (an identifier is never a truth value): the
+    // library's own number read raises its type error for it, with its text and the value's place.
+    return static_cast<int32_t>(value.get<json::number_integer_t>());
 }
 
 bool ScreenReader::flag(const json& value, const std::string& path) const

@@ -181,6 +181,11 @@ TEST_F(ScreenReaderTest, AValueOfTheWrongTypeRaisesTheLibrarysTypeError)
          "[json.exception.type_error.302] (/pages/0/url) type must be string, but is array"},
         {R"({"pages": {"page": 13218}})", "[json.exception.type_error.305] (/pages/page) cannot use operator[] with a string argument with number"},
         {R"("pages")", "[json.exception.type_error.305] cannot use operator[] with a string argument with string"},
+        // An identifier is a number only: a boolean is not read as 0 or 1.
+        {R"({"pages": [{"page": true, "url": "/x", "pageContents": []}]})",
+         "[json.exception.type_error.302] (/pages/0/page) type must be number, but is boolean"},
+        {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": false, "sectionContents": []}]}]})",
+         "[json.exception.type_error.302] (/pages/0/pageContents/0/section) type must be number, but is boolean"},
     };
     for (const auto& c : cases) {
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
