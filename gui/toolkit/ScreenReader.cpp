@@ -205,10 +205,9 @@ void ScreenReader::read(const json& document, const ScreenOptions& options)
     }
     screen_->applyOptions(options);
     readFixedWidgets(options);
-    // A null description (no layout to build from) is no malformed one: the screen keeps its
-    // furniture and still gets its notices and popups.
-    if (!document.is_null())
-        readDocument(document);
+    // A null description is a document that is no object like any other: it stops at its first
+    // key with the library's type error, and the steps below do not run.
+    readDocument(document);
     stopWhenAsked();
     buildNotices(options);
     if (createPopups_)

@@ -169,6 +169,7 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
         // The library's own type errors for a key looked up in no object and a position read in
         // no array (the whole document has no place to name).
         {R"([{"pages": []}])", "Type error in structure file\n[json.exception.type_error.305] cannot use operator[] with a string argument with array"},
+        {"null", "Type error in structure file\n[json.exception.type_error.305] cannot use operator[] with a string argument with null"},
         {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
             {"listGroup": 8140, "listGroupWidgets": [{"widgets": {"a": {"widget": 8090}}}]}]}]}]})",
          "/listGroupWidgets/0/widgets) cannot use operator[] with a numeric argument with object"},
@@ -697,7 +698,7 @@ TEST_F(ScreenLoading, TheBuiltInTableFindsARowByItsWholeName)
 }
 
 // An edition without a built-in layout (and one whose layout the program does not carry) builds
-// its screen's furniture from a null description, without a word.
+// its screen's furniture from a description with no pages, without a word.
 TEST_F(ScreenLoading, AnEditionWithoutALayoutBuildsFromNothingSilently)
 {
     for (const int32_t edition : {9, 0}) {
