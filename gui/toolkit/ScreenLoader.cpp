@@ -54,6 +54,13 @@ Entry inspect(const std::string& path, std::string& why)
     return why.empty() ? Entry::Open : Entry::Refused;
 }
 
+// A description with no pages: the screen's furniture (top bar, notices, popups) alone. A null
+// value would not do, for the reader stops at it as at any document that is no object.
+nlohmann::json noLayout()
+{
+    return nlohmann::json::object({{"pages", nlohmann::json::array()}});
+}
+
 bool usable(SettingsItem* item)
 {
     return item != nullptr && item->isShownInSlot0() && item->effectiveEnabled();
@@ -282,11 +289,11 @@ std::unique_ptr<Screen> ScreenLoader::loadBuiltIn(int32_t edition)
     const std::string name = builtInName(edition);
     if (edition == 1)
         applyFrontPanelSizes();
-    nlohmann::json description;
     const std::string text = builtInText(name);
     // A row without text is a layout this program does not carry: as for an edition without a
-    // layout, the description stays null and nothing is said (extracting from no text would report
-    // a parse fault in a text that is not there).
+    // layout, the description has no pages and nothing is said (extracting from no text would
+    // report a parse fault in a text that is not there).
+    nlohmann::json description = text.empty() ? noLayout() : nlohmann::json();
     if (!text.empty()) {
         std::istringstream stream(text);
         const std::string failure = extractDescription(stream, description);
@@ -303,7 +310,7 @@ std::unique_ptr<Screen> ScreenLoader::loadBuiltIn(int32_t edition)
     report(fault + "\n(in the built-in " + name + ")");
     // Nothing to build from: the screen's furniture alone.
     screen = makeScreen();
-    if (!read(*screen, nlohmann::json(), options, true, fault) && !stopped_)
+    if (!read(*screen, noLayout(), options, true, fault) && !stopped_)
         report("Error building the screen: " + fault);
     if (stopped_)
         return nullptr;

@@ -22,7 +22,7 @@ class WidgetMakers;
 // Builds the window's screen: from "layout.json" in the folders the caller names (for the program
 // the current directory, where it was started), else from the layout built into the program for
 // the edition ("Rurez.json" for this edition; an edition without a built-in layout builds from a
-// null description, silently). A missing "layout.json", a folder of that name or a name whose
+// description with no pages, silently). A missing "layout.json", a folder of that name or a name whose
 // attributes cannot be read is no failure: the built-in layout is used without a word.
 //
 // The JSON library's parse, type and other errors while a description is extracted are written to

@@ -77,9 +77,9 @@ int32_t ScreenReader::identifier(const json& value, const std::string& path) con
             throw ScreenFormatError("Error parsing structure file:\n" + path + ": identifier out of range");
         return static_cast<int32_t>(d);
     }
-    // Anything else is read as the JSON library reads a number: a boolean counts as 0 or 1, any
-    // other value raises the library's type error.
-    return value.get<int32_t>();
+    // Anything else is no number, a boolean included (an identifier is never a truth value): the
+    // library's own number read raises its type error for it, with its text and the value's place.
+    return static_cast<int32_t>(value.get<json::number_integer_t>());
 }
 
 bool ScreenReader::flag(const json& value, const std::string& path) const
@@ -205,10 +205,9 @@ void ScreenReader::read(const json& document, const ScreenOptions& options)
     }
     screen_->applyOptions(options);
     readFixedWidgets(options);
-    // A null description (no layout to build from) is no malformed one: the screen keeps its
-    // furniture and still gets its notices and popups.
-    if (!document.is_null())
-        readDocument(document);
+    // A null description is a document that is no object like any other: it stops at its first
+    // key with the library's type error, and the steps below do not run.
+    readDocument(document);
     stopWhenAsked();
     buildNotices(options);
     if (createPopups_)
@@ -580,10 +579,13 @@ void ScreenReader::readGroup(const json& entry, ItemContainer* container, Widget
                              const std::string& path)
 {
     enter(path);
-    // The flag is read before the kind, for every group: a "scaled" pair makes no container of its
-    // own and so never uses it, but a flag of the wrong type is still the file's fault.
-    const bool advanced = optionalFlag(entry, "advanced", path);
-    const std::string kind = text(required(entry, "group", path), child(path, "group"));
+    // A "scaled" pair makes no container of its own, so its "advanced" is not read at all (a value
+    // of any type is let be there). Every other group reads its flag before its kind, so that a
+    // group with both of the wrong type is told by its flag.
+    const json& kindValue = required(entry, "group", path);
+    const bool scaled = kindValue.is_string() && kindValue.get_ref<const std::string&>() == "scaled";
+    const bool advanced = !scaled && optionalFlag(entry, "advanced", path);
+    const std::string kind = text(kindValue, child(path, "group"));
     const std::string widgetsPath = child(path, "widgets");
     if (kind == "scaled") {
         // Any number of members but two builds nothing; two are read by position.

@@ -169,17 +169,14 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
         // The library's own type errors for a key looked up in no object and a position read in
         // no array (the whole document has no place to name).
         {R"([{"pages": []}])", "Type error in structure file\n[json.exception.type_error.305] cannot use operator[] with a string argument with array"},
+        {"null", "Type error in structure file\n[json.exception.type_error.305] cannot use operator[] with a string argument with null"},
         {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
             {"listGroup": 8140, "listGroupWidgets": [{"widgets": {"a": {"widget": 8090}}}]}]}]}]})",
          "/listGroupWidgets/0/widgets) cannot use operator[] with a numeric argument with object"},
         {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
             {"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091}}}]}]}]}]})",
          "/menuWidgets/0/widgets) cannot use operator[] with a numeric argument with object"},
-        // Every group reads its "advanced" flag before its kind, a "scaled" pair too, though it
-        // makes no container to use it on.
-        {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
-            {"menu": 13045, "menuWidgets": [{"group": "scaled", "advanced": 1, "widgets": [{"widget": 8090}, {"widget": 8091}]}]}]}]}]})",
-         "/menuWidgets/0/advanced) type must be boolean, but is number"},
+        // A group other than a "scaled" pair reads its "advanced" flag before its kind.
         {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
             {"menu": 13045, "menuWidgets": [{"group": 2, "advanced": "yes", "widgets": []}]}]}]}]})",
          "/menuWidgets/0/advanced) type must be boolean, but is string"},
@@ -282,13 +279,16 @@ TEST_F(ScreenLoading, APageWithoutItemIsSkippedWholeAndAMenuListGroupIsAMenu)
 
 // Values that hold nothing to read by position are no fault: a "scaled" group of any number of
 // members but two, headers or entry widgets that count no element (null, an empty object) build
-// nothing there, and the file's page stands.
+// nothing there, a "scaled" pair (no container of its own) reads no "advanced" flag, and the file's
+// page stands.
 TEST_F(ScreenLoading, ValuesThatCountNoElementToReadAreNoFault)
 {
     const char* const contents[] = {
         R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091},
             "c": {"widget": 8092}}}]})",
         R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": null}]})",
+        R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "advanced": 1, "widgets": [{"widget": 8090},
+            {"widget": 8091}]}]})",
         R"({"listGroup": 8140, "listGroupHeaders": null, "listGroupWidgets": [{"widgets": {}}]})",
         R"({"listGroup": 8140, "listGroupHeaders": {}, "listGroupWidgets": [{"widgets": null}]})",
     };
@@ -698,7 +698,7 @@ TEST_F(ScreenLoading, TheBuiltInTableFindsARowByItsWholeName)
 }
 
 // An edition without a built-in layout (and one whose layout the program does not carry) builds
-// its screen's furniture from a null description, without a word.
+// its screen's furniture from a description with no pages, without a word.
 TEST_F(ScreenLoading, AnEditionWithoutALayoutBuildsFromNothingSilently)
 {
     for (const int32_t edition : {9, 0}) {

@@ -149,22 +149,30 @@ TEST_F(ScreenReaderTest, TheSettingsGroupListsAreBuiltBeforeTheResetAction)
     EXPECT_LT(at(CallLog::kLists), at(kResetAction));
 }
 
-// A null description builds nothing from it, and the screen still gets the notices and its
-// popups, as from an empty one; a description that is there but no object stays an error.
-TEST_F(ScreenReaderTest, ANullDescriptionStillGetsTheNoticesAndThePopups)
+// A description with no pages builds nothing from it, and the screen still gets the notices and
+// its popups; a null description, or one that is there but no object, is an error that leaves
+// before the notices and the popups.
+TEST_F(ScreenReaderTest, ADescriptionWithNoPagesStillGetsTheNoticesAndThePopups)
 {
+    ASSERT_FALSE(registered(TYPE_WARNING).empty());
     auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
     ScreenReader reader(model_.get(), screen.get());
     int popupsMade = 0;
     reader.setPopupMaker([&popupsMade](PageHost*) { ++popupsMade; });
-    EXPECT_NO_THROW(reader.read(nlohmann::json(), ScreenOptions {}));
+    EXPECT_NO_THROW(reader.read(nlohmann::json::parse(R"({"pages": []})"), ScreenOptions {}));
     EXPECT_EQ(popupsMade, 1);
     EXPECT_EQ(noticesBuilt(*screen, TYPE_WARNING), registered(TYPE_WARNING));
     EXPECT_EQ(noticesBuilt(*screen, TYPE_QUESTION), registered(TYPE_QUESTION));
 
-    auto other = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
-    EXPECT_THROW(ScreenReader(model_.get(), other.get()).read(nlohmann::json::array(), ScreenOptions {}),
-                 nlohmann::json::type_error);
+    for (const nlohmann::json& document : {nlohmann::json(), nlohmann::json::array()}) {
+        auto other = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
+        ScreenReader failing(model_.get(), other.get());
+        int made = 0;
+        failing.setPopupMaker([&made](PageHost*) { ++made; });
+        EXPECT_THROW(failing.read(document, ScreenOptions {}), nlohmann::json::type_error) << document;
+        EXPECT_EQ(made, 0) << document;
+        EXPECT_TRUE(noticesBuilt(*other, TYPE_WARNING).empty()) << document;
+    }
 }
 
 // A value of the wrong type leaves the reader as the JSON library's own type error, raised at the
@@ -181,6 +189,12 @@ TEST_F(ScreenReaderTest, AValueOfTheWrongTypeRaisesTheLibrarysTypeError)
          "[json.exception.type_error.302] (/pages/0/url) type must be string, but is array"},
         {R"({"pages": {"page": 13218}})", "[json.exception.type_error.305] (/pages/page) cannot use operator[] with a string argument with number"},
         {R"("pages")", "[json.exception.type_error.305] cannot use operator[] with a string argument with string"},
+        {"null", "[json.exception.type_error.305] cannot use operator[] with a string argument with null"},
+        // An identifier is a number only: a boolean is not read as 0 or 1.
+        {R"({"pages": [{"page": true, "url": "/x", "pageContents": []}]})",
+         "[json.exception.type_error.302] (/pages/0/page) type must be number, but is boolean"},
+        {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": false, "sectionContents": []}]}]})",
+         "[json.exception.type_error.302] (/pages/0/pageContents/0/section) type must be number, but is boolean"},
     };
     for (const auto& c : cases) {
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
@@ -192,5 +206,26 @@ TEST_F(ScreenReaderTest, AValueOfTheWrongTypeRaisesTheLibrarysTypeError)
         } catch (const std::exception& e) {
             ADD_FAILURE() << c.document << ": " << e.what();
         }
+    }
+}
+
+// A "scaled" pair makes no container of its own and does not read its "advanced": whatever value
+// stands there, the first member is built (the second only pairs with it).
+TEST_F(ScreenReaderTest, AScaledPairDoesNotReadItsAdvancedFlag)
+{
+    for (const char* advanced : {"1", R"("yes")", "null", "[]", "true"}) {
+        const std::string document =
+            std::string(R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104,
+                "sectionContents": [{"menu": 13045, "menuWidgets": [{"group": "scaled", "advanced": )") +
+            advanced + R"(, "widgets": [{"widget": 8090}, {"widget": 8091}]}]}]}]}]})";
+        auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
+        EXPECT_NO_THROW(ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(document), ScreenOptions {}))
+            << advanced;
+        const auto built = [&](int32_t id) {
+            return std::any_of(screen->itemWidgets().begin(), screen->itemWidgets().end(),
+                               [id](const auto& entry) { return entry.first != nullptr && entry.first->id() == id; });
+        };
+        EXPECT_TRUE(built(8090)) << advanced;
+        EXPECT_FALSE(built(8091)) << advanced;
     }
 }
