@@ -156,7 +156,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ratePlan.rate = processor.planRate;
     ratePlan.frames = processor.planRateFrames;
     ratePlan.blockExponent = processor.planBlockExponent;
-    ratePlan.workingRate = processor.displaySampleRate.load(std::memory_order_relaxed);
+    ratePlan.workingRate = processor.planWorkingRate.load(std::memory_order_relaxed);
     ratePlan.minimumRate = processor.planMinimumRate;
     ratePlan.reduce = processor.planReduce;
     ratePlan.standardRates = processor.planStandardRates;
@@ -164,6 +164,8 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.planRate = ratePlan.rate;
     processor.planRateFrames = ratePlan.frames;
     processor.planBlockExponent = ratePlan.blockExponent;
+    processor.planWorkingRate.store(ratePlan.workingRate, std::memory_order_relaxed);
+    // The curve editors draw at the working rate of this set-up.
     processor.displaySampleRate.store(ratePlan.workingRate, std::memory_order_relaxed);
     processor.planMinimumRate = ratePlan.minimumRate;
     processor.planReduce = ratePlan.reduce;
@@ -282,7 +284,6 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         processor.inverseInputRate = 1.0f / rate;
         processor.inverseProcessingRate = 1.0f / plan_.raisedRate;
     }
-    processor.captureSampleRate.store(rate, std::memory_order_relaxed);
     if (ProcessingState* state = processor.processingState())
         state->inputs.sampleRate = plan_.processingRate;
     // The two subcarrier band filters take their band: a brick-wall low-pass at the upper edge

@@ -222,8 +222,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     planRate = -1.0f;
     planRateFrames = -1;
     planBlockExponent = -1;
-    displaySampleRate.store(-1.0f, std::memory_order_relaxed);
-    captureSampleRate.store(-1.0f, std::memory_order_relaxed);
+    planWorkingRate.store(-1.0f, std::memory_order_relaxed);
     planMinimumRate = -1.0f;
     planReduce = false;
     modelStartValue = 0;
@@ -799,7 +798,7 @@ void InstanceProcessor::updateCaptureLength()
 {
     if (captureProgress.load(std::memory_order_acquire) == kCaptureLocked)
         return;
-    float rate = captureSampleRate.load(std::memory_order_relaxed);
+    float rate = planWorkingRate.load(std::memory_order_relaxed);
     if (rate < 0.0f)
         rate = 48000.0f;
     captureProgress.store(0, std::memory_order_release);

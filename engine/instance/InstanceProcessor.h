@@ -446,15 +446,17 @@ public:
     float planRate = -1.0f;
     int32_t planRateFrames = -1;
     int32_t planBlockExponent = -1;
-    // The processing rate the plan was last derived for (the input rate halved or quartered at
-    // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
-    // reads it while the processing thread's set-up writes it.
-    std::atomic<float> displaySampleRate{-1.0f};
-    // The capture's sample rate: the input rate of the last block set-up (negative until one
-    // ran); the capture length derives from it.
-    std::atomic<float> captureSampleRate{-1.0f};
+    // The working rate the plan was derived from: the input rate halved or quartered at 63 kHz
+    // and above. The capture length (updateCaptureLength) is four seconds of it, and that runs on
+    // the settings side while the processing thread's set-up writes it.
+    std::atomic<float> planWorkingRate{-1.0f};
     float planMinimumRate = -1.0f;
     bool planReduce = false;
+    // The rate the curve editors draw their frequency axes at: the working rate of the last
+    // block set-up (-1 until one ran), which the GUI thread reads while the processing thread's
+    // set-up writes it. A value of its own beside the plan's cache, which only the set-up's
+    // comparison and the capture length go by.
+    std::atomic<float> displaySampleRate{-1.0f};
     // The change memories of the input rate and the three frame figures of the hop computation
     // (-1: the first block computes them anew).
     float lastInputRate = -1.0f;
@@ -815,11 +817,11 @@ public:
     static constexpr int32_t kResampleBufferFrames = 2 * 32768 + kResampleReserveFrames;
     float* resampleBuffer() { return resampleBuffer_.get(); }
 
-    // The capture's sample rate lies with the rate plan, its length and progress before the
-    // instance number (captureSampleRate, captureLength, captureProgress).
+    // The capture's length and progress lie before the instance number (captureLength,
+    // captureProgress); the rate it is measured in is the rate plan's working rate.
     // After the settings tree is built and after every settings load: nothing while the pair is
-    // locked (no block yet); then the capture restarts and covers four seconds at the capture
-    // rate (48 kHz while none is set), at least 48,000 and at most 1,920,000 frames.
+    // locked (no block yet); then the capture restarts and covers four seconds at the plan's
+    // working rate (48 kHz while none is set), at least 48,000 and at most 1,920,000 frames.
     void updateCaptureLength();
     // One frame handed to framework B: the progress moves on, up to the length.
     void advanceCaptureProgress();

@@ -161,7 +161,7 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
                 heard = heard || v != 0.0f;
             EXPECT_TRUE(heard) << "processed frames come back at " << rate;
             // The capture covers four seconds at the working rate once a block has run.
-            p.captureSampleRate = static_cast<float>(rate);
+            p.planWorkingRate = static_cast<float>(rate);
             p.updateCaptureLength();
             EXPECT_EQ(p.captureLength.load(), std::min(4 * rate, 1920000)) << rate;
         }
@@ -403,7 +403,7 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // controls, the later per-block state (change memories of decimation and second group, the run
 // word, the input gains, the high-rate path) after the chain contexts with the output scope's
 // choice first, the placements as the settings give them after the timing record, the rate plan
-// after setup B with the capture's rate in it and the change memories of the input rate and the
+// after setup B with its working rate in it and the change memories of the input rate and the
 // frame figures after it, the deprecated-settings switch after the meter's rate divisor, then,
 // after the frameworks and the frame exchange, the path gates, the block count, framework A's
 // block settings and the derived mode flags, the data folder, the noise sources, the schedule
@@ -432,8 +432,9 @@ TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
         {"lastPlanTailFrames", at(&p.lastPlanTailFrames)}, {"rateFactorShare", at(&p.rateFactorShare)},
         {"blockRunWord", at(&p.blockRunWord)}, {"effectiveInputGains", at(&p.effectiveInputGains)},
         {"highRatePath", at(&p.highRatePath)}, {"placementSettings", at(&p.placementSettings)},
-        {"planRate", at(&p.planRate)}, {"displaySampleRate", at(&p.displaySampleRate)},
-        {"captureSampleRate", at(&p.captureSampleRate)}, {"planReduce", at(&p.planReduce)},
+        {"planRate", at(&p.planRate)}, {"planBlockExponent", at(&p.planBlockExponent)},
+        {"planWorkingRate", at(&p.planWorkingRate)}, {"planMinimumRate", at(&p.planMinimumRate)},
+        {"planReduce", at(&p.planReduce)},
         {"lastInputRate", at(&p.lastInputRate)}, {"lastBlockFrames", at(&p.lastBlockFrames)},
         {"powerMeterRateDivisor", at(&p.powerMeterRateDivisor)}, {"showDeprecatedSettings", at(&p.showDeprecatedSettings)},
         {"mpxDecodeEnabled", at(&p.mpxDecodeEnabled)}, {"chainSlotsA", at(&p.chainSlotsA)},
@@ -484,7 +485,7 @@ TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
     EXPECT_FALSE(table.event(0).valid);
     EXPECT_EQ(table.event(0).timeOfWeek, -1);
     EXPECT_TRUE(inOrder(p.scratchBufferA, p.scratchBufferB, p.planRate, p.planRateFrames, p.planBlockExponent,
-                        p.displaySampleRate, p.planMinimumRate, p.planReduce, p.dataFolder, p.denormalNoiseA,
+                        p.planWorkingRate, p.planMinimumRate, p.planReduce, p.dataFolder, p.denormalNoiseA,
                         p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
                         p.modelStartValue, p.avoidScreenTearing, p.asioWaitTimedOut));
     ASSERT_TRUE(p.actionMutex.tryLockFor(0)) << "nothing holds it after the construction";
