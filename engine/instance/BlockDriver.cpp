@@ -80,6 +80,9 @@ void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
 
 void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
 {
+    // A processor built without framework B or its chain context has no block to plan for.
+    if (!processor.hasFrameworkB() || !processor.hasChainContextB())
+        return;
     // The driver is the processor's per-sample step; the set-up works in the driver's plan and
     // writes every result the processor keeps into the processor's own fields below, on this
     // thread (the processing thread, or the attaching one before the processing starts), so no
@@ -628,7 +631,9 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
                            float tag)
 {
     const int32_t channels = std::clamp(processor.inputChannels, 1, kMaxChannels);
-    if (channel < 0 || channel >= channels) {
+    // A processor built without framework B or its chain context processes nothing: its samples
+    // come back silent.
+    if (channel < 0 || channel >= channels || !processor.hasFrameworkB() || !processor.hasChainContextB()) {
         *sample = 0.0f;
         return;
     }

@@ -664,6 +664,12 @@ public:
 
     ProcessingState* processingState() { return processingState_.get(); }
     IoHub& ioHub() { return *ioHub_; }
+    // Framework B and its chain context: each is missing when its storage could not be had at
+    // construction (after the allocation message), and the instance then processes nothing (its
+    // blocks come back silent). The reference accessors are for a processor that has them; every
+    // reader that may meet one without asks first.
+    bool hasFrameworkB() const { return frameworkB_ != nullptr; }
+    bool hasChainContextB() const { return chainContextB_ != nullptr; }
     FrameworkB& frameworkB() { return *frameworkB_; }
     // Framework A, its chain context and geometry: null unless createFrameworkA ran.
     FrameworkA* frameworkA() { return frameworkA_.get(); }
@@ -743,6 +749,7 @@ public:
     // The automatic self-test: framework B's self-test control (its switches, test type,
     // threshold and report folder come with the settings commit, its report with its writer
     // thread); framework B makes its checking and sending sides on their first need and runs them.
+    // Only while framework B exists (hasFrameworkB).
     SelfTest& selfTest();
 
     // --- the per-block step's side (processing thread) ---
@@ -750,7 +757,7 @@ public:
     // Feeds every sample of an interleaved block of `frames` frames (inputChannels each) to the
     // per-sample step, in order, with the set-up request on the very first sample only; the second
     // input (same layout, may be null) gives each sample its partner, else 0.0. Nothing for 0
-    // frames.
+    // frames. Without framework B or its chain context the block comes back silent.
     void runSamples(float* samples, float rate, bool setUp, int32_t frames, const float* secondInput);
     // Whether the first input's drift resampling is wanted: its control block's mode is 1 (on)
     // and the FM output or the normal output is active (the hub's switches of the two outputs
@@ -788,8 +795,12 @@ public:
     // set-up request on the first frame's channels only and no second-input sample (the ring
     // carries the main input alone), and clears the caller's block. A block of more than 32,768
     // frames is refused in resampling mode with a run-time check: nothing enters the ring,
-    // nothing is read, and the block is cleared. The processing thread: no heap call.
+    // nothing is read, and the block is cleared. Without framework B or its chain context the
+    // block is cleared too. The processing thread: no heap call.
     void feedProcessingRings(float* samples, float rate, bool setUp, int32_t frames);
+    // Clears the caller's block of `frames` frames (inputChannels each): a block the instance
+    // cannot process comes back silent.
+    void silenceBlock(float* samples, int32_t frames) const;
     // The per-sample step in use (DirectFrameStep until another is set; null restores it).
     void setSampleStep(SampleStep* step);
     SampleStep& sampleStep() { return *sampleStep_; }
