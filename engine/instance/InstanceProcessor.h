@@ -397,9 +397,10 @@ private:
         int first_;
     };
     OffsetPlacements frameworkAPlacements_{*this, TargetSlots::kFrameworkAFirst};
-    // Framework B's chain context and framework A's (null unless framework A is built). A
-    // context's threads and teardown reach setup B and the frameworks' pools, declared after it:
-    // the teardown and an unwinding construction (WorkStop) release both contexts before them.
+    // Framework B's chain context (null when its storage could not be had) and framework A's
+    // (null unless framework A is built). A context's threads and teardown reach setup B and the
+    // frameworks' pools, declared after it: the teardown and an unwinding construction
+    // (WorkStop) release both contexts before them.
     std::unique_ptr<ChainContext> chainContextB_;
     std::unique_ptr<ChainContext> chainContextA_;
 
@@ -529,6 +530,7 @@ private:
     // before their frameworks, which run them until they stop.
     std::unique_ptr<ChainBody> ownBody_;
     std::unique_ptr<ChainBody> bodyA_;
+    // Null when its storage could not be had (see hasFrameworkB).
     std::unique_ptr<FrameworkB> frameworkB_;
     std::unique_ptr<FrameworkA> frameworkA_;
     AlignedFloats frameExchange_;
