@@ -657,7 +657,8 @@ bool AudioRoad::resyncAfterFlush(int droppedFrames, int)
     // the hand-over never counts its blocks there (only the pre-roll feeds framework A), so
     // taking them off would eat the pre-roll's balance at every flush.
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    if (p == nullptr)
+    // A processor built without framework B holds no frames to settle.
+    if (p == nullptr || !p->hasFrameworkB())
         return true;
     FrameworkB& b = p->frameworkB();
     FrameworkA* a = p->frameworkA();
@@ -865,10 +866,12 @@ void AudioRoad::addQueuedFrames(bool frameworkA, int frames)
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     if (p == nullptr)
         return;
-    if (!frameworkA)
-        p->frameworkB().addQueuedFrames(frames);
-    else if (FrameworkA* a = p->frameworkA())
+    if (!frameworkA) {
+        if (p->hasFrameworkB())
+            p->frameworkB().addQueuedFrames(frames);
+    } else if (FrameworkA* a = p->frameworkA()) {
         a->addQueuedFrames(frames);
+    }
 }
 
 bool AudioRoad::tryTakeFramework(bool frameworkA, int& bufferedFrames)
@@ -876,7 +879,7 @@ bool AudioRoad::tryTakeFramework(bool frameworkA, int& bufferedFrames)
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     if (p == nullptr)
         return false;
-    Framework* framework = &p->frameworkB();
+    Framework* framework = p->hasFrameworkB() ? &p->frameworkB() : nullptr;
     if (frameworkA)
         framework = p->frameworkA();
     int32_t frames = 0;
@@ -891,7 +894,7 @@ void AudioRoad::giveFrameworkBack(bool frameworkA)
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     if (p == nullptr)
         return;
-    Framework* framework = &p->frameworkB();
+    Framework* framework = p->hasFrameworkB() ? &p->frameworkB() : nullptr;
     if (frameworkA)
         framework = p->frameworkA();
     if (framework != nullptr)

@@ -302,7 +302,7 @@ TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
     RurezPageLink rurez;
     rurez.settings = &processor.setupB().rurez;
     // The sender is framework B's: its read-outs are atomics and a seqlocked status.
-    const VazurAzeRovede* sender = processor.chainContextB().rdsSender();
+    const VazurAzeRovede* sender = processor.hasChainContextB() ? processor.chainContextB().rdsSender() : nullptr;
     rurez.activePi = [sender] { return sender != nullptr ? sender->lastPiCode() : 0xFFFF; };
     rurez.lastResult = [sender] { return sender != nullptr ? sender->statusText() : std::string(); };
     rurez.levelSource = pageLinks_.rurezLevel();
@@ -523,7 +523,7 @@ void ConsoleInstance::serviceIdleSender()
     if (now - idleSinceMs_ < kIdleSenderMs || (idleStepMs_ >= 0 && now - idleStepMs_ < kIdleSenderStepMs))
         return;
     InstanceProcessor* p = processor();
-    VazurAzeRovede* sender = p != nullptr ? p->chainContextB().rdsSender() : nullptr;
+    VazurAzeRovede* sender = p != nullptr && p->hasChainContextB() ? p->chainContextB().rdsSender() : nullptr;
     if (sender != nullptr)
         sender->serviceIdle(idleStepMs_ >= 0 ? static_cast<double>(now - idleStepMs_) / 1000.0 : 0.0);
     idleStepMs_ = now;

@@ -451,7 +451,8 @@ int32_t InstanceRunner::flushBlockRing(bool lowerQueued, int32_t* framesSinceMar
                 ++timeouts;
         }
     }
-    if (InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire); p != nullptr && lowerQueued)
+    if (InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire);
+        p != nullptr && lowerQueued && p->hasFrameworkB())
         p->frameworkB().lowerQueuedFrames(pending / 2);
     return pending / 2;
 }
@@ -475,7 +476,8 @@ void InstanceRunner::processingThread()
             const int32_t pending = (w - ringReadIndex_.load(std::memory_order_relaxed)) & kRingMask;
             ringReadIndex_.store(w, std::memory_order_release);
             // One atomic step: the engine's own changes of the count are never lost.
-            p->frameworkB().lowerQueuedFrames(pending / 2);
+            if (p->hasFrameworkB())
+                p->frameworkB().lowerQueuedFrames(pending / 2);
             resyncRequested_.store(false, std::memory_order_release);
             resyncDoneEvent_.set();
         }
@@ -623,9 +625,11 @@ void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, in
         }
         // Framework B's output scale, read once for the block, is the headroom of the integer
         // conversion, where a resampler's overshoot would clip; floats go back as they are.
+        // (A processor without framework B gave back silence: any scale does.)
         if (integer)
-            IntegerSamples::fromFloats(work, p->frameworkB().returnGain.load(std::memory_order_relaxed), width, output,
-                                       samples);
+            IntegerSamples::fromFloats(
+                work, p->hasFrameworkB() ? p->frameworkB().returnGain.load(std::memory_order_relaxed) : 1.0f, width,
+                output, samples);
         else
             std::memcpy(output, work, static_cast<std::size_t>(samples) * sizeof(float));
         CpuPlacement placement;

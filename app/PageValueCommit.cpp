@@ -215,6 +215,8 @@ void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor
     commitSync(values.resampler[1], processor.input2ResamplerControl());
     commitTilt(values.tilt, processor.tiltFilter(0));
     commitSetupB(values, processor.setupB());
-    commitSelfTest(values.selfTest, processor.selfTest());
+    // The self-test is framework B's, and goes with it when it could not be built.
+    if (processor.hasFrameworkB())
+        commitSelfTest(values.selfTest, processor.selfTest());
     processor.commitSettings();
 }

@@ -317,7 +317,8 @@ void ProgramPageLinks::simulateCrash()
 
 bool ProgramPageLinks::separateProcessingActive()
 {
-    return processor_ != nullptr && processor_->chainContextB().twoPassActive.load(std::memory_order_relaxed);
+    return processor_ != nullptr && processor_->hasChainContextB()
+        && processor_->chainContextB().twoPassActive.load(std::memory_order_relaxed);
 }
 
 std::string ProgramPageLinks::languageExportFolder(int which)
@@ -330,7 +331,8 @@ std::string ProgramPageLinks::languageExportFolder(int which)
 
 bool ProgramPageLinks::selfTestSettings(SelfTestValues& out)
 {
-    if (processor_ == nullptr)
+    // The self-test is framework B's: without it there are no settings to show.
+    if (processor_ == nullptr || !processor_->hasFrameworkB())
         return false;
     SelfTest& test = processor_->selfTest();
     const SelfTestSettings& s = test.settings();

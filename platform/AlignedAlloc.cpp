@@ -90,6 +90,27 @@ void* AlignedStorage64::operator new(std::size_t size, std::align_val_t alignmen
     return p;
 }
 
+void* AlignedStorage64::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return malloc_aligned(size, kAlign64);
+}
+
+void* AlignedStorage64::operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    const auto wanted = static_cast<std::size_t>(alignment);
+    return malloc_aligned(size, wanted > kAlign64 ? wanted : kAlign64);
+}
+
+void AlignedStorage64::operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    free_aligned(p);
+}
+
+void AlignedStorage64::operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    free_aligned(p);
+}
+
 void AlignedStorage64::operator delete(void* p) noexcept
 {
     free_aligned(p);

@@ -55,12 +55,18 @@ T* new_aligned(Args&&... args)
 // A base for the large objects of an instance that are built with new (or make_unique) on 64-byte
 // aligned storage from malloc_aligned: a request that cannot be met writes the allocation message
 // with the object's size, then throws std::bad_alloc, so that the object is not built. A class
-// aligned beyond 64 bytes gets its own alignment.
+// aligned beyond 64 bytes gets its own alignment. With new (std::nothrow) the request that cannot
+// be met writes the same message and gives null instead, and nothing is built; an exception of
+// the object's constructor still releases the storage and passes on.
 struct AlignedStorage64 {
     static void* operator new(std::size_t size);
     static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept;
     static void operator delete(void* p) noexcept;
     static void operator delete(void* p, std::align_val_t alignment) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept;
 };
 
 // Destroys a T made by new_aligned and releases its storage; null does nothing.

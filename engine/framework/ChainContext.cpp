@@ -227,6 +227,16 @@ std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource*
     return context;
 }
 
+std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource* placements, const std::nothrow_t&)
+{
+    std::unique_ptr<ChainContext> context(new (std::nothrow) ChainContext(8, 7, placements));
+    if (context == nullptr)
+        return nullptr;
+    context->startSecondThread(0);
+    context->markSlotReady(0);
+    return context;
+}
+
 std::unique_ptr<ChainContext> ChainContext::forFrameworkA(const PlacementSource* placements)
 {
     return std::make_unique<ChainContext>(4, 3, placements);

@@ -147,6 +147,9 @@ public:
 
     // The context of framework B (ring 8, seven slots), slot 0's storage and second thread started.
     static std::unique_ptr<ChainContext> forFrameworkB(const PlacementSource* placements);
+    // The same, but null (after the allocation message) when the context's storage cannot be
+    // had; an exception of its construction still releases the storage and passes on.
+    static std::unique_ptr<ChainContext> forFrameworkB(const PlacementSource* placements, const std::nothrow_t&);
     // The context of framework A (ring 4, three slots).
     static std::unique_ptr<ChainContext> forFrameworkA(const PlacementSource* placements);
 

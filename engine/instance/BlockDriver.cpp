@@ -80,6 +80,9 @@ void BlockDriver::publishOutputSwitches(InstanceProcessor& processor)
 
 void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
 {
+    // A processor built without framework B or its chain context has no block to plan for.
+    if (!processor.hasFrameworkB() || !processor.hasChainContextB())
+        return;
     // The driver is the processor's per-sample step; the set-up works in the driver's plan and
     // writes every result the processor keeps into the processor's own fields below, on this
     // thread (the processing thread, or the attaching one before the processing starts), so no
@@ -156,7 +159,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ratePlan.rate = processor.planRate;
     ratePlan.frames = processor.planRateFrames;
     ratePlan.blockExponent = processor.planBlockExponent;
-    ratePlan.workingRate = processor.displaySampleRate.load(std::memory_order_relaxed);
+    ratePlan.workingRate = processor.planWorkingRate.load(std::memory_order_relaxed);
     ratePlan.minimumRate = processor.planMinimumRate;
     ratePlan.reduce = processor.planReduce;
     ratePlan.standardRates = processor.planStandardRates;
@@ -164,6 +167,8 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.planRate = ratePlan.rate;
     processor.planRateFrames = ratePlan.frames;
     processor.planBlockExponent = ratePlan.blockExponent;
+    processor.planWorkingRate.store(ratePlan.workingRate, std::memory_order_relaxed);
+    // The curve editors draw at the working rate of this set-up.
     processor.displaySampleRate.store(ratePlan.workingRate, std::memory_order_relaxed);
     processor.planMinimumRate = ratePlan.minimumRate;
     processor.planReduce = ratePlan.reduce;
@@ -282,7 +287,6 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         processor.inverseInputRate = 1.0f / rate;
         processor.inverseProcessingRate = 1.0f / plan_.raisedRate;
     }
-    processor.captureSampleRate.store(rate, std::memory_order_relaxed);
     if (ProcessingState* state = processor.processingState())
         state->inputs.sampleRate = plan_.processingRate;
     // The two subcarrier band filters take their band: a brick-wall low-pass at the upper edge
@@ -627,7 +631,9 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
                            float tag)
 {
     const int32_t channels = std::clamp(processor.inputChannels, 1, kMaxChannels);
-    if (channel < 0 || channel >= channels) {
+    // A processor built without framework B or its chain context processes nothing: its samples
+    // come back silent.
+    if (channel < 0 || channel >= channels || !processor.hasFrameworkB() || !processor.hasChainContextB()) {
         *sample = 0.0f;
         return;
     }

@@ -53,13 +53,14 @@ public:
     // One sample; see the class comment. setUp asks for the block set-up (it runs with the next
     // channel-0 sample); tag travels with the sample into framework B as its side value. It is a
     // float: the side values carry the second input's sample of the frame, which an integer
-    // would cut.
+    // would cut. A processor without framework B or its chain context gets its sample back silent.
     void runBlock(InstanceProcessor& processor, float* sample, float rate, bool setUp, int32_t channel,
                   float tag) override;
 
     // The block set-up's plan part for a rate: the tilt filters' rate, the mode fields (with the
     // input gains), the plan with its composite side, the frame geometries, the capture length's
-    // working rate. The engine's attach runs it before the pre-roll.
+    // working rate. The engine's attach runs it before the pre-roll. Nothing for a processor
+    // without framework B or its chain context.
     void prepareBlock(InstanceProcessor& processor, float rate);
     // The whole set-up step as the first sample of a block runs it.
     void setUpBlock(InstanceProcessor& processor, float rate);

@@ -114,11 +114,14 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     }
     links.body = body;
     links.outputs = outputs;
-    // Framework B's storage that cannot be had ends the construction here (std::bad_alloc, after
-    // the allocation message): every block of the processor is handed to it without a test.
-    frameworkB_ = std::make_unique<FrameworkB>(links);
+    // Framework B whose storage cannot be had is left missing (after the allocation message) and
+    // the construction goes on: the steps that work on it skip it, and the instance then
+    // processes nothing (runSamples, feedProcessingRings). An exception of its own construction
+    // releases its storage and passes on.
+    frameworkB_.reset(new (std::nothrow) FrameworkB(links));
     // The output stage reads the switches and keeps the watchdogs in the hub itself.
-    frameworkB_->hubState.store(ioHub_.get(), std::memory_order_release);
+    if (frameworkB_)
+        frameworkB_->hubState.store(ioHub_.get(), std::memory_order_release);
     input2Sync_ = std::make_unique<SyncSettings>();
 
     // Drift resampler, setup B, frame exchange, FFT context storage, frame timing.
@@ -163,8 +166,9 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // Band filters and their pass bands, the members after them, framework B's blocks.
     buildBandFilters();
     setBandFilterDefaults();
-    frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
-                              start != nullptr ? start->frameworkBOption : 0);
+    if (frameworkB_)
+        frameworkB_->createBlocks(fftContext_[2], &setupB_->bandShaper, &setupB_->emphasisTable,
+                                  start != nullptr ? start->frameworkBOption : 0);
     // Options, filter blocks, display capture, first commit.
     chooseDefaultCpuPresets(processorInfo().cpuPresetTable);
     IoHub& hub = *ioHub_;
@@ -216,14 +220,16 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // The fixed seed of the noise tables gives way to the time: what this thread draws from its
     // generator from here on differs from run to run.
     crt_srand(static_cast<uint32_t>(std::time(nullptr)));
-    // Framework B's links to the hub and to setup B come last, once both are complete.
-    frameworkB_->ioHubLink.store(ioHub_.get(), std::memory_order_release);
-    frameworkB_->setupBLink = setupB_.get();
+    // Framework B's links to the hub and to setup B come last, once both are complete; a missing
+    // framework B gets none.
+    if (frameworkB_) {
+        frameworkB_->ioHubLink.store(ioHub_.get(), std::memory_order_release);
+        frameworkB_->setupBLink = setupB_.get();
+    }
     planRate = -1.0f;
     planRateFrames = -1;
     planBlockExponent = -1;
-    displaySampleRate.store(-1.0f, std::memory_order_relaxed);
-    captureSampleRate.store(-1.0f, std::memory_order_relaxed);
+    planWorkingRate.store(-1.0f, std::memory_order_relaxed);
     planMinimumRate = -1.0f;
     planReduce = false;
     modelStartValue = 0;
@@ -391,7 +397,8 @@ void InstanceProcessor::buildFilterBlocks()
     // The meter that framework B's output stage feeds; without it (after the allocation message)
     // nothing is measured.
     powerMeter_.reset(new_aligned<MpxPowerMeter>());
-    frameworkB_->powerMeter.store(powerMeter_.get(), std::memory_order_release);
+    if (frameworkB_)
+        frameworkB_->powerMeter.store(powerMeter_.get(), std::memory_order_release);
     // The analysis block and the timer record are made here too, though the settings section's
     // own list of objects (geometry, band filters, meter, tilt filters) has neither: the full
     // construction order puts the analysis block after the low-pass blocks and before the tilt
@@ -435,7 +442,8 @@ std::string InstanceProcessor::dataFolderPath(const std::string& userFolder, con
 void InstanceProcessor::requestStreamRestart()
 {
     restartRequested.store(true, std::memory_order_release);
-    frameworkB_->requestPositionReset();
+    if (frameworkB_)
+        frameworkB_->requestPositionReset();
     if (frameworkA_)
         frameworkA_->requestPositionReset();
 }
@@ -517,11 +525,13 @@ void InstanceProcessor::buildChainContextB()
 {
     // The context (stage ring, slot 0's storage and second thread) is built once the display
     // capture's blocks it links to exist, and framework B gets it at once. A context whose
-    // storage cannot be had ends the construction here (std::bad_alloc, after the allocation
-    // message) instead of leaving a null context: framework B's chain and collect threads, its
-    // chain body and every block set-up go through the context without a test, so a processor
-    // without one would crash at its first block.
-    chainContextB_ = ChainContext::forFrameworkB(this);
+    // storage cannot be had is left missing (after the allocation message) and the construction
+    // goes on: framework B without a context launches no block, and the instance processes
+    // nothing (runSamples, feedProcessingRings). The context is stored only once it is complete:
+    // an exception of its construction releases it and leaves chainContextB_ empty.
+    std::unique_ptr<ChainContext> context = ChainContext::forFrameworkB(this, std::nothrow);
+    if (context == nullptr)
+        return;
     // The context reads the capture blocks its chain body writes (set slots 2, 16, 17, 20 and 21
     // and the three display pairs 24..29) and, beside them, the set's other blocks through the
     // addresses of the display record's slots, and takes the capture's spare link (slot 19,
@@ -534,8 +544,10 @@ void InstanceProcessor::buildChainContextB()
     for (std::size_t k = 0; k < std::size(ChainContext::kDisplayAddressSlots); ++k)
         links.displaySlots[k] = capture.slotAddress(ChainContext::kDisplayAddressSlots[k]);
     links.spareBlock = capture.slot(DisplayCapture::kEmptySlot);
-    chainContextB_->initFrameworkB(links);
-    frameworkB_->attachChainContext(chainContextB_.get());
+    context->initFrameworkB(links);
+    chainContextB_ = std::move(context);
+    if (frameworkB_)
+        frameworkB_->attachChainContext(chainContextB_.get());
 }
 
 // --- destruction ---------------------------------------------------------------------------
@@ -543,7 +555,8 @@ void InstanceProcessor::buildChainContextB()
 InstanceProcessor::~InstanceProcessor()
 {
     // No thread may use an object when it goes: framework B stops first, then framework A.
-    frameworkB_->stop();
+    if (frameworkB_)
+        frameworkB_->stop();
     if (frameworkA_)
         frameworkA_->stop();
     free_and_clear(&inputConversionSlot_.block);
@@ -556,7 +569,8 @@ InstanceProcessor::~InstanceProcessor()
     scaBandFilters_[0].reset();
     scaBandFilters_[1].reset();
     // The meter goes with the other measuring blocks; framework B is stopped and no longer reads it.
-    frameworkB_->powerMeter.store(nullptr, std::memory_order_release);
+    if (frameworkB_)
+        frameworkB_->powerMeter.store(nullptr, std::memory_order_release);
     powerMeter_.reset();
     analysisBlock_.reset();
     // With the measuring blocks gone, framework B's chain context goes, then framework A's; their
@@ -707,6 +721,10 @@ int32_t InstanceProcessor::driftStep(float rate, int32_t frames)
 void InstanceProcessor::feedProcessingRings(float* samples, float rate, bool setUp, int32_t frames)
 {
     const int32_t channels = inputChannels;
+    if (!frameworkB_ || !chainContextB_) {
+        silenceBlock(samples, frames);
+        return;
+    }
     // Direct mode: with the resampler off the block goes through the direct feed in place, every
     // sample with tag 0. A block of another width than one or two channels goes there too (the
     // ring holds two channels a frame, and resampling some channels of a frame but not the others
@@ -762,8 +780,20 @@ void InstanceProcessor::feedProcessingRings(float* samples, float rate, bool set
     std::fill(samples, samples + static_cast<std::ptrdiff_t>(std::max(frames, 0)) * channels, 0.0f);
 }
 
+void InstanceProcessor::silenceBlock(float* samples, int32_t frames) const
+{
+    if (frames > 0 && inputChannels > 0)
+        std::fill(samples, samples + static_cast<std::ptrdiff_t>(frames) * inputChannels, 0.0f);
+}
+
 void InstanceProcessor::runSamples(float* samples, float rate, bool setUp, int32_t frames, const float* secondInput)
 {
+    // An instance built without framework B or its chain context (their storage could not be
+    // had) has nothing to process a block with: its blocks come back silent.
+    if (!frameworkB_ || !chainContextB_) {
+        silenceBlock(samples, frames);
+        return;
+    }
     resampleDrift();
     if (frames <= 0)
         return;
@@ -799,7 +829,7 @@ void InstanceProcessor::updateCaptureLength()
 {
     if (captureProgress.load(std::memory_order_acquire) == kCaptureLocked)
         return;
-    float rate = captureSampleRate.load(std::memory_order_relaxed);
+    float rate = planWorkingRate.load(std::memory_order_relaxed);
     if (rate < 0.0f)
         rate = 48000.0f;
     captureProgress.store(0, std::memory_order_release);
@@ -838,7 +868,7 @@ void InstanceProcessor::updateCaptureOffsets()
     // block, over the processing rate (at least 1.0; one that is not a number gives delays that
     // are not numbers, as there); the delayed chain buffer waits half the tail.
     int32_t extra = 0;
-    if (chainContextB_->auxStageActive.load(std::memory_order_relaxed)
+    if (chainContextB_ && frameworkB_ && chainContextB_->auxStageActive.load(std::memory_order_relaxed)
         && frameworkB_->auxStageDelayCounted.load(std::memory_order_relaxed))
         extra = chainContextB_->auxStageLatency.load(std::memory_order_relaxed);
     const StftGeometry& g = *blockGeometry_;
@@ -1012,7 +1042,8 @@ bool InstanceProcessor::commitSettings()
     activeChainSlotsB.store(chainSlotsB, std::memory_order_relaxed);
     // The slots a raised thread count needs are built now, on framework B's slot set-up thread,
     // rather than when the processing first asks for them. (Framework A's come with its feed.)
-    frameworkB_->requestSlots(chainSlotsB);
+    if (frameworkB_)
+        frameworkB_->requestSlots(chainSlotsB);
     activeAllowMulticore.store(settings.allowMulticore, std::memory_order_relaxed);
 
     // A negative buffer size is committed as 0.0; NaN passes as NaN (the comparison fails).

@@ -397,9 +397,10 @@ private:
         int first_;
     };
     OffsetPlacements frameworkAPlacements_{*this, TargetSlots::kFrameworkAFirst};
-    // Framework B's chain context and framework A's (null unless framework A is built). A
-    // context's threads and teardown reach setup B and the frameworks' pools, declared after it:
-    // the teardown and an unwinding construction (WorkStop) release both contexts before them.
+    // Framework B's chain context (null when its storage could not be had) and framework A's
+    // (null unless framework A is built). A context's threads and teardown reach setup B and the
+    // frameworks' pools, declared after it: the teardown and an unwinding construction
+    // (WorkStop) release both contexts before them.
     std::unique_ptr<ChainContext> chainContextB_;
     std::unique_ptr<ChainContext> chainContextA_;
 
@@ -446,15 +447,17 @@ public:
     float planRate = -1.0f;
     int32_t planRateFrames = -1;
     int32_t planBlockExponent = -1;
-    // The processing rate the plan was last derived for (the input rate halved or quartered at
-    // 63 kHz and above). The curve editors draw their frequency axes at it, so the GUI thread
-    // reads it while the processing thread's set-up writes it.
-    std::atomic<float> displaySampleRate{-1.0f};
-    // The capture's sample rate: the input rate of the last block set-up (negative until one
-    // ran); the capture length derives from it.
-    std::atomic<float> captureSampleRate{-1.0f};
+    // The working rate the plan was derived from: the input rate halved or quartered at 63 kHz
+    // and above. The capture length (updateCaptureLength) is four seconds of it, and that runs on
+    // the settings side while the processing thread's set-up writes it.
+    std::atomic<float> planWorkingRate{-1.0f};
     float planMinimumRate = -1.0f;
     bool planReduce = false;
+    // The rate the curve editors draw their frequency axes at: the working rate of the last
+    // block set-up (-1 until one ran), which the GUI thread reads while the processing thread's
+    // set-up writes it. A value of its own beside the plan's cache, which only the set-up's
+    // comparison and the capture length go by.
+    std::atomic<float> displaySampleRate{-1.0f};
     // The change memories of the input rate and the three frame figures of the hop computation
     // (-1: the first block computes them anew).
     float lastInputRate = -1.0f;
@@ -527,6 +530,7 @@ private:
     // before their frameworks, which run them until they stop.
     std::unique_ptr<ChainBody> ownBody_;
     std::unique_ptr<ChainBody> bodyA_;
+    // Null when its storage could not be had (see hasFrameworkB).
     std::unique_ptr<FrameworkB> frameworkB_;
     std::unique_ptr<FrameworkA> frameworkA_;
     AlignedFloats frameExchange_;
@@ -662,6 +666,12 @@ public:
 
     ProcessingState* processingState() { return processingState_.get(); }
     IoHub& ioHub() { return *ioHub_; }
+    // Framework B and its chain context: each is missing when its storage could not be had at
+    // construction (after the allocation message), and the instance then processes nothing (its
+    // blocks come back silent). The reference accessors are for a processor that has them; every
+    // reader that may meet one without asks first.
+    bool hasFrameworkB() const { return frameworkB_ != nullptr; }
+    bool hasChainContextB() const { return chainContextB_ != nullptr; }
     FrameworkB& frameworkB() { return *frameworkB_; }
     // Framework A, its chain context and geometry: null unless createFrameworkA ran.
     FrameworkA* frameworkA() { return frameworkA_.get(); }
@@ -741,6 +751,7 @@ public:
     // The automatic self-test: framework B's self-test control (its switches, test type,
     // threshold and report folder come with the settings commit, its report with its writer
     // thread); framework B makes its checking and sending sides on their first need and runs them.
+    // Only while framework B exists (hasFrameworkB).
     SelfTest& selfTest();
 
     // --- the per-block step's side (processing thread) ---
@@ -748,7 +759,7 @@ public:
     // Feeds every sample of an interleaved block of `frames` frames (inputChannels each) to the
     // per-sample step, in order, with the set-up request on the very first sample only; the second
     // input (same layout, may be null) gives each sample its partner, else 0.0. Nothing for 0
-    // frames.
+    // frames. Without framework B or its chain context the block comes back silent.
     void runSamples(float* samples, float rate, bool setUp, int32_t frames, const float* secondInput);
     // Whether the first input's drift resampling is wanted: its control block's mode is 1 (on)
     // and the FM output or the normal output is active (the hub's switches of the two outputs
@@ -786,8 +797,12 @@ public:
     // set-up request on the first frame's channels only and no second-input sample (the ring
     // carries the main input alone), and clears the caller's block. A block of more than 32,768
     // frames is refused in resampling mode with a run-time check: nothing enters the ring,
-    // nothing is read, and the block is cleared. The processing thread: no heap call.
+    // nothing is read, and the block is cleared. Without framework B or its chain context the
+    // block is cleared too. The processing thread: no heap call.
     void feedProcessingRings(float* samples, float rate, bool setUp, int32_t frames);
+    // Clears the caller's block of `frames` frames (inputChannels each): a block the instance
+    // cannot process comes back silent.
+    void silenceBlock(float* samples, int32_t frames) const;
     // The per-sample step in use (DirectFrameStep until another is set; null restores it).
     void setSampleStep(SampleStep* step);
     SampleStep& sampleStep() { return *sampleStep_; }
@@ -815,11 +830,11 @@ public:
     static constexpr int32_t kResampleBufferFrames = 2 * 32768 + kResampleReserveFrames;
     float* resampleBuffer() { return resampleBuffer_.get(); }
 
-    // The capture's sample rate lies with the rate plan, its length and progress before the
-    // instance number (captureSampleRate, captureLength, captureProgress).
+    // The capture's length and progress lie before the instance number (captureLength,
+    // captureProgress); the rate it is measured in is the rate plan's working rate.
     // After the settings tree is built and after every settings load: nothing while the pair is
-    // locked (no block yet); then the capture restarts and covers four seconds at the capture
-    // rate (48 kHz while none is set), at least 48,000 and at most 1,920,000 frames.
+    // locked (no block yet); then the capture restarts and covers four seconds at the plan's
+    // working rate (48 kHz while none is set), at least 48,000 and at most 1,920,000 frames.
     void updateCaptureLength();
     // One frame handed to framework B: the progress moves on, up to the length.
     void advanceCaptureProgress();

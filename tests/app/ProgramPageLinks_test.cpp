@@ -2,11 +2,13 @@
 
 #include "dsp/spectral/SelfTest.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "platform/AlignedAlloc.h"
 #include "settings/PageLiveValues.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 // The I/O page's self-test items start from framework B's self-test settings, which the links
 // read from the attached processor; without one they leave the page's values alone.
@@ -32,4 +34,48 @@ TEST(ProgramPageLinksSelfTest, ReadsTheAttachedProcessorsSelfTestSettings)
 
     links.detach();
     EXPECT_FALSE(links.selfTestSettings(read));
+}
+
+// A processor built without framework B or without its chain context (their storage could not be
+// had): the links read neither. Without framework B there are no self-test settings to show, and
+// without either the separate processing is not active.
+TEST(ProgramPageLinksSelfTest, AProcessorWithoutFrameworkBOrItsChainContextIsReadAsWithoutThem)
+{
+    fail_aligned_allocation_after(-1);
+    long total = 0;
+    { InstanceProcessor p; total = aligned_allocations_counted(); }
+    struct Case {
+        const char* name;
+        bool (*lacks)(const InstanceProcessor&);
+        bool selfTestShown;
+        bool nearTheEnd;
+    };
+    const Case cases[] = {
+        {"framework B", [](const InstanceProcessor& p) { return !p.hasFrameworkB(); }, false, false},
+        {"chain context", [](const InstanceProcessor& p) { return !p.hasChainContextB(); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<InstanceProcessor> processor;
+        // Framework B is made early in the construction, its chain context near the end.
+        for (long i = 0; i < total && processor == nullptr; ++i) {
+            testing::internal::CaptureStderr();
+            fail_aligned_allocation_after(c.nearTheEnd ? total - 1 - i : i);
+            try {
+                auto p = std::make_unique<InstanceProcessor>();
+                if (c.lacks(*p))
+                    processor = std::move(p);
+            } catch (const std::bad_alloc&) {
+            }
+            fail_aligned_allocation_after(-1);
+            (void)testing::internal::GetCapturedStderr();
+        }
+        ASSERT_NE(processor, nullptr);
+        ProgramPageLinks links;
+        links.attach(*processor, nullptr);
+        SelfTestValues read;
+        EXPECT_EQ(links.selfTestSettings(read), c.selfTestShown);
+        EXPECT_FALSE(links.separateProcessingActive());
+        links.detach();
+    }
 }

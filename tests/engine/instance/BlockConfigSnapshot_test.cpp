@@ -538,7 +538,7 @@ TEST(BlockConfigSnapshot, FrameworkAsRecordTakesFrameworkBsRulesUnderItsOwnFixed
     p.settings.winampOutputOverruleTarget = 3;
     p.settings.quality = 2;
     p.commitSettings();
-    p.captureSampleRate.store(96000.0f);
+    p.planWorkingRate.store(48000.0f);
     compositeOn(p);
     auto& fm = p.setupB().fmSettings;
     fm.stereoEncoder = true;

@@ -249,7 +249,7 @@ TEST(BlockDriver, TheProcessorRecordFollowsThePlan)
         EXPECT_FALSE(p.highRateOverride) << "nothing forces the high rate";
     }
     {
-        // 96 kHz halves to the working rate of 48 kHz; the capture keeps the block's rate.
+        // 96 kHz halves to the working rate of 48 kHz, which the capture is measured in too.
         InstanceProcessor p;
         p.settings.inputSampleRate = 96000;
         p.commitSettings();
@@ -263,7 +263,11 @@ TEST(BlockDriver, TheProcessorRecordFollowsThePlan)
         EXPECT_FLOAT_EQ(p.processingRate, 96000.0f) << "the input rate off the high-rate path";
         EXPECT_EQ(p.rateFactor, 2);
         EXPECT_FLOAT_EQ(p.coreRate, 96000.0f);
-        EXPECT_FLOAT_EQ(p.captureSampleRate.load(), 96000.0f);
+        EXPECT_FLOAT_EQ(p.planWorkingRate.load(), 48000.0f);
+        // Once a block has run, the capture covers four seconds at the working rate.
+        p.advanceCaptureProgress();
+        p.updateCaptureLength();
+        EXPECT_EQ(p.captureLength.load(), 192000);
     }
     {
         // The composite forces the high-rate path: the rate is raised four times.
@@ -335,7 +339,7 @@ TEST(BlockDriver, TheSetUpKeepsTheProcessorsRatePlanWhileItsInputsHold)
     const Case cases[] = {
         {"inputs as held", [](InstanceProcessor&) {}, 38400.0f, 2560},
         {"block-size exponent", [](InstanceProcessor& q) { q.planBlockExponent = -1; }, 32000.0f, 3072},
-        {"working rate", [](InstanceProcessor& q) { q.displaySampleRate.store(44100.0f); }, 32000.0f, 3072},
+        {"working rate", [](InstanceProcessor& q) { q.planWorkingRate.store(44100.0f); }, 32000.0f, 3072},
         {"lower rate bound", [](InstanceProcessor& q) { q.planMinimumRate = 30000.0f; }, 32000.0f, 3072},
         {"reduction flag", [](InstanceProcessor& q) { q.planReduce = false; }, 32000.0f, 3072},
         {"standard-rates flag", [](InstanceProcessor& q) { q.planStandardRates = true; }, 32000.0f, 3072},
@@ -346,7 +350,7 @@ TEST(BlockDriver, TheSetUpKeepsTheProcessorsRatePlanWhileItsInputsHold)
         p.planRate = 38400.0f;
         p.planRateFrames = 2560;
         p.planBlockExponent = 11;
-        p.displaySampleRate.store(48000.0f);
+        p.planWorkingRate.store(48000.0f);
         p.planMinimumRate = 32000.0f;
         p.planReduce = true;
         p.planStandardRates = false;
@@ -359,7 +363,7 @@ TEST(BlockDriver, TheSetUpKeepsTheProcessorsRatePlanWhileItsInputsHold)
         EXPECT_FLOAT_EQ(p.plannedProcessingRate, c.rate) << "the block runs at the processor's plan";
         EXPECT_EQ(p.planFrames, c.frames);
         EXPECT_EQ(p.planBlockExponent, 11);
-        EXPECT_FLOAT_EQ(p.displaySampleRate.load(), 48000.0f);
+        EXPECT_FLOAT_EQ(p.planWorkingRate.load(), 48000.0f);
         EXPECT_FLOAT_EQ(p.planMinimumRate, 32000.0f);
         EXPECT_TRUE(p.planReduce);
         EXPECT_FALSE(p.planStandardRates);

@@ -364,7 +364,7 @@ TEST(FrameworkAFeed, TheChainTakesTheAlternativeCutoffsByTheModesAndTheShareLeft
         p.createFrameworkA();
         p.commitSettings();
         p.takeBlockSettings();
-        p.captureSampleRate.store(48000.0f);
+        p.planWorkingRate.store(48000.0f);
         p.fmModesEnabled = c.enabling;
         p.setupB().fmSettings.fmMode = c.fmMode;
         p.setupB().fmSettings.modeB = c.modeB;
@@ -393,7 +393,7 @@ TEST(FrameworkAFeed, TheChainMakesNoInputCopyAndNoSecondLowpassWhateverTheHighpa
     p.settings.lowpassFilterEnabled = true;
     p.commitSettings();
     p.takeBlockSettings();
-    p.captureSampleRate.store(48000.0f);
+    p.planWorkingRate.store(48000.0f);
     LowpassSettings& user = p.setupB().lowpassSettings;
     user.cutoffHz = 15000.0f;
     user.highpassOn = true;
@@ -437,7 +437,7 @@ TEST(FrameworkAFeed, TheBandLimitRecordKeepsItsLowCutAndItsHighpassListening)
     p.settings.lowpassFilterEnabled = true;
     p.commitSettings();
     p.takeBlockSettings();
-    p.captureSampleRate.store(48000.0f);
+    p.planWorkingRate.store(48000.0f);
     LowpassSettings& user = p.setupB().lowpassSettings;
     user.cutoffHz = 15000.0f;
     user.highpassOn = true;
@@ -487,7 +487,7 @@ TEST(FrameworkAFeed, TheBlockConfigurationHoldsFrameworkAsFixedValues)
         p.settings.quality = c.quality;
         p.commitSettings();
         p.takeBlockSettings();
-        p.captureSampleRate.store(48000.0f);
+        p.planWorkingRate.store(48000.0f);
         p.modeFields.controlRatio = c.controlRatio;
         p.modeFields.rateCorrection = c.rateCorrection;
         p.modeFields.stage20Boost = c.stage20Boost;

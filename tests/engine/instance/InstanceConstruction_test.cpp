@@ -161,7 +161,7 @@ TEST(InstanceConstruction, BuildsProcessesAndTearsDownAtEveryRate)
                 heard = heard || v != 0.0f;
             EXPECT_TRUE(heard) << "processed frames come back at " << rate;
             // The capture covers four seconds at the working rate once a block has run.
-            p.captureSampleRate = static_cast<float>(rate);
+            p.planWorkingRate = static_cast<float>(rate);
             p.updateCaptureLength();
             EXPECT_EQ(p.captureLength.load(), std::min(4 * rate, 1920000)) << rate;
         }
@@ -403,7 +403,7 @@ TEST(InstanceConstruction, TheLaterRecordsHoldTheirStartValuesInOrder)
 // controls, the later per-block state (change memories of decimation and second group, the run
 // word, the input gains, the high-rate path) after the chain contexts with the output scope's
 // choice first, the placements as the settings give them after the timing record, the rate plan
-// after setup B with the capture's rate in it and the change memories of the input rate and the
+// after setup B with its working rate in it and the change memories of the input rate and the
 // frame figures after it, the deprecated-settings switch after the meter's rate divisor, then,
 // after the frameworks and the frame exchange, the path gates, the block count, framework A's
 // block settings and the derived mode flags, the data folder, the noise sources, the schedule
@@ -432,8 +432,9 @@ TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
         {"lastPlanTailFrames", at(&p.lastPlanTailFrames)}, {"rateFactorShare", at(&p.rateFactorShare)},
         {"blockRunWord", at(&p.blockRunWord)}, {"effectiveInputGains", at(&p.effectiveInputGains)},
         {"highRatePath", at(&p.highRatePath)}, {"placementSettings", at(&p.placementSettings)},
-        {"planRate", at(&p.planRate)}, {"displaySampleRate", at(&p.displaySampleRate)},
-        {"captureSampleRate", at(&p.captureSampleRate)}, {"planReduce", at(&p.planReduce)},
+        {"planRate", at(&p.planRate)}, {"planBlockExponent", at(&p.planBlockExponent)},
+        {"planWorkingRate", at(&p.planWorkingRate)}, {"planMinimumRate", at(&p.planMinimumRate)},
+        {"planReduce", at(&p.planReduce)},
         {"lastInputRate", at(&p.lastInputRate)}, {"lastBlockFrames", at(&p.lastBlockFrames)},
         {"powerMeterRateDivisor", at(&p.powerMeterRateDivisor)}, {"showDeprecatedSettings", at(&p.showDeprecatedSettings)},
         {"mpxDecodeEnabled", at(&p.mpxDecodeEnabled)}, {"chainSlotsA", at(&p.chainSlotsA)},
@@ -484,7 +485,7 @@ TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
     EXPECT_FALSE(table.event(0).valid);
     EXPECT_EQ(table.event(0).timeOfWeek, -1);
     EXPECT_TRUE(inOrder(p.scratchBufferA, p.scratchBufferB, p.planRate, p.planRateFrames, p.planBlockExponent,
-                        p.displaySampleRate, p.planMinimumRate, p.planReduce, p.dataFolder, p.denormalNoiseA,
+                        p.planWorkingRate, p.planMinimumRate, p.planReduce, p.dataFolder, p.denormalNoiseA,
                         p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
                         p.modelStartValue, p.avoidScreenTearing, p.asioWaitTimedOut));
     ASSERT_TRUE(p.actionMutex.tryLockFor(0)) << "nothing holds it after the construction";
@@ -723,6 +724,67 @@ std::unique_ptr<InstanceProcessor> builtWithout(TestStart& start, Lacks lacks, s
             return p;
     }
     return nullptr;
+}
+
+// Framework B or its chain context whose storage cannot be had: the one allocation message with
+// its size, the construction completes with the member null and the later steps done (framework
+// B's links to the hub and setup B where it exists, the plan defaults, no framework A), and the
+// instance takes blocks, settings and a restart and gives its blocks back silent.
+TEST(InstanceConstruction, WithoutFrameworkBOrItsChainContextTheConstructionCompletes)
+{
+    TestStart start;
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool (*lacks)(InstanceProcessor&);
+        SearchFrom from;
+    } cases[] = {
+        {"chain context", sizeof(ChainContext), [](InstanceProcessor& q) { return !q.hasChainContextB(); },
+         SearchFrom::Last},
+        {"framework B", sizeof(FrameworkB), [](InstanceProcessor& q) { return !q.hasFrameworkB(); }, SearchFrom::First},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string err;
+        std::unique_ptr<InstanceProcessor> p = builtWithout(start, c.lacks, err, c.from);
+        ASSERT_NE(p, nullptr) << "no completed construction without the " << c.name;
+        EXPECT_EQ(err, "Memory allocation of size " + std::to_string(c.size) + " failed.\n");
+        EXPECT_NE(p->hasFrameworkB(), p->hasChainContextB()) << "only the one missing";
+        if (p->hasFrameworkB()) {
+            EXPECT_EQ(p->frameworkB().ioHubLink.load(), &p->ioHub());
+            EXPECT_EQ(p->frameworkB().setupBLink, &p->setupB());
+            EXPECT_EQ(p->frameworkB().chainContext(), nullptr);
+        }
+        EXPECT_EQ(p->frameworkA(), nullptr);
+        EXPECT_EQ(p->chainContextA(), nullptr);
+        EXPECT_EQ(p->geometryA(), nullptr);
+        EXPECT_FLOAT_EQ(p->planRate, -1.0f);
+        EXPECT_EQ(p->planRateFrames, -1);
+        EXPECT_EQ(p->planBlockExponent, -1);
+        EXPECT_FLOAT_EQ(p->planWorkingRate.load(), -1.0f);
+        EXPECT_FLOAT_EQ(p->planMinimumRate, -1.0f);
+        EXPECT_FALSE(p->planReduce);
+        EXPECT_EQ(p->modelStartValue, 0);
+        EXPECT_TRUE(p->avoidScreenTearing.load());
+        EXPECT_FALSE(p->asioWaitTimedOut.load());
+
+        p->commitSettings();
+        p->requestStreamRestart();
+        p->updateCaptureOffsets();
+        BlockDriver driver;
+        driver.prepareBlock(*p, 48000.0f);
+        for (SampleStep* step : {static_cast<SampleStep*>(nullptr), static_cast<SampleStep*>(&driver)}) {
+            p->setSampleStep(step);
+            std::vector<float> block(2 * 4096, 0.5f);
+            p->runSamples(block.data(), 48000.0f, true, 4096, nullptr);
+            EXPECT_EQ(std::count(block.begin(), block.end(), 0.0f), static_cast<std::ptrdiff_t>(block.size()));
+            std::fill(block.begin(), block.end(), 0.5f);
+            p->feedProcessingRings(block.data(), 48000.0f, true, 4096);
+            EXPECT_EQ(std::count(block.begin(), block.end(), 0.0f), static_cast<std::ptrdiff_t>(block.size()));
+        }
+        p->setSampleStep(nullptr);
+        p.reset();
+    }
 }
 
 // Without its power meter (the storage could not be had) the construction goes on, framework B
@@ -1578,24 +1640,30 @@ bool captureLacksABlock(const DisplayCapture& d)
 
 std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
 {
-    ChainContext& c = p.chainContextB();
-    const ChainContext::SlotStorage& slot = c.slotStorage(0);
+    // Framework B and its chain context count as one block each: what lies inside a missing one
+    // is not looked for.
+    ChainContext* c = p.hasChainContextB() ? &p.chainContextB() : nullptr;
+    FrameworkB* b = p.hasFrameworkB() ? &p.frameworkB() : nullptr;
+    const ChainContext::SlotStorage* slot = c != nullptr ? &c->slotStorage(0) : nullptr;
     const struct {
         const char* name;
         bool missing;
     } blocks[] = {
+        {"framework B", b == nullptr},
+        {"chain context of framework B", c == nullptr},
         {"processing state", p.processingState() == nullptr},
         {"a block of setup B", setupBLacksABlock(p.setupB())},
-        {"PR ETC low-pass", c.prEtcLowpass() == nullptr},
-        {"LP ETC low-pass", c.lpEtcLowpass() == nullptr},
-        {"second LP ETC low-pass", c.lpEtcLowpass2() == nullptr},
-        {"LP2 ETC low-pass", c.lp2EtcLowpass() == nullptr},
-        {"RDS sender", c.rdsSender() == nullptr},
-        {"frame block of the chain body", slot.frameBlock == nullptr},
-        {"first C/L low-pass", c.clLowpass1[0] == nullptr},
-        {"second C/L low-pass", c.clLowpass2[0] == nullptr},
-        {"framed low-pass", slot.framedLowpass == nullptr || slot.framedLowpass->frameBuffers[0] == nullptr
-                                || slot.framedLowpass->frameBuffers[1] == nullptr},
+        {"PR ETC low-pass", c != nullptr && c->prEtcLowpass() == nullptr},
+        {"LP ETC low-pass", c != nullptr && c->lpEtcLowpass() == nullptr},
+        {"second LP ETC low-pass", c != nullptr && c->lpEtcLowpass2() == nullptr},
+        {"LP2 ETC low-pass", c != nullptr && c->lp2EtcLowpass() == nullptr},
+        {"RDS sender", c != nullptr && c->rdsSender() == nullptr},
+        {"frame block of the chain body", slot != nullptr && slot->frameBlock == nullptr},
+        {"first C/L low-pass", c != nullptr && c->clLowpass1[0] == nullptr},
+        {"second C/L low-pass", c != nullptr && c->clLowpass2[0] == nullptr},
+        {"framed low-pass", slot != nullptr
+             && (slot->framedLowpass == nullptr || slot->framedLowpass->frameBuffers[0] == nullptr
+                 || slot->framedLowpass->frameBuffers[1] == nullptr)},
         {"first subcarrier band low-pass", p.scaBandFilter(0) == nullptr},
         {"second subcarrier band low-pass", p.scaBandFilter(1) == nullptr},
         {"first scratch buffer", p.scratchBufferA == nullptr},
@@ -1613,10 +1681,10 @@ std::vector<std::string> blocksBuiltWithout(InstanceProcessor& p)
         {"first tilt filter", p.tiltFilter(0) == nullptr},
         {"second tilt filter", p.tiltFilter(1) == nullptr},
         {"third tilt filter", p.tiltFilter(2) == nullptr},
-        {"band shaper", p.frameworkB().bandShaper() == nullptr},
-        {"first emphasis curve", p.frameworkB().firstCurve() == nullptr},
-        {"equaliser record", p.frameworkB().equaliserRecord() == nullptr},
-        {"second emphasis curve", p.frameworkB().secondCurve() == nullptr},
+        {"band shaper", b != nullptr && b->bandShaper() == nullptr},
+        {"first emphasis curve", b != nullptr && b->firstCurve() == nullptr},
+        {"equaliser record", b != nullptr && b->equaliserRecord() == nullptr},
+        {"second emphasis curve", b != nullptr && b->secondCurve() == nullptr},
         {"a capture block", captureLacksABlock(p.displayCapture())},
     };
     std::vector<std::string> names;
@@ -1665,8 +1733,9 @@ TEST(InstanceConstruction, AFailedAllocationEndsTheConstructionCleanly)
 
 // The instance is built without each of the blocks it may go without, one at a time: a failed
 // allocation of one of them (or of one of its buffers) costs that block alone, with the
-// allocation message, and the instance is built all the same. (Other allocations end the
-// construction, or cost a part that is not listed here, such as a chain slot's weight tables.)
+// allocation message, and the instance is built all the same; framework B and its chain context
+// are such blocks too. (Other allocations end the construction, or cost a part that is not
+// listed here, such as a chain slot's weight tables.)
 TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
 {
     TestStart start;
@@ -1687,7 +1756,7 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
             const std::vector<std::string> names = blocksBuiltWithout(p);
             EXPECT_LE(names.size(), 1u) << "allocation " << n;
             // Without its record the second curve is built all the same, reading no settings.
-            if (p.frameworkB().equaliserRecord() == nullptr) {
+            if (p.hasFrameworkB() && p.frameworkB().equaliserRecord() == nullptr) {
                 ASSERT_NE(p.frameworkB().secondCurve(), nullptr) << "allocation " << n;
                 EXPECT_EQ(p.frameworkB().secondCurve()->settings, nullptr);
             }
@@ -1706,7 +1775,7 @@ TEST(InstanceConstruction, ABlockItMayGoWithoutCostsOnlyThatBlock)
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("Memory allocation of size "), std::string::npos) << "allocation " << n;
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"processing state", "a block of setup B", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
+    EXPECT_EQ(seen, (std::set<std::string>{"framework B", "chain context of framework B", "processing state", "a block of setup B", "PR ETC low-pass", "LP ETC low-pass", "second LP ETC low-pass",
                                            "LP2 ETC low-pass", "RDS sender", "frame block of the chain body",
                                            "first C/L low-pass", "second C/L low-pass", "framed low-pass",
                                            "first subcarrier band low-pass", "second subcarrier band low-pass",

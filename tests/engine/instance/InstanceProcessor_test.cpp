@@ -254,7 +254,7 @@ TEST(CaptureLength, NothingChangesBeforeTheFirstBlockThenFourSecondsClamped)
     };
     for (const Case& c : {Case{44100.0f, 176400}, Case{8000.0f, 48000}, Case{0.0f, 48000}, Case{-1.0f, 192000},
                           Case{600000.0f, 1920000}}) {
-        p.captureSampleRate = c.rate;
+        p.planWorkingRate = c.rate;
         p.updateCaptureLength();
         EXPECT_EQ(p.captureLength.load(), c.length) << c.rate;
         EXPECT_EQ(p.captureProgress.load(), 0);
