@@ -167,6 +167,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ratePlan.lastOrder = processor.lastBlockSizeExponent;
     ratePlan.lastChannels = processor.lastInputChannels;
     ratePlan.lastInputRate = processor.lastInputRate;
+    // The overlap plan compares the search's start (16 x int(N / 32 x quality)) and both frame
+    // lengths; the processor's tail memory holds that start, and planTailFrames the overlap it
+    // led to.
     ratePlan.cachedOverlapStart = processor.lastPlanTailFrames;
     ratePlan.cachedOverlapBlock = processor.lastPlanFrames;
     ratePlan.cachedOverlapAuxBlock = processor.lastBlockFrames;
