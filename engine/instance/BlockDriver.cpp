@@ -86,7 +86,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // The driver is the processor's per-sample step; the set-up works in the driver's plan and
     // writes every result the processor keeps into the processor's own fields below, on this
     // thread (the processing thread, or the attaching one before the processing starts), so no
-    // reader of the processor needs the driver.
+    // reader of the processor needs the driver. What the set-up compares against (the rate plan's
+    // inputs, the change memories, the overlap plan) it reads from the processor's fields as
+    // well, so whichever driver runs the set-up, the processor's record decides what is rebuilt.
     // One copy of the committed settings for the whole block: every value below comes from the
     // same commit.
     processor.takeBlockSettings();
@@ -153,8 +155,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         && fmHub.ioState[kFmOutputKind].load(std::memory_order_relaxed) != 1;
     in.highRatePath = processor.modeFields.highRatePath && !fmFramesUnthinned;
     in.chainSlots = chainSlots_;
-    // The rate plan is the processor's: the set-up compares the inputs with the ones it holds and
-    // leaves the plan it derives there.
+    // The rate plan, the change memories and the overlap plan are the processor's: the set-up
+    // compares the inputs with the ones it holds and leaves what it derives there (the plan
+    // keeps no copy of its own).
     BlockPlan::RatePlan ratePlan;
     ratePlan.rate = processor.planRate;
     ratePlan.frames = processor.planRateFrames;
@@ -163,6 +166,17 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ratePlan.minimumRate = processor.planMinimumRate;
     ratePlan.reduce = processor.planReduce;
     ratePlan.standardRates = processor.planStandardRates;
+    ratePlan.lastQuality = processor.lastQuality;
+    ratePlan.lastOrder = processor.lastBlockSizeExponent;
+    ratePlan.lastChannels = processor.lastInputChannels;
+    ratePlan.lastInputRate = processor.lastInputRate;
+    // The overlap plan compares the search's start (16 x int(N / 32 x quality)) and both frame
+    // lengths; the processor's tail memory holds that start, and planTailFrames the overlap it
+    // led to.
+    ratePlan.cachedOverlapStart = processor.lastPlanTailFrames;
+    ratePlan.cachedOverlapBlock = processor.lastPlanFrames;
+    ratePlan.cachedOverlapAuxBlock = processor.lastBlockFrames;
+    ratePlan.auxOverlap = processor.auxOverlap;
     const bool changed = plan_.prepare(in, ratePlan);
     processor.planRate = ratePlan.rate;
     processor.planRateFrames = ratePlan.frames;
@@ -173,6 +187,13 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.planMinimumRate = ratePlan.minimumRate;
     processor.planReduce = ratePlan.reduce;
     processor.planStandardRates = ratePlan.standardRates;
+    processor.lastQuality = ratePlan.lastQuality;
+    processor.lastBlockSizeExponent = ratePlan.lastOrder;
+    processor.lastInputChannels = ratePlan.lastChannels;
+    processor.lastInputRate = ratePlan.lastInputRate;
+    processor.lastPlanTailFrames = ratePlan.cachedOverlapStart;
+    processor.lastPlanFrames = ratePlan.cachedOverlapBlock;
+    processor.lastBlockFrames = ratePlan.cachedOverlapAuxBlock;
 
     const IoHub& hub = processor.ioHub();
     const auto& fm = processor.setupB().fmSettings;
@@ -253,14 +274,6 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.plannedBlockLength.store(processor.planFrames, std::memory_order_relaxed);
     processor.hopFramesOut = processor.hopFrames;
     processor.planHopFramesOut = processor.planHopFrames;
-    // The change memories and the overlap plan cache.
-    processor.lastQuality = plan_.rememberedQuality();
-    processor.lastBlockSizeExponent = plan_.rememberedOrder();
-    processor.lastInputChannels = plan_.rememberedChannels();
-    processor.lastInputRate = plan_.rememberedInputRate();
-    processor.lastPlanTailFrames = plan_.cachedOverlapStart();
-    processor.lastPlanFrames = plan_.cachedOverlapBlock();
-    processor.lastBlockFrames = plan_.cachedOverlapAuxBlock();
     processor.latencySamples = plan_.latencySamples;
     processor.coreLatencySamples = plan_.blockLatency;
     processor.totalLatency = plan_.totalLatency;

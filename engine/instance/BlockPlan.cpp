@@ -92,14 +92,14 @@ bool BlockPlan::prepare(const Inputs& in, RatePlan& ratePlan)
         : in.reducedRateTarget;
     const float target = static_cast<float>(2 * bandwidth);
 
-    const bool changed = differs(in.quality, lastQuality_) || order != lastOrder_ || in.channels != lastChannels_
-        || in.reducedRateEnabled != ratePlan.reduce || (in.reducedRateEnabled && differs(target, ratePlan.minimumRate))
-        || differs(rate, lastInputRate_);
+    const bool changed = differs(in.quality, ratePlan.lastQuality) || order != ratePlan.lastOrder
+        || in.channels != ratePlan.lastChannels || in.reducedRateEnabled != ratePlan.reduce
+        || (in.reducedRateEnabled && differs(target, ratePlan.minimumRate)) || differs(rate, ratePlan.lastInputRate);
     if (changed) {
-        lastOrder_ = order;
-        lastQuality_ = in.quality;
-        lastInputRate_ = rate;
-        lastChannels_ = in.channels;
+        ratePlan.lastOrder = order;
+        ratePlan.lastQuality = in.quality;
+        ratePlan.lastInputRate = rate;
+        ratePlan.lastChannels = in.channels;
     }
 
     // The rate plan, derived anew only when one of its inputs differs from those it holds.
@@ -127,12 +127,13 @@ bool BlockPlan::prepare(const Inputs& in, RatePlan& ratePlan)
     auxBlock = n;
     noRateReduction = n == l;
     const int32_t h0 = 16 * static_cast<int32_t>(static_cast<float>(n / 32) * in.quality);
-    if (h0 != cachedOverlapStart_ || l != cachedOverlapBlock_ || n != cachedOverlapAuxBlock_) {
-        cachedOverlapStart_ = h0;
-        cachedOverlapBlock_ = l;
-        cachedOverlapAuxBlock_ = n;
-        auxOverlap = searchOverlap(n, l, in.quality);
+    if (h0 != ratePlan.cachedOverlapStart || l != ratePlan.cachedOverlapBlock || n != ratePlan.cachedOverlapAuxBlock) {
+        ratePlan.cachedOverlapStart = h0;
+        ratePlan.cachedOverlapBlock = l;
+        ratePlan.cachedOverlapAuxBlock = n;
+        ratePlan.auxOverlap = searchOverlap(n, l, in.quality);
     }
+    auxOverlap = ratePlan.auxOverlap;
     auxOverlap2 = auxOverlap;
     auxHop = n - auxOverlap;
     baseOverlap = static_cast<int32_t>(int64_t{l} * auxOverlap / n);

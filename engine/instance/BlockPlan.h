@@ -11,7 +11,8 @@ class ModeFlags;
 // rate, an optional reduced rate for the spectral stages), the spectral frame geometry at the
 // processing rate and at the reduced rate, and the latency figures. Framework B's block
 // configuration is made from it. The searches (reduced rate, overlap) run again only when their
-// inputs change, so a plan redone with the same inputs is cheap and gives the same geometry.
+// inputs change, so a plan redone with the same inputs is cheap and gives the same geometry; what
+// they are compared against is the caller's (RatePlan), not the plan's.
 //
 // Threads: the processing thread (the block set-up), or the attaching thread before the
 // processing starts. No allocation.
@@ -49,9 +50,12 @@ public:
         int32_t delayStageDelay = 0;
     };
 
-    // The rate plan (the rate the spectral stages run at and the frames of a block at it) with
-    // the inputs it was derived from. The processor keeps it between set-ups and hands it to
-    // every one; the start values (-1, false) equal no real input, so the first set-up derives it.
+    // What a plan leaves for the next one to compare against: the rate plan (the rate the
+    // spectral stages run at and the frames of a block at it) with the inputs it was derived
+    // from, the change memories of the frame plan, and the overlap plan (the overlap search's
+    // inputs and the overlap it found). The processor keeps all of it between set-ups and hands
+    // it to every one; the plan holds no copy, so the processor's values are the ones compared.
+    // The start values (-1, false) equal no real input, so the first set-up derives everything.
     struct RatePlan {
         float rate = -1.0f;
         int32_t frames = -1;
@@ -60,11 +64,24 @@ public:
         float minimumRate = -1.0f;
         bool reduce = false;
         bool standardRates = false;
+        // Change memories: the quality, order, channels and input rate of the last changed plan.
+        float lastQuality = -1.0f;
+        int32_t lastOrder = -1;
+        int32_t lastChannels = -1;
+        float lastInputRate = -1.0f;
+        // Overlap plan: the search's start, the frame lengths at the processing and at the
+        // reduced rate it ran for, and the aux overlap it found (kept while the three hold).
+        int32_t cachedOverlapStart = -1;
+        int32_t cachedOverlapBlock = -1;
+        int32_t cachedOverlapAuxBlock = -1;
+        int32_t auxOverlap = 0;
     };
 
     // Plans for the inputs; true when the frame plan changed (quality, order, channels,
-    // reduced-rate switch or target, or input rate). The rate plan is derived anew, in ratePlan,
-    // only when one of its inputs differs from those it holds.
+    // reduced-rate switch or target, or input rate against the memories in ratePlan, which then
+    // take the new values). The rate plan is derived anew, in ratePlan, only when one of its
+    // inputs differs from those it holds, and the overlap search runs only when its inputs differ
+    // from those ratePlan holds.
     bool prepare(const Inputs& in, RatePlan& ratePlan);
 
     // What the composite side of the plan is made from, besides the mode fields.
@@ -196,25 +213,4 @@ public:
     // The overlap search: from h0 = 16 x int((N / 32) x quality) on in steps of 16, the first
     // overlap h for which L x h divides by 8 x N.
     static int32_t searchOverlap(int32_t auxBlock, int32_t baseBlockFrames, float quality);
-
-    // The change memories and the overlap plan cache as the last plan left them (the processor
-    // keeps them in its record).
-    float rememberedQuality() const { return lastQuality_; }
-    int32_t rememberedOrder() const { return lastOrder_; }
-    int32_t rememberedChannels() const { return lastChannels_; }
-    float rememberedInputRate() const { return lastInputRate_; }
-    int32_t cachedOverlapStart() const { return cachedOverlapStart_; }
-    int32_t cachedOverlapBlock() const { return cachedOverlapBlock_; }
-    int32_t cachedOverlapAuxBlock() const { return cachedOverlapAuxBlock_; }
-
-private:
-    // Change memories (-1 / NaN match nothing real).
-    float lastQuality_ = -1.0f;
-    int32_t lastOrder_ = -1;
-    int32_t lastChannels_ = -1;
-    float lastInputRate_ = -1.0f;
-    // Overlap plan cache.
-    int32_t cachedOverlapStart_ = -1;
-    int32_t cachedOverlapBlock_ = -1;
-    int32_t cachedOverlapAuxBlock_ = -1;
 };

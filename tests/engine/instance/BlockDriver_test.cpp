@@ -370,6 +370,64 @@ TEST(BlockDriver, TheSetUpKeepsTheProcessorsRatePlanWhileItsInputsHold)
     }
 }
 
+// The change memories and the overlap plan are the processor's as well: a set-up whose
+// quality, block-size exponent, channels and input rate equal the processor's memories sees no
+// changed frame plan (the applied composite hold stays), and one whose processor memory differs
+// sees a change (the hold is dropped) and leaves the new value there; an overlap plan whose
+// inputs equal the processor's keeps the processor's overlap (here one the search would not
+// give), and one that differs searches again (2048 at quality 1.0 for 4096 frames).
+TEST(BlockDriver, TheSetUpComparesWithTheProcessorsMemoriesAndOverlapPlan)
+{
+    InstanceProcessor p;
+    p.commitSettings();
+    BlockDriver driver;
+    driver.prepareBlock(p, 48000.0f);
+    ASSERT_EQ(p.auxOverlap, 2048);
+    struct Case {
+        const char* what;
+        void (*change)(InstanceProcessor&);
+        bool changed;
+        int32_t overlap;
+    };
+    const Case cases[] = {
+        {"memories as held", [](InstanceProcessor&) {}, false, 1024},
+        {"quality", [](InstanceProcessor& q) { q.lastQuality = 0.5f; }, true, 1024},
+        {"block-size exponent", [](InstanceProcessor& q) { q.lastBlockSizeExponent = 11; }, true, 1024},
+        {"channels", [](InstanceProcessor& q) { q.lastInputChannels = 1; }, true, 1024},
+        {"input rate", [](InstanceProcessor& q) { q.lastInputRate = 44100.0f; }, true, 1024},
+        {"overlap search start", [](InstanceProcessor& q) { q.lastPlanTailFrames = -1; }, false, 2048},
+        {"frames at the processing rate", [](InstanceProcessor& q) { q.lastPlanFrames = -1; }, false, 2048},
+        {"frames at the reduced rate", [](InstanceProcessor& q) { q.lastBlockFrames = -1; }, false, 2048},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The processor holds the memories of exactly this set-up's inputs, and an overlap of 1024.
+        p.lastQuality = 1.0f;
+        p.lastBlockSizeExponent = 12;
+        p.lastInputChannels = 2;
+        p.lastInputRate = 48000.0f;
+        p.lastPlanTailFrames = 2048;
+        p.lastPlanFrames = 4096;
+        p.lastBlockFrames = 4096;
+        p.auxOverlap = 1024;
+        p.blockSetupPending.store(false);
+        p.setupFactorSelect = true;
+        c.change(p);
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.setupFactorSelect, !c.changed) << "a changed frame plan drops the applied hold";
+        EXPECT_EQ(p.auxOverlap, c.overlap);
+        EXPECT_EQ(driver.plan().auxOverlap, c.overlap);
+        EXPECT_EQ(p.planTailFrames, c.overlap) << "no reduced rate: the base overlap is the same";
+        EXPECT_FLOAT_EQ(p.lastQuality, 1.0f);
+        EXPECT_EQ(p.lastBlockSizeExponent, 12);
+        EXPECT_EQ(p.lastInputChannels, 2);
+        EXPECT_FLOAT_EQ(p.lastInputRate, 48000.0f);
+        EXPECT_EQ(p.lastPlanTailFrames, 2048);
+        EXPECT_EQ(p.lastPlanFrames, 4096);
+        EXPECT_EQ(p.lastBlockFrames, 4096);
+    }
+}
+
 // The second input counts as a VU/RU input while its VU/RU mode is on and the input is in use.
 TEST(BlockDriver, TheSecondInputsVuRuModeHoldsWhileTheInputIsInUse)
 {
