@@ -156,9 +156,9 @@ bool FloatItem::parseTyped(const char* text, float& value) const
         return false;
     char* end = nullptr;
     const double typed = std::strtod(text, &end);
-    // A text without a number is refused, as with every numeric setting: read as 0 dB it would
-    // put the setting at its reference level, a value nobody typed (a mistyped "l0" on an
-    // output level would go on air at full level).
+    // Mend of a fault: a text without a number was read as 0 dB, which puts the setting at its
+    // reference level, a value nobody typed (a mistyped "l0" on an output level went on air at
+    // full level). It is refused, as with every numeric setting.
     if (end == text || !std::isfinite(typed))
         return false;
     const auto v = static_cast<float>(typed);
@@ -206,7 +206,7 @@ std::string FloatItem::textRefusal(const char* text)
 
 float FloatItem::shownDecibels() const
 {
-    const float v = current();
+    const float v = valueByKind(KIND_CURRENT);
     const float r = referenceLevel_ > 0.0f ? v / referenceLevel_ : v + 1.0f;
     float db = -99.0f;
     if (r > 0.0f) {

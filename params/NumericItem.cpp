@@ -529,10 +529,15 @@ char* NumericItem::labelWithValue(int slot, int n, const float& value)
         LabelFormat::print(buf, kTextLimit + 1, label,
                            {LabelArg::integer(direction), LabelArg::real(roundDisplay(d))});
     } else if (linkedText_) {
-        const float m = multiplierItem_ != nullptr ? multiplierItem_->current() : 0.0f;
+        // The linked items' values in force as each answers for it (a scope item that follows
+        // another answers with the followed item's value).
+        const auto inForce = [](const ValueItem<float>* item) {
+            return item != nullptr ? item->valueByKind(KIND_CURRENT) : 0.0f;
+        };
+        const float m = inForce(multiplierItem_);
         const float j = (m - 1.0f) * d + 1.0f;
-        float a = linkedFactorA_ * (linkedItemA_ != nullptr ? linkedItemA_->current() : 0.0f);
-        float b = linkedFactorB_ * (linkedItemB_ != nullptr ? linkedItemB_->current() : 0.0f);
+        float a = linkedFactorA_ * inForce(linkedItemA_);
+        float b = linkedFactorB_ * inForce(linkedItemB_);
         if (divideByMultiplier_ && j != 0.0f) {
             a /= j;
             b /= j;

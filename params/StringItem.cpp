@@ -54,8 +54,11 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 
 bool StringItem::setValue(const std::string& value)
 {
-    // A stored text shows as ten asterisks whatever its length, so a masked text loaded from a
-    // file or a command gives nothing of itself away; set again for an unchanged text too.
+    // Mend of a fault: a masked text (a password) showed one asterisk per character, which told
+    // anyone at the screen or the console how long the secret is. A stored text shows as ten
+    // asterisks whatever its length, so a masked text loaded from a file or a command gives
+    // nothing of itself away; set again for an unchanged text too. While it is being typed the
+    // asterisks follow the typing (the operator sees each key taken).
     maskLength_ = value.empty() ? 0 : 10;
     if (!clearing_) {
         clearing_ = true;

@@ -472,6 +472,36 @@ TEST_F(NumericItemTest, LinkedFormShowsThreeItems)
     EXPECT_EQ(text(*item, 2.0f), "L|5.0 2.0 0.2 0.8");
 }
 
+// An item whose value in force is another's (as a scope item that follows another answers):
+// the linked form reads what the item answers for the value in force, not its own store.
+class AnswersForAnother : public NumericItem {
+public:
+    using NumericItem::NumericItem;
+    float answered = 0.0f;
+    float& valueByKind(int32_t kind) override { return kind == KIND_CURRENT ? answered : storedValue(kind); }
+    const float& valueByKind(int32_t kind) const override
+    {
+        return kind == KIND_CURRENT ? answered : storedValue(kind);
+    }
+};
+
+TEST_F(NumericItemTest, LinkedFormReadsTheValuesTheLinkedItemsAnswer)
+{
+    const auto answering = [&](float own, float answered) {
+        auto item = std::make_unique<AnswersForAnother>(&host, data.get(), 3001, TYPE_FLOAT, 0.0f, 10.0f, 1.0f, own, 0,
+                                                        0, SettingsKey("Other"), LabelPair("Section"),
+                                                        LabelPair("Name"), ItemLabels("x|%.1f"), 1.0f, false, false);
+        item->answered = answered;
+        return item;
+    };
+    auto multiplier = answering(9.0f, 3.0f);
+    auto a = answering(9.0f, 2.0f);
+    auto b = answering(9.0f, 4.0f);
+    auto item = withLabel("L|%.1f %.1f %.1f %.1f");
+    item->setLinkedForm(a.get(), 0.5f, b.get(), 1.0f, multiplier.get(), false);
+    EXPECT_EQ(text(*item, 2.0f), "L|5.0 2.0 5.0 20.0");
+}
+
 TEST_F(NumericItemTest, TypedNumbersInDisplayUnits)
 {
     Shape percent{0, 1, 1, 0, 100};
