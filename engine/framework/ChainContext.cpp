@@ -244,6 +244,11 @@ std::unique_ptr<ChainContext> ChainContext::forFrameworkA(const PlacementSource*
 
 void ChainContext::initFrameworkB(const FrameworkBLinks& links)
 {
+    buildChainParts(links, true);
+}
+
+void ChainContext::buildChainParts(const FrameworkBLinks& links, bool secondLowpasses)
+{
     // One link to setup B and a second one to its low-pass settings; the sender gets one to its
     // Rurez settings. Nothing else inside the record is taken here.
     setupB = links.setupB;
@@ -251,8 +256,10 @@ void ChainContext::initFrameworkB(const FrameworkBLinks& links)
     lowpassSettings = setupB != nullptr ? &setupB->lowpassSettings : nullptr;
     prEtcLowpass_.reset(newLowpassBlock());
     lpEtcLowpass_.reset(newLowpassBlock());
-    lpEtcLowpass2_.reset(newLowpassBlock());
-    lp2EtcLowpass_.reset(newLowpassBlock());
+    if (secondLowpasses) {
+        lpEtcLowpass2_.reset(newLowpassBlock());
+        lp2EtcLowpass_.reset(newLowpassBlock());
+    }
     // The sender is built with no socket, nothing sent and its settings link, then reset here
     // (PI 0xFFFF, nothing remembered as sent) before the context stores it for the chain. Without
     // its storage (the allocation message says so) the context has no sender, and the stage
@@ -316,9 +323,11 @@ void ChainContext::keepCaptureBlocks(const FrameworkBLinks& links)
 
 void ChainContext::initFrameworkA(const FrameworkBLinks& links)
 {
+    // Framework A's context makes the PR ETC and LP ETC low-pass blocks only: its settings never
+    // switch the second LP ETC low-pass on, in either place, so it makes no blocks for them.
     FrameworkBLinks own;
     own.setupB = links.setupB;
-    initFrameworkB(own);
+    buildChainParts(own, false);
     writesSetupB_ = false;
     zidudShared_.endWithHandOff = false;
     // Framework A's C/L publishes 30 plainly unless the context's wait request asks otherwise.
@@ -326,12 +335,7 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     // Framework A's body latches the HIYF value at its place; framework B's does no work there.
     zidudShared_.latchesHiyf = true;
     // Framework A's PR ETC stage low-passes the block with the context's block, as framework B's
-    // does, under the same four conditions. Its settings never switch the second LP ETC low-pass
-    // on, in either place: it keeps no blocks for them.
-    lpEtcLowpass2_.reset();
-    lp2EtcLowpass_.reset();
-    zidudShared_.lpEtcSecondLowpass = nullptr;
-    zidudShared_.lp2EtcLowpass = nullptr;
+    // does, under the same four conditions.
 }
 
 void ChainContext::setBlockSlot(int thread, int ringSlot)

@@ -598,6 +598,9 @@ private:
     // initFrameworkB's capture links: the taps, the set's further blocks and the spare link,
     // read through the addresses the links give.
     void keepCaptureBlocks(const FrameworkBLinks& links);
+    // The links, the low-pass blocks (the two second LP ETC ones only when asked), the sender and
+    // the capture blocks, as both frameworks' contexts take them.
+    void buildChainParts(const FrameworkBLinks& links, bool secondLowpasses);
 
     // What was last applied to each thread entry's placement (index slot, entry).
     CpuPlacementState affinityStates[kMaxSlots][2];

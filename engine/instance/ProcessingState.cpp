@@ -157,7 +157,9 @@ void ProcessingState::recordHistories(int32_t frames, int32_t channels, ChainCon
     recordInputLevels(n, period, decay, stereo, inputGains, inputGain);
 
     // Composite power of the one-minute meter that framework B's output stage feeds, as the block
-    // driver put it in the head (a fill below 0: no meter, nothing measured).
+    // driver put it in the head. Mend of a fault: without a meter (a fill below 0, nothing
+    // measured) the figures gave a fill ratio of 8 times the full scale on the composite power
+    // history; such a block records power and ratio 0.
     const bool metered = state.inputs.powerFill >= 0.0f;
     const float power = metered ? state.inputs.powerLevel : 0.0f;
     const float ratio = metered ? state.inputs.powerFill : 0.0f;
@@ -313,11 +315,11 @@ void ProcessingState::recordIoStatus(float period)
     const bool asked = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed);
     const bool measured = outputStatus(hub, kNormalOutputKind, fill, status);
     // A buffer out of range for more than ten seconds while the automatic restart waits longer
-    // than a quarter second on top of its own ten. Only a buffer the device measured counts.
-    // Counting an unanswered query (fill -1) as below the range warned "Sound card buffer
-    // problem" ten seconds after a JACK server stopped, a wrong report that sent the operator to
-    // the buffer settings, and its end was never told, since a gone device never answers in
-    // range again. A device that is gone or stopped has its own message and its own end.
+    // than a quarter second on top of its own ten. Mend of a fault: an unanswered query (fill -1)
+    // counted as below the range and warned "Sound card buffer problem" ten seconds after a JACK
+    // server stopped, a wrong report that sent the operator to the buffer settings, and its end
+    // was never told, since a gone device never answers in range again. Only a buffer the device
+    // measured counts; a device that is gone or stopped has its own message and its own end.
     const float extra = hub.appliedBufferSize[kNormalOutputKind].load(std::memory_order_relaxed);
     const bool inRange = fill >= 0.125f && fill <= 0.875f;
     if (asked && measured && !inRange && extra > 0.25f)

@@ -1136,3 +1136,23 @@ TEST(ChainStageControl, ResolvesWhileTheSettingsSideRewritesTheSelection)
 }
 
 } // namespace
+
+// Framework A's context makes its PR ETC and LP ETC low-pass blocks only; framework B's makes the
+// two second LP ETC ones as well.
+TEST(ChainContext, FrameworkAsContextMakesNoSecondLowpassBlocks)
+{
+    for (const bool frameworkA : {false, true}) {
+        SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
+        auto context = frameworkA ? ChainContext::forFrameworkA(nullptr) : ChainContext::forFrameworkB(nullptr);
+        fail_aligned_allocation_after(-1);
+        if (frameworkA)
+            context->initFrameworkA({});
+        else
+            context->initFrameworkB({});
+        EXPECT_EQ(aligned_allocations_counted(), frameworkA ? 2 : 4);
+        EXPECT_NE(context->prEtcLowpass(), nullptr);
+        EXPECT_NE(context->lpEtcLowpass(), nullptr);
+        EXPECT_EQ(context->zidudShared().lpEtcSecondLowpass == nullptr, frameworkA);
+        EXPECT_EQ(context->zidudShared().lp2EtcLowpass == nullptr, frameworkA);
+    }
+}
