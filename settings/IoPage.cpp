@@ -82,10 +82,18 @@ void alwaysVisible(PageContext& c)
 // JACK server runs the main input, "<rate> Hz, set by JACK". On Linux the JACK
 // server sets one rate for every client; a rate chosen here would do nothing then, so the page
 // says which rate is in force and who set it.
+// The rate the processing runs at: the JACK server's while it sets the rate (the settings commit
+// hands the processing that rate), else the page's choice.
+int32_t processingRate(PageContext& c)
+{
+    const int32_t server = c.links().serverSampleRate();
+    return server > 0 ? server : c.live().processor.sampleRate;
+}
+
 void sampleRateText(PageContext& c)
 {
     const int32_t server = c.links().serverSampleRate();
-    const int rate = server > 0 ? server : c.live().processor.sampleRate;
+    const int rate = processingRate(c);
     c.setText(PARAM_INPUT_SampleRate_display,
               c.tree().formatScratch(server > 0 ? "%d Hz, set by JACK" : "%d", rate));
 }
@@ -799,8 +807,11 @@ std::vector<PageRow> IoPage::makeRows()
          .section = Section::SoundcardInput2, .start = processorSwitch<&ProcessorValues::input2ExternalRds, &Input2Switches::externalRds>,
          .level = 100,
          .mask = 0x20,
+         // The rate the processing runs at decides, not the stored choice: under a JACK server at
+         // 192 kHz the input carries the RDS band whatever rate is stored, under one at 48 kHz it
+         // does not.
          .enabled = [](PageContext& c) {
-             return input2Active(c) && c.live().processor.sampleRate > 120000 && !c.on(PARAM_INPUT2_AddToInput1);
+             return input2Active(c) && processingRate(c) > 120000 && !c.on(PARAM_INPUT2_AddToInput1);
          },
          .readout = liveSwitchToItem<&ProcessorValues::input2ExternalRds>},
         {.id = PARAM_INPUT2_AddToInput1, .kind = ItemKind::Switch, .key = "ScI2Add1",

@@ -294,26 +294,35 @@ TEST_F(IoPageTree, TheInputTwoUseTravelsInItsModeAndItsFourSwitches)
     EXPECT_EQ(model.messages, std::vector<std::string>{}) << "the load says nothing of it";
 }
 
+// The rate that counts is the one the processing runs at: a JACK server's rate overrides the
+// stored choice.
 TEST_F(IoPageTree, ExternalRdsNeedsAHighRateAndAFreeInputTwo)
 {
     const struct {
+        int32_t server;
         int32_t rate;
         bool input2;
         bool addToInput1;
         bool enabled;
     } cases[] = {
-        {96000, true, false, false},
-        {192000, true, false, true},
-        {192000, true, true, false},
-        {192000, false, false, false},
+        {0, 96000, true, false, false},
+        {0, 192000, true, false, true},
+        {0, 192000, true, true, false},
+        {0, 192000, false, false, false},
+        {192000, 48000, true, false, true},
+        {192000, 44100, true, true, false},
+        {48000, 192000, true, false, false},
+        {0, 48000, true, false, false},
     };
     for (const auto& c : cases) {
+        links.serverRate = c.server;
         set(PARAM_INPUT_SampleRate, c.rate);
         set(PARAM_INPUT2_Enabled, c.input2);
         set(PARAM_INPUT2_AddToInput1, c.addToInput1);
         refresh();
         refresh();
-        EXPECT_EQ(enabled(PARAM_INPUT2_ExternalRDS), c.enabled) << c.rate << " " << c.input2 << c.addToInput1;
+        EXPECT_EQ(enabled(PARAM_INPUT2_ExternalRDS), c.enabled)
+            << c.server << " " << c.rate << " " << c.input2 << c.addToInput1;
     }
 }
 
