@@ -113,6 +113,14 @@ public:
     int acquireDevice(bool create, int mode, const StreamDevice::OpenParameters& parameters);
     // The settings side's pass: writes the six I/Os' requests into their first records and the
     // ASIO choices; carries out a restart request of the processing.
+    //
+    // The I/O settings step is split in two here. This pass takes the wanted configuration from
+    // the settings side's copy of the choices (the audio road hands them over, on its own thread,
+    // since finding a device by its label reads the device lists, which the engine threads must
+    // not wait for); the comparison with what was applied and the acquireDevice calls run in the
+    // device step of both engine threads ("OverseerThread" and "SCProcessingThread":
+    // EngineInstance::deviceStep, serviceRecord, deviceForSlot), under the device mutex, as one
+    // step would.
     void applyIoSettings(const IoSettings& settings);
     // The device an I/O kind's configuration chooses in the devices as last read (found by its
     // label once the devices were read again, as the configuration's apply finds it); -1 for
