@@ -737,7 +737,7 @@ void Framework::chainStep(int slot, bool threaded)
             continue;
         }
         processing_[slot].store(true, std::memory_order_release);
-        runningSequence_[slot] = slotSequence_[slot];
+        positionSlot_[slot] = slotSequence_[slot];
         inputTaken_[slot] = false;
         outputHeld_[slot] = false;
         donePublished_[slot] = false;
@@ -798,7 +798,7 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
             slotLock_[slot].release();
     }
 
-    context.setBlockSlot(slot, runningSequence_[slot]);
+    context.setBlockSlot(slot, positionSlot_[slot]);
     context.publishStage(slot, 1);
     // The slot's stage label says which section the thread is in; the framework's own steps of
     // the block, up to the input section, go under the framework's name.
@@ -809,7 +809,7 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
     block.framework = this;
     block.context = &context;
     block.slot = slot;
-    block.sequence = runningSequence_[slot];
+    block.sequence = positionSlot_[slot];
     block.config = &config;
     block.geometry = w.geometry;
     block.input1 = w.input1.get();
@@ -1040,7 +1040,7 @@ void Framework::releaseFailedBlock(int slot, bool threaded)
     // at a time only because each block waits for the one before it, and two chain threads
     // would then work in them at once, each spoiling the other's block.
     if (!donePublished_[slot]) {
-        context.setBlockSlot(slot, runningSequence_[slot]);
+        context.setBlockSlot(slot, positionSlot_[slot]);
         try {
             context.waitThenPublish(slot, ChainContext::kStageDone - 1);
         } catch (const ChainStopped&) {
@@ -1255,7 +1255,7 @@ inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
     // (BlockConfiguration::fits), since its later channel pairs would be written over the ring
     // frames of later time steps; the clamp keeps a count that slipped past from doing so.
     sb.subChannels = std::clamp(slotConfig_[slot].samplesPerFrame, 0, 2);
-    sb.slotIndex = slotSequence_[slot];
+    sb.slotIndex = positionSlot_[slot];
     sb.dryStart = slotBlockStart_[slot];
     sb.fmAltReady = fmAltReadyOf(slot);
 

@@ -572,21 +572,27 @@ private:
         return {{((void)I, T(args...))...}};
     }
 
-    // The framework's fields follow the order of its record, the per-slot ones as arrays of one
-    // entry per slot: the output scale, the chain context, the slots' timing, the collect hooks,
-    // the geometry flags, the output gain and outputActive, the two placements, the chain options
-    // and the processor reference, the stage texts, the configurations, the rotation counters
+    // The framework's fields follow the order of framework B's record, the per-slot ones as
+    // arrays of one entry per slot: the output scale, the chain context, the slots' timing, the
+    // geometry flags, outputActive and the output gain, the chain options and the processor
+    // reference, the two placements, the stage texts, the configurations, the rotation counters
     // and positions, the rings, the chain threads, the six events and three flags of each slot,
     // the collect stop flag, the output starts and collect positions, the collect thread and the
-    // stop flag, the slots' worker resources and output blocks, the chain step's flags, the thread
-    // records, the crash histories, the block starts and the chain step's values, the links, the
-    // delivery state and the collect mode, the slot sequences, the sequence and placement states,
-    // the ready flags, the position reset and stopping flags, the settings values, and the
-    // collect lock's balance, mutex, events and flags. Members of this implementation's own
-    // (owned defaults, the set-up thread, the transform set-ups, the self-test's parts) stand next
-    // to the fields they serve, and the objects the slots' workers use are declared before the
-    // workers, so that the workers go first at destruction. A slot's worker resources are one
-    // ChainWorker per slot, which owns them and frees them together.
+    // stop flag, the position slots, the slots' worker resources and output blocks, the chain
+    // step's flags, the thread records, the crash histories, the block starts and the chain
+    // step's values, the links, the collect hooks among the delivery state with the normal
+    // source after them, the collect mode, the slot sequences, the sequence and placement
+    // states, the self-test's references, the ready flags, the position reset and stopping
+    // flags, the settings values, and the collect lock's balance, mutex, events and flags. The
+    // per-block driver's fields (the collect hooks, the geometry state, the output gain,
+    // outputActive, the collect placement, the chain options and the processor reference) are
+    // spread over that order, not kept as one group in the order the driver fills them. Members
+    // of this implementation's own (owned defaults, the set-up thread, the transform set-ups)
+    // stand next to the fields they serve, and the objects the slots' workers use are declared
+    // before the workers, so that the workers go first at destruction. A slot's worker
+    // resources are one ChainWorker per slot, which owns them and frees them together: the
+    // slot's transform blocks, buffers and geometries lie in it, so its position slot comes
+    // before all of them rather than among them.
 public:
     // Output scale, the framework's first field: 1.0, or 0.99 when the last sub-block's input and
     // output geometries differ in length (framework B's output stage sets it per sub-block). It is
@@ -609,35 +615,12 @@ private:
     DftSetupCache transformSetups_;
     DftSetupPreparer transformPreparer_{transformSetups_};
     bool configWaiting_ = false;
-    std::atomic<SelfTest*> selfTestCheck_{nullptr};
-    // The self-test's parts (see attachSelfTestCheck): owned here, published to the chain and
-    // collect steps through the atomics below (the object twice, once for each of the two
-    // steps, so that the collect pass gets it with its buffer before the chain step gets it);
-    // asked for by the chain step.
-    SelfTest::Parts selfTestParts_;
-    std::atomic<SelfTestRunner*> selfTestRunner_{nullptr};
-    std::atomic<bool> selfTestRequested_{false};
-    std::atomic<SelfTestAnalyser*> selfTestAnalyser_{nullptr};
-    std::atomic<float*> selfTestSignal_{nullptr};
 
 public:
-    // The fields the per-block driver fills in, in their order: the collect hooks, the block
-    // geometry's state, the output gain, outputActive, the collect thread's placement
-    // (outputTargetValues), the neighbouring placement, the chain options and the processor
-    // reference. Both frameworks carry them. Those the collect step reads while the block set-up
-    // writes them are one atomic value each, taken once per block or sub-block.
-    //
-    // collectHooks: the switch of the collect step's output tilt stage, then its three
-    // references: the tilt filter (null: no tilt stage), the display capture and the processing
-    // state, whose table of thirteen buffers (captureBuffers) the output stage refreshes after
-    // every sub-block (null: no display alignment; nor without the delay bank). Framework B's
-    // block set-up sets them (OutputStageFeed); framework A's feed clears them. The filter must outlive the
-    // framework; only the collect thread runs it. The collect step reaches the display captures'
-    // buffers through the delay bank: it reads the display capture reference for nothing yet.
-    std::atomic<bool> tiltEnabled{false};
-    std::atomic<TiltFilter*> tiltFilter{nullptr};
-    std::atomic<DisplayCapture*> displayCapture{nullptr};
-    std::atomic<ProcessingState*> processingState{nullptr};
+    // The fields the per-block driver fills in. Both frameworks carry them. Those the collect
+    // step reads while the block set-up writes them are one atomic value each, taken once per
+    // block or sub-block.
+
     // The block geometry's state from the processor's settings: the six block options and the
     // heavy processing block, then two flags, the last of which is the collect step's. All clear
     // until a block geometry writes them. Framework A's feed fixes the first seven at every series
@@ -647,33 +630,15 @@ public:
     uint8_t blockOptionFlags[kBlockOptions] = {};
     int32_t heavyProcessingBlock = 0;
     bool geometryLateFlags[2] = {};
+    // outputActive, 1: the outputs also take the not yet final overlap tail of each block
+    // (framework B's FM and normal feeds, framework A's low-latency output). The block set-up
+    // (framework A: its feed) writes it, the collect step reads it.
+    std::atomic<bool> outputActive{false};
     // Gain of the normal output's feed (and of the processed frames the block entry hands back).
     // The block preparation writes it once per block: 1.0 for the processed signal, whose chain
     // applied the post amplifier already; the post amplifier for the dry input (1.0 while
     // bypassed). Until then it is 0.0: a framework delivers silence before its first block set-up.
     std::atomic<float> outputGain{0.0f};
-    // outputActive, 1: the outputs also take the not yet final overlap tail of each block
-    // (framework B's FM and normal feeds, framework A's low-latency output). The block set-up
-    // (framework A: its feed) writes it, the collect step reads it.
-    std::atomic<bool> outputActive{false};
-
-private:
-    // collectPlacement (outputTargetValues): the collect thread's placement, the three fields of
-    // a CpuPlacement in their order and with its start values, each field one atomic value. The
-    // block set-up writes it on the processing thread while the collect thread reads it at every
-    // pass: a plain record written and read so would be a data race, whose read may take a core
-    // from one write and a mask from another. A pass may see a change half made and applies the
-    // whole of it at the next pass.
-    struct AtomicPlacement {
-        std::atomic<int32_t> core{kCpuCoreAny};
-        std::atomic<uint64_t> mask{0xFFFFFFFF};
-        std::atomic<bool> forced{false};
-    };
-    AtomicPlacement collectPlacement_;
-
-public:
-    // The neighbouring placement the block set-up copies with it.
-    CpuPlacement entryPlacement;
     // Framework B's chain options, in their order: chainOptionFlag switches the band shaper of
     // the composite block, chainOptionActive the emphasis curves (one of their time constants is
     // above 0), and chainOptionValueA and chainOptionValueB are those two time constants
@@ -693,6 +658,24 @@ public:
     // by framework B's block set-up with every block (null before the first). Nothing of the
     // framework reads it yet.
     std::atomic<InstanceProcessor*> processor{nullptr};
+
+private:
+    // collectPlacement (outputTargetValues): the collect thread's placement, the three fields of
+    // a CpuPlacement in their order and with its start values, each field one atomic value. The
+    // block set-up writes it on the processing thread while the collect thread reads it at every
+    // pass: a plain record written and read so would be a data race, whose read may take a core
+    // from one write and a mask from another. A pass may see a change half made and applies the
+    // whole of it at the next pass.
+    struct AtomicPlacement {
+        std::atomic<int32_t> core{kCpuCoreAny};
+        std::atomic<uint64_t> mask{0xFFFFFFFF};
+        std::atomic<bool> forced{false};
+    };
+    AtomicPlacement collectPlacement_;
+
+public:
+    // The neighbouring placement the block set-up copies with it.
+    CpuPlacement entryPlacement;
 
 private:
     // stageText: the stage text of each chain slot's thread (set by the thread, read by its
@@ -762,6 +745,11 @@ private:
     const FrameGeometry* collectGeometry_[kRings] = {};
     CSimpleThread collectThread_;
     std::atomic<bool> stop_{false};
+    // positionSlot: the stage-ring entry of the block each slot's chain step runs, its copy of
+    // the slot's sequence taken when the block starts (the launcher's own is slotSequence).
+    // The output stage reads it as the sub-block's position slot, under which the delay buffers
+    // record their write positions; the slot's output-ready hand-off publishes it.
+    int32_t positionSlot_[kMaxSlots] = {};
 
     // Each slot's worker resources, made by its worker start: its DFT blocks, work buffers,
     // input buffers, sample-set pool, spectral records and transform pair, in one ChainWorker
@@ -825,12 +813,10 @@ private:
     int32_t crashCount_[kMaxSlots] = {};
     // slotBlockStart: the input-ring frame at which each slot's current block starts.
     int32_t slotBlockStart_[kMaxSlots] = {};
-    // The chain step's working values of each slot: the sequence number of the block it runs,
-    // whether it published the block's stage, and the block's stage label; the launch number of
+    // The chain step's working values of each slot: whether it published the block's stage, and the block's stage label; the launch number of
     // the slot's last block (-1: none yet) and that of its last block the collect step finished
     // adding into the output rings, stored with release after the rings are written so that the
     // block entry reads the block's frames only once they are; and the slot completion marks.
-    int32_t runningSequence_[kMaxSlots] = {};
     bool donePublished_[kMaxSlots] = {};
     const char* stageLabel_[kMaxSlots] = {};
     int64_t slotLaunch_[kMaxSlots] = {-1, -1, -1, -1, -1, -1, -1};
@@ -851,7 +837,29 @@ public:
     // each block and read by the launcher and the collect step) and a second number it clears.
     bool deliveryFlag = false;
     int32_t deliveryValue = 0;
+    // collectHooks, among the delivery state: the switch of the collect step's output tilt
+    // stage, then its three references: the tilt filter (null: no tilt stage), the display
+    // capture and the processing state, whose table of thirteen buffers (captureBuffers) the
+    // output stage refreshes after every sub-block (null: no display alignment; nor without the
+    // delay bank). Framework B's block set-up sets them (OutputStageFeed); framework A's feed
+    // clears them. The filter must outlive the framework; only the collect thread runs it. The
+    // collect step reaches the display captures' buffers through the delay bank: it reads the
+    // display capture reference for nothing yet. The delay bank lies between the display
+    // capture and the processing state.
+    std::atomic<bool> tiltEnabled{false};
+    std::atomic<TiltFilter*> tiltFilter{nullptr};
+    std::atomic<DisplayCapture*> displayCapture{nullptr};
     std::atomic<DelayBank*> delayBank{nullptr};
+    std::atomic<ProcessingState*> processingState{nullptr};
+    // normalSource, framework B's: 2 (kSourceProcessed), the normal and streaming outputs carry
+    // the processed signal (ring 3); any other value: the dry input. Also what framework B's
+    // block entry hands back (FrameworkB::submitFrames). Framework B's block set-up gives it
+    // (BlockDriver::returnModeFor). It lies here, after the collect hooks, in the part both
+    // frameworks share; framework A has nothing that writes or reads it, so its stays 2.
+    static constexpr int32_t kSourceDry = 0;
+    static constexpr int32_t kSourceSilence = 1;
+    static constexpr int32_t kSourceProcessed = 2;
+    std::atomic<int32_t> normalSource{kSourceProcessed};
     int32_t deliveryTail = 0;
     // Mode of the collect step: 2, which every block geometry sets again.
     std::atomic<int32_t> collectMode{2};
@@ -861,6 +869,17 @@ private:
     int32_t slotSequence_[kMaxSlots] = {};
     int32_t nextSequence_ = 0;
     CpuPlacementState placementState_[2];
+    // The self-test's references, after the collect placement's state: the control it answers
+    // to (see attachSelfTestCheck), its parts, owned here and published to the chain and collect
+    // steps through the atomics below (the object twice, once for each of the two steps, so
+    // that the collect pass gets it with its buffer before the chain step gets it), asked for by
+    // the chain step.
+    std::atomic<SelfTest*> selfTestCheck_{nullptr};
+    SelfTest::Parts selfTestParts_;
+    std::atomic<SelfTestRunner*> selfTestRunner_{nullptr};
+    std::atomic<bool> selfTestRequested_{false};
+    std::atomic<SelfTestAnalyser*> selfTestAnalyser_{nullptr};
+    std::atomic<float*> selfTestSignal_{nullptr};
     // slotReady: the slot's chain worker exists. Set with release after a slot's last part, so
     // the submitting thread that reads it sees the whole slot; slots are made ready in slot
     // order, so the ready ones are always 0 .. slotsPrepared() - 1. The set-up side alone writes

@@ -35,11 +35,6 @@ class FrameworkB : public Framework {
 public:
     static constexpr Shape kShape{7, 175616, 8, false};
 
-    // The normal feed's sources (normalSource).
-    static constexpr int32_t kSourceDry = 0;
-    static constexpr int32_t kSourceSilence = 1;
-    static constexpr int32_t kSourceProcessed = 2;
-
     // links.context must outlive the framework (and so must the body, outputs and delivery); a
     // null one is attached later, before the first block (attachChainContext).
     // Throws when the slot-0 worker or a thread cannot be had; nothing is left running then.
@@ -80,11 +75,9 @@ public:
 
     // --- per block, from the block preparation ---
 
-    // 2: the normal and streaming outputs carry the processed signal (ring 3); any other value:
-    // the dry input. Also what submitFrames hands back (see there). The block set-up gives it
-    // (BlockDriver::returnModeFor).
-    std::atomic<int32_t> normalSource{kSourceProcessed};
-    // (The collect hooks, outputActive and the chain options are the framework's shared fields.)
+    // (The collect hooks, outputActive, the chain options and the normal feed's source,
+    // normalSource with its values kSourceDry, kSourceSilence and kSourceProcessed, are the
+    // framework's shared fields.)
     // The auxiliary stage's latency counts in the display delay (with the chain context's
     // auxStageActive).
     std::atomic<bool> auxStageDelayCounted{true};

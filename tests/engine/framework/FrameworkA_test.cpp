@@ -965,18 +965,19 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
     }
 }
 
-// Framework A's fields the feed writes lie in their order: the collect hooks, the six block
-// options and the heavy processing block, outputActive; all clear after construction, and
-// outputActive is what the feed's switch sets.
+// Framework A's fields the feed writes lie in their order, in the layout it shares with
+// framework B: the six block options and the heavy processing block, outputActive, then the
+// collect hooks after the I/O hub link; all clear after construction, and outputActive is what
+// the feed's switch sets.
 TEST(FrameworkA, TheFeedsFieldsLieInTheirOrder)
 {
     RigA rig;
     FrameworkA& fw = *rig.framework;
     const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
-    const std::vector<const char*> order = {at(fw.tiltEnabled),          at(fw.tiltFilter),
-                                            at(fw.displayCapture),       at(fw.processingState),
-                                            at(fw.blockOptionFlags),     at(fw.heavyProcessingBlock),
-                                            at(fw.outputActive)};
+    const std::vector<const char*> order = {at(fw.blockOptionFlags),     at(fw.heavyProcessingBlock),
+                                            at(fw.outputActive),         at(fw.tiltEnabled),
+                                            at(fw.tiltFilter),           at(fw.displayCapture),
+                                            at(fw.processingState)};
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
     EXPECT_EQ(sizeof(fw.blockOptionFlags), 6u);

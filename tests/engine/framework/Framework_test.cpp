@@ -1223,11 +1223,12 @@ TEST(FrameworkB, TheAlternateFlagsAndTheirCountAreItsOwnInTheirOrderAndStartClea
     framework.~FrameworkB();
 }
 
-// The record's working fields lie in their order with their start values: the collect hooks, the
-// geometry flags, the output gain and outputActive between the output scale and the placements,
-// the chain options and the processor reference after them; the links, the delivery state and the collect
-// mode after the placements; each slot's thread record names its framework and slot once its
-// worker exists (slot 0 of framework B from construction on).
+// The record's working fields lie in their order with their start values: the geometry flags,
+// outputActive before the output gain, the chain options and the processor reference after the
+// output scale and before the placements; the links, then the collect hooks among the delivery
+// state (the delay bank between the display capture and the processing state), the normal
+// source after them and the collect mode; each slot's thread record names its framework and slot
+// once its worker exists (slot 0 of framework B from construction on).
 TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsNameTheirSlot)
 {
     auto context = ChainContext::forFrameworkB(nullptr);
@@ -1236,14 +1237,15 @@ TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsName
     FrameworkB framework(links);
     const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
     const std::vector<const char*> order = {
-        at(framework.returnGain),   at(framework.tiltEnabled), at(framework.tiltFilter),
-        at(framework.displayCapture), at(framework.processingState), at(framework.blockOptionFlags),
-        at(framework.heavyProcessingBlock), at(framework.geometryLateFlags), at(framework.outputGain),
-        at(framework.outputActive), at(framework.entryPlacement), at(framework.chainOptionFlag),
-        at(framework.chainOptionActive), at(framework.chainOptionValueA), at(framework.chainOptionValueB),
-        at(framework.processor),    at(framework.link1),        at(framework.link2),         at(framework.deliveryFlag),
-        at(framework.deliveryValue), at(framework.delayBank),    at(framework.deliveryTail),
-        at(framework.collectMode),  at(framework.settingsText)};
+        at(framework.returnGain),        at(framework.blockOptionFlags),  at(framework.heavyProcessingBlock),
+        at(framework.geometryLateFlags), at(framework.outputActive),      at(framework.outputGain),
+        at(framework.chainOptionFlag),   at(framework.chainOptionActive), at(framework.chainOptionValueA),
+        at(framework.chainOptionValueB), at(framework.processor),         at(framework.entryPlacement),
+        at(framework.ioHubLink),         at(framework.link1),             at(framework.link2),
+        at(framework.deliveryFlag),      at(framework.deliveryValue),     at(framework.tiltEnabled),
+        at(framework.tiltFilter),        at(framework.displayCapture),    at(framework.delayBank),
+        at(framework.processingState),   at(framework.normalSource),      at(framework.deliveryTail),
+        at(framework.collectMode),       at(framework.settingsText)};
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
     EXPECT_FALSE(framework.tiltEnabled.load());
@@ -1252,6 +1254,7 @@ TEST(FrameworkB, TheRecordsWorkingFieldsStartInTheirOrderAndTheThreadRecordsName
     EXPECT_EQ(framework.processingState.load(), nullptr);
     EXPECT_FALSE(framework.outputActive.load());
     EXPECT_EQ(framework.processor.load(), nullptr);
+    EXPECT_EQ(framework.normalSource.load(), FrameworkB::kSourceProcessed);
     for (uint8_t flag : framework.blockOptionFlags)
         EXPECT_EQ(flag, 0);
     EXPECT_EQ(framework.heavyProcessingBlock, 0);
