@@ -127,7 +127,7 @@ Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
     for (int i = 0; i < kMaxSlots; ++i)
         std::fill(std::begin(crashTimes_[i]), std::end(crashTimes_[i]), now);
     // No frame is gathered yet: the requested configuration is the active one.
-    active_ = requested_;
+    active_ = requested_.values;
     // The slots' events are made with their start states, but the turn, which slots 1 .. N - 1
     // have from the start: they hold no block yet, while slot 0's turn comes when the collect
     // step has taken slot 0's first block.
@@ -197,10 +197,10 @@ bool Framework::setRequestedConfig(const BlockConfiguration& config)
     }
     // The block set-up offers its configuration with every block: a new one whose transforms
     // are not set up yet is left for a later offer, and the blocks keep the previous one.
-    configWaiting_ = std::memcmp(&requested_, &config, sizeof(config)) != 0 && !transformsReady(config);
+    configWaiting_ = std::memcmp(&requested_.values, &config, sizeof(config)) != 0 && !transformsReady(config);
     if (configWaiting_)
         return true;
-    requested_ = config;
+    requested_.values = config;
     if (fillCount_.load(std::memory_order_relaxed) == 0)
         active_ = config;
     return true;
@@ -255,9 +255,9 @@ CpuPlacement Framework::outputTargetValues() const
 
 void Framework::setThreadsInUse(int threads)
 {
-    threadsInUse_ = std::clamp(threads, 0, shape_.slots);
-    if (threadsInUse_ > slotsPrepared())
-        requestSlots(threadsInUse_);
+    requested_.chainSlots = std::clamp(threads, 0, shape_.slots);
+    if (requested_.chainSlots > slotsPrepared())
+        requestSlots(requested_.chainSlots);
 }
 
 // --- chain slots (set-up side) ------------------------------------------------------------
@@ -528,7 +528,7 @@ bool Framework::launchBlock()
         // thread (a missed deadline, and a stall where an allocation fails), so the slot is asked
         // of the set-up thread instead. The rotation (below) never reaches an unprepared slot
         // otherwise.
-        requestSlots(std::max(threadsInUse_, 1));
+        requestSlots(std::max(requested_.chainSlots, 1));
         fillCount_.store(0, std::memory_order_relaxed);
         return false;
     }
@@ -546,7 +546,7 @@ bool Framework::launchBlock()
         threadRecord_[s].startFlag = false;
         createChainThread(s);
     }
-    const bool inlineRun = s == 0 && threadsInUse_ == 0;
+    const bool inlineRun = s == 0 && requested_.chainSlots == 0;
     if (!inlineRun && !waitUnlessStopped(slotIdle_[s]))
         return false;
     if (stop_.load(std::memory_order_acquire))
@@ -555,13 +555,13 @@ bool Framework::launchBlock()
     slotConfig_[s] = active_;
     links_.body->launched(s, *links_.context);
     if (s == 0) {
-        if (threadsInUse_ == 0 && slotsInUse_ > 1)
+        if (requested_.chainSlots == 0 && slotsInUse_ > 1)
             waitForThreadedBlocks(slotsInUse_);
         // Only slots handed over ready join the rotation; the others follow once prepared. The
         // launch took the threads in use alone here and built each next slot's worker after the
         // launch; with the workers built off the audio path (setThreadsInUse) a slot the set-up
         // thread has not finished yet stays out of the rotation instead.
-        slotsInUse_ = std::min(threadsInUse_, slotsPrepared());
+        slotsInUse_ = std::min(requested_.chainSlots, slotsPrepared());
     }
 
     // The block: the input block length of frames from both rings, from blockStart on.
@@ -610,7 +610,7 @@ bool Framework::launchBlock()
 
 bool Framework::awaitNextSlot()
 {
-    if (!(threadsInUse_ == 0 && nextSlot_ == 0) && !waitUnlessStopped(slotTurn_[nextSlot_]))
+    if (!(requested_.chainSlots == 0 && nextSlot_ == 0) && !waitUnlessStopped(slotTurn_[nextSlot_]))
         return false;
     if (stop_.load(std::memory_order_acquire))
         return false;
@@ -626,7 +626,7 @@ bool Framework::awaitNextSlot()
         for (int k = 0; k < kRings; ++k)
             currentOutputStart_[k] = slotOutputStart_[nextSlot_][k];
     }
-    active_ = requested_;
+    active_ = requested_.values;
     if (outputReady_)
         prefetchHandBack(active_.inputHop());
     prefetchLaunchPlanes(nextSlot_);
@@ -639,7 +639,7 @@ void Framework::prefetchLaunchPlanes(int slot)
     // core: their lines are asked for with write ownership a whole hop ahead, while the block
     // entry queues the hop. The slot's previous block has been collected by now, so its chain
     // thread no longer reads them.
-    if (!worker_[slot] || (slot == 0 && threadsInUse_ == 0))
+    if (!worker_[slot] || (slot == 0 && requested_.chainSlots == 0))
         return;
     const int32_t frames = std::clamp(active_.inputBlockFrames, 0, static_cast<int32_t>(kPlane));
     const int channels = active_.samplesPerFrame == 2 ? 2 : 1;

@@ -5,6 +5,7 @@
 #include "dsp/spectral/SelfTest.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/BlockConfiguration.h"
+#include "engine/framework/FrameworkBlockConfig.h"
 #include "engine/framework/ChainThreadRecord.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/CollectOutputs.h"
@@ -130,7 +131,7 @@ public:
     bool setRequestedConfig(const BlockConfiguration& config);
     // Whether the last configuration offered waits for its transform set-ups.
     bool configWaitsForTransforms() const { return configWaiting_; }
-    const BlockConfiguration& requestedConfig() const { return requested_; }
+    const BlockConfiguration& requestedConfig() const { return requested_.values; }
     const BlockConfiguration& activeConfig() const { return active_; }
 
     // Chain threads in use, 0..N (0: the submitting thread runs every block itself). Takes
@@ -148,7 +149,7 @@ public:
     // takes the smaller of the threads in use and the slots prepared, where the launch took the
     // threads in use alone (see launchBlock).
     void setThreadsInUse(int threads);
-    int threadsInUse() const { return threadsInUse_; }
+    int threadsInUse() const { return requested_.chainSlots; }
 
     // --- chain slots (set-up side) ---
 
@@ -682,8 +683,9 @@ private:
     // failure report), then the collect thread's.
     const char* stageText_[kMaxSlots] = {};
     const char* collectStageText_ = nullptr;
-    int threadsInUse_ = 1;
-    BlockConfiguration requested_;
+    // The pending configuration (the chain slots in use and the 14 values) and the active copy
+    // of its 14 values.
+    FrameworkBlockConfig requested_;
     BlockConfiguration active_;
     // slotConfig: the configuration each slot's current block was launched with; all zero
     // until the slot's first launch.

@@ -1,6 +1,7 @@
 #include "engine/framework/BlockConfiguration.h"
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
+#include "engine/framework/FrameworkBlockConfig.h"
 #include "engine/framework/QuadBufferSet.h"
 #include "engine/framework/SpectralBufferSet.h"
 #include "engine/framework/SpectralGeometryWindows.h"
@@ -303,3 +304,16 @@ TEST(ChainWorker, MakesTheWindowSetsOfRecordsOneToFourInTheirQuadSets)
 }
 
 } // namespace
+
+// The pending configuration holds the chain slots first, then the 14 values; only the 14 have an
+// active copy. A framework starts with one chain slot.
+TEST(BlockConfiguration, ThePendingSetHoldsTheChainSlotsBeforeTheFourteenValues)
+{
+    static_assert(offsetof(FrameworkBlockConfig, chainSlots) == 0);
+    static_assert(offsetof(FrameworkBlockConfig, values) == sizeof(int32_t));
+    static_assert(sizeof(BlockConfiguration) == 14 * sizeof(int32_t));
+    const FrameworkBlockConfig pending;
+    EXPECT_EQ(pending.chainSlots, 1);
+    EXPECT_EQ(pending.values.order, 12);
+    EXPECT_EQ(pending.values.samplesPerFrame, 2);
+}
