@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
-// The new-sample counters of a capture block, one per display-slot index, and the rate of its
-// ring. The capture's reader step adds the samples by which a slot's read position moved on (or
+// The new-sample counters of a capture block (its view travel), one per display-slot index.
+// The capture's reader step adds the samples by which a slot's read position moved on (or
 // marks the position lost); a scope item takes the count once per frame. A counter is taken
 // and reset in one atomic step, so a count added meanwhile is never lost.
 class CaptureCounters {
@@ -12,7 +12,7 @@ public:
     // Number of display-slot indexes.
     static constexpr int kSlotCount = 31;
 
-    // Every counter starts lost (-1); the rate starts at 0 (not yet assigned).
+    // Every counter starts lost (-1): no slot is tracking yet.
     CaptureCounters() { reset(); }
 
     // Sets every counter to -1.
@@ -41,13 +41,8 @@ public:
     // Reads counter i without resetting it.
     int32_t peek(int i) const { return valid(i) ? counters_[i].load(std::memory_order_relaxed) : -1; }
 
-    // Ring samples per second (the stage's rate times the block's factor; 0 until assigned).
-    float ringRate() const { return ringRate_.load(std::memory_order_relaxed); }
-    void setRingRate(float rate) { ringRate_.store(rate, std::memory_order_relaxed); }
-
 private:
     static bool valid(int i) { return i >= 0 && i < kSlotCount; }
 
     std::atomic<int32_t> counters_[kSlotCount];
-    std::atomic<float> ringRate_{0.0f};
 };

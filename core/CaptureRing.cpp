@@ -27,13 +27,24 @@ void CaptureRing::installFirstRing(int32_t capacity)
 {
     if (storage.load(std::memory_order_relaxed) != nullptr)
         return;
+    // The first ring is installed as a grown one is: nothing retired, nothing requested, its
+    // length pending until it is applied.
+    requestedLength.store(0, std::memory_order_relaxed);
+    retiredStorage.store(nullptr, std::memory_order_relaxed);
+    pendingLength.store(capacity, std::memory_order_relaxed);
     CaptureStorage* s = makeStorage(capacity);
     if (s == nullptr)
         return;
     storage.store(s, std::memory_order_release);
-    // The first ring's length is the one pending from the start, taken at once.
-    pendingLength.store(capacity, std::memory_order_relaxed);
-    ringLength.store(capacity, std::memory_order_relaxed);
+    pendingResize.store(true);
+    // The pending length is applied as a release applies it (there is no retired ring to free).
+    if (!mutex_.tryLockFor(static_cast<int>(kReleaseWait.count())))
+        return;
+    frozen.store(true);
+    ringLength.store(pendingLength.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    pendingResize.store(false);
+    frozen.store(false);
+    mutex_.unlock();
 }
 
 CaptureRing::~CaptureRing()

@@ -21,8 +21,7 @@ struct CaptureStorage {
 
 // The ring part of a capture block: a circular array of floats that the processing threads append
 // to block by block and that the scope displays read at their own pace, without a lock on the
-// audio path. The advance counters and the ring's rate (entries per second) are those of the
-// CaptureCounters base.
+// audio path. The per-slot advance counters (the view travel) are a CaptureCounters.
 //
 // Parties and threads:
 // - Writers (a chain thread through CaptureBlock::write, or the collect thread) append behind
@@ -33,7 +32,7 @@ struct CaptureStorage {
 //   the scope items asked for more length (releaseIfIdle), and reads it through holds.
 // Storage that a growth replaces is freed only when no writer is inside an AccessMark and no
 // reader holds it; the writers' marks are counted, so one access never ends another's.
-class CaptureRing : public CaptureCounters {
+class CaptureRing {
 public:
     static constexpr int kSlotCount = CaptureCounters::kSlotCount;
     // Positions of the chain's stage ring for which blockEnd is kept.
@@ -42,6 +41,9 @@ public:
     static constexpr int32_t kSpareEntries = 28672;
     // The value of every entry of a new storage.
     static constexpr float kFillValue = 1e-11f;
+    // Entries of the x4 interpolation's taper table and of each of its fade tables.
+    static constexpr int32_t kTaperEntries = 256;
+    static constexpr int32_t kFadeEntries = 128;
 
     // A ring of capacity entries, each kFillValue, built for count samples per second of its
     // signal (kept as sampleCount); with capacity 0, or on an allocation failure ("Memory
@@ -94,6 +96,16 @@ public:
     // Raises requestedLength to need (never lowers it). Any thread.
     void requestLength(int32_t need);
 
+    // The advance counters of the display slots (viewTravel), for the scope items.
+    void add(int slot, int32_t samples) { viewTravel.add(slot, samples); }
+    void markLost(int slot) { viewTravel.markLost(slot); }
+    int32_t take(int slot) { return viewTravel.take(slot); }
+    int32_t peek(int slot) const { return viewTravel.peek(slot); }
+
+    // Ring samples per second (the input rate times the oversampling; 0 until assigned).
+    float ringRate() const { return ringRate_.load(std::memory_order_relaxed); }
+    void setRingRate(float rate) { ringRate_.store(rate, std::memory_order_relaxed); }
+
     // Publisher side (collect thread): publishedPosition = blockEnd[ringPosition] minus the delay
     // in entries (plus 4 x stageFill when the ring is oversampled), brought into the ring. It never
     // grows the ring, though this is where a request is first seen: a growth allocates and copies
@@ -108,25 +120,37 @@ public:
     // exist: slot 30 is the last) and returns it.
     int32_t releaseIfIdle(int viewIndex);
 
-    // Fields, in the ring's order. Positions are entry indices 0..ringLength - 1. Two parts of
-    // the ring live elsewhere: its rate (ringRate) and the per-slot advance counters are the
-    // CaptureCounters base's, which the scope items share with the rings' other users; the
-    // oversampling stage (its input and spectrum frames, fill, index, input rate and tables) and
-    // the context pair are the capture block's (CaptureBlock), which follows this base: the
-    // readers here and above (scope items, renderers) need none of them.
+    // Fields: the capture block's whole record, in its order, after the frame block's header. A
+    // few of them are the x4 interpolation's (the frames, the input rate, the input frame's fill
+    // and index, the context pair and the tables): the ring keeps them in their place but never
+    // uses them; the capture block (CaptureBlock), which builds on the ring, fills and uses them.
+    // They live here so that the readers of this layer (scope items, renderers in params/ and
+    // gui/) keep taking rings without depending on the chain's blocks, while the record keeps
+    // its order. Positions are entry indices 0..ringLength - 1.
     // The release step and the growth step describe these fields under other names: the access
     // mark (accessBusy) is busy, the release flag (releasing, swapping) is frozen, the reader's
-    // claim (acquiring, viewReading) is slotClaim, the storage's reader counts (readerCounts,
-    // viewUse) are CaptureStorage::readers, the views' latched positions (slotPositions,
-    // viewReadPos) are viewPosition, the capacity in force (capacity) is ringLength, the pending
-    // capacity (pendingCapacity) is pendingLength, the write index (writeIndex) is writePosition,
-    // the block write marks (slotWritePos) are blockEnd, the aligned read position (readPosition,
-    // readPos) is publishedPosition, the length asked for (requiredLength) is requestedLength,
-    // the started growth (grown) is pendingResize, and the newest storage's length
+    // claim (acquiring, viewReading, taking hold) is slotClaim, the storage's reader counts
+    // (readerCounts, viewUse, hold counts) are CaptureStorage::readers, the views' latched
+    // positions (slotPositions, viewReadPos, view positions) are viewPosition, the capacity in
+    // force (capacity) is ringLength, the pending capacity (pendingCapacity) is pendingLength,
+    // the write index (writeIndex) is writePosition, the block write marks (slotWritePos, marks)
+    // are blockEnd, the aligned read position (readPosition, readPos) is publishedPosition, the
+    // length asked for (requiredLength) is requestedLength, the started growth (grown, swap
+    // pending) is pendingResize, the current and retired rings are storage and retiredStorage,
+    // the scan positions and levels are trackPosition and trackLevel, the in-range run is
+    // samplesSinceOverload, the last seen write position is lastWritePosition, the view travel
+    // is viewTravel and the view start is readOrigin, and the newest storage's length
     // (allocatedLength) is CaptureStorage::capacity. The chain's capture taps know a few of them
     // by still other names: the ring (ring) is storage, the committed write position (writePos)
     // is writePosition, the positions saved per block ring slot (slotPos) are blockEnd, and the
     // wraps (wraps) are wrapCount.
+protected:
+    // The x4 interpolation's input frames (288 floats each) and spectrum frames (1056 floats
+    // each); null in a ring without them (the capture block allocates them).
+    float* inputFrames_[2] = {};
+    float* spectrumFrames_[2] = {};
+
+public:
     std::atomic<int32_t> ringLength{0};
     std::atomic<CaptureStorage*> storage{nullptr};
     std::atomic<int32_t> writePosition{0};
@@ -135,6 +159,14 @@ public:
     // Per display slot, publishedPosition as of the slot's last redraw preparation.
     std::atomic<int32_t> viewPosition[kSlotCount] = {};
     std::atomic<int32_t> publishedPosition{0};
+
+protected:
+    // Samples per second of the signal handed to the block (CaptureBlock::frameRate).
+    std::atomic<float> frameRate_{0.0f};
+    // The ring's rate (ringRate).
+    std::atomic<float> ringRate_{0.0f};
+
+public:
     // Per display slot, trigger search state (GUI side only).
     int32_t trackPosition[kSlotCount] = {};
     float trackLevel[kSlotCount] = {};
@@ -145,6 +177,17 @@ public:
     // samples multiply them by it, and those that read at the input rate step through the ring
     // by it. 1 after construction whatever the factor; the block's creator stores it afterwards.
     std::atomic<int32_t> oversampling{1};
+
+protected:
+    // Next position in the current input frame, 0..255 (read by the collect step's read-position
+    // update on another thread, hence one relaxed store), and which input frame is being filled.
+    std::atomic<int32_t> inputFill_{0};
+    int32_t inputFrame_ = 0;
+    // The context pair the block was built with (CaptureBlock::context); the ring owns neither.
+    uint8_t* contextScratch_ = nullptr;
+    float* contextWork_ = nullptr;
+
+public:
     // Values the writer was given since, and including, the last one at or beyond full scale;
     // kept by the writers that stage their input (the four-times rings), 0 on the others.
     std::atomic<int32_t> samplesSinceOverload{0};
@@ -153,19 +196,28 @@ public:
     std::atomic<int32_t> wrapCount{0};
     // writePosition as the last origin update saw it (GUI side only).
     std::atomic<int32_t> lastWritePosition{0};
-    // Per display slot, the read origin of the last origin update (GUI side only).
+    // Per display slot, the samples its read origin moved by since the slot's count was last
+    // taken; -1 while the slot is not tracking (add, markLost, take, peek).
+    CaptureCounters viewTravel;
+    // Per display slot, the read origin of the last origin update, -1 for none (GUI side only).
     int32_t readOrigin[kSlotCount];
     std::atomic<CaptureStorage*> retiredStorage{nullptr};
     std::atomic<bool> slotClaim[kSlotCount] = {};
     // The pending length is the ring length that applies once a retired storage is released;
-    // the constructor's first storage sets it and takes it at once.
+    // the first storage sets it, and the constructor applies it under the release mutex.
     std::atomic<int32_t> pendingLength{0};
     // Largest length the scope items asked for.
     std::atomic<int32_t> requestedLength{0};
     // A larger storage is installed and pendingLength is not yet in effect.
     std::atomic<bool> pendingResize{false};
-    // The sample count the ring was built for (its signal's rate times its factor).
-    const int32_t sampleCount;
+
+protected:
+    // The x4 interpolation's tables (CaptureBlock::taper, fadeIn, fadeOut).
+    float taper_[kTaperEntries] = {};
+    float fadeIn_[kFadeEntries] = {};
+    float fadeOut_[kFadeEntries] = {};
+
+public:
     // Accesses under way (writers and copying readers). A count, where a flag set and cleared by
     // each access would do for one party at a time: here the chain's writers and the copying
     // readers of the display side mark the same ring from their own threads, and with one flag
@@ -177,10 +229,22 @@ public:
     // Set only while a release runs.
     std::atomic<bool> frozen{false};
 
+private:
+    // A timed mutex whose waits the race checker follows (it cannot see the C library's timed
+    // lock and would take every release for one of a mutex never taken).
+    CSimpleMutex mutex_;
+
+public:
+    // The program's own addition after the record: the sample count the ring was built for (its
+    // signal's rate times its factor).
+    const int32_t sampleCount;
+
 protected:
-    // Makes the first storage of capacity entries, each kFillValue, and takes its length at once
-    // (as pending length and ring length); does nothing when the ring has a storage already. On an
-    // allocation failure (after the message) the ring stays without storage.
+    // Makes the first storage of capacity entries, each kFillValue, and applies its length: the
+    // pending length is set and the storage installed with a swap pending, then the pending length
+    // becomes the ring length under the release mutex (waited for at most 1000 ms; a new mutex is
+    // free) and the swap pending is cleared. Does nothing when the ring has a storage already. On
+    // an allocation failure (after the message) the ring stays without storage, at length 0.
     void installFirstRing(int32_t capacity);
 
 private:
@@ -189,8 +253,4 @@ private:
     bool retiredIsIdle() const;
     void releaseRetired();
     void grow();
-
-    // A timed mutex whose waits the race checker follows (it cannot see the C library's timed
-    // lock and would take every release for one of a mutex never taken).
-    CSimpleMutex mutex_;
 };

@@ -48,7 +48,7 @@ public:
               const LabelPair& groupLabels, const LabelPair& extraLabels, uint8_t secondBuffers = 0,
               uint8_t fixedWindow = 0, uint8_t shortWindowAllowed = 0);
 
-    CaptureCounters* capture() const { return capture_; }
+    CaptureRing* capture() const { return capture_; }
     ScopeItem* followedItem() const { return followed_; }
     int32_t followerCount() const { return followerCount_; }
     // Follower i in the order of construction; null past the recorded ones.

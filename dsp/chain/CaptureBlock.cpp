@@ -37,9 +37,10 @@ float* allocateFrame(int32_t floats)
 
 CaptureBlock::CaptureBlock(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
     // No ring yet: it follows the frames (installFirstRing below).
-    : CaptureRing(0, static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX))),
-      context_(context)
+    : CaptureRing(0, static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nominalRate) * factor, 0, INT32_MAX)))
 {
+    contextScratch_ = context.scratchArea;
+    contextWork_ = context.transformWork;
     if (factor > 1) {
         for (float*& frame : inputFrames_)
             frame = allocateFrame(kInputFrameFloats);

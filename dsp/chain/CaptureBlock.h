@@ -20,12 +20,9 @@ struct BlockDescriptor;
 // works with: two input frames, two spectrum frames, the fill and index of the input frame being
 // filled, and the taper and fade tables, which every block computes for itself at construction.
 //
-// Field layout: the block's own fields follow those of its ring (CaptureRing, with its counters
-// and ring rate in CaptureCounters). The ring fields stay in that base because the scope items
-// and display renderers (params/, gui/) read rings through it, below the processing blocks, and
-// their tests build plain rings without a block; moving them here would make those layers
-// depend on the chain's blocks. Within the block the fields keep the order the ring's users know
-// them in: frames, input rate, input frame fill and index, the context, the tables.
+// Field layout: the block's record is its ring's (CaptureRing), in the record's order, the
+// fields of the x4 interpolation included; the ring keeps those in their place and the block fills
+// and uses them. The program's own additions follow the record.
 class CaptureBlock : public FftFrameBlock, public CaptureRing {
 public:
     // Floats of one input frame (a frame of kInputFrameSamples and room after it) and of one
@@ -33,10 +30,8 @@ public:
     static constexpr int32_t kInputFrameFloats = 288;
     static constexpr int32_t kSpectrumFrameFloats = 1056;
     static constexpr int32_t kInputFrameSamples = 256;
-    // Entries of the taper table (0..31 and 224..255 set) and of each fade table.
-    static constexpr int32_t kTaperEntries = 256;
+    // Entries set at each end of the taper table (0..31 and 224..255 of kTaperEntries).
     static constexpr int32_t kTaperEdge = 32;
-    static constexpr int32_t kFadeEntries = 128;
 
     // A ring for a signal of nominalRate samples per second taken at factor times that rate (1,
     // or 4 for a block its owner feeds through the x4 interpolation): (nominalRate x factor) / 8
@@ -84,7 +79,7 @@ public:
     // Entries of a new ring for the constructor's arguments.
     static int32_t capacityFor(int32_t nominalRate, int32_t factor, bool compact);
     // The FFT-context pair the block was built with (the block owns neither of its buffers).
-    const FftContext& context() const { return context_; }
+    FftContext context() const { return FftContext{contextScratch_, contextWork_}; }
 
     // All four frames exist (only in a block built with a factor above 1 whose frames could be had).
     bool hasInputFrames() const
@@ -112,26 +107,6 @@ public:
     // otherwise does nothing. The collect step calls it after each full feed of a history block
     // and the position it records. Audio path: a set allocates nothing and never waits.
     void wakeDisplays();
-
-protected:
-    // The input frames (288 floats each) that the x4 writers fill and the spectrum frames (1056
-    // floats each) that receive each input frame's spectrum and then its interpolated output.
-    float* inputFrames_[2] = {};
-    float* spectrumFrames_[2] = {};
-    std::atomic<float> frameRate_{0.0f};
-    // Next position in the current input frame, 0..255 (read by the collect step's read-position
-    // update on another thread, hence one relaxed store), and which input frame is being filled.
-    std::atomic<int32_t> inputFill_{0};
-    int32_t inputFrame_ = 0;
-
-private:
-    FftContext context_;
-
-protected:
-    // Computed by the constructor in single precision; every block keeps its own.
-    float taper_[kTaperEntries] = {};
-    float fadeIn_[kFadeEntries] = {};
-    float fadeOut_[kFadeEntries] = {};
 
 public:
     // The program's own additions, after the block's fields.

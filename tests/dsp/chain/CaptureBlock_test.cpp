@@ -50,8 +50,11 @@ TEST(CaptureBlock, NewRingSizeAndFill)
                           Case{19200, 1, false, 2400 + 28672}, Case{44100, 1, false, 5512 + 28672}}) {
         CaptureBlock ring(FftContext{scratch, work}, c.rate, c.factor, c.compact);
         EXPECT_EQ(ring.ringLength.load(), c.capacity);
-        EXPECT_EQ(ring.pendingLength.load(), c.capacity) << "the first ring's pending length, taken at once";
+        EXPECT_EQ(ring.pendingLength.load(), c.capacity) << "the first ring's pending length, applied";
         EXPECT_FALSE(ring.pendingResize.load());
+        EXPECT_FALSE(ring.frozen.load());
+        EXPECT_EQ(ring.retiredStorage.load(), nullptr);
+        EXPECT_EQ(ring.requestedLength.load(), 0);
         EXPECT_EQ(ring.sampleCount, c.rate * c.factor);
         EXPECT_EQ(ring.context().scratchArea, scratch);
         EXPECT_EQ(ring.context().transformWork, work);
@@ -406,26 +409,36 @@ TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)
     EXPECT_EQ(ring.retiredStorage.load(), first);
 }
 
-// The ring part follows the frame block's header in the ring's order: positions and block ends,
-// the view copies and the published position, the trigger state, delay and oversampling, the wrap
-// record and read origins, the growth fields, the sample count, the access marks last.
+// The block's record follows the frame block's header in the record's order: the frames, the
+// ring's length, storage and positions, the rates, the trigger state, delay and oversampling,
+// the input frame's fill and index, the context pair, the in-range run and the wrap record, the
+// view travel and start, the growth fields, the tables, and the access marks last.
 TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
 {
-    CaptureBlock block(FftContext{}, 4096, 1, false);
-    const auto at = [&block](const void* field) {
-        return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&block);
+    struct Exposed : CaptureBlock {
+        using CaptureBlock::CaptureBlock;
+        std::vector<std::ptrdiff_t> order() const
+        {
+            const auto at = [this](const void* field) {
+                return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(this);
+            };
+            return {at(&hopShift),           at(&inputFrames_),       at(&spectrumFrames_),
+                    at(&ringLength),         at(&storage),            at(&writePosition),
+                    at(&blockEnd),           at(&viewPosition),       at(&publishedPosition),
+                    at(&frameRate_),         at(&ringRate_),          at(&trackPosition),
+                    at(&trackLevel),         at(&delay),              at(&oversampling),
+                    at(&inputFill_),         at(&inputFrame_),        at(&contextScratch_),
+                    at(&contextWork_),       at(&samplesSinceOverload), at(&wrapCount),
+                    at(&lastWritePosition),  at(&viewTravel),         at(&readOrigin),
+                    at(&retiredStorage),     at(&slotClaim),          at(&pendingLength),
+                    at(&requestedLength),    at(&pendingResize),      at(&taper_),
+                    at(&fadeIn_),            at(&fadeOut_),           at(&busy),
+                    at(&frozen)};
+        }
     };
-    const std::ptrdiff_t order[] = {
-        at(&block.hopShift),          at(&block.ringLength),        at(&block.storage),
-        at(&block.writePosition),     at(&block.blockEnd),          at(&block.viewPosition),
-        at(&block.publishedPosition), at(&block.trackPosition),     at(&block.trackLevel),
-        at(&block.delay),             at(&block.oversampling),      at(&block.samplesSinceOverload),
-        at(&block.wrapCount),         at(&block.lastWritePosition), at(&block.readOrigin),
-        at(&block.retiredStorage),    at(&block.slotClaim),         at(&block.pendingLength),
-        at(&block.requestedLength),   at(&block.pendingResize),     at(&block.sampleCount),
-        at(&block.busy),              at(&block.frozen),
-    };
-    for (std::size_t i = 1; i < std::size(order); ++i)
+    const Exposed block(FftContext{}, 4096, 1, false);
+    const std::vector<std::ptrdiff_t> order = block.order();
+    for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
 }
 
@@ -496,24 +509,17 @@ TEST(CaptureBlock, EveryBlockComputesItsOwnTaperAndFades)
     }
 }
 
-// The block's own fields follow its ring's in the block's order: the frames, the input rate, the
-// input frame's fill and index, the tables, and the program's additions after them.
+// The program's own additions follow the record: the ring's sample count after its access
+// marks, then the block's exclusive-writer mark and display events.
 TEST(CaptureBlock, TheBlocksFieldsFollowTheRingsInTheirOrder)
 {
-    struct Exposed : CaptureBlock {
-        using CaptureBlock::CaptureBlock;
-        std::vector<std::ptrdiff_t> order() const
-        {
-            const auto at = [this](const void* field) {
-                return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(this);
-            };
-            return {at(&frozen),  at(&inputFrames_), at(&spectrumFrames_), at(&frameRate_), at(&inputFill_),
-                    at(&inputFrame_), at(&taper_), at(&fadeIn_), at(&fadeOut_), at(&writerInside)};
-        }
+    const CaptureBlock block(FftContext{}, 4096, 1, false);
+    const auto at = [&block](const void* field) {
+        return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&block);
     };
-    const Exposed block(FftContext{}, 4096, 1, false);
-    const std::vector<std::ptrdiff_t> order = block.order();
-    for (std::size_t i = 1; i < order.size(); ++i)
+    const std::ptrdiff_t order[] = {at(&block.frozen), at(&block.sampleCount), at(&block.writerInside),
+                                    at(&block.signalDisplays), at(&block.displayEvents)};
+    for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
 }
 
