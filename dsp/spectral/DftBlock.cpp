@@ -86,7 +86,7 @@ DftBlock::~DftBlock()
     dftWorkCapacity_ = 0;
     delete_aligned(lowpass_);
     lowpass_ = nullptr;
-    spectrum_ = nullptr;
+    outputScratch_ = nullptr;
 }
 
 bool DftBlock::bind(const FftContext& context, DftSetupCache* shared)
@@ -107,15 +107,16 @@ bool DftBlock::makeAreas()
 {
     if (lowpass_ == nullptr) {
         // Frame buffers of 2^14 pairs without the transform buffers of its own step: one extra
-        // buffer and one frame buffer, zero-filled. The spectrum goes into the frame buffer.
+        // buffer and one frame buffer, zero-filled. The input conversion's spectra go into the
+        // extra buffer, the output conversion's into the frame buffer.
         lowpass_ = new_aligned<FftLowpass>(-14, 1, 1, 0, 0);
-        spectrum_ = lowpass_ != nullptr && lowpass_->frameBufferCount > 0 ? lowpass_->frameBuffers[0] : nullptr;
+        outputScratch_ = lowpass_ != nullptr && lowpass_->frameBufferCount > 0 ? lowpass_->frameBuffers[0] : nullptr;
     }
-    static_assert(4 * (1 << 14) + 8 == kSpectrumFloats, "the frame buffer holds the spectrum scratch");
+    static_assert(4 * (1 << 14) + 8 == kSpectrumFloats, "each low-pass buffer holds a spectrum of order 16");
     // The DFTs of every length a frame plane holds work in this buffer (a packed spectrum of the
     // longest), made here so that a new length met on the slot's thread never allocates.
     growDftWork(static_cast<int32_t>(sizeof(float)) * (kFrameStride + 2));
-    return spectrum_ != nullptr;
+    return outputScratch_ != nullptr;
 }
 
 void DftBlock::growDftWork(int32_t bytes)
@@ -220,7 +221,7 @@ bool DftBlock::transformFits(const StftGeometry& source, int32_t L, int32_t M, i
     if (c2 > 12 || lengthOfOrder(c2) != M || M > kChainStride)
         return false;
     if (c != c2) {
-        if (c < c2 || lengthOfOrder(c) == 0 || spectrum_ == nullptr)
+        if (c < c2 || lengthOfOrder(c) == 0)
             return false;
         const bool padded = n != (1 << c);
         static_assert(kScratchFloats >= 1 << 15, "the scratch holds the padded frame");
@@ -333,26 +334,34 @@ inline void DftBlock::transformFramesBody(const StftGeometry& source, const Stft
         const RealFft* forward = RealFft::forOrder(direct ? c : c + 1);
         const RealFft* inverse = RealFft::forOrder(direct ? c2 : c2 + 1);
         silent = forward == nullptr || inverse == nullptr;
-        // The spectrum scratch no longer holds what the output conversion cleared.
-        setCleared(0, 0);
         float* scratch = scratch_;
         for (int32_t k = 0; k < K && !silent; ++k) {
-            float* frame = frames + static_cast<size_t>(k) * kFrameStride;
+            // No low-pass block (its allocation failed when the areas were made) is a low-pass
+            // block without a spectrum.
+            if (lowpass_ == nullptr)
+                continue;
             // The spectrum lives in the companion; it transforms with the slot's work buffer.
             float* companionWork = bindCompanion();
+            // A companion without its spectrum (count 0, or a buffer that could not be had)
+            // leaves the frame as it is: the frame goes on unconverted by this stage and is
+            // still scaled at the output.
+            float* spectrum = lowpass_->extraBufferCount > 0 ? lowpass_->extraBuffer : nullptr;
+            if (spectrum == nullptr)
+                continue;
+            float* frame = frames + static_cast<size_t>(k) * kFrameStride;
             if (direct) {
-                forward->forward(frame, spectrum_, companionWork);
+                forward->forward(frame, spectrum, companionWork);
             } else {
                 const int32_t padded = 1 << (c + 1);
                 std::memcpy(scratch, frame, sizeof(float) * static_cast<size_t>(n));
                 std::memset(scratch + n, 0, sizeof(float) * static_cast<size_t>(padded - n));
-                forward->forward(scratch, spectrum_, companionWork);
+                forward->forward(scratch, spectrum, companionWork);
             }
             // The shorter inverse reads the lower bins only: what lies above the destination's
             // Nyquist frequency is dropped.
             const int32_t top = inverse->size();
-            spectrum_[top + 1] = 0.0f;
-            inverse->inverse(spectrum_, frame, companionWork);
+            spectrum[top + 1] = 0.0f;
+            inverse->inverse(spectrum, frame, companionWork);
         }
     }
     if (!silent && L != M) {
@@ -405,7 +414,7 @@ bool DftBlock::planConversion(const OutputConversion& job, ConversionPlan& plan)
     // The power-of-two pass reads 2^oc input samples and writes 2^oo, never fewer.
     if (p.powerOfTwo
         && (lengthOfOrder(p.oc) == 0 || lengthOfOrder(p.oc) > kChainStride || p.oo < p.oc || p.oo > 14
-            || spectrum_ == nullptr))
+            || outputScratch_ == nullptr))
         return false;
 
     plan.singleChannel = job.composite && p.oo - job.middle->fftOrder == 2;
@@ -498,16 +507,16 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
                 continue;
             }
             float* companionWork = bindCompanion();
-            forward->forward(source(ch), spectrum_, companionWork);
+            forward->forward(source(ch), outputScratch_, companionWork);
             // The bins above the input's Nyquist stay clear between calls: only the two highest
             // input bins need clearing while the pair of orders stays the same.
             if (lo == firstClearedBin() && hi == lastClearedBin()) {
-                std::memset(spectrum_ + 2 * lo, 0, sizeof(float) * 4);
+                std::memset(outputScratch_ + 2 * lo, 0, sizeof(float) * 4);
             } else {
                 setCleared(lo, hi);
-                std::memset(spectrum_ + 2 * lo, 0, sizeof(float) * 2 * static_cast<size_t>(hi - lo + 1));
+                std::memset(outputScratch_ + 2 * lo, 0, sizeof(float) * 2 * static_cast<size_t>(hi - lo + 1));
             }
-            inverse->inverse(spectrum_, workFrame(ch), companionWork);
+            inverse->inverse(outputScratch_, workFrame(ch), companionWork);
         }
         inWork = true;
         descending = true;

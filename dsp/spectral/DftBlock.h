@@ -80,10 +80,14 @@ struct OutputConversion {
 //
 // The block's own memory is a low-pass block built with (-14, 1, 1, 0, 0) when the block is bound
 // (or its areas are made), the resampler, and the DFT work buffer made beside it. The low-pass
-// block's first frame buffer is the block's spectrum scratch, and its owner words 6 and 7 keep the bins the output conversion last cleared there. The zero-padded frame of
-// the input conversion goes into the block's own inline scratch, never into the bound context's
-// scratch area, which the slot's other frame blocks share and keep their work in: a chain slot
-// binds its blocks to its transform pair, the slot's scratch area and transform work buffer.
+// block keeps one spectrum for each conversion, so that neither disturbs what the other keeps:
+// its extra buffer (present while its count is above 0) receives the input conversion's
+// power-of-two spectra, and its first frame buffer is the output conversion's spectrum scratch,
+// whose owner words 6 and 7 keep the bins the output conversion last cleared there. The
+// zero-padded frame of the input conversion goes into the block's own inline scratch, never into
+// the bound context's scratch area, which the slot's other frame blocks share and keep their work
+// in: a chain slot binds its blocks to its transform pair, the slot's scratch area and transform
+// work buffer.
 //
 // Threads: made and bound when the chain slot is set up (that allocates); afterwards used by the
 // slot's thread only. The per-block calls allocate nothing for a length the cache holds. With the
@@ -107,8 +111,10 @@ public:
     ~DftBlock() override;
 
     // Binds the block to the slot's context (keeping it) and makes its low-pass block when it has
-    // none. False when that could not be had (after "Memory allocation of size %d failed."); the
-    // block then converts nothing but silence. shared: the chain's set-up cache, which must
+    // none. False when that or its output spectrum scratch could not be had (after "Memory
+    // allocation of size %d failed."); the output conversion then gives silence wherever it needs
+    // the power-of-two pass, and the input conversion skips its power-of-two stage (as it does
+    // for a low-pass block without its spectrum). shared: the chain's set-up cache, which must
     // outlive the block (null: the block's own). Allocates only what the block lacks: not on the
     // audio path.
     bool bind(const FftContext& context, DftSetupCache* shared = nullptr);
@@ -124,7 +130,9 @@ public:
     // transformed in place) into the chain's format (out: channel k at k x kChainStride, M
     // samples). source: the input frames' length n, order c and window set; middle: the length L
     // after the power-of-two stage; destination: length M = 2^c2 and order c2. K <= 0 touches
-    // nothing. The slot's thread.
+    // nothing. The power-of-two stage keeps its spectra in the low-pass block's extra buffer; a
+    // low-pass block without it leaves the frames to the later stages, which still scale them by
+    // M / n. The slot's thread.
     void transformFrames(const StftGeometry& source, const StftGeometry& middle,
                          const StftGeometry& destination, float* frames, int32_t channels, float* out);
 
@@ -193,14 +201,23 @@ private:
 
     friend struct DftBlockLayout;
 
-    // The block's record in its order: the DFT set-up and its length, the DFT work buffer with
-    // its capacity, the resampler, the two input-frame areas and the context; then what this
-    // implementation keeps beside them.
+    // The block's record in its order: the inline scratch, the DFT set-up and its length, the DFT
+    // work buffer's capacity and the buffer, the low-pass block (the resampler) and the context;
+    // then what this implementation keeps beside them. The composite block's record names the
+    // resampler ahead of its two input-frame areas; those areas are the start of the scratch here,
+    // which comes first, so the one block keeps the input conversion's order.
     //
-    // The DFT set-up of the last output length (null before the first, or when it failed). It
-    // belongs to the set-up cache, not to the block: a set-up is planned off the audio path (the
-    // chain's shared cache) and may be shared by every block of that length, so the block lets go
-    // of it without freeing it.
+    // The zero-padded frame of the input conversion (frames up to 2^15 samples); what it holds
+    // between calls means nothing. It starts cleared. Its first 2 x 4,224 floats are the block's
+    // two cleared input-frame areas of one chain frame each: the inline area is made longer so
+    // that the padded frame of an input longer than the chain's frame fits in it as well.
+    alignas(64) float scratch_[kScratchFloats] = {};
+    // The DFT set-up of the last length (null before the first, or when it failed). It is the set-up
+    // cache's, not the block's own: a set-up is an FFT library plan, and planning takes the
+    // library's planner lock and allocates, which the chain thread must never do; so the chain's
+    // shared cache has its lengths planned by the low-priority preparer off the chain thread, and a
+    // set-up may serve every block of that length. The block therefore lets go of it without freeing
+    // it, and the cache frees it with itself.
     const Dft* dft_ = nullptr;
     int32_t dftLength_ = 0;
     // Bytes of dftWorkBuffer_ (0 while there is none).
@@ -210,14 +227,9 @@ private:
     float* dftWorkBuffer_ = nullptr;
     // The resampler: the low-pass block built with (-14, 1, 1, 0, 0) when the areas are made.
     FftLowpass* lowpass_ = nullptr;
-    // The zero-padded frame of the input conversion (frames up to 2^15 samples); what it holds
-    // between calls means nothing. It starts cleared. Its first 2 x 4,224 floats are the block's
-    // two cleared input-frame areas of one chain frame each: the inline area is made longer so
-    // that the padded frame of an input longer than the chain's frame fits in it as well.
-    alignas(64) float scratch_[kScratchFloats] = {};
     FftContext context_;
-    // The low-pass block's first frame buffer: the spectrum scratch.
-    float* spectrum_ = nullptr;
+    // The low-pass block's first frame buffer: the output conversion's spectrum scratch.
+    float* outputScratch_ = nullptr;
     std::unique_ptr<DftSetupCache> ownSetups_;
     DftSetupCache* setups_ = nullptr;
     // Set while dft_ is missing because the shared cache lacked the length: looked up again.

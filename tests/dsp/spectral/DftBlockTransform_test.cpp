@@ -1,6 +1,7 @@
 // The input conversion of the FFT-domain block: input frames into the chain's frame format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,11 +19,13 @@
 struct DftBlockLayout {
     static std::vector<const char*> addresses(const DftBlock& b)
     {
-        return {reinterpret_cast<const char*>(&b.dft_),          reinterpret_cast<const char*>(&b.dftLength_),
-                reinterpret_cast<const char*>(&b.dftWorkCapacity_), reinterpret_cast<const char*>(&b.dftWorkBuffer_),
-                reinterpret_cast<const char*>(&b.lowpass_),      reinterpret_cast<const char*>(b.scratch_),
+        return {reinterpret_cast<const char*>(b.scratch_),          reinterpret_cast<const char*>(&b.dft_),
+                reinterpret_cast<const char*>(&b.dftLength_),       reinterpret_cast<const char*>(&b.dftWorkCapacity_),
+                reinterpret_cast<const char*>(&b.dftWorkBuffer_),   reinterpret_cast<const char*>(&b.lowpass_),
                 reinterpret_cast<const char*>(&b.context_)};
     }
+    // The low-pass block, for the cases that change what it holds.
+    static FftLowpass* inner(DftBlock& b) { return b.lowpass_; }
     static const Dft* spec(const DftBlock& b) { return b.dft_; }
     static int32_t workCapacity(const DftBlock& b) { return b.dftWorkCapacity_; }
     static const float* workBuffer(const DftBlock& b) { return b.dftWorkBuffer_; }
@@ -32,8 +35,9 @@ namespace {
 
 using DftBlockTransform = DftBlockFixture;
 
-// The record lies in its order: the DFT set-up, its length, the DFT work buffer's capacity and
-// buffer, the resampler, the input-frame areas, the context. A new block has no set-up, length 0
+// The record lies in its order: the inline scratch (whose start holds the input-frame areas), the
+// DFT set-up, its length, the DFT work buffer's capacity and buffer, the resampler, the context.
+// A new block has no set-up, length 0
 // and no work buffer or resampler; making its areas gives it the resampler and a work buffer for
 // the DFT of the longest frame a plane holds, on a 64-byte boundary.
 TEST(DftBlockConstruction, HoldsItsDftWorkBufferAndResamplerInTheRecordsOrder)
@@ -212,6 +216,70 @@ TEST_F(DftBlockTransform, PowerOfTwoStage_BindsTheCompanionToTheRememberedContex
         EXPECT_EQ(block.lowpass()->transformWork, bound->transformWork);
         EXPECT_EQ(block.lowpass()->scratchArea, bound->scratchArea);
     }
+}
+
+// A low-pass block without its spectrum (count 0) leaves the frames to the later stages: the
+// power-of-two stage is skipped for every channel, and the output is still the windowed frame
+// times M / n, in the direct and in the padded case.
+TEST_F(DftBlockTransform, InnerBlockWithoutSpectrum_SkipsThePowerOfTwoStageAndStillScales)
+{
+    const struct {
+        const char* name;
+        int32_t n;
+        int32_t c;
+        int32_t M;
+        int32_t c2;
+    } cases[] = {
+        {"direct", 8192, 13, 4096, 12},
+        {"padded", 6000, 12, 2048, 11},
+    };
+    FftLowpass* inner = DftBlockLayout::inner(block);
+    ASSERT_NE(inner, nullptr);
+    inner->extraBufferCount = 0;
+    for (const auto& c : cases) {
+        Format source(c.n, c.n / 2, c.c, 96000.0f, pool);
+        Format chain(c.M, c.M / 2, c.c2, 48000.0f, pool);
+        const std::vector<float> x = randomSignal(2 * static_cast<size_t>(c.n), 1000.0f);
+        fill(frames.data(), DftBlock::kFrameStride, 0, std::vector<float>(x.begin(), x.begin() + c.n));
+        fill(frames.data(), DftBlock::kFrameStride, 1, std::vector<float>(x.begin() + c.n, x.end()));
+        std::fill(chainFrames.data(), chainFrames.data() + 2 * DftBlock::kChainStride, -1.0f);
+        block.transformFrames(source.geometry, chain.geometry, chain.geometry, frames.data(), 2, chainFrames.data());
+        const float d = static_cast<float>(c.M) / static_cast<float>(c.n);
+        for (int32_t k = 0; k < 2; ++k)
+            for (int32_t i = 0; i < c.M; ++i)
+                ASSERT_EQ(chainFrames[static_cast<size_t>(k * DftBlock::kChainStride + i)],
+                          d * (x[static_cast<size_t>(k * c.n + i)] * source.analysis()[i]))
+                    << c.name << ", channel " << k << ", sample " << i;
+    }
+}
+
+// The power-of-two stage keeps its spectra in the low-pass block's extra buffer: the output
+// conversion's spectrum scratch (the first frame buffer) and the bins it keeps cleared there stay
+// as the output conversion left them, so its next call clears only two bins again.
+TEST_F(DftBlockTransform, PowerOfTwoStage_LeavesTheOutputConversionsScratchAlone)
+{
+    Format chain(4096, 2048, 12, 48000.0f, pool);
+    Format scaled(16384, 8192, 14, 192000.0f, pool);
+    fill(chainFrames.data(), DftBlock::kChainStride, 0, sine(4096, 85.0, 4096.0, 10000.0));
+    OutputConversion job = plainConversion(chain, chain, scaled, scaled, chainFrames.data(), work.data());
+    job.channels = 1;
+    block.transformOutput(job);
+    ASSERT_EQ(block.firstClearedBin(), 2047);
+    ASSERT_EQ(block.lastClearedBin(), 8192);
+    const FftLowpass& inner = *block.lowpass();
+    const std::vector<float> kept(inner.frameBuffers[0], inner.frameBuffers[0] + DftBlock::kSpectrumFloats);
+
+    Format source(8192, 4096, 13, 96000.0f, pool);
+    fill(frames.data(), DftBlock::kFrameStride, 0, sine(8192, 1000.0, 96000.0, 10000.0));
+    block.transformFrames(source.geometry, chain.geometry, chain.geometry, frames.data(), 1, chainFrames.data());
+    EXPECT_EQ(block.firstClearedBin(), 2047);
+    EXPECT_EQ(block.lastClearedBin(), 8192);
+    EXPECT_EQ(std::memcmp(inner.frameBuffers[0], kept.data(), sizeof(float) * kept.size()), 0);
+    ASSERT_NE(inner.extraBuffer, nullptr);
+    EXPECT_NE(std::count_if(inner.extraBuffer, inner.extraBuffer + DftBlock::kSpectrumFloats,
+                            [](float v) { return v != 0.0f; }),
+              0)
+        << "the stage's spectrum lies in the extra buffer";
 }
 
 TEST_F(DftBlockTransform, DftSetUpFollowsTheMiddleLength)
