@@ -298,8 +298,9 @@ bool NumericItem::parseTyped(const char* text, float& value) const
         return false;
     char* end = nullptr;
     const double typed = std::strtod(text, &end);
-    // A text that does not start with a number (or names no finite one) is no value: taking it
-    // as 0 would store a value nobody typed.
+    // Mend of a fault: a text that does not start with a number (or names no finite one) was
+    // read as 0, storing a value nobody typed (a slip of the keyboard on a level or a time went on
+    // air as 0). It is no value and is refused with its reason.
     if (end == text || !std::isfinite(typed))
         return false;
     const auto x = static_cast<float>(typed);
