@@ -108,15 +108,12 @@ void walkSegment(float u0, float v0, float u1, float v1, float halfWidth, int32_
     const float lastCell = std::floor(u1);
     const bool u0Whole = firstCell == u0;
     const bool u1Whole = lastCell == u1;
-    // The first partial cell's span runs to where the segment leaves the cell: the cell's far edge,
-    // or the segment's own end when it ends inside that cell. Running it on to the far edge there
-    // would spread the piece's ink over a stretch of v the segment never reaches (a short steep
-    // piece would bleed into the next column), so a segment ending in its first cell gives that
-    // cell only its own extent.
-    if (!u0Whole) {
-        const bool oneCell = firstCell == lastCell;
-        piece(firstCell, v0, oneCell ? v1 : v(firstCell + 1.0f), (oneCell ? du : firstCell + 1.0f - u0) * unit);
-    }
+    // The first partial cell's span runs along the line's course to the line's v at the cell's far
+    // edge, also when the segment ends inside that cell; its weight is the segment's own share of
+    // the cell (first + 1 - u0, or du when it ends there), so the ink it adds stays the segment's
+    // 2 x du while the stretch it is spread over is the one the line takes across the whole cell.
+    if (!u0Whole)
+        piece(firstCell, v0, v(firstCell + 1.0f), (firstCell == lastCell ? du : firstCell + 1.0f - u0) * unit);
     if (!u1Whole && (u0Whole || firstCell != lastCell))
         piece(lastCell, v(lastCell), v1, (u1 - lastCell) * unit);
     const float fromF = std::ceil(u0) > 0.0f ? std::ceil(u0) : 0.0f;

@@ -134,28 +134,33 @@ TEST(CoverageCanvas, LinesWalkedByColumnsAndRowsGiveTheWorkedValues)
         EXPECT_EQ(diagonal.at(4, y), 0.0f);
 
     // A piece inside one column, given either way round: its span runs from the line's y at the
-    // piece's start, 3.5, to its own end at 4.0 (not on to the line's y at the column's far edge),
-    // with the weight of the piece's own length, 0.5 / g, g = sqrt2 / 4, so the column gets 1 in
-    // all: 1 - sqrt2 / 8 in row 3 and sqrt2 / 8 in row 4.
+    // piece's start, 3.5, on to the line's y at the column's far edge, 4.25 (not to the piece's own
+    // end at 4.0), with the weight of the piece's own length, 0.5 / g, g = sqrt2 / 4, so the
+    // column gets 1 in all. Row 3 holds s = 0 .. 0.5 + g of the profile (travel 0.75, pen 2g):
+    // 0.5 + g less the rising ramp's 0.75 / 2 and the falling ramp's (0.5 - g)^2 / 1.5.
+    const float g = r2 / 4;
+    const float row3 = r2 * (0.5f + g - 0.375f - (0.5f - g) * (0.5f - g) / 1.5f);
     for (int reversed = 0; reversed < 2; ++reversed) {
         Canvas piece(4, 8);
         if (reversed)
             piece.view.addFlatSegment(4, 8, 2.75f, 4.0f, 2.25f, 3.5f, 0.5f);
         else
             piece.view.addFlatSegment(4, 8, 2.25f, 3.5f, 2.75f, 4.0f, 0.5f);
-        EXPECT_NEAR(piece.at(2, 3), 1.0f - r2 / 8, 1e-5f) << reversed;
-        EXPECT_NEAR(piece.at(2, 4), r2 / 8, 1e-5f) << reversed;
+        EXPECT_NEAR(piece.at(2, 3), row3, 1e-5f) << reversed;
+        EXPECT_NEAR(piece.at(2, 4), 1.0f - row3, 1e-5f) << reversed;
         EXPECT_NEAR(piece.total(), 1.0f, 1e-5f);
     }
 
     // A steep piece inside row 2, from (3.0, 2.2) to (3.3, 2.8): one span from x = 3.0 to the
-    // piece's own end, x = 3.3, with half width w = 1 / sqrt5 and weight 0.6 x sqrt5; column 2
-    // takes its stretch of w less the rising ramp's 0.3 / 2 (about 0.399), column 3 the rest
-    // (about 0.801), and nothing reaches column 4.
+    // segment's x at the row's lower edge, x = 3.4 (not to the piece's own end at 3.3), with half
+    // width w = 1 / sqrt5 and weight 0.6 x sqrt5; column 2 takes its stretch of w less the rising
+    // ramp's 0.4 / 2: 0.332 there and 0.868 in column 3, and nothing reaches column 4.
     const float w = 1.0f / std::sqrt(5.0f);
-    const float column2 = (w - 0.15f) * 0.6f * std::sqrt(5.0f);
+    const float column2 = (w - 0.2f) * 0.6f * std::sqrt(5.0f);
     Canvas steep(8, 10);
     steep.view.addSteepSegment(10, 8, 2.2f, 3.0f, 2.8f, 3.3f, 0.5f);
+    EXPECT_NEAR(steep.at(2, 2), 0.332f, 5e-4f);
+    EXPECT_NEAR(steep.at(3, 2), 0.868f, 5e-4f);
     EXPECT_NEAR(steep.at(2, 2), column2, 1e-5f);
     EXPECT_NEAR(steep.at(3, 2), 1.2f - column2, 1e-5f);
     EXPECT_EQ(steep.at(4, 2), 0.0f);

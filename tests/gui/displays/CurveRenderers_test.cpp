@@ -228,9 +228,9 @@ TEST_F(CurveRenderersTest, PeqGoldenPictureWithAnEqualiserResponse)
     ASSERT_NE(layer, nullptr);
     const uint32_t* pixels = plot.canvas();
     EXPECT_EQ(std::count(layer, layer + 160 * 80, 0xFF00FFFFu), std::count(pixels, pixels + 160 * 80, 0xFF00FFFFu));
-    EXPECT_EQ(fingerprint(plot, "peq-curve"), 16835707167972369453ull);
+    EXPECT_EQ(fingerprint(plot, "peq-curve"), 5211089446863614690ull);
     paint(plot, Size {160, 80});
-    EXPECT_EQ(fingerprint(plot, "peq-curve"), 16835707167972369453ull);
+    EXPECT_EQ(fingerprint(plot, "peq-curve"), 5211089446863614690ull);
 }
 
 TEST_F(CurveRenderersTest, MultibandGridOnlyForThisEditionsItem)
