@@ -5,11 +5,12 @@
 class CurveEditor;
 class PlotRenderer;
 
-// What the curve widgets (the equaliser curve editor, the multiband curve display) share: a
-// display whose size is twice its region's, whose pointer read-out follows every change of the
-// item and of the widget and goes when the widget is hidden, which is active while its item is
-// enabled, and whose background is filled only around its plot. The plot and the read-out graph
-// are members of the widget made from it. GUI thread only.
+// The base of the equaliser curve editor: a display whose size is twice its region's, whose
+// pointer read-out follows every change of the item and of the widget and goes when the widget is
+// hidden, which is active while its item is enabled, and whose background is filled only around
+// its plot. The plot and the read-out graph are members of the widget made from it. (The
+// multiband curve display keeps the display base's whole background fill and derives from the
+// display base itself.) GUI thread only.
 class CurveWidget : public DisplayWidget {
 public:
     void update() override;

@@ -1,5 +1,6 @@
 #include "gui/editors/MultibandCurve.h"
 
+#include "gui/host/LayoutRegion.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
 #include "params/SettingsItem.h"
@@ -7,7 +8,7 @@
 #include <algorithm>
 
 MultibandCurve::MultibandCurve(const GuiContext& context, SettingsItem* item)
-    : CurveWidget(context, &renderer_, &graph_), graph_(context, item), renderer_(context.theme, context.regions, item)
+    : DisplayWidget(context, &renderer_), graph_(context, item), renderer_(context.theme, context.regions, item)
 {
     cursorDelegate_.bind(this, &MultibandCurve::onPointerMove);
     binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isMbBandsItem);
@@ -45,4 +46,49 @@ bool MultibandCurve::applyCursor(HostWindow* window)
     setCursorIfHovered(window, cursorShape());
     refreshReadout();
     return pointerOver();
+}
+
+void MultibandCurve::update()
+{
+    refreshReadout();
+    DisplayWidget::update();
+}
+
+void MultibandCurve::childrenChanged()
+{
+    DisplayWidget::childrenChanged();
+    refreshReadout();
+}
+
+bool MultibandCurve::onSizeChanged()
+{
+    // Twice the region's size, not once.
+    if (region() != nullptr) {
+        const Size r = region()->size();
+        const Size fixed {2 * r.width, 2 * r.height};
+        if (fixed != fixedSize()) {
+            setFixedSize(fixed);
+            return true;
+        }
+    }
+    return DisplayWidget::onSizeChanged();
+}
+
+bool MultibandCurve::isItemActive() const
+{
+    const SettingsItem* item = renderer_.item();
+    return item != nullptr && item->enabled();
+}
+
+void MultibandCurve::updateVisibility()
+{
+    DisplayWidget::updateVisibility();
+    if (effectivelyHidden())
+        graph_.hideReadout();
+}
+
+void MultibandCurve::layoutChildren(bool force)
+{
+    DisplayWidget::layoutChildren(force);
+    refreshReadout();
 }

@@ -198,16 +198,27 @@ TEST_F(CurveEditorsTest, HidingTheCurveWidgetHidesItsReadout)
     RampSource ramp;
     auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
     ASSERT_EQ(peq->updateCurve(), 2048);
-    ShownRoot page;
     PeqCurveEditor editor(context, peq.get());
-    page.addChild(&editor);
-    editor.graph().updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 200);
-    page.sendMessage(EVENT_ESCAPE, nullptr);
-    ASSERT_FALSE(editor.graph().forcedHidden()) << "the page's escape does not reach the overlay";
+    {
+        ShownRoot page;
+        page.addChild(&editor);
+        editor.graph().updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 200);
+        page.sendMessage(EVENT_ESCAPE, nullptr);
+        ASSERT_FALSE(editor.graph().forcedHidden()) << "the page's escape does not reach the overlay";
+        page.forceHide();
+        EXPECT_TRUE(editor.graph().forcedHidden());
+        EXPECT_TRUE(editor.graph().marker().forcedHidden());
+        page.removeChild(&editor);
+    }
+    MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
+    MultibandCurve multiband(context, &bands);
+    ShownRoot page;
+    page.addChild(&multiband);
+    multiband.graph().updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 200);
+    ASSERT_FALSE(multiband.graph().forcedHidden());
     page.forceHide();
-    EXPECT_TRUE(editor.graph().forcedHidden());
-    EXPECT_TRUE(editor.graph().marker().forcedHidden());
-    page.removeChild(&editor);
+    EXPECT_TRUE(multiband.graph().forcedHidden()) << "the multiband display's read-out";
+    page.removeChild(&multiband);
 }
 
 TEST_F(CurveEditorsTest, EffectiveValueBetweenPointsAndBeyondTheResponse)
@@ -319,37 +330,55 @@ TEST_F(CurveEditorsTest, MultibandCurveTakesTwiceItsRegionsSizeAndShowsNoValueRe
 
 TEST_F(CurveEditorsTest, InactiveCurveShowsNothingOfAnEarlierFrameInItsPlotArea)
 {
-    // The curve's fill leaves the plot's area to the plot, which an inactive curve does not
-    // paint: what lies beneath there must still be drawn, never left from an earlier frame.
+    // The equaliser editor's fill leaves the plot's area to the plot, which an inactive curve
+    // does not paint: what lies beneath there must still be drawn, never left from an earlier
+    // frame. The multiband display fills its whole area, plot included, so it covers that area
+    // whether its plot paints or not.
     regions.region(RegionId::curveEditor).setSize(Size {60, 40});
     MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+    PeqCurveEditor editor(context, peq.get());
+    MultibandCurve multiband(context, &bands);
+    const struct {
+        Widget* widget;
+        SettingsItem* item;
+        const PlotRenderer* plot;
+        bool coversWhileInactive;
+        const char* what;
+    } curves[] = {
+        {&editor, peq.get(), &editor.plot(), false, "equaliser editor"},
+        {&multiband, &bands, &multiband.plot(), true, "multiband display"},
+    };
     WidgetStyle panelStyle;
     panelStyle.setColour(0xFF203040u, 0, 0, false);
-    ShownRoot root;
-    root.setStyle(&panelStyle);
-    MultibandCurve curve(context, &bands);
-    root.addChild(&curve);
-    ImageSurface surface;
-    const Size size {160, 100};
-    auto drawOver = [&](uint32_t stale) {
-        root.setForcedShown(true);
-        root.resize(size, false);
-        root.refreshCoveredAreas();
-        surface.resize(size);
-        surface.setClip(Rect {0, size.width, 0, size.height});
-        surface.fillClip(stale);
-        root.drawAt(surface, root.outerRect(), 3, true);
-        return std::vector<uint32_t>(surface.pixels(), surface.pixels() + size.width * size.height);
-    };
-    for (bool enabled : {true, false}) {
-        bands.setEnabled(enabled);
-        curve.childrenChanged();
-        ASSERT_EQ(curve.plot().visible(), enabled);
-        drawOver(0xFF000000u);
-        ASSERT_NE(curve.plot().canvas(), nullptr) << "the plot has a canvas of the content's size";
-        EXPECT_EQ(drawOver(0xFF00FFFFu), drawOver(0x80FF0000u)) << (enabled ? "active" : "inactive");
+    for (const auto& c : curves) {
+        ShownRoot root;
+        root.setStyle(&panelStyle);
+        root.addChild(c.widget);
+        ImageSurface surface;
+        const Size size {160, 100};
+        auto drawOver = [&](uint32_t stale) {
+            root.setForcedShown(true);
+            root.resize(size, false);
+            root.refreshCoveredAreas();
+            surface.resize(size);
+            surface.setClip(Rect {0, size.width, 0, size.height});
+            surface.fillClip(stale);
+            root.drawAt(surface, root.outerRect(), 3, true);
+            return std::vector<uint32_t>(surface.pixels(), surface.pixels() + size.width * size.height);
+        };
+        for (bool enabled : {true, false}) {
+            c.item->setEnabled(enabled);
+            c.widget->childrenChanged();
+            ASSERT_EQ(c.plot->visible(), enabled) << c.what;
+            drawOver(0xFF000000u);
+            ASSERT_NE(c.plot->canvas(), nullptr) << c.what << ": the plot has a canvas of the content's size";
+            EXPECT_EQ(drawOver(0xFF00FFFFu), drawOver(0x80FF0000u)) << c.what << (enabled ? ", active" : ", inactive");
+            EXPECT_EQ(c.widget->paintsOverItsArea(), enabled || c.coversWhileInactive)
+                << c.what << (enabled ? ", active" : ", inactive");
+        }
+        root.removeChild(c.widget);
     }
-    root.removeChild(&curve);
 }
 
 namespace {
