@@ -55,6 +55,26 @@ public:
     int32_t lastAvailable = 0;
     int32_t lastDeliverable = 0;
 
+    // The side's own virtual operations come first, in this order, then its open operations.
+    // Callers reach them through the device's input side (capturePart).
+
+    // Reads a block of n frames for the reader (instance, ioSlot, record 0): the channel pair into
+    // the interleaved block with the gain pair, replacing or adding; through the reader's
+    // resampler when it resamples. Frames the resampler could not produce keep what the block
+    // held (the raw frames of the read, then the block's earlier content); when adding, frames
+    // beyond the read add nothing. Engine service thread only (it uses the side's scratch block).
+    virtual void readChannels(int instance, int ioSlot, int n, const int channels[2], float* block,
+                              const float gains[2], bool accumulate);
+    // Frames the reader (instance, slot, record) can take now: -1 while the instance is not
+    // synchronised; else the ring distance from its read position, or with resampling what the
+    // resampler can deliver from it. Stores the counts and sets both advance flags when positive.
+    virtual int availableFor(int instance, int slot, int record);
+    // With the capture prepared: the ring length and the frames from the reader of (instance,
+    // slot, record 0) to the write position (less the reserve with the flag, not below 0) and
+    // true. Otherwise 1, 1 and false. Without the reserve it is also the input's fill query, which
+    // the processing thread asks once per status recording: it reads atomics only and never waits.
+    virtual bool ringPosition(int instance, bool subtractReserve, int slot, int32_t& length, int32_t& distance);
+
     // The side's first open: it keeps the six values. A device that serves both directions opens
     // both sides here at once.
     virtual void openDevice(const DeviceOpenParameters& parameters) { inputParameters_ = parameters; }
@@ -86,25 +106,6 @@ public:
     // then the write position moves on, instances that asked for it are placed at it, and the
     // engine is woken. Real-time safe.
     void captureFrames(const float* interleaved, int frames, int streamChannels);
-
-    // Reads a block of n frames for the reader (instance, ioSlot, record 0): the channel pair into
-    // the interleaved block with the gain pair, replacing or adding; through the reader's
-    // resampler when it resamples. Frames the resampler could not produce keep what the block
-    // held (the raw frames of the read, then the block's earlier content); when adding, frames
-    // beyond the read add nothing. Engine service thread only (it uses the side's scratch block).
-    void readChannels(int instance, int ioSlot, int n, const int channels[2], float* block,
-                      const float gains[2], bool accumulate);
-
-    // Frames the reader (instance, slot, record) can take now: -1 while the instance is not
-    // synchronised; else the ring distance from its read position, or with resampling what the
-    // resampler can deliver from it. Stores the counts and sets both advance flags when positive.
-    int availableFor(int instance, int slot, int record);
-
-    // With the capture prepared: the ring length and the frames from the reader of (instance,
-    // slot, record 0) to the write position (less the reserve with the flag, not below 0) and
-    // true. Otherwise 1, 1 and false. Without the reserve it is also the input's fill query, which
-    // the processing thread asks once per status recording: it reads atomics only and never waits.
-    bool ringPosition(int instance, bool subtractReserve, int slot, int32_t& length, int32_t& distance);
 
 protected:
     DeviceInput();

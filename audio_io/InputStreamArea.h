@@ -19,7 +19,10 @@ struct InputStreamArea {
 
     // A new area of the owner's input side for a device index: no stream, sample rate 1, every
     // count, word and flag 0 and every text empty; the events are created unsignalled.
+    // The events are created once the rate window, the other fields and the error text are
+    // built.
     InputStreamArea(DeviceInput* side, int32_t index);
+    ~InputStreamArea();
     InputStreamArea(const InputStreamArea&) = delete;
     InputStreamArea& operator=(const InputStreamArea&) = delete;
 
@@ -29,8 +32,12 @@ struct InputStreamArea {
     // The stream has been started / is open and not yet started.
     std::atomic<bool> running {false};
     std::atomic<bool> opened {false};
-    // Auto-reset events; the first is signalled whenever a stop of the stream ends it.
-    Event events[3];
+    // Auto-reset events; the first is signalled whenever a stop of the stream ends it. They keep
+    // their place among the fields, but the constructor creates them only once every other field
+    // is built (a union member is built only when the constructor says so).
+    union {
+        Event events[3];
+    };
     // The stream has called back since it was opened: an earlier open or start error no longer
     // shows.
     std::atomic<bool> flowing {false};

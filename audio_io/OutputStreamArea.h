@@ -20,7 +20,9 @@ struct OutputStreamArea {
 
     // A new area of the owner's output side for a device index: no stream, sample rate 1, every
     // count, word and flag 0 and every text empty; the mutex is free and the events unsignalled.
+    // The mutex is created first, the two events after it.
     OutputStreamArea(OutputChannelBank* side, int32_t index);
+    ~OutputStreamArea();
     OutputStreamArea(const OutputStreamArea&) = delete;
     OutputStreamArea& operator=(const OutputStreamArea&) = delete;
 
@@ -33,8 +35,12 @@ struct OutputStreamArea {
     // The stream has been started / is open and not yet started.
     std::atomic<bool> running {false};
     std::atomic<bool> opened {false};
-    // Auto-reset events.
-    Event events[2];
+    // Auto-reset events. They keep their place among the fields, but the constructor creates
+    // them only once every other field is built, the mutex among them (a union member is built
+    // only when the constructor says so).
+    union {
+        Event events[2];
+    };
     // The stream has called back since it was opened: an earlier open or start error no longer
     // shows.
     std::atomic<bool> flowing {false};

@@ -1,7 +1,9 @@
 #include "TestDevice.h"
+#include "audio_io/EngineInputList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,6 +28,30 @@ void capture(TestDevice& device, int base, int count)
     }
     device.captureFrames(frames.data(), count, 2);
 }
+
+// A device whose input side gives answers of its own to the side's operations, so that a test
+// sees whether a caller reaches the device's answer or only the side's.
+class AnsweringDevice final : public DeviceInput, public OutputChannelBank {
+public:
+    AnsweringDevice()
+    {
+        channelValues[0].set(1);
+        prepareCapture(2, 16);
+        captureFrames(nullptr, 0, 2); // synchronised for every instance
+    }
+    OutputChannelBank* streamTable() override { return this; }
+    void readChannels(int, int, int n, const int[2], float* block, const float[2], bool) override
+    {
+        std::fill(block, block + 2 * n, 5.0f);
+    }
+    int availableFor(int, int, int) override { return 77; }
+    bool ringPosition(int, bool, int, int32_t& length, int32_t& distance) override
+    {
+        length = 11;
+        distance = 7;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -189,4 +215,34 @@ TEST(DeviceInput, ChannelResetFreesEveryChannel)
         EXPECT_EQ(device.channels[c].committed(), ChannelAssignment::unassigned());
         EXPECT_FALSE(device.channelInStream[c].load());
     }
+}
+
+// Reading a block, the availability and the fill query are operations of the input side's
+// interface: a device answers them itself, and the program's callers, which reach the device
+// through its input side, get the device's answers.
+TEST(DeviceInput, TheSidesOwnOperationsAreTheDevicesAnswersThroughItsInputSide)
+{
+    AnsweringDevice device;
+    EngineInputList list(0);
+    list.buildRecords();
+    list.resetRecords(true, false);
+    DeviceSlot& slot = list.record(0).deviceSlot;
+    slot.enabled.set(true);
+    slot.sampleRate.set(48000);
+    slot.leftChannel.set(0);
+    slot.rightChannel.set(1);
+    slot.device = &device;
+    slot.open = true;
+
+    std::vector<float> block(8, 0.0f);
+    EXPECT_TRUE(list.gatherBlock(0, 4, block.data(), false));
+    EXPECT_EQ(block, std::vector<float>(8, 5.0f));
+    EXPECT_EQ(list.availableFrames(false, 0, 256), 77);
+    DeviceInput* input = static_cast<SoundCardDevice&>(device).capturePart();
+    ASSERT_NE(input, nullptr);
+    int32_t length = 0;
+    int32_t distance = 0;
+    EXPECT_TRUE(input->ringPosition(0, false, 0, length, distance));
+    EXPECT_EQ(length, 11);
+    EXPECT_EQ(distance, 7);
 }

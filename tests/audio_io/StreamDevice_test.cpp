@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -126,6 +128,58 @@ TEST_F(StreamFixture, EachAreaBelongsToItsSideAndTheInputsFirstEventTellsAStop)
     EXPECT_FALSE(in->events[0].wait(0)); // auto-reset: told once
     EXPECT_FALSE(in->events[1].isSet());
     EXPECT_FALSE(in->events[2].isSet());
+}
+
+// Every event of both areas is an auto-reset event that the open creates unsignalled: one set
+// lets one wait through.
+TEST_F(StreamFixture, EveryEventOfBothAreasIsCreatedUnsignalledAndResetsItself)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    ASSERT_NE(device.inputArea(), nullptr);
+    ASSERT_NE(device.outputArea(), nullptr);
+    Event* const events[] = {&device.inputArea()->events[0], &device.inputArea()->events[1],
+                             &device.inputArea()->events[2], &device.outputArea()->events[0],
+                             &device.outputArea()->events[1]};
+    for (std::size_t i = 0; i < std::size(events); ++i) {
+        EXPECT_FALSE(events[i]->isSet()) << "event " << i;
+        events[i]->set();
+        EXPECT_TRUE(events[i]->wait(0)) << "event " << i;
+        EXPECT_FALSE(events[i]->wait(0)) << "event " << i;
+    }
+}
+
+// The areas' fields lie in memory in their order, the events too, which the areas create after
+// every other field (the output area after its mutex).
+TEST_F(StreamFixture, TheAreasFieldsLieInTheirOrder)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    const InputStreamArea* in = device.inputArea();
+    const OutputStreamArea* out = device.outputArea();
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    const auto at = [](const auto& field) { return reinterpret_cast<std::uintptr_t>(&field); };
+    const std::uintptr_t input[] = {
+        at(in->running),      at(in->opened),       at(in->events),         at(in->flowing),
+        at(in->rateWindow),   at(in->reservedA),    at(in->owner),          at(in->reservedB),
+        at(in->stopping),     at(in->sampleRate),   at(in->deviceIndex),    at(in->channelCount),
+        at(in->sampleBytes),  at(in->reservedFloats), at(in->errorText),    at(in->stream),
+        at(in->underflows),   at(in->overflows),    at(in->releaseRequested), at(in->busy),
+        at(in->deviceName),   at(in->identity),     at(in->display),        at(in->usable),
+        at(in->startDone)};
+    for (std::size_t i = 1; i < std::size(input); ++i)
+        EXPECT_LT(input[i - 1], input[i]) << "input field " << i;
+    const std::uintptr_t output[] = {
+        at(out->reservedA),    at(out->callbackFrames), at(out->running),       at(out->opened),
+        at(out->events),       at(out->flowing),        at(out->rateWindow),    at(out->deviceIndex),
+        at(out->reservedB),    at(out->stopping),       at(out->sampleRate),    at(out->channelCount),
+        at(out->sampleBytes),  at(out->startDone),      at(out->reservedC),     at(out->releaseRequested),
+        at(out->busy),         at(out->reservedWords),  at(out->errorText),     at(out->mutex),
+        at(out->stream),       at(out->underflows),     at(out->overflows),     at(out->deviceName),
+        at(out->identity),     at(out->display),        at(out->usable),        at(out->owner)};
+    for (std::size_t i = 1; i < std::size(output); ++i)
+        EXPECT_LT(output[i - 1], output[i]) << "output field " << i;
 }
 
 TEST_F(StreamFixture, AnUnknownDeviceKeepsItsErrorAfterTheOpen)
