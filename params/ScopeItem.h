@@ -153,6 +153,8 @@ public:
     // Copies the count newest entries of the slot's window from the ring and from the second ring
     // into first and second (oldest first), each times the ring's oversampling; entries below
     // drawn - 1 are kept. Nothing without a ring; second stays untouched without a second ring.
+    // The goniometer kind has no fields of its own: the second capture it reads is the item's
+    // second capture, so every scope item built with one answers this read.
     void readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn) override;
     // Whether the trigger is searched within a fixed 0.1 s instead of the time offset the caller
     // gives (as built).
