@@ -56,6 +56,10 @@ public:
     // Spectrum points from 0 Hz to the upper display frequency for a window of n samples:
     // trunc(0.5 + n x min(0.5, upper / effective rate)): 0 for an upper frequency of 0, negative
     // for a negative one (held to INT32_MIN); the display draws nothing for 0 or less.
+    // The item keeps its upper display frequency in whole Hz rather than a horizontal scale of
+    // its own, and answers a whole count of points rather than a fractional position, because the
+    // composite-signal renderer spreads exactly that many spectrum values over its width; its step
+    // per point is still at most half a unit.
     int32_t samplePosition(int32_t n) const;
     // The spectrum analyser, built with the item.
     const SpectrumAnalyser& analyser() const { return *analyser_; }

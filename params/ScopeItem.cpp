@@ -246,8 +246,10 @@ void ScopeItem::ensureCapacity(int slot, int32_t size)
     const auto bytes = static_cast<std::size_t>(size);
     bitmapA_[i].reset(new (std::nothrow) uint8_t[bytes]());
     bitmapB_[i].reset(hasSecondBuffers_ ? new (std::nothrow) uint8_t[bytes]() : nullptr);
-    // Storage that could not be had is not recorded as there: the renderer then draws nothing
-    // rather than writing through a missing bitmap.
+    // Mend of a fault: storage that could not be had is not recorded as there (capacity 0, both
+    // bitmaps null). Recording the new capacity over a missing bitmap would let the next reset
+    // and the renderer write size bytes through it; this way the renderer draws nothing and the
+    // next growth tries again.
     const bool complete = bitmapA_[i] != nullptr && (!hasSecondBuffers_ || bitmapB_[i] != nullptr);
     if (!complete) {
         bitmapA_[i].reset();

@@ -153,6 +153,8 @@ public:
     // Copies the count newest entries of the slot's window from the ring and from the second ring
     // into first and second (oldest first), each times the ring's oversampling; entries below
     // drawn - 1 are kept. Nothing without a ring; second stays untouched without a second ring.
+    // The goniometer kind has no fields of its own: the second capture it reads is the item's
+    // second capture, so every scope item built with one answers this read.
     void readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn) override;
     // Whether the trigger is searched within a fixed 0.1 s instead of the time offset the caller
     // gives (as built).
@@ -241,10 +243,16 @@ private:
     // Copies one ring's window for readSamplePairs.
     void copyPairWindow(CaptureRing& ring, int32_t index, float* out, int32_t count, int32_t first, float offset);
 
-    // The fields stand in the item's own order: planes and their sizes, the captures and the
-    // short-window switch, the follow chain, the slot lags, the zoom, the marks, the slot locks,
-    // the plot sources and last the slot base. Fields of this item's own that the order does not
-    // name come after them.
+    // The fields stand in the item's own order: planes and their sizes, the second-plane switch,
+    // the captures, the read positions, the follow chain, the slot lags, the fixed window, the
+    // drift correction, the slot values, the marks and the slot step records (the plot sources).
+    // Three fields of the value-item side's order sit among them where that order puts them: the
+    // short-window switch between the captures and the read positions, the zoom's settling time
+    // after the fixed window (behind the drift correction, which the item's table places right
+    // after the fixed window: both orders give that place a float kept by readNewSamples, and the
+    // two are kept apart, the settling time running down, the drift correction staying 0), and the
+    // slot locks before the plot sources; the slot base follows the plot sources. Fields that
+    // neither order names come last.
     std::unique_ptr<uint8_t[]> bitmapA_[kDisplaySlots];
     std::unique_ptr<uint8_t[]> bitmapB_[kDisplaySlots];
     int32_t bitmapCapacity_[kDisplaySlots] = {};
@@ -264,6 +272,9 @@ private:
     ScopeItem* followers_[kMaxFollowers] = {};
     float timeOffset_[kDisplaySlots] = {};
     uint8_t fixedSpan_;
+    // State of the sample reader's clock-drift correction (the reader keeps its timing in the
+    // capture ring, so this stays 0).
+    float driftCorrection_ = 0.0f;
     // The zoom's settling time.
     float zoomSettle_ = 0.0f;
     float lastValue_[kDisplaySlots];
@@ -274,9 +285,6 @@ private:
     // Each slot's plot source.
     PlotSource sources_[kDisplaySlots];
     int32_t slotBase_ = 0;
-    // Beside the fields above: the state of the sample reader's clock-drift correction (the
-    // reader keeps its timing in the capture ring, so this stays 0) and whether each slot's window
-    // waits for the rings to hold it.
-    float driftCorrection_ = 0.0f;
+    // Beside the fields above: whether each slot's window waits for the rings to hold it.
     bool readDeferred_[kDisplaySlots] = {};
 };

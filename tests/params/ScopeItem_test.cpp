@@ -4,6 +4,7 @@
 #include "core/CaptureRing.h"
 #include "params/ViewContext.h"
 #include "params/WidgetKind.h"
+#include "platform/CSimpleMutex.h"
 
 #include "tests/params/FakeItemHost.h"
 
@@ -48,6 +49,45 @@ struct ShortWindowField {
 struct SourcesField {
     using type = PlotSource (ScopeItem::*)[ScopeItem::kDisplaySlots];
 };
+struct BitmapAField {
+    using type = std::unique_ptr<uint8_t[]> (ScopeItem::*)[ScopeItem::kDisplaySlots];
+};
+struct BitmapBField {
+    using type = std::unique_ptr<uint8_t[]> (ScopeItem::*)[ScopeItem::kDisplaySlots];
+};
+struct BitmapCapacityField {
+    using type = int32_t (ScopeItem::*)[ScopeItem::kDisplaySlots];
+};
+struct BitmapLengthField {
+    using type = int32_t (ScopeItem::*)[ScopeItem::kDisplaySlots];
+};
+struct SecondBuffersField {
+    using type = uint8_t ScopeItem::*;
+};
+struct FollowerCountField {
+    using type = int ScopeItem::*;
+};
+struct FollowersField {
+    using type = ScopeItem* (ScopeItem::*)[ScopeItem::kMaxFollowers];
+};
+struct DriftCorrectionField {
+    using type = float ScopeItem::*;
+};
+struct ZoomSettleField {
+    using type = float ScopeItem::*;
+};
+struct LastValueField {
+    using type = float (ScopeItem::*)[ScopeItem::kDisplaySlots];
+};
+struct ResetPendingField {
+    using type = bool ScopeItem::*;
+};
+struct DetailedModeField {
+    using type = bool ScopeItem::*;
+};
+struct SlotMutexesField {
+    using type = std::unique_ptr<CSimpleMutex[]> ScopeItem::*;
+};
 CaptureField::type memberOf(CaptureField);
 SecondCaptureField::type memberOf(SecondCaptureField);
 LastPositionField::type memberOf(LastPositionField);
@@ -58,6 +98,19 @@ SlotBaseField::type memberOf(SlotBaseField);
 RestartMarkField::type memberOf(RestartMarkField);
 ShortWindowField::type memberOf(ShortWindowField);
 SourcesField::type memberOf(SourcesField);
+BitmapAField::type memberOf(BitmapAField);
+BitmapBField::type memberOf(BitmapBField);
+BitmapCapacityField::type memberOf(BitmapCapacityField);
+BitmapLengthField::type memberOf(BitmapLengthField);
+SecondBuffersField::type memberOf(SecondBuffersField);
+FollowerCountField::type memberOf(FollowerCountField);
+FollowersField::type memberOf(FollowersField);
+DriftCorrectionField::type memberOf(DriftCorrectionField);
+ZoomSettleField::type memberOf(ZoomSettleField);
+LastValueField::type memberOf(LastValueField);
+ResetPendingField::type memberOf(ResetPendingField);
+DetailedModeField::type memberOf(DetailedModeField);
+SlotMutexesField::type memberOf(SlotMutexesField);
 
 template <typename Field, typename Field::type Member>
 struct FieldAccess {
@@ -73,6 +126,19 @@ template struct FieldAccess<SlotBaseField, &ScopeItem::slotBase_>;
 template struct FieldAccess<RestartMarkField, &ScopeItem::restartMark_>;
 template struct FieldAccess<ShortWindowField, &ScopeItem::shortWindowAllowed_>;
 template struct FieldAccess<SourcesField, &ScopeItem::sources_>;
+template struct FieldAccess<BitmapAField, &ScopeItem::bitmapA_>;
+template struct FieldAccess<BitmapBField, &ScopeItem::bitmapB_>;
+template struct FieldAccess<BitmapCapacityField, &ScopeItem::bitmapCapacity_>;
+template struct FieldAccess<BitmapLengthField, &ScopeItem::bitmapLength_>;
+template struct FieldAccess<SecondBuffersField, &ScopeItem::hasSecondBuffers_>;
+template struct FieldAccess<FollowerCountField, &ScopeItem::followerCount_>;
+template struct FieldAccess<FollowersField, &ScopeItem::followers_>;
+template struct FieldAccess<DriftCorrectionField, &ScopeItem::driftCorrection_>;
+template struct FieldAccess<ZoomSettleField, &ScopeItem::zoomSettle_>;
+template struct FieldAccess<LastValueField, &ScopeItem::lastValue_>;
+template struct FieldAccess<ResetPendingField, &ScopeItem::resetPending_>;
+template struct FieldAccess<DetailedModeField, &ScopeItem::detailedMode_>;
+template struct FieldAccess<SlotMutexesField, &ScopeItem::slotMutexes_>;
 
 template <typename Field>
 const char* fieldAddress(const ScopeItem& item)
@@ -161,18 +227,35 @@ TEST_F(ScopeItemTest, RestartMarkIsSharedByAllSlots)
     EXPECT_EQ(item->takeAdvance(2), 5);
 }
 
-// The item's fields in their order: capture, short-window switch, followed item, restart mark,
-// the plot sources, and last the slot base.
+// The item's fields in their order: the planes and their sizes, the second-plane switch, the
+// captures, the short-window switch, the read positions, the follow chain, the slot lags, the
+// fixed window with the drift correction right behind it, the zoom's settling time, the slot
+// values, the marks, the slot locks, the plot sources, and last the slot base.
 TEST_F(ScopeItemTest, FieldsStandInTheirOrder)
 {
     auto item = make(&capture);
     const std::vector<const char*> order = {
-        fieldAddress<CaptureField>(*item),      fieldAddress<ShortWindowField>(*item),
-        fieldAddress<FollowedField>(*item),     fieldAddress<RestartMarkField>(*item),
-        fieldAddress<SourcesField>(*item),      fieldAddress<SlotBaseField>(*item),
+        fieldAddress<BitmapAField>(*item),         fieldAddress<BitmapBField>(*item),
+        fieldAddress<BitmapCapacityField>(*item),  fieldAddress<BitmapLengthField>(*item),
+        fieldAddress<SecondBuffersField>(*item),   fieldAddress<CaptureField>(*item),
+        fieldAddress<SecondCaptureField>(*item),   fieldAddress<ShortWindowField>(*item),
+        fieldAddress<LastPositionField>(*item),    fieldAddress<FollowedField>(*item),
+        fieldAddress<FollowerCountField>(*item),   fieldAddress<FollowersField>(*item),
+        fieldAddress<TimeOffsetField>(*item),      fieldAddress<FixedSpanField>(*item),
+        fieldAddress<DriftCorrectionField>(*item), fieldAddress<ZoomSettleField>(*item),
+        fieldAddress<LastValueField>(*item),       fieldAddress<RestartMarkField>(*item),
+        fieldAddress<ResetPendingField>(*item),    fieldAddress<DetailedModeField>(*item),
+        fieldAddress<SlotMutexesField>(*item),     fieldAddress<SourcesField>(*item),
+        fieldAddress<SlotBaseField>(*item),
     };
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    // The drift correction is the float that comes right after the fixed window.
+    const auto fixedEnd = reinterpret_cast<std::uintptr_t>(fieldAddress<FixedSpanField>(*item)) + 1;
+    const std::size_t align = alignof(float);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fieldAddress<DriftCorrectionField>(*item)),
+              (fixedEnd + align - 1) / align * align);
+    EXPECT_EQ(item->driftCorrection(), 0.0f);
 }
 
 // The readers' fields in the item's order: the two captures and the short-window switch, then
