@@ -221,14 +221,6 @@ void ChainContext::deleteBlocks()
 
 std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource* placements)
 {
-    auto context = std::make_unique<ChainContext>(8, 7, placements);
-    context->startSecondThread(0);
-    context->markSlotReady(0);
-    return context;
-}
-
-std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource* placements, const std::nothrow_t&)
-{
     std::unique_ptr<ChainContext> context(new (std::nothrow) ChainContext(8, 7, placements));
     if (context == nullptr)
         return nullptr;

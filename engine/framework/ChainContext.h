@@ -145,11 +145,10 @@ public:
     ChainContext(const ChainContext&) = delete;
     ChainContext& operator=(const ChainContext&) = delete;
 
-    // The context of framework B (ring 8, seven slots), slot 0's storage and second thread started.
+    // The context of framework B (ring 8, seven slots), slot 0's storage and second thread
+    // started; null (after the allocation message) when the context's storage cannot be had. An
+    // exception of its construction still releases the storage and passes on.
     static std::unique_ptr<ChainContext> forFrameworkB(const PlacementSource* placements);
-    // The same, but null (after the allocation message) when the context's storage cannot be
-    // had; an exception of its construction still releases the storage and passes on.
-    static std::unique_ptr<ChainContext> forFrameworkB(const PlacementSource* placements, const std::nothrow_t&);
     // The context of framework A (ring 4, three slots).
     static std::unique_ptr<ChainContext> forFrameworkA(const PlacementSource* placements);
 

@@ -529,7 +529,7 @@ void InstanceProcessor::buildChainContextB()
     // goes on: framework B without a context launches no block, and the instance processes
     // nothing (runSamples, feedProcessingRings). The context is stored only once it is complete:
     // an exception of its construction releases it and leaves chainContextB_ empty.
-    std::unique_ptr<ChainContext> context = ChainContext::forFrameworkB(this, std::nothrow);
+    std::unique_ptr<ChainContext> context = ChainContext::forFrameworkB(this);
     if (context == nullptr)
         return;
     // The context reads the capture blocks its chain body writes (set slots 2, 16, 17, 20 and 21

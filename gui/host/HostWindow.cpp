@@ -1147,12 +1147,6 @@ bool HostWindow::presentRect(const OsRect& rect)
     return os_.present(surface_->pixels(), surface_->width(), surface_->height(), {rect});
 }
 
-void HostWindow::applyTimerPlacement(const CpuPlacement& placement)
-{
-    placeTimerThread(placement);
-    keepDrawPlacement(placement);
-}
-
 void HostWindow::placeTimerThread(const CpuPlacement& placement)
 {
     timers_.applyPlacement(placement);

@@ -376,12 +376,9 @@ public:
     void show(ShowCommand command) { modes_.show(command); }
     // Brings the window back from minimised or the tray (the tray's Open, a second copy).
     void bringBack();
-    // Places the window's timer thread by the CPU placement of the GUI threads, and keeps the
-    // placement for the draw thread, which applies it to itself after its next copy (once a
-    // frame).
-    void applyTimerPlacement(const CpuPlacement& placement);
-    // Its two halves: the timer thread placed (when it runs and the placement differs from what
-    // it has), and the placement kept for the draw thread's next copy.
+    // The CPU placement of the GUI threads for the window's other threads: the timer thread
+    // placed (when it runs and the placement differs from what it has), and the placement kept
+    // for the draw thread, which applies it to itself after its next copy (once a frame).
     void placeTimerThread(const CpuPlacement& placement);
     void keepDrawPlacement(const CpuPlacement& placement);
     // Places the calling thread, the window's own (the thread that handles its events), by the

@@ -53,14 +53,3 @@ void WindowMap::erase(uint32_t id)
     windows_.erase(id);
 }
 
-bool WindowMap::contains(uint32_t id)
-{
-    MapHold hold(mutex_);
-    return windows_.find(id) != windows_.end();
-}
-
-std::size_t WindowMap::size()
-{
-    MapHold hold(mutex_);
-    return windows_.size();
-}

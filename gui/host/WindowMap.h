@@ -3,7 +3,6 @@
 #include "platform/CSimpleMutex.h"
 #include "platform/OsWindow.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
@@ -48,9 +47,6 @@ public:
     void enter(uint32_t id, HostWindow* window);
     // The OS window of the id is being destroyed: its entry goes.
     void erase(uint32_t id);
-    // Whether the id has an entry (with or without a window), without entering it.
-    bool contains(uint32_t id);
-    std::size_t size();
 
 private:
     CSimpleMutex mutex_;

@@ -623,24 +623,27 @@ TEST(InstanceConstruction, TheLargeObjectsLiveOnAlignedStorage)
     const struct {
         const char* name;
         std::size_t size;
-        std::function<void()> build;
+        // True when the object was had after all (the processor and the hub throw instead; the
+        // chain context answers null, which the construction goes on without).
+        std::function<bool()> build;
     } objects[] = {
-        {"processor", sizeof(InstanceProcessor), [&] { auto q = std::make_unique<InstanceProcessor>(nullptr, &start.start); }},
-        {"hub", sizeof(IoHub), [] { auto hub = std::make_unique<IoHub>(0); }},
-        {"chain context", sizeof(ChainContext), [] { auto context = ChainContext::forFrameworkB(nullptr); }},
+        {"processor", sizeof(InstanceProcessor),
+         [&] { return std::make_unique<InstanceProcessor>(nullptr, &start.start) != nullptr; }},
+        {"hub", sizeof(IoHub), [] { return std::make_unique<IoHub>(0) != nullptr; }},
+        {"chain context", sizeof(ChainContext), [] { return ChainContext::forFrameworkB(nullptr) != nullptr; }},
     };
     for (const auto& o : objects) {
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(0);
-        bool threw = false;
+        bool refused = false;
         try {
-            o.build();
+            refused = !o.build();
         } catch (const std::bad_alloc&) {
-            threw = true;
+            refused = true;
         }
         fail_aligned_allocation_after(-1);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(threw) << o.name;
+        EXPECT_TRUE(refused) << o.name;
         EXPECT_EQ(err, "Memory allocation of size " + std::to_string(o.size) + " failed.\n") << o.name;
     }
 }

@@ -393,7 +393,8 @@ TEST_F(DrawThreadWindow, ANewDrawThreadIsPlacedBeforeItsFirstCopy)
     HostWindow window(nullptr);
     api.window = &window;
     window.setDrawPlacementApi(api);
-    window.applyTimerPlacement({3, 0xF0, true});
+    window.placeTimerThread({3, 0xF0, true});
+    window.keepDrawPlacement({3, 0xF0, true});
     std::string reason;
     ASSERT_TRUE(window.loadWindowSizes("Placement test", reason)) << reason;
     EXPECT_EQ(window.runFrame(), 0);

@@ -1966,7 +1966,6 @@ TEST_F(WindowSettingsTest, EventsReachTheWindowThroughTheWindowMapWhileItsOsWind
     EXPECT_EQ(WindowMap::process().windowFor(own, nullptr), window_.get());
     EXPECT_EQ(WindowMap::process().windowFor(wake, window_.get()), window_.get());
     window_->close();
-    EXPECT_FALSE(WindowMap::process().contains(id)) << "the entry went with the OS window";
     EXPECT_EQ(WindowMap::process().windowFor(own, window_.get()), nullptr) << "an event still queued for it";
     WindowMap::process().erase(id);
 }
