@@ -75,6 +75,22 @@ TEST_F(MeterItemsTest, ScaleFactorDependsOnlyOnTheRangeMagnitude)
     EXPECT_EQ(LevelScale::resamplerSecond().labelStep, 25);
 }
 
+// The two fixed ranges of the resampler read-out are constants of the program: complete before
+// any code runs, the GUI included, and never built on a first request.
+TEST(LevelScaleTest, TheFixedResamplerRangesAreInPlaceBeforeAnyCodeRuns)
+{
+    constexpr const LevelScale& first = LevelScale::resamplerFirst();
+    constexpr const LevelScale& second = LevelScale::resamplerSecond();
+    static_assert(first.labelKind == 2 && first.flag == 0 && first.span == 4 && first.start == -2 &&
+                  first.labelStep == 1 && first.valueA == 1 && first.valueB == -1 &&
+                  first.unitFactor == 0.108573616f);
+    static_assert(second.labelKind == 2 && second.flag == 0 && second.span == 100 && second.start == 0 &&
+                  second.labelStep == 25 && second.valueA == 5 && second.valueB == -1 &&
+                  second.unitFactor == 0.0043429444f);
+    EXPECT_EQ(&first, &LevelScale::resamplerFirst()) << "one record for the whole program";
+    EXPECT_EQ(&second, &LevelScale::resamplerSecond());
+}
+
 TEST_F(MeterItemsTest, MeteringItemLabelLayoutAndInfo)
 {
     MeteringItem m(&host, data.get(), 10622, 30, -30, 6, 1, 0);
