@@ -55,7 +55,9 @@ public:
     // the view is marked changed (forced). A new status text, or one that goes away, sets all the
     // item's marks and queues it; it redraws the values only with a change.
     void updateView(int view, float delay);
-    // The per-frame tick updates the local screen's view.
+    // The base item's per-frame pair serves as the read-out's view update: wantsTicks answers
+    // that it has one, and the tick, which the model's per-frame pass runs for every listed item
+    // a widget shows, updates the local screen's view (0) by the display delay.
     bool wantsTicks() const override { return true; }
     void tick(float displayDelay) override { updateView(0, displayDelay); }
     // The status text when its source is active and it is not empty.
@@ -104,10 +106,11 @@ private:
     const int32_t mode_;
     int32_t drawnMode_ = -1;
     char text_[kTextSize] = {};
-    // The kept values per display slot (-1: no value). The sixth, held, is kept as the float the
-    // history hands over (the held extreme of its first two series, a level like the others),
-    // not as a whole number: cut to an integer, every extreme below full scale would read 0 and
-    // a change of it alone would no longer redraw the view.
+    // The kept values per display slot (-1: no value).
+    // Mend of a fault: the sixth, held, is kept as the float the history hands over (the held
+    // extreme of its first two series, a level from 0 to 1 like the others), not as a 32-bit
+    // whole number: cut to an integer, every extreme below full scale would read 0, read would
+    // hand on a wrong level and a change of it alone would no longer redraw the view.
     SlotValues valueM_ = kNoValues;
     SlotValues valueA_ = kNoValues;
     SlotValues valueG_ = kNoValues;
