@@ -109,10 +109,6 @@ private:
     // A second selection, as the scale keeps a first one: none (-1) on every read-out made so far.
     int32_t secondSelection_ = -1;
     int32_t last_;
-    // Twelve tables of one pair (A, B) per display slot: tables 0 to 5 the values the slot shows
-    // (extra value, series 1 to 4, window value), 6 to 11 the same at the slot's last update.
-    std::array<std::array<std::array<float, 2>, kSlotCount>, 2 * kPairs> tables_;
-    SlotFlags slotForce_{1};
     int32_t firstLimit_ = 0;
     int32_t holdValue_ = -1;
     // Switched by the audio road's hand-over thread, read where the read-out is drawn.
@@ -120,6 +116,10 @@ private:
     int32_t overrideValue_ = -1;
     float holdTimerA_ = 0.0f;
     float holdTimerB_ = 0.0f;
+    // Twelve tables of one pair (A, B) per display slot: tables 0 to 5 the values the slot shows
+    // (extra value, series 1 to 4, window value), 6 to 11 the same at the slot's last update.
+    std::array<std::array<std::array<float, 2>, kSlotCount>, 2 * kPairs> tables_;
+    SlotFlags slotForce_{1};
     bool wasHoldingA_ = false;
     bool wasHoldingB_ = false;
     uint8_t historyFlag_ = 0;

@@ -12,16 +12,6 @@ float LevelScale::unitFactorOf(int32_t span)
     return 0.43429446f / magnitude;
 }
 
-namespace {
-
-LevelScale withFactor(LevelScale scale, float unitFactor)
-{
-    scale.unitFactor = unitFactor;
-    return scale;
-}
-
-} // namespace
-
 LevelScale LevelScale::make(int32_t labelKind, int32_t span, int32_t start, int32_t labelStep, int32_t valueA)
 {
     LevelScale s;
@@ -33,20 +23,6 @@ LevelScale LevelScale::make(int32_t labelKind, int32_t span, int32_t start, int3
     s.valueB = -1;
     s.unitFactor = unitFactorOf(span);
     return s;
-}
-
-const LevelScale& LevelScale::resamplerFirst()
-{
-    static const LevelScale scale = withFactor(make(2, 4, -2, 1, 1), 0.108573616f);
-    return scale;
-}
-
-const LevelScale& LevelScale::resamplerSecond()
-{
-    // The fixed ranges carry their factors as given, not computed: for the span of 100 the
-    // quotient lies one step above the factor this range has always had.
-    static const LevelScale scale = withFactor(make(2, 100, 0, 25, 5), 0.0043429444f);
-    return scale;
 }
 
 void LevelScale::exportMeterInfo(StateWords& out, int32_t meterMode) const

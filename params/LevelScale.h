@@ -32,7 +32,27 @@ struct LevelScale {
     // The unit factor of a span: 0.43429446 / |span| in single precision, or 1.0 for 0.
     static float unitFactorOf(int32_t span);
     // The two fixed ranges of the resampler read-out (percentage scales), with their fixed factors
-    // 0.108573616 and 0.0043429444.
-    static const LevelScale& resamplerFirst();
-    static const LevelScale& resamplerSecond();
+    // 0.108573616 and 0.0043429444. Both are constants of the program, in place before the GUI
+    // (or any other code) runs.
+    static constexpr const LevelScale& resamplerFirst();
+    static constexpr const LevelScale& resamplerSecond();
 };
+
+namespace level_scales {
+
+// The fixed ranges carry their factors as given, not computed: for the span of 100 the quotient
+// 0.43429446 / 100 lies one float step above the factor this range has always had.
+inline constexpr LevelScale kResamplerFirst {2, 0, 4, -2, 1, 1, -1, 0.108573616f};
+inline constexpr LevelScale kResamplerSecond {2, 0, 100, 0, 25, 5, -1, 0.0043429444f};
+
+} // namespace level_scales
+
+constexpr const LevelScale& LevelScale::resamplerFirst()
+{
+    return level_scales::kResamplerFirst;
+}
+
+constexpr const LevelScale& LevelScale::resamplerSecond()
+{
+    return level_scales::kResamplerSecond;
+}

@@ -75,6 +75,22 @@ TEST_F(MeterItemsTest, ScaleFactorDependsOnlyOnTheRangeMagnitude)
     EXPECT_EQ(LevelScale::resamplerSecond().labelStep, 25);
 }
 
+// The two fixed ranges of the resampler read-out are constants of the program: complete before
+// any code runs, the GUI included, and never built on a first request.
+TEST(LevelScaleTest, TheFixedResamplerRangesAreInPlaceBeforeAnyCodeRuns)
+{
+    constexpr const LevelScale& first = LevelScale::resamplerFirst();
+    constexpr const LevelScale& second = LevelScale::resamplerSecond();
+    static_assert(first.labelKind == 2 && first.flag == 0 && first.span == 4 && first.start == -2 &&
+                  first.labelStep == 1 && first.valueA == 1 && first.valueB == -1 &&
+                  first.unitFactor == 0.108573616f);
+    static_assert(second.labelKind == 2 && second.flag == 0 && second.span == 100 && second.start == 0 &&
+                  second.labelStep == 25 && second.valueA == 5 && second.valueB == -1 &&
+                  second.unitFactor == 0.0043429444f);
+    EXPECT_EQ(&first, &LevelScale::resamplerFirst()) << "one record for the whole program";
+    EXPECT_EQ(&second, &LevelScale::resamplerSecond());
+}
+
 TEST_F(MeterItemsTest, MeteringItemLabelLayoutAndInfo)
 {
     MeteringItem m(&host, data.get(), 10622, 30, -30, 6, 1, 0);
@@ -475,10 +491,10 @@ TEST_F(MeterItemsTest, DualReadMapsLevelsOntoTheDecibelScale)
     EXPECT_FLOAT_EQ(v[DualMeterItem::kStrip][1], 0.4f);
 }
 
-TEST_F(MeterItemsTest, DualReadRaisesTheFirstValueOfEveryPairToTheRangeFloor)
+TEST_F(MeterItemsTest, DualReadRaisesBothValuesOfEveryPairToTheRangeFloor)
 {
-    // Values just above -4e11 pass; the first of a pair is raised to -3.9e11, the second goes out
-    // as it came; negative values are no levels and pass the decibel scale unchanged.
+    // Values just above -4e11 pass; both values of a pair are raised to -3.9e11; negative values
+    // are no levels and pass the decibel scale unchanged.
     const float low = -3.95e11f;
     auto m = makeDual();
     push(*a, -1.0f, low, low, low, low);
@@ -490,7 +506,7 @@ TEST_F(MeterItemsTest, DualReadRaisesTheFirstValueOfEveryPairToTheRangeFloor)
     // The five pairs that the rule tests: level, peak, overlay, strip and marker.
     for (std::size_t p = 0; p < 5; ++p)
         for (std::size_t c = 0; c < 2; ++c)
-            EXPECT_EQ(v[p][c], c == 0 ? -3.9e11f : low) << "pair " << p << " channel " << c;
+            EXPECT_EQ(v[p][c], -3.9e11f) << "pair " << p << " channel " << c;
 }
 
 TEST_F(MeterItemsTest, ABadPairShowsZeroMappedOntoTheDecibelScale)
