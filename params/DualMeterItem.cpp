@@ -95,9 +95,9 @@ void DualMeterItem::read(int slot, float* aFirst, float* aSecond, float* gFirst,
     for (int t = 0; t < 5; ++t) {
         std::array<float, 2>& pair = v[static_cast<std::size_t>(kTested[t])];
         if (MeterValueCheck::plausible(pair[0]) && MeterValueCheck::plausible(pair[1])) {
-            // Both values of a good pair are held to the floor.
+            // Of a good pair only the first value is held to the floor; the second goes out as
+            // it came.
             pair[0] = std::max(pair[0], -3.9e11f);
-            pair[1] = std::max(pair[1], -3.9e11f);
             continue;
         }
         // One report for the pair, on every read that meets it; both channels go on as 0, which

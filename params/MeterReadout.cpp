@@ -110,20 +110,20 @@ float* MeterReadout::read(int view, float& a, float& g, float& bl, float& bg, fl
 void MeterReadout::updateView(int view, float delay)
 {
     view = validView(view);
-    // The a value before this update's lookup, for the thousandths of the value text.
-    const float aBefore = valueA_[view];
+    // The values as they stand before this update's lookup are the ones tested: a change
+    // is seen one update after the lookup that brought it.
+    const Values before = valuesOf(view);
     if (history_ != nullptr) {
         history_->lookup(view, delay, valueA_[view], valueG_[view], valueBl_[view], valueBg_[view], held_[view],
                          sourceFlag_ != 0);
         valueM_[view] = history_->newest().a;
     }
-    // The values just fetched are tested against those last drawn, so a change redraws in the
-    // update that brought it.
     const Values v = valuesOf(view);
     const Values d = reportedOf(view);
-    bool changed = mode_ != drawnMode_ || moved(d.m, v.m, view) || moved(d.a, v.a, view) || moved(d.g, v.g, view) ||
-                   moved(d.bl, v.bl, view) || moved(d.bg, v.bg, view) || moved(d.held, v.held, view);
-    if (showValue_ && (aBefore == -1.0f || v.a == -1.0f || thousandths(aBefore) != thousandths(v.a)))
+    bool changed = mode_ != drawnMode_ || moved(d.m, before.m, view) || moved(d.a, before.a, view) ||
+                   moved(d.g, before.g, view) || moved(d.bl, before.bl, view) || moved(d.bg, before.bg, view) ||
+                   moved(d.held, before.held, view);
+    if (showValue_ && (before.a == -1.0f || v.a == -1.0f || thousandths(before.a) != thousandths(v.a)))
         changed = true;
     if (textSource_ != nullptr) {
         // The request runs every frame: the text comes in a fixed buffer, and nothing here
@@ -131,19 +131,23 @@ void MeterReadout::updateView(int view, float delay)
         char fetched[kTextSize] = {};
         const bool ok = textSource_->fetchText(textKey_, fetched);
         fetched[kTextSize - 1] = '\0';
-        if ((ok && std::strcmp(fetched, text_) != 0) || (!ok && text_[0] != '\0')) {
+        const bool newText = ok && std::strcmp(fetched, text_) != 0;
+        if (newText || (!ok && text_[0] != '\0')) {
             if (ok)
                 std::memcpy(text_, fetched, kTextSize);
             else
                 text_[0] = '\0';
-            // The text is part of what every display shows and exports: all its marks are set
-            // and the item queued, so that a new text, or one that went away, reaches every
-            // display without a redraw of the values.
+            // The text is part of what every display shows and exports: all its marks are
+            // set, so that a text that went away without a value change reaches the displays
+            // too, not only the local widgets.
             valueMarks_.fill(1);
             enabledMarks_.fill(1);
             visibilityMarks_.fill(1);
             queueUpdate();
         }
+        // A new text is drawn with the values it came with, whatever the change test found.
+        if (newText)
+            changed = true;
     }
     if (changed) {
         drawnMode_ = mode_;

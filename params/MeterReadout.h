@@ -49,11 +49,12 @@ public:
     // A view's values with the range rule, and for a decibel scale converted to positions
     // (1 at 0 dB, 0 at minus the span; a and g held at 0). Returns the m output.
     float* read(int view, float& a, float& g, float& bl, float& bg, float& m, float& held);
-    // Fetches a view's values (delay seconds back), then tests them against those last drawn: a
-    // move beyond the tolerance, the mode not yet drawn (the first update) or, with the value in
-    // the text, a new value in thousandths redraws: the drawn copies take the fetched values and
-    // the view is marked changed (forced). A new status text, or one that goes away, sets all the
-    // item's marks and queues it; it redraws the values only with a change.
+    // Fetches a view's values (delay seconds back) and status text. The change test compares the
+    // values held before this fetch with those last drawn, so a change shows one update after the
+    // fetch that brought it; a change, the mode not yet drawn (the first update) or a new status
+    // text redraws: the drawn copies take the newest values and the view is marked changed
+    // (forced). A status text that goes away sets all the item's marks and queues it, and
+    // redraws only with a change.
     void updateView(int view, float delay);
     // The base item's per-frame pair serves as the read-out's view update: wantsTicks answers
     // that it has one, and the tick, which the model's per-frame pass runs for every listed item

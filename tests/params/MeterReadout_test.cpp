@@ -153,7 +153,9 @@ TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
     m.updateView(0, 0.0f);
     EXPECT_EQ(m.valueMarks().get(0), 0);
     show(0.51f);
-    m.updateView(0, 0.0f); // seen in the update that fetches it
+    m.updateView(0, 0.0f); // fetched: the test still looks at the values before this fetch
+    EXPECT_EQ(m.valueMarks().get(0), 0);
+    m.updateView(0, 0.0f); // seen one update after the fetch that brought it
     EXPECT_EQ(m.valueMarks().get(0), 1);
     m.valueMarks().fill(0);
     m.updateView(0, 0.0f);
@@ -202,10 +204,10 @@ TEST_F(MeterReadoutTest, AFirstUpdateCommitsANewSchemeAndAStatusTextMarksTheItem
     EXPECT_TRUE(automatic.hasStatusText());
 }
 
-TEST_F(MeterReadoutTest, ANewStatusTextMarksTheItemWithoutRedrawingTheValues)
+TEST_F(MeterReadoutTest, ANewStatusTextCommitsTheValuesItCameWith)
 {
-    // A drift below the tolerance, then a text: the text marks the item but the drawn copy stays
-    // 0.5, so the next small step is measured from 0.5, not from the drifted value.
+    // A drift below the tolerance, then a text: the text commits whatever the change test found,
+    // so the drawn copy takes the drifted value and the next small step is measured from it.
     SetSource source;
     Texts texts;
     MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source.history, 0, 0, 34, &texts, 2, false,
@@ -213,22 +215,32 @@ TEST_F(MeterReadoutTest, ANewStatusTextMarksTheItemWithoutRedrawingTheValues)
     source.show(0.5f);
     m.updateView(0, 0.0f); // a new scheme: drawn a = 0.5
     source.show(0.501f);
+    m.updateView(0, 0.0f);
     m.valueMarks().fill(0);
     m.updateView(0, 0.0f); // within the tolerance: no redraw
     EXPECT_EQ(m.valueMarks().get(0), 0);
     texts.text = "Device lost";
-    m.updateView(0, 0.0f); // the text marks every display
+    m.updateView(0, 0.0f); // the text commits: drawn a = 0.501
     EXPECT_EQ(m.valueMarks().get(0), 1);
-    EXPECT_TRUE(m.hasStatusText());
+    source.show(0.5028f); // 0.0028 from 0.5, 0.0018 from the text's 0.501
+    for (int frame = 0; frame < 2; ++frame) {
+        m.valueMarks().fill(0);
+        m.updateView(0, 0.0f);
+        EXPECT_EQ(m.valueMarks().get(0), 0) << "frame " << frame;
+    }
+    // A text that goes away marks the item but, without a change, commits nothing: the copy stays
+    // 0.501, and a step past the tolerance against it still redraws.
+    texts.text.clear();
+    source.show(0.5036f);
+    m.updateView(0, 0.0f);
     m.valueMarks().fill(0);
-    source.show(0.5028f); // 0.0028 from the drawn 0.5, 0.0018 from the drifted 0.501
     m.updateView(0, 0.0f);
     EXPECT_EQ(m.valueMarks().get(0), 1);
 }
 
-// The test of an update looks at the values this update fetched, against the copy of the last
-// redraw.
-TEST_F(MeterReadoutTest, TheChangeTestSeesAValueInTheUpdateThatFetchesIt)
+// The test of an update looks at the values of the previous lookup: a new value counts one
+// update after the lookup that brought it, against the copy of the last commit.
+TEST_F(MeterReadoutTest, TheChangeTestSeesAValueOneUpdateAfterItsLookup)
 {
     struct Case {
         int slot;
@@ -245,10 +257,12 @@ TEST_F(MeterReadoutTest, TheChangeTestSeesAValueInTheUpdateThatFetchesIt)
         MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source.history, 0, 0, 34, nullptr, -1, false,
                        ItemLabels("CPU usage|%.1f %%"));
         source.show(c.reported);
-        m.updateView(c.slot, 0.0f); // a new scheme: redraws, the copies take the reported value
+        m.updateView(c.slot, 0.0f); // a new scheme: commits, the copies take the reported value
         m.valueMarks().fill(0);
         source.show(c.now);
-        m.updateView(c.slot, 0.0f);
+        m.updateView(c.slot, 0.0f); // the test still sees the reported value
+        EXPECT_EQ(m.valueMarks().get(c.slot), 0) << c.slot << " " << c.reported << " -> " << c.now;
+        m.updateView(c.slot, 0.0f); // now it sees the new one
         EXPECT_EQ(m.valueMarks().get(c.slot), c.changed ? 1 : 0) << c.slot << " " << c.reported << " -> " << c.now;
     }
 }
@@ -290,7 +304,8 @@ TEST_F(MeterReadoutTest, AChangeOfTheHeldExtremeAloneCommitsAndReadReturnsIt)
     m.updateView(0, 0.0f);
     append(1, 0.9f);
     append(5, 0.3f);
-    m.updateView(0, 0.0f); // looks up g 0.9 and held 0.9: committed
+    m.updateView(0, 0.0f); // looks up g 0.9 and held 0.9
+    m.updateView(0, 0.0f); // both seen: committed
     append(5, 0.3f);
     m.updateView(0, 0.0f); // g back at 0.3; the peak is held
     m.updateView(0, 0.0f);
@@ -301,7 +316,9 @@ TEST_F(MeterReadoutTest, AChangeOfTheHeldExtremeAloneCommitsAndReadReturnsIt)
     m.valueMarks().fill(0);
     append(150, 0.3f); // the peak leaves the window; the other values stay put
     m.updateView(0, 0.0f);
-    EXPECT_EQ(m.valueMarks().get(0), 1) << "seen in the update that fetched it";
+    EXPECT_EQ(m.valueMarks().get(0), 0) << "seen one update after the lookup";
+    m.updateView(0, 0.0f);
+    EXPECT_EQ(m.valueMarks().get(0), 1);
     m.read(0, a, g, bl, bg, mm, held);
     EXPECT_EQ(held, 0.3f);
     EXPECT_EQ(g, 0.3f);
