@@ -339,9 +339,10 @@ bool SettingsTree::usesRealIo() const
 {
     const SettingsItem* realIo = itemById(PARAM_USE_REAL_IO);
     // The switch is read as a byte, as the I/O page's builder reads it for its "Inputs" heading and
-    // as isEnabledAndOn reads every other switch; normalOutputActive and input2Active take it from
-    // here, so the builder, the passes and those queries agree on one reading. For the switch's
-    // values 0 and 1 this is "not 0"; a value stored wider, such as 256, counts as off.
+    // as isEnabledAndOn reads every other switch, but its enabled flag does not count: real I/O is
+    // a matter of its value alone. normalOutputActive and input2Active take it from here, so the
+    // builder, the passes and those queries agree on one reading. For the switch's values 0 and 1
+    // this is "not 0"; a value stored wider, such as 256, counts as off.
     return realIo == nullptr || (realIo->currentValue() & 0xFF) != 0;
 }
 
