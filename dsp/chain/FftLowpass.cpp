@@ -127,9 +127,8 @@ void FftLowpass::buildFadeWindow()
     const float hop = static_cast<float>(hopLength);
     const float start = (fadeShapeFlag != 0 ? 0.25f : 0.1f) * hop;
     const float span = (fadeShapeFlag != 0 ? 0.5f : 0.8f) * hop;
-    const float inverse = 1.0f / span;
     for (int32_t i = 0; i < count; ++i) {
-        const float t = std::min(1.0f, std::max(0.0f, (static_cast<float>(i) - start) * inverse));
+        const float t = std::min(1.0f, std::max(0.0f, (static_cast<float>(i) - start) / span));
         fadeWindow[i] = 0.5f - 0.5f * std::cos(kPi * t);
     }
     fadeLength = count;

@@ -23,14 +23,17 @@ inline uint8_t bandGlow(uint8_t band)
     return static_cast<uint8_t>(m + (m >> 1));
 }
 
-// The row of a position: truncated toward zero, then limited to the plane. A position that is
-// not a number or lies outside the 32-bit range (on either side) has no integer of its own and
-// takes the most negative one, so it lands on row 0; none is converted as it stands, which C++
-// leaves undefined.
+// The row of a position: truncated toward zero, then limited to the plane, so every position of
+// the last row or more gives the last row and every one below row 0 gives row 0, however far out
+// it lies. A position outside the 32-bit range is not converted as it stands (C++ leaves that
+// undefined) but takes the nearest end of the range; one that is not a number has no row of its
+// own and lands on row 0.
 inline int32_t clampRow(float value, int32_t height)
 {
     int32_t row = INT32_MIN;
-    if (value >= -2147483648.0f && value < 2147483648.0f)
+    if (value >= 2147483648.0f)
+        row = INT32_MAX;
+    else if (value >= -2147483648.0f)
         row = static_cast<int32_t>(value);
     if (row >= height - 1)
         row = height - 1;

@@ -184,17 +184,18 @@ TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
         {"whole height", 11, {{-3, 500}, {-3, 500}, {-3, 500}, {-3, 500}}, fill({{0, 10, 207}})},
         {"one row", 1, {{0, 5}, {2, 9}, {0, 0}, {-1, 3}}, fill({{0, 0, 207}})},
         {"no rows", 0, {{0, 5}, {2, 9}, {0, 0}, {-1, 3}}, fill({})},
-        // Positions outside the 32-bit range on either side, and not a number, take the most
-        // negative integer before the clamps: row 0, not the last row. Just inside the range a
-        // position is clamped to the last row.
+        // Every position of the last row or more gives the last row, past the 32-bit range too;
+        // below the range it gives row 0, as does a position that is not a number.
         {"past the integer range", 10, {{3e9f, 3e9f}, {3e9f, 3e9f}, {3e9f, 3e9f}, {3e9f, 3e9f}},
-         fill({{0, 0, 207}})},
-        {"at the range's end", 10, {{2147483648.0f, 2147483648.0f}, {0, 2147483648.0f}, {0, 0}, {0, 0}},
-         fill({{0, 0, 207}})},
+         fill({{9, 9, 207}})},
+        {"at the range's end", 10,
+         {{2147483648.0f, 2147483648.0f}, {2147483648.0f, 2147483648.0f}, {2147483648.0f, 2147483648.0f},
+          {2147483648.0f, 2147483648.0f}},
+         fill({{9, 9, 207}})},
         {"just inside the range", 10, {{0, 2147483520.0f}, {0, 2147483520.0f}, {0, 2147483520.0f}, {0, 2147483520.0f}},
          fill({{0, 9, 207}})},
         {"across the integer range", 10, {{-3e9f, 3e9f}, {-3e9f, 3e9f}, {-3e9f, 3e9f}, {-3e9f, 3e9f}},
-         fill({{0, 0, 207}})},
+         fill({{0, 9, 207}})},
         {"before the integer range", 10, {{-3e9f, -3e9f}, {-3e9f, -3e9f}, {-3e9f, -3e9f}, {-3e9f, -3e9f}},
          fill({{0, 0, 207}})},
         {"not a number", 10, {{kNan, kNan}, {kNan, kNan}, {kNan, kNan}, {kNan, kNan}}, fill({{0, 0, 207}})},
