@@ -89,6 +89,7 @@ public:
 
     EngineInputRecord& record(int index) { return records_[index]; }
     RouteRecord& recordAt(int index) override { return records_[index]; }
+    const RouteRecord& recordAt(int index) const override { return records_[index]; }
     EngineInputList* asInputList() override { return this; }
     void resetRecords(bool clearCurrent, bool clearCommitted) override;
 

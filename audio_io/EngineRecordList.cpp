@@ -2,7 +2,7 @@
 
 #include "audio_io/EngineLayout.h"
 
-bool EngineRecordList::anyRecordOpen(bool enabledOnly)
+bool EngineRecordList::anyRecordOpen(bool enabledOnly) const
 {
     for (int i = 0; i < kRecordsPerSlot; ++i) {
         const DeviceSlot& slot = recordAt(i).deviceSlot;

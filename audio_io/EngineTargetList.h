@@ -25,6 +25,7 @@ public:
 
     EngineTargetRecord& target(int index) { return records_[index]; }
     RouteRecord& recordAt(int index) override { return records_[index]; }
+    const RouteRecord& recordAt(int index) const override { return records_[index]; }
     EngineTargetList* asTargetList() override { return this; }
 
     // Resets records 0 to 7 (claim-cycle state always; values in effect with clearCurrent,

@@ -91,6 +91,10 @@ TEST(EngineRecordList, TheCheckOverTheRecordsFindsAnyOpenRecord)
             }
             EXPECT_EQ(list->anyRecordOpen(false), c.any) << c.name;
             EXPECT_EQ(list->anyRecordOpen(true), c.anyEnabled) << c.name;
+            // A look at a record through the list is the record itself, as a change reaches it.
+            const EngineRecordList& looked = *list;
+            for (int i = 0; i < 8; ++i)
+                EXPECT_EQ(&looked.recordAt(i), &list->recordAt(i)) << c.name << " record " << i;
         }
     }
 }
