@@ -3,6 +3,7 @@
 #include "gui/displays/WidgetRenderer.h"
 #include "gui/host/ClipScope.h"
 #include "gui/host/ImageSurface.h"
+#include "gui/host/LayoutRegion.h"
 #include "params/SettingsItem.h"
 
 DisplayWidget::DisplayWidget(const GuiContext& context, std::unique_ptr<WidgetRenderer> renderer)
@@ -130,4 +131,16 @@ void DisplayWidget::draw(ImageSurface& surface)
     const ClipScope clip(surface, childClipRect_);
     if (!clip.empty() && renderer_ != nullptr)
         renderer_->drawAt(surface, contentOrigin_, contentColour_);
+}
+
+bool DisplayWidget::fixTwiceTheRegion()
+{
+    if (region() == nullptr)
+        return false;
+    const Size r = region()->size();
+    const Size fixed {2 * r.width, 2 * r.height};
+    if (fixed == fixedSize())
+        return false;
+    setFixedSize(fixed);
+    return true;
 }

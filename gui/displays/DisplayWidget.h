@@ -74,6 +74,9 @@ public:
 
 protected:
     const GuiContext& context() const { return context_; }
+    // The curve displays' size: twice their region's, fixed; true when that changed the fixed
+    // size (false without a region or when it stood already).
+    bool fixTwiceTheRegion();
 
 private:
     GuiContext context_;

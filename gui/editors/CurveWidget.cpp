@@ -25,15 +25,8 @@ void CurveWidget::childrenChanged()
 
 bool CurveWidget::onSizeChanged()
 {
-    if (region() != nullptr) {
-        const Size r = region()->size();
-        const Size fixed {2 * r.width, 2 * r.height};
-        if (fixed != fixedSize()) {
-            setFixedSize(fixed);
-            return true;
-        }
-    }
-    return DisplayWidget::onSizeChanged();
+    // Twice the region's size, not once.
+    return fixTwiceTheRegion() || DisplayWidget::onSizeChanged();
 }
 
 void CurveWidget::layoutChildren(bool force)

@@ -63,15 +63,7 @@ void MultibandCurve::childrenChanged()
 bool MultibandCurve::onSizeChanged()
 {
     // Twice the region's size, not once.
-    if (region() != nullptr) {
-        const Size r = region()->size();
-        const Size fixed {2 * r.width, 2 * r.height};
-        if (fixed != fixedSize()) {
-            setFixedSize(fixed);
-            return true;
-        }
-    }
-    return DisplayWidget::onSizeChanged();
+    return fixTwiceTheRegion() || DisplayWidget::onSizeChanged();
 }
 
 bool MultibandCurve::isItemActive() const
