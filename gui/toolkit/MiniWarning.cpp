@@ -22,15 +22,14 @@ int32_t messageCapacityOf(SettingsItem* item)
 } // namespace
 
 MiniWarning::MiniWarning(const GuiContext& context, SettingsItem* item)
-    : BoxContainer(0), context_(context), item_(item),
+    : BoxContainer(0), screen_(context.screen),
       label_(context, 3, std::vector<int32_t> {}, LABEL_ELIDED, true, 0, messageCapacityOf(item)),
-      closeIcon_(*context.regions, 14, 0xF00D, true)
+      closeIcon_(*context.regions, 14, 0xF00D, true), binding_(item, this)
 {
     click_.bind(this, &MiniWarning::onClick);
     hover_.bind(this, &MiniWarning::onHover);
     iconHover_.bind(this, &MiniWarning::onIconHover);
     iconClick_.bind(this, &MiniWarning::onCloseClick);
-    binding_ = std::make_unique<WarningBinding>(item, this);
     attachToRegion(context.region(3));
     setStyle(context.style(80));
     label_.setStyle(context.style(81));
@@ -46,9 +45,9 @@ MiniWarning::MiniWarning(const GuiContext& context, SettingsItem* item)
         addChild(&closeIcon_);
     }
     // The warning's help ("What is this?") on the line, as every control of an item offers it.
-    if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+    if (screen_ != nullptr)
+        screen_->attachHelp(binding_, this);
+    binding_.refresh();
     if (newVersion) {
         subscribeMessage(EVENT_LEFT_PRESS, &click_);
         subscribeMessage(EVENT_POINTER_MOVE, &hover_);
@@ -56,39 +55,40 @@ MiniWarning::MiniWarning(const GuiContext& context, SettingsItem* item)
     }
 }
 
-MiniWarning::~MiniWarning()
-{
-    binding_.reset();
-}
+// The members go in the reverse of their order: the binding first, then the icon's delegates,
+// the close icon, the line's delegates and the label.
+MiniWarning::~MiniWarning() = default;
 
 void MiniWarning::update()
 {
-    const WarningItem* warning = binding_->warningItem();
+    const WarningItem* warning = binding_.warningItem();
     label_.setText(warning != nullptr ? warning->message() : std::string());
 }
 
 void MiniWarning::childrenChanged()
 {
-    if (item_ != nullptr)
-        setState(2, 0, !item_->effectiveEnabled());
+    if (SettingsItem* bound = item(); bound != nullptr)
+        setState(2, 0, !bound->effectiveEnabled());
 }
 
 bool MiniWarning::onClick(HostWindow* window)
 {
-    if (!tryCapturePointer(window) || item_ == nullptr || item_->id() != ID_WARNMINI_NEWVERSION)
+    SettingsItem* bound = item();
+    if (!tryCapturePointer(window) || bound == nullptr || bound->id() != ID_WARNMINI_NEWVERSION)
         return false;
-    if (context_.screen != nullptr)
-        context_.screen->openHomePage();
+    if (screen_ != nullptr)
+        screen_->openHomePage();
     return true;
 }
 
 bool MiniWarning::onCloseClick(HostWindow* window)
 {
-    if (!closeIcon_.tryCapturePointer(window) || item_ == nullptr || item_->id() != ID_WARNMINI_NEWVERSION)
+    SettingsItem* bound = item();
+    if (!closeIcon_.tryCapturePointer(window) || bound == nullptr || bound->id() != ID_WARNMINI_NEWVERSION)
         return false;
-    if (item_->model() != nullptr)
-        if (auto* show = dynamic_cast<BoolValueItem*>(item_->model()->itemById(PARAM_SHOW_NEWVERSION)))
+    if (bound->model() != nullptr)
+        if (auto* show = dynamic_cast<BoolValueItem*>(bound->model()->itemById(PARAM_SHOW_NEWVERSION)))
             show->activate(0);
-    item_->trigger(false);
+    bound->trigger(false);
     return true;
 }

@@ -6,8 +6,7 @@
 #include "gui/toolkit/TextLabel.h"
 #include "gui/toolkit/WarningBinding.h"
 
-#include <memory>
-
+class Screen;
 class SettingsItem;
 
 // A one-line warning (TYPE_WARNINGMINI) at the top of the main column: the item's message text,
@@ -30,13 +29,15 @@ public:
     bool hasCloseIcon() const { return closeIcon_.parent() == this; }
 
 private:
-    GuiContext context_;
-    SettingsItem* item_;
+    // The bound item, as the binding holds it (the kind test of the binding aside).
+    SettingsItem* item() const { return binding_.boundItem(); }
+
+    Screen* screen_;
     TextLabel label_;
     MemberDelegate<MiniWarning> click_;
     MemberDelegate<MiniWarning> hover_;
     IconWidget closeIcon_;
     MemberDelegate<MiniWarning> iconHover_;
     MemberDelegate<MiniWarning> iconClick_;
-    std::unique_ptr<WarningBinding> binding_;
+    WarningBinding binding_;
 };
