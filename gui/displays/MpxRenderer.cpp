@@ -58,16 +58,22 @@ inline void sort4(int32_t* v)
 } // namespace
 
 MpxRenderer::MpxRenderer(const ColourTheme* theme, MpxItem* item, PlotBufferPool* pool)
-    : PlotRenderer(theme, item, pool), mpxItem_(item), samples_(&item->plotSource(0))
+    : PlotRenderer(theme, item, pool), samples_(&item->plotSource(0))
 {
 }
 
 MpxRenderer::~MpxRenderer() = default;
 
+MpxItem* MpxRenderer::mpxItem() const
+{
+    // Bound at construction to the composite-signal item, and never to another.
+    return static_cast<MpxItem*>(item());
+}
+
 bool MpxRenderer::claimBuffers(Size size)
 {
     const int64_t bytes = (static_cast<int64_t>(size.width) + 5) * (static_cast<int64_t>(size.height) + 1);
-    mpxItem_->ensureCapacity(0, bytes <= INT32_MAX ? static_cast<int32_t>(bytes) : 0);
+    mpxItem()->ensureCapacity(0, bytes <= INT32_MAX ? static_cast<int32_t>(bytes) : 0);
     return PlotRenderer::claimBuffers(size);
 }
 
@@ -106,6 +112,8 @@ float MpxRenderer::rowPosition(const float* spectrum, int32_t w, const ImageSurf
 
 void MpxRenderer::clearPlanes(int32_t width, int32_t height, uint8_t* glow, uint8_t* band)
 {
+    if (width < 1)
+        return;
     const size_t stride = static_cast<size_t>(width) + 5;
     for (int32_t r = 0; r < height; ++r) {
         std::memset(glow + static_cast<size_t>(r) * stride, 0, static_cast<size_t>(width));
@@ -251,6 +259,8 @@ void MpxRenderer::drawGridLines(int32_t width, int32_t height, uint32_t* pixels)
 void MpxRenderer::render()
 {
     ImageSurface* context = drawContext();
+    // Mend of a fault: the pass reads the draw context's level and palette tables, which a
+    // context gets once the window has built them; without them there is nothing to draw with.
     if (context == nullptr || !context->hasTables())
         return;
     // Every reservation of the float buffers, also a refused one, is matched by one release on
@@ -268,37 +278,48 @@ void MpxRenderer::render()
     // The window ends the model's display delay of slot 0 before the newest sample, as it is
     // now: the record's offset is only renewed on a due frame, and the pass runs on every frame.
     const float delay = model() != nullptr ? model()->refreshValue() : 0.0f;
-    if (!mpxItem_->readSamples(0, delay, spectrum, count)) {
+    if (!mpxItem()->readSamples(0, delay, spectrum, count)) {
         // Without a capture there is no spectrum to show: the picture stays and no pass is due.
         samples_->sampleCount = 0;
         return;
     }
-    const int32_t points = mpxItem_->samplePosition(count);
+    const int32_t points = mpxItem()->samplePosition(count);
     samples_->sampleCount = points;
+    if (points >= 1)
+        renderPass();
+}
+
+void MpxRenderer::renderPass()
+{
+    ImageSurface* context = drawContext();
+    MpxItem& item = *mpxItem();
     const int32_t w = width();
     const int32_t h = height();
-    uint8_t* glow = mpxItem_->bufferA(0);
-    uint8_t* band = mpxItem_->bufferB(0);
-    const int64_t planeBytes = (static_cast<int64_t>(w) + 5) * (static_cast<int64_t>(h) + 1);
+    uint8_t* glow = item.bufferA(0);
+    uint8_t* band = item.bufferB(0);
+    const int32_t points = samples_->sampleCount;
+    const float xScale = static_cast<float>(w) / static_cast<float>(std::max(points, 1));
+    // Mend of a fault: planes shorter than the canvas asks for (the item could not grow them at
+    // the last resize) would be written past their end; such a pass leaves the picture as it is.
     // The planes are needed only for a canvas with both rows and columns; one without (also
     // before the first resize, when the planes do not exist yet) still has its pass: the
     // persistence is asked and the first spans are emptied, but no plane byte and no pixel is
     // written.
+    const int64_t planeBytes = (static_cast<int64_t>(w) + 5) * (static_cast<int64_t>(h) + 1);
     const bool planesNeeded = w >= 1 && h >= 1;
-    if (points <= 0 || w < 0 || h < 0
-        || (planesNeeded && (glow == nullptr || band == nullptr || mpxItem_->bufferCapacity(0) < planeBytes)))
+    if (w < 0 || h < 0 || (planesNeeded && (glow == nullptr || band == nullptr || item.bufferCapacity(0) < planeBytes)))
         return;
-    const float xScale = static_cast<float>(w) / static_cast<float>(std::max(points, 1));
-    if (!mpxItem_->isShortWindow())
+    if (!item.isShortWindow())
         clearPlanes(w, h, glow, band);
     const auto columnCount = static_cast<int32_t>(static_cast<float>(points) * xScale + 0.5f);
     // A span array that cannot grow ends the pass with the allocator's exception: the drawing
     // stage reports it, and the canvas keeps its last picture.
     context->reserveSpans(0, columnCount, false);
     RowSpan* spans = context->spansA();
+    const float* spectrum = context->floatsA();
     const int32_t columns =
         buildColumnEnvelope(spectrum, points, xScale, h, *context, spans, context->spanCapacity());
     paintBandImage(w, h, columns, spans, band);
-    colourPersistence(w, h, band, glow, canvas(), *mpxItem_, *context);
+    colourPersistence(w, h, band, glow, canvas(), item, *context);
     drawGridLines(w, h, canvas());
 }

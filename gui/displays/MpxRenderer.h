@@ -67,9 +67,19 @@ public:
 protected:
     // The item's planes first, then the canvas.
     bool claimBuffers(Size size) override;
+    // Has the item write this frame's display values into the context's first float buffer,
+    // takes their count into the slot record and runs the pass when there is at least one.
     void render() override;
 
 private:
-    MpxItem* mpxItem_;
+    // The pass over this frame's display values: clears the planes unless the item keeps its
+    // picture, builds the column envelope, paints the band plane, colours the canvas through
+    // the glow plane and lifts the grid rows. Only render runs it.
+    void renderPass();
+    // The display item is the renderer's bound item (kept at the widget renderer level, after
+    // the size and before the draw context); the slot record of display slot 0 follows the
+    // plot level's canvas fields.
+    MpxItem* mpxItem() const;
+
     PlotSource* samples_;
 };

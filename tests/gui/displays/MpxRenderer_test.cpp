@@ -247,6 +247,9 @@ TEST(MpxPlanes, ClearingEmptiesOnlyThePictureAreaOfBothPlanes)
                 EXPECT_EQ(intensity.at(x, r), picture ? 0 : 0x44) << w << "x" << h << ": " << x << "," << r;
             }
     }
+    // A canvas without columns (before the first resize the planes do not exist) clears nothing
+    // and touches no plane, whatever its height.
+    MpxRenderer::clearPlanes(0, 4, nullptr, nullptr);
 }
 
 TEST(MpxPersistence, DecayTableMatchesItsRangesAndFadesWithinThirtyEightPasses)
