@@ -74,9 +74,7 @@ struct Reading {
         uint32_t id = 0;
         pw_proxy* proxy = nullptr;
         spa_hook listener {};
-        std::string loopback;
-        // Its info came: only then does an empty loopback mean that it is of none.
-        bool told = false;
+        PipeWireGraph::NodeProperties properties;
     };
     struct Port {
         uint32_t node = 0;
@@ -101,8 +99,9 @@ void nodeInfo(void* data, const pw_node_info* info)
     auto& node = *static_cast<Reading::Node*>(data);
     if (info == nullptr)
         return;
-    node.loopback = lookup(info->props, PW_KEY_NODE_LINK_GROUP);
-    node.told = true;
+    const bool withProperties = (info->change_mask & PW_NODE_CHANGE_MASK_PROPS) != 0;
+    const char* linkGroup = info->props != nullptr ? spa_dict_lookup(info->props, PW_KEY_NODE_LINK_GROUP) : nullptr;
+    PipeWireGraph::takeNodeInfo(node.properties, withProperties, linkGroup);
 }
 
 // The events listened to; the others stay null (the versions of the headers may add some).
@@ -184,6 +183,18 @@ __attribute__((noinline)) bool PipeWireGraph::hasFunctions(void* library)
     return false;
 }
 
+void PipeWireGraph::takeNodeInfo(NodeProperties& node, bool withProperties, const char* linkGroup)
+{
+    // Mend of a fault: every info event was taken as the node's properties, and one that told
+    // only of a change of the node's parameters (a loopback's nodes send one while they are set
+    // up) cleared the link group that the first had told: the outputs were joined into the
+    // loopback that the inputs hear.
+    if (!withProperties)
+        return;
+    node.loopback = linkGroup != nullptr ? linkGroup : "";
+    node.told = true;
+}
+
 PipeWireGraph::LoopbackReading PipeWireGraph::loopbackPorts(int timeoutMs)
 {
     // Mend of a fault: a reading that did not finish (a slow daemon on a loaded machine) gave
@@ -227,7 +238,7 @@ PipeWireGraph::LoopbackReading PipeWireGraph::loopbackPorts(int timeoutMs)
     // Such a reading knows nothing of the loopbacks. (Nodes without ports are not waited for:
     // one the desktop does not let this client see may never send its info.)
     const bool everyNodeTold = std::all_of(reading.nodes.begin(), reading.nodes.end(), [&reading](const auto& node) {
-        return node->told || std::none_of(reading.ports.begin(), reading.ports.end(),
+        return node->properties.told || std::none_of(reading.ports.begin(), reading.ports.end(),
                                           [&node](const Reading::Port& port) { return port.node == node->id; });
     });
     if (reading.done && !reading.failed && everyNodeTold) {
@@ -239,8 +250,8 @@ PipeWireGraph::LoopbackReading PipeWireGraph::loopbackPorts(int timeoutMs)
                     found.portNames.push_back(*name);
         for (const Reading::Port& port : reading.ports)
             for (const auto& node : reading.nodes)
-                if (node->id == port.node && !node->loopback.empty())
-                    found.ports.push_back({port.path, port.alias, node->loopback});
+                if (node->id == port.node && !node->properties.loopback.empty())
+                    found.ports.push_back({port.path, port.alias, node->properties.loopback});
     }
     for (const auto& node : reading.nodes) {
         spa_hook_remove(&node->listener);

@@ -50,6 +50,19 @@ public:
     // ports); unanswered when the daemon did not answer in time or the reading failed.
     static LoopbackReading loopbackPorts(int timeoutMs = kAnswerMs);
 
+    // What a reading knows of one node from the info events it sent: the link group it belongs
+    // to, and whether its properties came at all (only then does an empty link group mean that
+    // it is of no loopback).
+    struct NodeProperties {
+        std::string loopback;
+        bool told = false;
+    };
+    // Takes one info event of a node. The daemon sends an event for each change of a node, and
+    // only those of a change of its properties carry them (withProperties): the others leave
+    // what an earlier one told as it was. linkGroup is the node.link-group of the event's
+    // properties, or null when it has none.
+    static void takeNodeInfo(NodeProperties& node, bool withProperties, const char* linkGroup);
+
     // Whether a loaded library (a handle of the system's loader) has every function of PipeWire's
     // that the reading uses. When one is missing, the library is of another version: it says so
     // through the thread reports (reportThreadMissingFunction), and a reading then finds nothing.

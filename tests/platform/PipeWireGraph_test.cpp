@@ -32,3 +32,34 @@ TEST(PipeWireGraph, ALibraryThatLacksAFunctionIsSaidAndNotUsed)
     setThreadReportHooks(ThreadReportHooks{});
     EXPECT_EQ(g_reports, std::vector<std::string>{"Reading PipeWire's graph at an address"});
 }
+
+// A node's info events in the order the daemon sends them: only those that carry its properties
+// say which loopback it belongs to; one of another change (its parameters, while a loopback is
+// set up) keeps what the first told.
+TEST(PipeWireGraph, OnlyAnInfoThatCarriesTheNodesPropertiesTellsItsLoopback)
+{
+    struct Event {
+        bool withProperties;
+        const char* linkGroup;
+    };
+    const struct {
+        std::vector<Event> events;
+        bool told;
+        std::string loopback;
+    } cases[] = {
+        {{}, false, ""},
+        {{{false, nullptr}}, false, ""},
+        {{{true, "loopback-1-18"}}, true, "loopback-1-18"},
+        {{{true, "loopback-1-18"}, {false, nullptr}}, true, "loopback-1-18"},
+        {{{false, nullptr}, {true, "loopback-1-18"}, {false, nullptr}}, true, "loopback-1-18"},
+        {{{true, nullptr}}, true, ""},
+        {{{true, "loopback-1-18"}, {true, nullptr}}, true, ""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        PipeWireGraph::NodeProperties node;
+        for (const Event& event : cases[i].events)
+            PipeWireGraph::takeNodeInfo(node, event.withProperties, event.linkGroup);
+        EXPECT_EQ(node.told, cases[i].told) << "case " << i;
+        EXPECT_EQ(node.loopback, cases[i].loopback) << "case " << i;
+    }
+}
