@@ -426,7 +426,8 @@ bool GuiHost::onHideToTray(bool force)
     TrayIcon* tray = this->tray();
     if (tray == nullptr)
         return false;
-    if (tray->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), processorBypassed())) {
+    const bool alert = setup_.trayAlert && setup_.trayAlert();
+    if (tray->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), processorBypassed(), alert)) {
         inTray_ = true;
         reportWindowState(GuiRequests::process().guiShown.load());
         if (setup_.trayChanged)

@@ -126,7 +126,7 @@ void TrayIcon::render(bool bypassed, bool warning, const Levels* levels)
         compositeImageOver(picture_.data(), kN, kAll, alertMark_.data(), Size {kN, kN}, Point {0, 0});
 }
 
-bool TrayIcon::add(const std::string& tooltip, bool bypassed)
+bool TrayIcon::add(const std::string& tooltip, bool bypassed, bool warning)
 {
     if (added_)
         return true;
@@ -139,7 +139,7 @@ bool TrayIcon::add(const std::string& tooltip, bool bypassed)
     menuBypassed_ = bypassed;
     menuLanguage_ = WindowTexts::languageChanges();
     service_.setMenu(menuEntries(bypassed));
-    render(bypassed, false, nullptr);
+    render(bypassed, warning, nullptr);
     service_.setIcon(picture_.data(), kN, kN);
     sent_ = picture_;
     service_.setActive(true);

@@ -54,8 +54,10 @@ public:
     static std::vector<TrayService::MenuEntry> menuEntries(bool bypassed);
 
     // Puts the icon into the notification area (once); false when the desktop has no tray.
-    // bypassed: the processing is bypassed (the menu's check mark and the picture's cross).
-    bool add(const std::string& tooltip, bool bypassed);
+    // bypassed: the processing is bypassed (the menu's check mark and the picture's cross);
+    // warning: the model's warning flag (the picture's red overlay). The first picture is the
+    // background with its overlays, without the meters.
+    bool add(const std::string& tooltip, bool bypassed, bool warning);
     // Takes it out again.
     void remove();
     bool added() const { return added_; }

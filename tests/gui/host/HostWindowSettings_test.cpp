@@ -2084,3 +2084,35 @@ TEST_F(OffscreenVideo, TheGuiThreadTakesItsPlacementBeforeEveryEvent)
     EXPECT_GE(reads, 5);
     host.stop();
 }
+
+// The icon put into the tray shows the model's warning from its first picture on, not only from
+// the next frame's: the background with its overlays, without the meters. Says what did not hold
+// ("" when all did).
+static std::string firstTrayPictureWalk()
+{
+    FakeTrayHost tray;
+    if (!tray.ready())
+        return "the test's tray did not start";
+    TrayIcon icon(nullptr, [](int32_t) {});
+    if (!icon.add("Zorvik Rurez", false, true))
+        return "the icon was not added";
+    TrayIcon expected(nullptr, [](int32_t) {});
+    expected.render(false, true, nullptr);
+    const bool same = std::equal(icon.pixels(), icon.pixels() + 256, expected.pixels());
+    icon.remove();
+    return same ? "" : "the first picture has no warning overlay";
+}
+
+TEST(TrayIconAdd, TheFirstPictureCarriesTheWarningOverlay)
+{
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "no session bus can start here (dbus-daemon)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = firstTrayPictureWalk();
+            std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "all held");
+}
