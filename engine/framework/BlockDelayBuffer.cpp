@@ -54,8 +54,10 @@ BlockDelayBuffer::~BlockDelayBuffer() = default;
 BlockDelayBuffer* BlockDelayBuffer::build(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
 {
     // The allocation that failed has said so with its size. A buffer object that cannot be had,
-    // or one without a ring, is not kept; one without its frames, work buffer or transforms is,
-    // as a direct buffer (see setKind).
+    // or one without a ring, is not kept: a buffer without a ring stores and gives nothing, and
+    // its member is left empty instead, which every writer and reader of the bank skips (the
+    // display capture then starts without that one display). One without its frames, work buffer
+    // or transforms is kept, as a direct buffer (see setKind).
     BlockDelayBuffer* buffer = nullptr;
     try {
         buffer = new BlockDelayBuffer(context, nominalRate, factor, compact);
