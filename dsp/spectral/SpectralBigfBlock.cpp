@@ -133,7 +133,7 @@ inline void SpectralBigfBlock::updateWindowsBody(const StftGeometry& geometry)
     builtOverlapLength_ = A;
     rebuildRequested_ = false;
 
-    const bool fits = geometryFits(N, A, B) && pool != nullptr;
+    const bool fits = geometryFits(N, A, B);
     ready_ = fits;
     assert_log(fits, "SpectralBigfBlock::updateWindows: 0 <= tail, overlap <= frameLength <= capacity");
     if (!fits)
@@ -142,8 +142,15 @@ inline void SpectralBigfBlock::updateWindowsBody(const StftGeometry& geometry)
     // The two working windows hold buffers 0 and 1 until the tables are written. Buffer 2 is the
     // overlap-add gain's alone: only a blend needs it, and it goes back as soon as the gain is on
     // both windows. Every claim is given back before the call returns.
-    float* combined = pool->claimbigf(0);
-    float* shape = pool->claimbigf(1);
+    // A record without a pool (the processor's own block and plan geometries and framework A's
+    // carry none) is rebuilt all the same, with the working windows in the block's own tables,
+    // each of frame length or more: the combined window in the inverse table, the analysis shape
+    // in the tail gain and the overlap-add gain in the synthesis table. Each is free until the
+    // table writes reach it, and writeTables orders its writes for it; the tables come out the
+    // same as with a pool (only the centre entry of an odd frame, which no rebuild writes, keeps a
+    // working value; every caller passes even frames).
+    float* combined = pool != nullptr ? pool->claimbigf(0) : inverseAnalysisWindow_;
+    float* shape = pool != nullptr ? pool->claimbigf(1) : tailGain_;
     const int32_t M = std::min(A, N / 2);
     build_crossfade_window(baseWindow_, N, M, false);
     build_crossfade_window(combined, N, M, overHalf);
@@ -164,14 +171,20 @@ inline void SpectralBigfBlock::updateWindowsBody(const StftGeometry& geometry)
             combined[i] = std::pow(y, a) * std::pow(baseWindow_[i], baseWeight);
         }
         // Normalise the blend by its overlap-add sum over three hops either way.
-        apply_overlap_add_gain(combined, shape, pool->claimbigf(2), N, H);
-        pool->releasebigf(2);
+        if (pool != nullptr) {
+            apply_overlap_add_gain(combined, shape, pool->claimbigf(2), N, H);
+            pool->releasebigf(2);
+        } else {
+            apply_overlap_add_gain(combined, shape, synthesisWindow_, N, H);
+        }
     }
 
     blendWeight_ = a;
-    writeTables(combined, shape, a, overHalf, regularisationD);
-    pool->releasebigf(0);
-    pool->releasebigf(1);
+    writeTables(combined, shape, a, overHalf, regularisationD, pool == nullptr);
+    if (pool != nullptr) {
+        pool->releasebigf(0);
+        pool->releasebigf(1);
+    }
 
     analysisWindowSum_ = 0.0f;
     for (int32_t i = 0; i < N; ++i)
@@ -179,8 +192,8 @@ inline void SpectralBigfBlock::updateWindowsBody(const StftGeometry& geometry)
     writeTailGain(N, A, B, a, overHalf);
 }
 
-void SpectralBigfBlock::writeTables(float* combined, float* shape, float blendWeight, bool overHalf,
-                                    double regularisation)
+void SpectralBigfBlock::writeTables(const float* combined, const float* shape, float blendWeight, bool overHalf,
+                                    double regularisation, bool inOwnTables)
 {
     const int32_t N = builtFrameLength_;
     const float u = overHalf ? 0.6666667f : 1.0f;
@@ -195,10 +208,26 @@ void SpectralBigfBlock::writeTables(float* combined, float* shape, float blendWe
         inverseAnalysisWindow_[index] = static_cast<float>(1.0 / (static_cast<double>(t) * keepD + regularisation));
     };
     // Only the first half of the working windows is read: the second half mirrors it exactly.
-    for (int32_t i = 0; i < h; ++i)
-        entry(i, i);
-    for (int32_t j = 0; j < h; ++j)
-        entry(N - h + j, h - 1 - j);
+    auto firstHalf = [&] {
+        for (int32_t i = 0; i < h; ++i)
+            entry(i, i);
+    };
+    auto mirroredHalf = [&] {
+        for (int32_t j = 0; j < h; ++j)
+            entry(N - h + j, h - 1 - j);
+    };
+    // With the combined window in the inverse table, the first half's writes overwrite the
+    // entries the mirrored half still reads, so the mirrored half goes first then: it writes only
+    // from entry N - h on, which nothing reads any more, and each entry of the first half reads
+    // its combined value before it writes its inverse there. With separate working windows the
+    // order makes no difference to the tables.
+    if (inOwnTables) {
+        mirroredHalf();
+        firstHalf();
+    } else {
+        firstHalf();
+        mirroredHalf();
+    }
 }
 
 void SpectralBigfBlock::writeTailGain(int32_t N, int32_t A, int32_t B, float blendWeight, bool overHalf)

@@ -9,7 +9,8 @@ struct StftGeometry;
 // overlap-adds to 1 at the geometry's hop, the regularised inverse of the analysis window, the
 // tail gains and the sums the FFT-domain steps use. updateWindows keeps the tables matched to
 // the geometry it is given: with an unchanged geometry it returns at once; after a change it
-// rebuilds every table in the one call, borrowing its scratch from the geometry's pool.
+// rebuilds every table in the one call, borrowing its scratch from the geometry's pool, or, for a
+// record without one, working in its own tables.
 //
 // The window product is a flat-top crossfade window when the overlap is at most half the frame,
 // a squared Hann window (scaled by 2/3) when the hop is a quarter frame, and otherwise a blend of
@@ -35,10 +36,13 @@ public:
     SpectralBigfBlock& operator=(const SpectralBigfBlock&) = delete;
 
     // Rebuilds the tables when frame length, overlap, tail length or order differ from the last
-    // rebuild, or a rebuild was requested; otherwise does nothing. A geometry the tables cannot
-    // hold (frame length above the capacity, a negative frame, an overlap or tail outside
-    // 0 .. frame length) is refused with one run-time check per change and leaves the block not
-    // ready. The slot's thread.
+    // rebuild, or a rebuild was requested; otherwise does nothing. The scratch of a rebuild is the
+    // record's pool (big-float buffers 0 to 2), or the block's own tables when the record has no
+    // pool, with the same tables either way. A geometry the tables cannot hold (frame length
+    // above the capacity, a negative frame, an overlap or tail outside 0 .. frame length) is
+    // refused with one run-time check per change and leaves the block not ready. The update takes
+    // the record alone: the constant second value (0) its callers are described with selects
+    // nothing. The thread that owns the record (a slot's, or the processor's for its own records).
     void updateWindows(const StftGeometry& geometry);
     // updateWindows in a given build of ProcessorBuild (tests compare them; Wide must only be
     // asked for where ProcessorBuild::wideRuns()); updateWindows runs this processor's build. Both
@@ -75,7 +79,9 @@ private:
     friend struct SpectralBigfBlockLayout;
 
     bool geometryFits(int32_t N, int32_t A, int32_t B) const;
-    void writeTables(float* combined, float* shape, float blendWeight, bool overHalf, double regularisation);
+    // inOwnTables: the working windows lie in this block's inverse table and tail gain.
+    void writeTables(const float* combined, const float* shape, float blendWeight, bool overHalf,
+                     double regularisation, bool inOwnTables);
     void writeTailGain(int32_t N, int32_t A, int32_t B, float blendWeight, bool overHalf);
 
     // The block's record in its order: the table storage and the four tables in it, the two

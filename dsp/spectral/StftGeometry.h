@@ -14,16 +14,16 @@ class SpectralBigfBlock;
 //
 // The record is its ten fields, in this order; the processor's records read some of them
 // under their own names: the second as the plan's hop, the third (a copy of the second) as the hop
-// handed on to the block descriptor, the fifth as the block-size exponent, the ninth (null in
-// their records) as the window option 0 that reaches the window set-up, and the last as the frame
-// length less the plan's hop.
+// handed on to the block descriptor, the fifth as the block-size exponent and the last as the
+// frame length less the plan's hop. Their records have no pool (the ninth field stays null): a
+// window set they name rebuilds in its own tables (SpectralBigfBlock::updateWindows).
 //
 // The processor's two block descriptors are this record as well, with its ten fields in this
 // order and types: the fourth (the overlap factor, set by the first fill) is a float and starts
 // at 0.0, the eighth is the pointer to the window set, and the last is the hop, -1 until filled.
 // The construction's shorter list of their start values (-1, -1, -1, an unset whole number, -1,
-// -1.0, false, 0, 0) gives the same values: the window set null, the pool null (the window option
-// 0 of those records); only the unset overlap factor reads 0.0 rather than indeterminate.
+// -1.0, false, 0, 0) gives the same values: the window set null and the pool null; only the unset
+// overlap factor reads 0.0 rather than indeterminate.
 //
 // Used by one thread only (a chain slot's, or the processing thread's); nothing is locked.
 struct StftGeometry {
@@ -46,7 +46,7 @@ struct StftGeometry {
     // The window set of this geometry (analysis and synthesis windows), or null.
     SpectralBigfBlock* block = nullptr;
     // Where the window set-ups borrow their scratch; the slot's own pool (null in the processor's
-    // records).
+    // records, whose window set then works in its own tables).
     BigFloatSource* pool = nullptr;
     // frameLength - overlapLength; set by apply (-1 until then).
     int32_t hopLength = -1;

@@ -20,23 +20,25 @@ constexpr int32_t kEdge = CaptureBlock::kTaperEdge;
 BlockDelayBuffer::BlockDelayBuffer(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
     : CaptureBlock(context, nominalRate, factor, compact)
 {
-    if (factor <= 1)
+    // A frame that could not be had is left null (the block has reported it) and the buffer is
+    // kept: without all four frames it has nothing to interpolate with, so it needs neither a work
+    // buffer nor the transforms, and setKind keeps it direct.
+    if (factor <= 1 || !hasInputFrames())
         return;
-    // A four-times buffer without its frames is never built (the block has reported the
-    // allocation), so a buffer whose kind is above 1 always has them.
-    if (!hasInputFrames())
-        throw std::bad_alloc();
     // The transforms' work buffer is the owner's, handed in with the context pair: the bank's
     // builder gives the four-times buffers written on the collect thread one pair and those
     // written on the processing thread another, so buffers that may complete at the same time
     // never share one. A pair without a work buffer (a bank built without the processor's row of
     // pairs) gets one of the buffer's own: a transform given none would take scratch for the call
-    // on the writer's thread, which never allocates.
+    // on the writer's thread, which never allocates. An own work buffer or a transform that cannot
+    // be had stays null, and the buffer stays direct like one without its frames.
     transformWork_ = context.transformWork;
     if (transformWork_ == nullptr) {
-        ownWork_ = allocateFloats(kTransformFloats, true);
+        ownWork_ = allocateFloatsOrNull(kTransformFloats, true);
         transformWork_ = ownWork_.get();
     }
+    if (transformWork_ == nullptr)
+        return;
     auto transform = [](int order, std::unique_ptr<RealFft>& own) {
         if (const RealFft* shared = RealFft::forOrder(order))
             return shared;
@@ -45,16 +47,17 @@ BlockDelayBuffer::BlockDelayBuffer(FftContext context, int32_t nominalRate, int3
     };
     forward_ = transform(kForwardOrder, ownForward_);
     inverse_ = transform(kInverseOrder, ownInverse_);
-    if (forward_ == nullptr || inverse_ == nullptr)
-        throw std::bad_alloc();
 }
 
 BlockDelayBuffer::~BlockDelayBuffer() = default;
 
 BlockDelayBuffer* BlockDelayBuffer::build(FftContext context, int32_t nominalRate, int32_t factor, bool compact)
 {
-    // The allocation that failed has said so with its size; a buffer without any of its parts is
-    // not kept.
+    // The allocation that failed has said so with its size. A buffer object that cannot be had,
+    // or one without a ring, is not kept: a buffer without a ring stores and gives nothing, and
+    // its member is left empty instead, which every writer and reader of the bank skips (the
+    // display capture then starts without that one display). One without its frames, work buffer
+    // or transforms is kept, as a direct buffer (see setKind).
     BlockDelayBuffer* buffer = nullptr;
     try {
         buffer = new BlockDelayBuffer(context, nominalRate, factor, compact);
@@ -68,9 +71,19 @@ BlockDelayBuffer* BlockDelayBuffer::build(FftContext context, int32_t nominalRat
     return buffer;
 }
 
+bool BlockDelayBuffer::interpolates() const
+{
+    return hasStaging() && transformWork_ != nullptr && forward_ != nullptr && inverse_ != nullptr;
+}
+
 void BlockDelayBuffer::setKind(int32_t kind)
 {
-    oversampling.store(kind > 1 && hasStaging() ? kind : 1, std::memory_order_relaxed);
+    // Mend of a fault: the bank's builder gives kind 4 to every buffer it builds with factor 4,
+    // but one whose staging or transform blocks (or its work buffer or transforms) could not be
+    // had would then stage into a null block on the collect or processing thread. Such a buffer
+    // keeps kind 1 and takes its samples as a direct buffer, at the signal's own rate; its readers
+    // scale and step by the kind, so they read it as the direct ring it is.
+    oversampling.store(kind > 1 && interpolates() ? kind : 1, std::memory_order_relaxed);
     setFrameRate(frameRate());
 }
 

@@ -50,20 +50,26 @@ public:
     // the context pair kept (see CaptureBlock). A factor above 1 gives the staging and transform
     // blocks (the block's input and spectrum frames), then the transforms that a four-times
     // buffer needs, which work in the context pair's work buffer (one of the buffer's own when the
-    // pair has none); the kind stays 1 until setKind. Throws std::bad_alloc (after the allocation
-    // message) when a frame, the own work buffer or a transform cannot be had.
+    // pair has none); the kind stays 1 until setKind. A block, the own work buffer or a transform
+    // that cannot be had (the allocation message has said which) is left null and the buffer is
+    // built all the same; it then cannot interpolate (interpolates()).
     BlockDelayBuffer(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
     ~BlockDelayBuffer() override;
     // A buffer made with new (64-byte aligned) for its builder to own and delete, or null when the
-    // buffer object, its ring, its frames, its work block or a transform could not be had (the
-    // allocation message has said which); the kind is left at 1.
+    // buffer object or its ring could not be had (the allocation message has said which); the
+    // kind is left at 1. A buffer whose staging or transform blocks could not be had is kept, with
+    // those pointers null.
     static BlockDelayBuffer* build(FftContext context, int32_t nominalRate, int32_t factor, bool compact);
 
-    // 1: direct; above 1: four-times (only a buffer built with a factor above 1 takes it; others
-    // stay direct). Before the buffer is written.
+    // 1: direct; above 1: four-times. Only a buffer that interpolates() takes a kind above 1;
+    // others stay direct. Before the buffer is written.
     void setKind(int32_t kind);
     int32_t kind() const { return oversampling.load(std::memory_order_relaxed); }
+    // Both staging blocks and both transform blocks exist (only with a factor above 1).
     bool hasStaging() const { return hasInputFrames(); }
+    // The buffer has all that the staged path works with: the staging and transform blocks, a
+    // work buffer and the two transforms.
+    bool interpolates() const;
 
     // Ring length in samples (changes only when a growth is put into service).
     int32_t length() const { return ringLength.load(std::memory_order_relaxed); }
@@ -110,7 +116,7 @@ public:
     // 256-sample block, and a full block is flushed by completeStagedBlock.
     void writeSample(float x);
     // Turns the full staging block into ring samples (see the class comment); leaves
-    // stagingFill() at 32 with the other staging block current. Precondition: hasStaging() and a
+    // stagingFill() at 32 with the other staging block current. Precondition: interpolates() and a
     // full staging block. This is the capture's block flush, also named CaptureBlock::flushBlock:
     // the staging run (stage) calls it the moment a block is full.
     void completeStagedBlock();
@@ -132,7 +138,8 @@ public:
     float edgeWindow(int32_t k) const { return taper(k); }
     float fadeInGain(int32_t k) const { return fadeIn(k); }
     float fadeOutGain(int32_t k) const { return fadeOut(k); }
-    // The work buffer of the completion's transforms (null on a direct buffer).
+    // The work buffer of the completion's transforms (null on a buffer built with factor 1 or
+    // without all four of its blocks, and where the buffer's own could not be had).
     const float* transformWork() const { return transformWork_; }
 
 private:

@@ -72,9 +72,10 @@ public:
     // Builds the members into members (all null before), in the order 16, 0..15, 17, 18, 20..29,
     // each with the FFT-context pair that its MemberSpec names out of pairs (the instance's row of
     // them, at least six; without pairs every buffer gets an empty one), storing the oversampling
-    // factor 4 into a four-times buffer right after building it. A buffer (or its ring or frames)
-    // that cannot be had leaves its member null after the allocation message, and the building goes
-    // on with the next one.
+    // factor 4 into a four-times buffer right after building it. A buffer (or its ring) that
+    // cannot be had leaves its member null after the allocation message, and the building goes on
+    // with the next one; a four-times buffer whose staging or transform blocks cannot be had is
+    // kept and stays direct (BlockDelayBuffer::setKind).
     static void buildMembers(BlockDelayBuffer* (&members)[kMembers], const FftContext* pairs);
     // Frees member 16 first, then the other members in order, and empties every member.
     static void freeMembers(BlockDelayBuffer* (&members)[kMembers]);

@@ -42,7 +42,7 @@ StftGeometry& SpectralGeometryWindows::takeGeometry(const FrameGeometry& geometr
     format_.hopLength = format_.frameLength - format_.overlapLength;
     format_.wideOverlap = format_.overlapLength > format_.frameLength / 2;
     buffers_.pool = geometry.pool;
-    // Without a pool the window set has no scratch to build with: it refuses the geometry.
+    // Without a pool (the slot's could not be had) the window set builds in its own tables.
     format_.pool = geometry.pool != nullptr ? &buffers_ : nullptr;
     return format_;
 }

@@ -191,6 +191,49 @@ TEST_F(SpectralBigfBlockTest, TailGain_UnityBeforeTheTailAndThePartialOverlapAdd
     }
 }
 
+// A record without a pool, as the processor's own records are, is rebuilt through the record's
+// apply all the same, into the tables a pool gives, bit for bit: at half overlap or less, at a
+// quarter hop and in the blend. An unchanged record is not rebuilt again.
+TEST_F(SpectralBigfBlockTest, ARecordWithoutAPoolIsRebuiltAsWithOne)
+{
+    const struct {
+        int32_t N, A, order;
+    } cases[] = {{1024, 512, 10}, {1024, 256, 10}, {1024, 576, 10}, {1024, 640, 10}, {1024, 704, 10},
+                 {1024, 768, 10}, {4096, 3072, 12}, {2048, 1024, 11}};
+    SpectralBigfBlock own(4096);
+    for (const auto& c : cases) {
+        prepare(c.N, c.A, c.order);
+        StftGeometry g = geometry(c.N, c.A, c.order);
+        g.pool = nullptr;
+        g.block = &own;
+        g.apply();
+        ASSERT_TRUE(own.ready()) << "N " << c.N << " A " << c.A;
+        EXPECT_EQ(own.builtFrameLength(), c.N);
+        EXPECT_EQ(own.regularisation(), block.regularisation());
+        EXPECT_EQ(own.blendWeight(), block.blendWeight());
+        EXPECT_EQ(own.analysisWindowSum(), block.analysisWindowSum()) << "N " << c.N << " A " << c.A;
+        const auto same = [&](const float* mine, const float* theirs, const char* table) {
+            for (int32_t i = 0; i < c.N; ++i)
+                ASSERT_EQ(mine[i], theirs[i]) << table << " N " << c.N << " A " << c.A << " at " << i;
+        };
+        same(own.analysisWindow(), block.analysisWindow(), "analysis");
+        same(own.synthesisWindow(), block.synthesisWindow(), "synthesis");
+        same(own.inverseAnalysisWindow(), block.inverseAnalysisWindow(), "inverse");
+        same(own.tailGain(), block.tailGain(), "tail gain");
+        same(own.baseWindow(), block.baseWindow(), "base window");
+    }
+    const float first = own.analysisWindow()[0];
+    const_cast<float*>(own.analysisWindow())[0] = -7.0f;
+    StftGeometry same = geometry(2048, 1024, 11);
+    same.pool = nullptr;
+    same.block = &own;
+    same.apply();
+    EXPECT_EQ(own.analysisWindow()[0], -7.0f) << "an unchanged record rebuilds nothing";
+    own.requestRebuild();
+    same.apply();
+    EXPECT_EQ(own.analysisWindow()[0], first);
+}
+
 TEST_F(SpectralBigfBlockTest, GeometryBeyondTheTablesIsRefusedOncePerChange)
 {
     CheckLog checks;

@@ -86,6 +86,52 @@ TEST(BlockDelayBuffer, TheFourTimesFramesAreAllocatedInputFramesFirst)
               (std::vector<int>{288 * 4, 288 * 4, 1056 * 4, 1056 * 4, recordBytes, ringBytes, 1056 * 4}));
 }
 
+// A four-times buffer whose staging block, transform block or own work buffer cannot be had is
+// kept with that pointer null, and the builder's kind 4 leaves it direct: every way of writing it
+// stores its samples straight into the ring, a twin write included, and nothing is staged. A
+// buffer object or a ring that cannot be had gives no buffer.
+TEST(BlockDelayBuffer, AFourTimesBufferWithoutItsBlocksIsKeptAndWrittenDirect)
+{
+    fail_aligned_allocation_after(-1);
+    { std::unique_ptr<BlockDelayBuffer> counted(BlockDelayBuffer::build(FftContext{}, 48000, 4, false)); }
+    const long total = aligned_allocations_counted();
+    const int ringBytes = static_cast<int>(sizeof(float)) * (48000 * 4 / 8 + 28672);
+    const int recordBytes = static_cast<int>(sizeof(CaptureStorage));
+    const int objectBytes = static_cast<int>(sizeof(BlockDelayBuffer));
+    const std::vector<float> v = ramp(600);
+    int kept = 0;
+    for (long n = 0; n < total; ++n) {
+        testing::internal::CaptureStderr();
+        fail_aligned_allocation_after(n);
+        std::unique_ptr<BlockDelayBuffer> b(BlockDelayBuffer::build(FftContext{}, 48000, 4, false));
+        fail_aligned_allocation_after(-1);
+        int size = 0;
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(std::sscanf(err.c_str(), "Memory allocation of size %d failed.", &size), 1) << n << ": " << err;
+        if (size == objectBytes || size == recordBytes || size == ringBytes) {
+            EXPECT_EQ(b, nullptr) << n;
+            continue;
+        }
+        ASSERT_NE(b, nullptr) << "failed allocation of " << size << " bytes";
+        ++kept;
+        EXPECT_EQ(b->length(), 52672);
+        EXPECT_FALSE(b->interpolates()) << size;
+        b->setKind(4);
+        EXPECT_EQ(b->kind(), 1) << size;
+        b->writeBlock(v.data(), 300);
+        b->writeSample(v[300]);
+        BlockDelayBuffer twin(FftContext{}, 48000, 4, false);
+        twin.setKind(4);
+        b->writeBlockWithTwin(twin, v.data() + 301, 299);
+        EXPECT_EQ(b->stagingFill(), 0) << size;
+        EXPECT_EQ(b->writeIndex(), 600) << size;
+        for (int32_t i = 0; i < 600; ++i)
+            ASSERT_EQ(ringAt(*b, i), v[static_cast<std::size_t>(i)]) << size << " at " << i;
+        EXPECT_EQ(twin.stagingFill(), 299 - 256 + 32) << "the twin stages and completes as it would alone";
+    }
+    EXPECT_EQ(kept, 5) << "the four blocks and the own work buffer";
+}
+
 // The completion's transforms work in the work buffer of the context pair the owner hands in:
 // the buffer makes no work buffer of its own then. Only a pair without one gets the buffer's own,
 // and the ring comes out the same either way.

@@ -1,4 +1,5 @@
 #include "engine/framework/DelayBank.h"
+#include "platform/AlignedAlloc.h"
 #include "tests/support/BuiltDelayBank.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,25 @@ TEST(DelayBank, BuildsTheMembersAndChainBankOfTheDisplayCapture)
     const int expected[13] = {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16};
     for (int e = 0; e < 13; ++e)
         EXPECT_EQ(table.captureBuffers[e].load(), bank.member(expected[e])) << e;
+}
+
+// The FM output is built first, its buffer object and then its first staging block: when that
+// block cannot be had the member is kept, with the ring of a four-times buffer, and stays direct;
+// the main output's four-times buffer is built whole.
+TEST(DelayBank, AFourTimesMemberWithoutAStagingBlockIsKeptDirect)
+{
+    testing::internal::CaptureStderr();
+    fail_aligned_allocation_after(1);
+    BuiltDelayBank bank;
+    fail_aligned_allocation_after(-1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Memory allocation of size 1152 failed.\n");
+    ASSERT_NE(bank.fmOutput(), nullptr);
+    EXPECT_EQ(bank.fmOutput()->stagingBlock(0), nullptr);
+    EXPECT_NE(bank.fmOutput()->stagingBlock(1), nullptr);
+    EXPECT_EQ(bank.fmOutput()->length(), 124672);
+    EXPECT_EQ(bank.fmOutput()->kind(), 1);
+    ASSERT_NE(bank.mainOutput(0), nullptr);
+    EXPECT_EQ(bank.mainOutput(0)->kind(), 4);
 }
 
 TEST(DelayBank, EveryBufferKeepsTheContextPairOfItsMember)

@@ -2,6 +2,8 @@
 #include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/ZidudChain.h"
+#include "dsp/spectral/SpectralBigfBlock.h"
+#include "dsp/spectral/StftGeometry.h"
 #include "core/MessageChannel.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
@@ -1084,6 +1086,38 @@ TEST(BlockDriver, TheFrameGeometriesCarryTheQualityAsTheirOverlapFactor)
         EXPECT_EQ(p.planGeometry().overlapLength, driver.plan().auxOverlap);
         EXPECT_EQ(p.blockGeometry().overlapLength, driver.plan().baseOverlap);
     }
+}
+
+// A window set that the set-up's frame geometries name is rebuilt by the set-up for the
+// geometry the block runs with, though those records carry no pool, and again when the geometry
+// changes.
+TEST(BlockDriver, AWindowSetTheFrameGeometriesNameFollowsThem)
+{
+    InstanceProcessor p;
+    p.settings.qualitySetting = 0.9f;
+    p.settings.blockSizeSetting = 11;
+    p.commitSettings();
+    SpectralBigfBlock blockWindows(SpectralBigfBlock::kBaseWindowFloats);
+    SpectralBigfBlock planWindows(SpectralBigfBlock::kBaseWindowFloats);
+    ASSERT_EQ(p.blockGeometry().pool, nullptr);
+    p.blockGeometry().block = &blockWindows;
+    p.planGeometry().block = &planWindows;
+    BlockDriver driver;
+    driver.prepareBlock(p, 48000.0f);
+    for (const StftGeometry* g : {&p.blockGeometry(), &p.planGeometry()}) {
+        ASSERT_TRUE(g->block->ready());
+        EXPECT_EQ(g->block->builtFrameLength(), g->frameLength);
+        EXPECT_EQ(g->block->tailGain()[0], 1.0f);
+    }
+    const float before = blockWindows.analysisWindow()[1];
+    p.settings.qualitySetting = 1.5f;
+    p.commitSettings();
+    driver.prepareBlock(p, 48000.0f);
+    ASSERT_TRUE(blockWindows.ready());
+    EXPECT_EQ(blockWindows.builtFrameLength(), p.blockGeometry().frameLength);
+    EXPECT_NE(blockWindows.analysisWindow()[1], before) << "the rebuild for the new overlap";
+    p.blockGeometry().block = nullptr;
+    p.planGeometry().block = nullptr;
 }
 
 TEST(BlockDriver, TheSubcarrierBandFiltersTakeTheirBandEveryBlock)
