@@ -130,10 +130,11 @@ public:
     // The list widget the router serves.
     Widget* listOwner() const { return owner_; }
 
-    // What a drop-down asks of the list it shows: the width of the closed box's widest text, the
-    // width of the open list, and a refresh of the rows just before the list opens.
-    int32_t naturalWidth() const { return this->lineWidth(); }
-    int32_t requiredWidth() const { return this->captionColumnWidth(); }
+    // What a drop-down asks of the list it shows: the width of the closed box's widest text (the
+    // list's first width, its caption column), the width of the open list (its second, the row
+    // line), and a refresh of the rows just before the list opens.
+    int32_t naturalWidth() const { return this->captionColumnWidth(); }
+    int32_t requiredWidth() const { return this->lineWidth(); }
     void onBeforeOpen() { static_cast<RowNavigation<Row>*>(this)->refresh(); }
 
     // The instantiation's pointer anchor.

@@ -208,6 +208,11 @@ TEST_F(TreeRowsTest, TheListsFiguresFollowItsRowsAsTheyComeAndGo)
     EXPECT_GT(list_->labelWidth(), kept[2]);
     kept = figures();
     EXPECT_EQ(kept, anew());
+    // A drop-down showing the list (here with a row line wider than its caption column) sizes its closed box by the caption column and its open list
+    // by the row line.
+    ASSERT_NE(list_->captionExtent(), list_->lineMinWidth());
+    EXPECT_EQ(list_->naturalWidth(), list_->captionExtent());
+    EXPECT_EQ(list_->requiredWidth(), list_->lineMinWidth());
     // A top row that comes now takes the room too.
     add("Late", "", false, 5);
     EXPECT_EQ(indents(), "IIII");
