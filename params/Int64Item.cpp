@@ -191,48 +191,6 @@ void Int64Item::exportState(StateWords& out)
     exportTextSide(out);
 }
 
-void Int64Item::setMinimum(float value)
-{
-    setMinimum(static_cast<long long>(ValueMath::nearestInt64(value)));
-}
-
-void Int64Item::setMaximum(float value)
-{
-    const auto v = static_cast<long long>(ValueMath::nearestInt64(value));
-    if (v != rangeMax_) {
-        rangeMax_ = v;
-        markDirty(-1, true);
-    }
-}
-
-Int64Item* Int64Item::setLowEnd(float value, const char* label)
-{
-    return pinLow(static_cast<long long>(ValueMath::nearestInt64(value)), label);
-}
-
-Int64Item* Int64Item::setHighEnd(float value, const char* label)
-{
-    return assign(static_cast<long long>(ValueMath::nearestInt64(value)), label);
-}
-
-float Int64Item::toNormalized(float value)
-{
-    float p = difference(static_cast<long long>(ValueMath::nearestInt64(value)), rangeMin_, isUnsigned()) / stepCount();
-    if (p > 1.0f)
-        p = 1.0f;
-    if (p < 0.0f)
-        p = 0.0f;
-    return p;
-}
-
-float Int64Item::fromNormalized(float position)
-{
-    if (std::isnan(position))
-        return position;
-    const long long v = valueAtPosition(position);
-    return isUnsigned() ? static_cast<float>(static_cast<unsigned long long>(v)) : static_cast<float>(v);
-}
-
 bool Int64Item::setFromText(const char* text, int32_t flag)
 {
     (void)flag;

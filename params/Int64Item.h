@@ -66,19 +66,8 @@ public:
     bool setFromNormalized(float position) override;
     // The nine trait words: three step sizes and the six words of the text side.
     void exportState(StateWords& out) override;
-    // The range and its ends through the scale, whose values are floats: each is taken as the
-    // nearest whole number (held at the 64-bit limits, so an unsigned value from 2^63 on is out
-    // of its reach). setMinimum and setLowEnd act as the 64-bit setMinimum and pinLow,
-    // setHighEnd as assign; setMaximum sets the high end of the range, marking every display
-    // slot on a change. The two ends return the item.
-    void setMinimum(float value) override;
-    void setMaximum(float value) override;
-    Int64Item* setLowEnd(float value, const char* label) override;
-    Int64Item* setHighEnd(float value, const char* label) override;
-    // (value - rangeMin) / stepCount for the nearest whole value, held to 0..1.
-    float toNormalized(float value) override;
-    // The value setFromNormalized stores for the position, as a float (a NaN stays a NaN).
-    float fromNormalized(float position) override;
+    // These seven are the whole scale of a 64-bit item: its range and its pinned ends are set
+    // through its own 64-bit setters above (setMinimum, assign, pinLow), not through the scale.
 
     // --- ItemTextInterface ---
 

@@ -31,11 +31,11 @@ public:
     virtual int32_t maxTextLength() = 0;
     // The most characters a typed entry takes (by default the longest text).
     virtual int32_t entryLimit() { return maxTextLength(); }
-    // Parses a typed text and, when it is accepted, makes it the value; true when stored.
+    // Parses a typed text and, when it is accepted, makes it the value; true when stored. flag
+    // says where the text comes from: 0 typed into the value entry field, 1 taken from a
+    // display's take-text command (importText). Most items do not read it; a string item lets
+    // its asterisks follow the typed length only for a typed text.
     virtual bool setFromText(const char* text, int32_t flag = 0) = 0;
-    // Why the item would refuse a typed text, as a sentence for the user; empty when it takes
-    // the text (a text equal to the current value counts as taken).
-    virtual std::string textRefusal(const char* text) { (void)text; return {}; }
     // The second text of the state export stays empty (a masked text).
     virtual bool hidesSecondText() { return false; }
     // The value is free text rather than a number.
@@ -44,20 +44,28 @@ public:
     virtual int32_t linkedNumber() { return -1; }
     // A display hint for the entry field.
     virtual bool displayHint() { return false; }
-    // The text has several lines: its entry field lays it out wrapped and types a line feed on
-    // Shift+Enter.
-    virtual bool isMultiLine() { return false; }
-    // The state of an open edit of the text, as the entry field that edits it keeps it.
-    using EditState = TextEditState;
-    // The entry field that edits the text hands its edit state here while an edit is open, and
-    // null when the edit ends (the state lives in the field). An item that tells typing from a
-    // text set from elsewhere reads it.
-    virtual void setEditState(const EditState* state) { (void)state; }
     // Appends the text side's six words: maxTextLength, hidesSecondText, isFreeText,
     // displayHint and linkedNumber (two words). Value items export their scale's words instead.
     virtual void exportState(StateWords& out);
     // The current value as text (in the display slot's buffer unless the class keeps its own).
     virtual const char* valueText(int slot) = 0;
+
+    // The text side is the eleven operations above, in that order. Three more follow, each for a
+    // caller that holds only the text side:
+    // - The value entry field asks, as it is built, whether the text has several lines: its
+    //   entry then lays the text out wrapped and types a line feed on Shift+Enter.
+    virtual bool isMultiLine() { return false; }
+    // - A string item's export carries the caret of an open edit of its text (its linked number);
+    //   the entry field that edits the text is the one that knows it, and hands its edit state
+    //   here while an edit is open and null when the edit ends (the state lives in the field).
+    using EditState = TextEditState;
+    virtual void setEditState(const EditState* state) { (void)state; }
+    // - A typed text the item refuses is answered with the item's reason rather than the old
+    //   value shown again without a word (bad input gets a clear error): the entry field shows
+    //   it in its hint, the settings-file check reports it. Why the item would refuse the text,
+    //   as a sentence for the user; empty when it takes the text (a text equal to the current
+    //   value counts as taken).
+    virtual std::string textRefusal(const char* text) { (void)text; return {}; }
     // The text an edit of the value begins from: the item's edit text (SettingsItem::editText),
     // the value in the form the item reads back, which may differ from the text shown (a
     // hexadecimal value shows in upper case and is edited in lower case). Empty without an item.

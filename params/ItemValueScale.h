@@ -7,11 +7,13 @@
 class SettingsItem;
 class StateWords;
 
-// The numeric side of a value item: the value as a position 0..1 of a slider or knob and back,
-// the item's range and its labelled ends, the number of steps across the range and the sizes of
-// a step, a drag snap and a coarse step (kept by its ValueWatcher part). It stands in front of
-// the item's text side (ItemTextInterface) and its settings-item part, so that a control that
-// holds only the scale can map positions, move the value and set the range.
+// The numeric side of a value item: the value as a position 0..1 of a slider or knob, the number
+// of steps across the range and the sizes of a step, a drag snap and a coarse step (kept by its
+// ValueWatcher part). It stands in front of the item's text side (ItemTextInterface) and its
+// settings-item part, so that a control that holds only the scale can show the position and move
+// the value. Its seven operations are all a 64-bit item's scale has; the float-valued items
+// (NumericItem and its subclasses) extend it with the range ends, the labelled ends and the two
+// mappings between values and positions.
 class ItemValueScale : public ValueWatcher {
 public:
     // item: the item's own settings-item part, through which every operation reaches the values.
@@ -34,19 +36,6 @@ public:
     // Appends the item's fixed traits to the state words: the three step sizes (after a poll);
     // value items append their text side's six words behind them.
     virtual void exportState(StateWords& out);
-    // The nominal ends of the range; a change marks every display slot.
-    virtual void setMinimum(float value) = 0;
-    virtual void setMaximum(float value) = 0;
-    // Gives an end a value and a label text (null: no label): while it has a label, positions
-    // at the end give that value and values beyond its threshold become it. Returns the item,
-    // as every configuring setter does (each item class answers with its own type).
-    virtual ItemValueScale* setLowEnd(float value, const char* label) = 0;
-    virtual ItemValueScale* setHighEnd(float value, const char* label) = 0;
-    // Value to position, held to 0..1.
-    virtual float toNormalized(float value) = 0;
-    // Position to value, the inverse of toNormalized (not held to the range).
-    virtual float fromNormalized(float position) = 0;
-
     // Input modes of the two moves below: the drag grid, one index unit, the coarse grid.
     enum Mode : int32_t { kNormal = 0, kFine = 1, kCoarse = 2 };
     // Moves the value towards position x (0..1) on a grid of index units: the drag snap in

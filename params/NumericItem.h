@@ -94,21 +94,25 @@ public:
     void stepSizes(int32_t& stepSize, int32_t& dragSnap, int32_t& coarseStep) override;
     // The nine trait words: three step sizes and the six words of the text side.
     void exportState(StateWords& out) override;
+    // The float-valued items' six scale operations beyond the seven every scale has, in this
+    // order: the two range ends, the two labelled ends and the two mappings. A 64-bit item has
+    // none of them (its range and pins are its own 64-bit setters), so they open here.
+
     // Range ends; a change marks every display slot (a pinned end keeps narrowing its side).
-    void setMinimum(float x) override;
-    void setMaximum(float x) override;
+    virtual void setMinimum(float x);
+    virtual void setMaximum(float x);
     // What holds the maximum where it stands, named when a typed value above it is refused
     // ("<caption> takes values from <low> to <high> while <condition>."); "" names nothing.
     void setMaximumCondition(std::string condition) { maximumCondition_ = std::move(condition); }
     const std::string& maximumCondition() const { return maximumCondition_; }
     // Pins an end to value v shown with text t (null: no text, but the effective end still
     // narrows): values beyond the end's threshold become v. Return the item.
-    NumericItem* setLowEnd(float v, const char* t) override;
-    NumericItem* setHighEnd(float v, const char* t) override;
+    virtual NumericItem* setLowEnd(float v, const char* t);
+    virtual NumericItem* setHighEnd(float v, const char* t);
     // Value to position 0..1 (clamped) through the curve, the reversed flag or the ratio form.
-    float toNormalized(float value) override;
+    virtual float toNormalized(float value);
     // Position to value, the inverse of toNormalized (pinned ends at 0 and 1; not clamped).
-    float fromNormalized(float position) override;
+    virtual float fromNormalized(float position);
 
     // --- ItemTextInterface ---
 

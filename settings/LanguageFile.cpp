@@ -63,18 +63,23 @@ void parseLanguageText(std::string_view text, LanguageTable& table)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = pos;
-        while (end < text.size() && end - pos < static_cast<std::size_t>(kLanguageLineChars)
-               && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        parseLanguageLine(text.substr(pos, end - pos), table);
-        // The line break that ended the line is dropped with one more character, the LF of CR LF.
-        pos = end;
-        if (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) {
+        // A line ends with the CR or LF it takes (dropped), at the text's end, or once it holds
+        // 511 characters (the next character is not looked at).
+        const std::size_t start = pos;
+        bool lineEnd = false;
+        while (pos < text.size() && pos - start < static_cast<std::size_t>(kLanguageLineChars)) {
+            if (text[pos] == '\r' || text[pos] == '\n') {
+                lineEnd = true;
+                break;
+            }
             ++pos;
-            if (pos < text.size())
-                ++pos;
         }
+        parseLanguageLine(text.substr(start, pos - start), table);
+        if (lineEnd)
+            ++pos;
+        // After every line one more character is skipped: the LF of the CR LF pair that ends
+        // every built-in line (after a line cut at 511 characters, the character that follows).
+        ++pos;
     }
 }
 
@@ -118,14 +123,15 @@ bool readLanguageFile(const std::string& path, LanguageTable& table, std::string
     });
     if (stopped)
         return fail("the program is stopping");
-    // A file of other bytes (a recording, random data) has "=" somewhere among them: its keys
-    // match no text, and taken as a language it would turn the window English without a word.
-    // Refusing it, with the reason, mends that failure taken silently as success; operators
-    // asked for it, so a file of only "=x" lines (which set the empty key, a text no label has)
-    // is refused too rather than read as an empty language.
+    // Every line sets what the splitting rule gives it, also in a file with no line of the form:
+    // a file of only "=x" lines sets the empty key. Such a file (and one of other bytes, a
+    // recording, random data, which has "=" somewhere among them) sets no caption's key, so it
+    // turns the window back to its standard texts; bad input gets a clear error, so that is told
+    // with the reason rather than taken as a language without a word. The table still holds
+    // what the lines set.
+    table = std::move(read);
     if (!anyLine)
         return fail("it holds no line of the form text=translation");
-    table = std::move(read);
     return true;
 }
 

@@ -39,22 +39,26 @@ bool isLanguageLine(std::string_view line);
 // it becomes a key whose translation is the text after it. A line without "=" sets nothing.
 void parseLanguageLine(std::string_view line, LanguageTable& table);
 
-// Parses a built-in language text: lines end at a CR or line break or after 511 characters.
+// Parses a built-in language text: lines end at a CR or line break or after 511 characters, and
+// one more character (the LF of CR LF) is skipped after every line.
 void parseLanguageText(std::string_view text, LanguageTable& table);
 
 // Reads a language file into the table (replacing what it held), every byte as it is. False, with
 // the table as it was and the reason in why (when given), when the file cannot be read as a
 // language file: it is missing, a folder, unreadable or larger than kMaxLanguageFileBytes
-// (refused unread), it holds NUL bytes, or no line of it is of the form (isLanguageLine); or when
-// stopRequested (asked as the lines are read) says the program is stopping.
+// (refused unread), it holds NUL bytes, or when stopRequested (asked as the lines are read) says
+// the program is stopping. A file with no line of the form (isLanguageLine) is read all the same,
+// its lines set what the splitting rule gives them (a line "=x" the empty key), and is answered
+// false with the reason: it translates no caption, and bad input gets a clear error.
 bool readLanguageFile(const std::string& path, LanguageTable& table, std::string* why = nullptr,
                       const std::function<bool()>& stopRequested = {});
 
 // The language of a name, always from an empty table: none for an empty name, else the built-in
 // text whose file name is name + ".kpw", else the file folder + "/" + name + ".kpw". A file that
 // cannot be read as a language file (see readLanguageFile; an over-long path is refused, never
-// cut, as a cut path can name another file) leaves the table empty: false, with a sentence naming
-// the file and the reason in problem (when given).
+// cut, as a cut path can name another file) leaves the table empty, or with what its lines set
+// when it only holds no line of the form: false, with a sentence naming the file and the reason
+// in problem (when given). The sentence is the program's own: bad input gets a clear error.
 bool loadLanguageTable(const std::string& folder, const std::string& name,
                        const BuiltInTextTable& builtIns, LanguageTable& table, std::string* problem = nullptr,
                        const std::function<bool()>& stopRequested = {});

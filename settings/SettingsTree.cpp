@@ -417,22 +417,9 @@ void SettingsTree::applyLanguageStatement(SettingsItem& languageItem, int32_t no
     std::string problem;
     const bool fromFile = loadProblems_ != nullptr;
     if (listed) {
-        // A language chosen in the window whose file cannot be used is no choice: the texts and
-        // the choice in use stay, so the list, the settings and the index go back to it. Mend of
-        // a fault operators met: with the table emptied and nothing said, a file gone or grown
-        // past its limit since the start turned the window English without a word, and the
-        // broken file became the saved choice, read again at every start. Operators rely on the
-        // texts they work in staying; the standard texts come back only with "Standard
-        // (English)" or a name that asks for none.
-        const bool loaded = loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr, !fromFile);
-        if (!loaded && !fromFile) {
-            const int32_t inUse = lastLanguage_ < 0 ? 0 : lastLanguage_;
-            languageItem.setIntValue(inUse);
-            host_->setLanguageIndex(inUse);
-            return;
-        }
-        // A settings file's choice stays the choice whether or not its file loads (one that does
-        // not shows the standard texts and is told), so that it shows once its file is readable.
+        // The choice stays the choice whether or not its file loads (one that does not shows the
+        // standard texts and is told), so the list, the settings and the index agree with it.
+        const bool loaded = loadLanguageFile(host_->programFolder(), name, fromFile ? &problem : nullptr);
         if (value != 0 && lastLanguage_ == 0)
             host_->setPopup(PARAM_WARNING_TRANSLA, true);
         lastLanguage_ = value;
@@ -1639,8 +1626,7 @@ void SettingsTree::translateAll()
         item->translateLabels(languageTable_);
 }
 
-bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name, std::string* problemOut,
-                                    bool keepInUse)
+bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string& name, std::string* problemOut)
 {
     // The table and every item's display labels are read by whoever holds the tree: a refresh
     // pass building a page's texts, a save writing the items' names, the language export, the
@@ -1660,20 +1646,9 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     LanguageTable read;
     const bool loaded = loadLanguageTable(folder, name, builtIns != nullptr ? *builtIns : none, read, &problem,
                                           [this] { return host_->stopRequested(); });
-    if (!loaded && keepInUse) {
-        // Nothing changes; the user hears why the choice did not take, at every choice.
-        if (!host_->stopRequested()) {
-            problem += " The texts and the language choice in use stay.";
-            if (model_ != nullptr)
-                model_->postPressAnswer(problem);
-            else
-                printTerminalLine(stderr, problem);
-        }
-        return false;
-    }
     languageTable_ = std::move(read);
     // The labels follow the table whether or not the language loaded: one that did not leaves
-    // the table empty, so every item shows its standard texts.
+    // the table empty (or with what its lines set), so every item shows its standard texts.
     translateAll();
     WindowTexts::take(languageTable_);
     languageLoads_.fetch_add(1, std::memory_order_release);
@@ -1694,7 +1669,8 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
         return false;
     }
     // The operator hears why every text went back to the standard ones: a missing, damaged or
-    // foreign file must not do that without a word of the reason.
+    // foreign file must not do that without a word of the reason (bad input gets a clear error;
+    // the loader itself, as it fills the table, says nothing).
     problem += " The standard texts are shown.";
     if (problem != reportedLanguageProblem_) {
         reportedLanguageProblem_ = problem;

@@ -464,16 +464,16 @@ public:
     const std::vector<OptionEntry>& normalOutputDeviceOptions() const { return outputDevices_; }
     const std::vector<OptionEntry>& asioDriverOptions() const { return asioDrivers_; }
     // Fills the translation table for a language (none for an empty name), always from an empty
-    // table, and lets every item rebuild its display labels. A file that cannot be read as a
-    // language file leaves the table empty, so every item shows its standard texts; the file and
-    // the reason go to the model's message line (standard error without a model), once while the
-    // same file fails for the same reason, or into problem when given (nothing is said then). With
-    // keepInUse (a language the user chose) such a file changes nothing: the table, the labels
-    // and the window's texts stay those of the language in use, and the file and the reason are
-    // said as the answer to the choice, each time. A read cut short by a stop is said nowhere.
-    // True when the language is loaded.
-    bool loadLanguageFile(const std::string& folder, const std::string& name, std::string* problem = nullptr,
-                          bool keepInUse = false);
+    // table, and lets every item rebuild its display labels, so no entry of an earlier language
+    // survives a change. A file that cannot be read as a language file leaves the table empty,
+    // so every item shows its standard texts (a file whose lines set no caption's key, such as
+    // only "=x" lines, fills the table with what its lines set). The loader also tells why a
+    // file did not load, where it is silent by its own rule: bad input gets a clear error, so a
+    // language that turns the window back to its standard texts is never taken without a word.
+    // The file and the reason go to the model's message line (standard error without a model),
+    // once while the same file fails for the same reason, or into problem when given (nothing is
+    // said then). A read cut short by a stop is said nowhere. True when the language is loaded.
+    bool loadLanguageFile(const std::string& folder, const std::string& name, std::string* problem = nullptr);
     // How many languages were loaded so far (the items' labels were rebuilt from each); a window
     // that built its texts from the labels earlier shows outdated ones. Any thread.
     uint32_t languageLoads() const { return languageLoads_.load(std::memory_order_acquire); }

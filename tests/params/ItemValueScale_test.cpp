@@ -2,6 +2,7 @@
 
 #include "params/DecItem.h"
 #include "params/FloatItem.h"
+#include "params/HexItem.h"
 #include "params/Int64Item.h"
 #include "params/ItemTextInterface.h"
 #include "params/NumericItem.h"
@@ -21,16 +22,10 @@
 
 namespace {
 
-// A scale without an item: its range operations and mapping do nothing of their own.
+// A scale without an item.
 class BareScale : public ItemValueScale {
 public:
     BareScale() : ItemValueScale(nullptr) {}
-    void setMinimum(float) override {}
-    void setMaximum(float) override {}
-    ItemValueScale* setLowEnd(float, const char*) override { return this; }
-    ItemValueScale* setHighEnd(float, const char*) override { return this; }
-    float toNormalized(float value) override { return value; }
-    float fromNormalized(float position) override { return position; }
 };
 
 // A scale whose step count the test sets; it counts how often the step sizes are computed.
@@ -233,16 +228,17 @@ TEST(ItemValueScale, ANumericItemHoldsItsScaleThenItsTextSideThenItsSettingsPart
     }
 }
 
-// A caller that holds only the scale part sets the range and its labelled ends and maps values
-// and positions both ways, whichever family the item is of; the step sizes it polls live in the
-// scale's watcher part.
+// A caller that holds the scale part of a float-valued item sets the range and its labelled ends
+// and maps values and positions both ways; a 64-bit item sets its range and pins through its own
+// 64-bit setters and its scale maps them; the step sizes it polls live in the scale's watcher
+// part.
 TEST(ItemValueScale, TheScalePartAloneSetsTheRangeAndMapsPositions)
 {
     FakeItemHost host;
     auto data = makeItemData();
     NumericItem linear(&host, data.get(), 3000, TYPE_FLOAT, 1.0f, 10.0f, 1.0f, 5.0f, 0, 1.0f, SettingsKey("Key"),
                        LabelPair("S"), LabelPair("N"), ItemLabels("Gain|%s"), 1.0f, false, false);
-    ItemValueScale& scale = linear;
+    NumericItem& scale = linear;
     scale.setLowEnd(0.0f, "off");
     EXPECT_EQ(linear.effMin(), 1.0f) << "the nominal minimum still bounds the mapped range";
     EXPECT_EQ(scale.fromNormalized(0.0f), 0.0f) << "position 0 gives the labelled end";
@@ -260,7 +256,7 @@ TEST(ItemValueScale, TheScalePartAloneSetsTheRangeAndMapsPositions)
 
     FloatItem level(&host, data.get(), 4000, 0.01f, 1.0f, 100.0f, 0.5f, 1, 1.0f, 1.0f, 100.0f, SettingsKey("Key"),
                     LabelPair("S"), LabelPair("N"), ItemLabels("Level|%+.1f dB"));
-    ItemValueScale& decibels = level;
+    NumericItem& decibels = level;
     EXPECT_NEAR(decibels.toNormalized(0.1f), 0.5f, 1e-6f);
     EXPECT_EQ(decibels.toNormalized(0.0f), 0.0f);
     decibels.setMaximum(0.1f);
@@ -269,19 +265,18 @@ TEST(ItemValueScale, TheScalePartAloneSetsTheRangeAndMapsPositions)
     Int64Item blocks(&host, data.get(), 1000, TYPE_INT, 0, 100, 100, 5, SettingsKey("Key"), LabelPair("S"),
                      LabelPair("N"), ItemLabels("Size|%d"));
     ItemValueScale& whole = blocks;
-    whole.setMaximum(200.0f);
-    EXPECT_EQ(blocks.rangeMax(), 200);
-    EXPECT_FLOAT_EQ(whole.toNormalized(50.0f), 0.25f);
-    EXPECT_EQ(whole.toNormalized(-5.0f), 0.0f);
-    EXPECT_EQ(whole.fromNormalized(0.5f), 100.0f);
-    whole.setMinimum(10.4f);
-    EXPECT_EQ(blocks.rangeMin(), 10) << "the nearest whole number";
-    whole.setLowEnd(-1.0f, "off");
-    whole.setHighEnd(150.0f, "Unlimited");
-    EXPECT_EQ(whole.fromNormalized(0.0f), -1.0f);
-    EXPECT_EQ(whole.fromNormalized(1.0f), 150.0f);
+    blocks.setMinimum(10);
+    EXPECT_EQ(blocks.rangeMin(), 10);
+    EXPECT_FLOAT_EQ(whole.stepCount(), 90.0f);
+    EXPECT_TRUE(whole.setFromNormalized(0.5f));
+    EXPECT_EQ(blocks.current(), 55);
+    EXPECT_FLOAT_EQ(whole.normalizedValue(5), 0.5f);
+    blocks.pinLow(-1, "off");
+    blocks.assign(80, "Unlimited");
+    EXPECT_TRUE(whole.setFromNormalized(1.0f));
+    EXPECT_EQ(blocks.current(), 80) << "values above the pinned high end become it";
     EXPECT_EQ(blocks.lowPinValue(), -1);
-    EXPECT_EQ(blocks.highPinValue(), 150);
+    EXPECT_EQ(blocks.highPinValue(), 80);
 
     ValueWatcher& watcher = scale;
     watcher.poll();
@@ -290,4 +285,39 @@ TEST(ItemValueScale, TheScalePartAloneSetsTheRangeAndMapsPositions)
     EXPECT_EQ(watcher.stepSize(), 2);
     EXPECT_EQ(watcher.dragSnap(), 1);
     EXPECT_EQ(watcher.coarseStep(), 5);
+}
+
+namespace {
+
+// Whether a scale type carries the float-valued items' range, labelled-end and mapping operations.
+template <class Scale>
+constexpr bool kHasFloatRange = requires(Scale& s) {
+    s.toNormalized(0.5f);
+    s.fromNormalized(0.5f);
+    s.setLowEnd(0.0f, "off");
+    s.setHighEnd(1.0f, "max");
+    s.setMaximum(1.0f);
+};
+
+} // namespace
+
+// The scale every item has is seven operations; only the float-valued items add the range ends,
+// the labelled ends and the two mappings, so the 64-bit items do not carry them.
+TEST(ItemValueScale, OnlyTheFloatValuedItemsExtendTheScale)
+{
+    const struct {
+        const char* name;
+        bool extended;
+        bool expected;
+    } cases[] = {
+        {"the scale itself", kHasFloatRange<ItemValueScale>, false},
+        {"64-bit", kHasFloatRange<Int64Item>, false},
+        {"hexadecimal", kHasFloatRange<HexItem>, false},
+        {"decimal", kHasFloatRange<DecItem>, false},
+        {"numeric", kHasFloatRange<NumericItem>, true},
+        {"decibel", kHasFloatRange<FloatItem>, true},
+        {"tilt", kHasFloatRange<TiltItem>, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.extended, c.expected) << c.name;
 }

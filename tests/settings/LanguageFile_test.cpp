@@ -71,6 +71,30 @@ TEST(LanguageFile, FileLinesOfMoreThan511CharactersSplit)
     EXPECT_EQ(table["last"], "2");
 }
 
+// A built-in text is taken line by line: up to a CR or LF (dropped) or 511 characters, and then
+// one more character, the LF of the CR LF pair, is skipped, after a line cut at 511 characters
+// too.
+TEST(LanguageFile, BuiltInTextSkipsOneCharacterAfterEveryLine)
+{
+    const std::string cut = "k=" + std::string(509, 'x');
+    const struct {
+        const char* name;
+        std::string text;
+        LanguageTable expected;
+    } cases[] = {
+        {"CR LF lines", "a=1\r\nb=2\r\nb=3", {{"a", "1"}, {"b", "3"}}},
+        {"a line cut at 511", cut + "Ab=c\r\nd=e\r\n", {{"k", std::string(509, 'x')}, {"b", "c"}, {"d", "e"}}},
+        // The cut line holds 511 characters before its CR is taken: the CR is the character
+        // skipped, its LF ends an empty line, and the next line loses its first character.
+        {"a cut line ending at its CR", cut + "\r\nd=e\r\n", {{"k", std::string(509, 'x')}, {"", "e"}}},
+    };
+    for (const auto& c : cases) {
+        LanguageTable table;
+        parseLanguageText(c.text, table);
+        EXPECT_EQ(table, c.expected) << c.name;
+    }
+}
+
 TEST(LanguageFile, ExportKeepsTheFirstTextOfAKeyAndFallsBackToTheSecondFolder)
 {
     ScratchFolder dir;
@@ -88,8 +112,9 @@ TEST(LanguageFile, ExportKeepsTheFirstTextOfAKeyAndFallsBackToTheSecondFolder)
 
 // Every language asked for by name starts from an empty table: what cannot be read as a language
 // file leaves it empty (the standard texts) and says why. A text is read whatever its code page;
-// a file with NUL bytes is no text, and one whose lines are all control bytes or lack a key and
-// its "=" holds no line of the form, however many "=" its bytes hold (random data, a recording).
+// a file with NUL bytes is no text. One whose lines are all control bytes or lack a key holds no
+// line of the form, however many "=" its bytes hold: it is told as well, but its lines still set
+// what the splitting rule gives them (a line "=x" the empty key).
 TEST(LanguageFile, AFileThatIsNoLanguageFileEmptiesTheTableAndSaysWhy)
 {
     ScratchFolder dir;
@@ -108,6 +133,7 @@ TEST(LanguageFile, AFileThatIsNoLanguageFileEmptiesTheTableAndSaysWhy)
     dir.write("OneLine.kpw", "\x01\x02=\x03\r\nInput=Eingang\r\n");
     dir.write("Latin1.kpw", "Input=Entr\xe9\tfr\r\n");
     dir.write("NoLines.kpw", "just words\r\nno translations\r\n");
+    dir.write("EmptyKey.kpw", "=x\r\n=y\r\n");
     dir.write("Empty.kpw", "");
     std::filesystem::create_directory(dir.file("Folder.kpw"));
     {
@@ -124,7 +150,9 @@ TEST(LanguageFile, AFileThatIsNoLanguageFileEmptiesTheTableAndSaysWhy)
         {"Junk", "it holds NUL bytes", {}},
         {"Binary", "it holds NUL bytes", {}},
         {"Random", "it holds NUL bytes", {}},
-        {"Controls", "it holds no line of the form text=translation", {}},
+        {"Controls", "it holds no line of the form text=translation",
+         {{"Input\x01", "Eingang"}, {"\x1b[1m", "bold"}, {"", "Eingang"}}},
+        {"EmptyKey", "it holds no line of the form text=translation", {{"", "y"}}},
         {"NoLines", "it holds no line of the form text=translation", {}},
         {"Empty", "it holds no line of the form text=translation", {}},
         {"Huge", "it is larger than 1 MiB", {}},

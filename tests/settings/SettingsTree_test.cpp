@@ -810,22 +810,22 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
     tree.refreshEnabled();
     EXPECT_STREQ(server.displayLabel(0), "Server|%s") << "only the page-state pass hands the choice on";
 
-    // A file chosen here that does not load is no choice: the texts and the choice in use stay
-    // (the item, what the list shows and the settings save, and the index go back to it), and
-    // each such choice is answered with the reason. A choice other than the standard texts after
-    // them warns.
+    // A file that does not load stays the choice (the item, what the list shows and the settings
+    // save, and the index) and leaves the table empty: the standard texts, no entry of the
+    // language before it kept; it is told with the reason. A choice other than the standard texts
+    // after them warns whether or not its file loads.
     const struct {
         int32_t choice;
         const char* label;
-        int32_t inUse;
         bool warning;
     } steps[] = {
-        {1, "Serveur|%s", 1, false},     // from the start: no warning
-        {3, "Serveur|%s", 1, false},     // a broken file after French: French stays
-        {0, "Server|%s", 0, false},      // back to the standard texts
-        {3, "Server|%s", 0, false},      // a broken file after the standard texts: they stay
-        {2, "Server (DE)|%s", 2, true},  // a language replaces the standard texts: warned
-        {1, "Serveur|%s", 1, false},     // one language for another: no warning
+        {1, "Serveur|%s", false},     // from the start: no warning
+        {3, "Server|%s", false},      // a broken file after French: the standard texts
+        {0, "Server|%s", false},      // back to the standard texts
+        {3, "Server|%s", true},       // a broken file after the standard texts: warned
+        {0, "Server|%s", false},
+        {2, "Server (DE)|%s", true},  // a language replaces the standard texts: warned
+        {1, "Serveur|%s", false},     // one language for another: no warning
     };
     testing::internal::CaptureStderr();
     for (const auto& step : steps) {
@@ -834,19 +834,22 @@ TEST(SettingsTreeLanguage, ThePageStatePassSwitchesTheLanguage)
         language.setValue(step.choice);
         tree.refreshPageStates();
         EXPECT_STREQ(server.displayLabel(0), step.label);
-        EXPECT_EQ(tree.lastLanguage(), step.inUse);
-        EXPECT_EQ(language.currentValue(), step.inUse);
+        EXPECT_EQ(tree.lastLanguage(), step.choice);
+        EXPECT_EQ(language.currentValue(), step.choice);
         EXPECT_EQ(host.popups.count(PARAM_WARNING_TRANSLA) != 0, step.warning);
-        EXPECT_EQ(host.languageIndexValue, step.inUse);
+        EXPECT_EQ(host.languageIndexValue, step.choice);
+        if (step.choice == 3) {
+            EXPECT_TRUE(tree.languageTable().empty());
+        }
     }
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(model.messages.empty());
-    ASSERT_EQ(model.answers.size(), 2u);
-    for (const std::string& answer : model.answers)
-        EXPECT_NE(answer.find("Kapot.kpw cannot be read as a language file: it holds no line of the form "
-                              "text=translation. The texts and the language choice in use stay."),
+    EXPECT_TRUE(model.answers.empty());
+    ASSERT_EQ(model.messages.size(), 2u);
+    for (const std::string& message : model.messages)
+        EXPECT_NE(message.find("Kapot.kpw cannot be read as a language file: it holds no line of the form "
+                               "text=translation. The standard texts are shown."),
                   std::string::npos)
-            << answer;
+            << message;
 }
 
 TEST_F(StandardTree, UptimeCountsFromTheHostsFirstFrameAcrossTrees)

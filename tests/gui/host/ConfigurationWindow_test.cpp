@@ -1,7 +1,7 @@
 // The configuration pages through the real window, as a user sets the program up: a language
 // chosen from the list changes the window's texts at once; a language file chosen after it that
-// cannot be used (no line of the form, over 1 MiB, random bytes, deleted since the start) keeps
-// them, says why and leaves the working language the choice that is saved; the language
+// cannot be used (no line of the form, over 1 MiB, random bytes, deleted since the start) brings
+// the standard texts back, says why and stays the choice that is saved; the language
 // export writes into the user's folder, the console switch that could do
 // nothing is not offered, a colour typed on the skin page shows in the next frames, the close
 // question's "Minimize to system tray" minimises the window while the program runs on, and a
@@ -205,18 +205,19 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     EXPECT_GT(dutch, english) << "the texts did not change: " << program.output();
     closeTranslationNotice(window);
 
-    // Language files that cannot be used: the texts stay Dutch, and the window and standard error
-    // say why. The Dutch file stays the choice (it is saved at the stop, below).
+    // Language files that cannot be used: the standard texts come back (no Dutch text stays), and
+    // the window and standard error say why. The last of them stays the choice (it is saved at
+    // the stop, below).
     std::vector<std::string> told;
     for (const auto& b : broken) {
         SCOPED_TRACE(b.file.filename().string());
         chooseLanguage(window, b.option);
         told.push_back("The language file " + b.file.string() + " cannot be read as a language file: " + b.why
-                       + ". The texts and the language choice in use stay.");
+                       + ". The standard texts are shown.");
         EXPECT_TRUE(program.waitForOutput(told.back(), 30000)) << program.output();
         closeTranslationNotice(window);
-        sleepMs(1000);
-        EXPECT_EQ(entryOf("10612").width, dutch) << "the texts did not stay Dutch";
+        EXPECT_EQ(waitForWidth("10612", [&](int w) { return w == english; }), english)
+            << "the standard texts did not come back";
         closeMessageLine(window, false);
     }
 
@@ -286,11 +287,11 @@ TEST_F(ConfigurationWindowTest, ConfigurationPagesReachTheRunningProgram)
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.waitExit(kStartMs), 0) << program.output();
     EXPECT_NE(program.output().find("Stopped."), std::string::npos) << program.output();
-    // Once each, as the answer to the choice, which the window program also writes to its output.
+    // Once each, as the window's message, which the window program also writes to its output.
     for (const std::string& t : told)
         EXPECT_EQ(occurrences(program.output(), t), 1u) << program.output();
-    // The language the next start takes is the one in use, not a file that could not be used.
-    EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Nederlands");
+    // The language the next start takes is the one chosen, even though its file did not load.
+    EXPECT_EQ(settingsValue("Quello Tone Configuration", "Language"), "Weg");
 }
 
 TEST_F(ConfigurationWindowTest, TheLanguageExportHoldsTheTextsTheWindowShowsAndATranslationReachesThem)
