@@ -184,7 +184,8 @@ public:
     // it comes one hop later. The rings' contents, the block start, the slot that takes the next
     // block and the output read positions stay as they are. Any thread; one atomic store, which
     // the block entry takes with one exchange. Set by the engine's attach as it restarts the
-    // stream (InstanceProcessor::requestStreamRestart).
+    // stream (InstanceProcessor::requestStreamRestart), and by consumeFrames when a flush
+    // overdraws the frame balance.
     void requestPositionReset() { positionResetRequested_.store(true, std::memory_order_release); }
 
     // Frames in flight between the sound-card side and the outputs.
@@ -908,8 +909,8 @@ private:
     Event setupWake_;
     std::atomic<bool> setupStop_{false};
     CSimpleThread setupThread_;
-    // The device side's position reset of the block entry (requestPositionReset), and the stop
-    // sequence's start.
+    // The device side's position reset of the block entry (requestPositionReset, consumeFrames),
+    // and the stop sequence's start.
     std::atomic<bool> positionResetRequested_{false};
     std::atomic<bool> stopping_{false};
     bool stopDone_ = false;
