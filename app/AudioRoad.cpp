@@ -650,19 +650,21 @@ bool AudioRoad::waitTurnDone(int timeoutMs)
 
 bool AudioRoad::resyncAfterFlush(int droppedFrames, int)
 {
-    // The engine side of the frame balance: the dropped frames leave framework B's balance, never
-    // below 0; then each framework's frames gathered toward its next block leave it too, those
-    // taken off at the previous resynchronisation coming back, and the block phase follows the
-    // dropped and the gathered frames. The frames since the mark stay in framework A's balance:
-    // the hand-over never counts its blocks there (only the pre-roll feeds framework A), so
-    // taking them off would eat the pre-roll's balance at every flush.
+    // The engine side of the frame balance: the dropped frames leave framework B's balance
+    // (consumeFrames: one that overdraws it restarts the framework's gathering, the gathered
+    // frames leaving the balance with it); then each framework's frames gathered toward its next
+    // block leave it too, those taken off at the previous resynchronisation coming back, never
+    // below 0, and the block phase follows the dropped and the gathered frames. The frames since
+    // the mark stay in framework A's balance: the hand-over never counts its blocks there (only
+    // the pre-roll feeds framework A), so taking them off would eat the pre-roll's balance at
+    // every flush.
     InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     // A processor built without framework B holds no frames to settle.
     if (p == nullptr || !p->hasFrameworkB())
         return true;
     FrameworkB& b = p->frameworkB();
     FrameworkA* a = p->frameworkA();
-    b.lowerQueuedFrames(droppedFrames);
+    b.consumeFrames(droppedFrames);
     const int32_t gathered = b.settleGatheredFrames();
     if (a != nullptr)
         (void)a->settleGatheredFrames();

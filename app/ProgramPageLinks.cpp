@@ -329,6 +329,18 @@ std::string ProgramPageLinks::languageExportFolder(int which)
     return which == 0 ? processor_->userPaths->userFolder() : processor_->userPaths->programFolder();
 }
 
+bool ProgramPageLinks::normalOutputRestart(IoHubValues& out)
+{
+    if (processor_ == nullptr)
+        return false;
+    constexpr int kNormalOutputKind = 4;
+    const IoHub& hub = processor_->ioHub();
+    out.autoRestart = hub.autoRestart[kNormalOutputKind].load(std::memory_order_relaxed);
+    out.autoRestartBelow = hub.restartBelow[kNormalOutputKind].load(std::memory_order_relaxed);
+    out.autoRestartAbove = hub.restartAbove[kNormalOutputKind].load(std::memory_order_relaxed);
+    return true;
+}
+
 bool ProgramPageLinks::selfTestSettings(SelfTestValues& out)
 {
     // The self-test is framework B's: without it there are no settings to show.

@@ -130,6 +130,9 @@ public:
     int32_t consoleState() override { return consoleState_.load(); }
     // The attached processor's framework B self-test settings; false while detached.
     bool selfTestSettings(SelfTestValues& out) override;
+    // The attached processor's I/O hub entries of the HD output's fill watch; false while
+    // detached.
+    bool normalOutputRestart(IoHubValues& out) override;
     // The chain's last block ran two passes, one for the FM and one for the other outputs.
     bool separateProcessingActive() override;
     // The folders the language export tries in turn: the user data folder (0), then the

@@ -28,9 +28,9 @@ public:
     virtual bool ringEmpty() const = 0;
     // Waits up to timeoutMs for the end of the processing thread's next turn; false on time-out.
     virtual bool waitTurnDone(int timeoutMs) = 0;
-    // After a flush: takes the dropped frames and the frames since the mark off the frameworks'
-    // queued-frame counters (never below 0), settles the frames gathered toward the next block and
-    // realigns the processing's block phase (the device side of the resynchronisation is the
-    // engine's own). True when done.
+    // After a flush: takes the dropped frames off framework B's queued-frame counter (a counter
+    // they overdraw restarts the framework's gathering), settles each framework's frames gathered
+    // toward its next block (never below 0) and realigns the processing's block phase (the device
+    // side of the resynchronisation is the engine's own). True when done.
     virtual bool resyncAfterFlush(int droppedFrames, int framesSinceMark) = 0;
 };

@@ -464,6 +464,34 @@ std::string selfTestFolderStart(PageContext& c)
     return selfTestStart(c).folder;
 }
 
+// The HD output's restart items start from the fill watch the I/O hub holds for I/O 4, read as
+// the page is built; the page's own values stand in while no processing is attached. The hub's
+// entries, not the page's copy, are where these values live: the commit copies the items into
+// them, and a page built again over a running processing shows what the hub watches with. The
+// page's copy takes them too, so that a commit before the first page-state pass hands the hub
+// back what it had.
+const IoHubValues& restartWatchStart(PageContext& c)
+{
+    IoHubValues& page = c.live().io;
+    c.links().normalOutputRestart(page);
+    return page;
+}
+
+double autoRestartStart(PageContext& c)
+{
+    return restartWatchStart(c).autoRestart ? 1.0 : 0.0;
+}
+
+double restartBelowStart(PageContext& c)
+{
+    return restartWatchStart(c).autoRestartBelow;
+}
+
+double restartAboveStart(PageContext& c)
+{
+    return restartWatchStart(c).autoRestartAbove;
+}
+
 PageRow heading(int32_t id, const char* caption, int32_t level, uint32_t after = 0)
 {
     return {.id = id, .kind = ItemKind::Rule, .labels = {caption}, .after = after, .level = level, .mask = 0x20};
@@ -931,18 +959,18 @@ std::vector<PageRow> IoPage::makeRows()
         heading(ID_OPEN_NORMALSOUNDCARD_RESTART, "Restart on buffer issues", 1),
         {.id = PARAM_NORMALOUTPUT_AutoRestart, .kind = ItemKind::Switch, .key = "ScNoAuto", .name = "Auto-restart",
          .labels = {"Auto-restart on buffer issues|%s", "Restart|%s"}, .section = Section::NormalOutput,
-         .live = PAGE_LIVE(io.autoRestart), .level = 1, .mask = 0x20, .enabled = normalOutputActive},
+         .live = PAGE_LIVE(io.autoRestart), .start = autoRestartStart, .level = 1, .mask = 0x20, .enabled = normalOutputActive},
         {.id = PARAM_NORMALOUTPUT_AutoRestart_Below, .kind = ItemKind::Number, .key = "ScNoAuBe",
          .name = "Auto-restart if below",
          .labels = {"Restart if buffer filling gets below|%.0f%%", "Restart below|%.0f%%", "Below|%.0f%%"},
          .section = Section::NormalOutput, .min = 0, .max = 0.75, .scale = 10.0, .format = 0, .factor = 100,
-         .live = PAGE_LIVE(io.autoRestartBelow), .after = kVisibleFollowsEnabled, .level = 1, .mask = 0x20,
+         .live = PAGE_LIVE(io.autoRestartBelow), .start = restartBelowStart, .after = kVisibleFollowsEnabled, .level = 1, .mask = 0x20,
          .enabled = [](PageContext& c) { return c.on(PARAM_NORMALOUTPUT_AutoRestart); }},
         {.id = PARAM_NORMALOUTPUT_AutoRestart_Above, .kind = ItemKind::Number, .key = "ScNoAuAb",
          .name = "Auto-restart if above",
          .labels = {"Restart if buffer filling gets above|%.0f%%", "Restart above|%.0f%%", "Above|%.0f%%"},
          .section = Section::NormalOutput, .min = 1.25, .max = 2.0, .scale = 10.0, .format = 0, .factor = 100,
-         .live = PAGE_LIVE(io.autoRestartAbove), .after = kVisibleFollowsEnabled, .level = 1, .mask = 0x20,
+         .live = PAGE_LIVE(io.autoRestartAbove), .start = restartAboveStart, .after = kVisibleFollowsEnabled, .level = 1, .mask = 0x20,
          .enabled = [](PageContext& c) { return c.on(PARAM_NORMALOUTPUT_AutoRestart); }},
         // The self test and the host player's output override.
         {.id = ID_SUBLEVEL_SOUNDCARDS_SELFTEST, .kind = ItemKind::SubLevel, .labels = {"I/O self test"},

@@ -6,6 +6,7 @@
 class CaptureRing;
 class MeterTextSource;
 class MeterHistory;
+struct IoHubValues;
 struct SelfTestValues;
 
 // What the pages read of the running processing and the window, and the actions their buttons
@@ -56,6 +57,11 @@ public:
     // threshold, the two switches and the output folder): the I/O page's self-test items start
     // from them when the page is built. False, out unchanged: no processing to read.
     virtual bool selfTestSettings(SelfTestValues& out) { (void)out; return false; }
+    // The HD output's fill watch as the I/O hub holds it for I/O 4: the auto-restart switch and
+    // the low and high fill thresholds. The I/O page's restart items start from them when the
+    // page is built; only those three fields of out are written. False, out unchanged: no
+    // processing to read.
+    virtual bool normalOutputRestart(IoHubValues& out) { (void)out; return false; }
     // The processor supports SSE2, and AVX2 with the system keeping its register state.
     virtual bool cpuHasSse2();
     virtual bool cpuCanUseAvx2();

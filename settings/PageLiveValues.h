@@ -133,6 +133,8 @@ struct IoHubValues {
     int32_t normalOutputBlockMode = 0;
     int32_t normalOutputBlockSize = 1024;
     float normalOutputVolume = 1.0f;
+    // The HD output's fill watch (I/O 4): the I/O hub's start values. The restart items start
+    // from the hub's current entries where a processing is attached (PageLinks::normalOutputRestart).
     bool autoRestart = false;
     // The fill thresholds; 2.0 above means no upper test.
     float autoRestartBelow = 0.0f;

@@ -401,12 +401,28 @@ void Framework::lowerQueuedFrames(int32_t n)
     } while (!pipelineFrames_.compare_exchange_weak(old, next, std::memory_order_acq_rel, std::memory_order_relaxed));
 }
 
+void Framework::consumeFrames(int32_t frames)
+{
+    const int32_t after = pipelineFrames_.fetch_add(-frames, std::memory_order_acq_rel) - frames;
+    if (after >= 0)
+        return;
+    const int32_t fill = fillCount_.load(std::memory_order_relaxed);
+    const int32_t pending = positionResetRequested_.load(std::memory_order_acquire) ? resetFill_ : 0;
+    pipelineFrames_.fetch_add(pending - fill, std::memory_order_acq_rel);
+    resetFill_ = fill;
+    positionResetRequested_.store(true, std::memory_order_release);
+}
+
 int32_t Framework::settleGatheredFrames()
 {
     const int32_t fill = fillCount_.load(std::memory_order_relaxed);
     const int32_t seen = resyncSeen_ ? resyncFill_ : 0;
     lowerQueuedFrames(fill - seen);
-    resyncFill_ = fill;
+    // Mend of a fault: the frames seen here were counted as the gathering's while a position
+    // reset is pending, but the reset drops them and the gathering starts again from nothing;
+    // remembered, the next resynchronisation would give them back to the balance, frames that
+    // no block will ever carry (the balance would stand that much too high).
+    resyncFill_ = positionResetRequested_.load(std::memory_order_acquire) ? 0 : fill;
     resyncSeen_ = true;
     return fill;
 }

@@ -184,7 +184,8 @@ public:
     // it comes one hop later. The rings' contents, the block start, the slot that takes the next
     // block and the output read positions stay as they are. Any thread; one atomic store, which
     // the block entry takes with one exchange. Set by the engine's attach as it restarts the
-    // stream (InstanceProcessor::requestStreamRestart).
+    // stream (InstanceProcessor::requestStreamRestart), and by consumeFrames when a flush
+    // overdraws the frame balance.
     void requestPositionReset() { positionResetRequested_.store(true, std::memory_order_release); }
 
     // Frames in flight between the sound-card side and the outputs.
@@ -192,11 +193,23 @@ public:
     void addQueuedFrames(int32_t frames) { pipelineFrames_.fetch_add(frames, std::memory_order_acq_rel); }
     // Lowers the frames in flight by n in one atomic step, never below 0.
     void lowerQueuedFrames(int32_t n);
+    // The engine side's frame balance: takes frames off the frames in flight in one atomic add.
+    // When that leaves the balance negative the outputs ran ahead of the input: the block entry
+    // restarts its gathering at ring position 0 with its next frame (as requestPositionReset), and
+    // the frames gathered toward the next block, which that restart drops, leave the balance too;
+    // those of a reset asked for before and not yet taken come back first, as they are among the
+    // gathered frames again. The balance may stay negative; the collect step sets it to 0. The
+    // sound-card engine's service thread only (it alone writes resetFill).
+    void consumeFrames(int32_t frames);
     // The resynchronisation after a flush of the runner's ring, once the dropped frames have been
-    // lowered: the frames gathered toward the next block leave the balance, those taken off at the
-    // previous resynchronisation come back (never below 0). Returns the gathered frames it saw.
-    // The sound-card engine's service thread only.
+    // taken off (consumeFrames): the frames gathered toward the next block leave the balance,
+    // those taken off at the previous resynchronisation come back (never below 0). Returns the
+    // gathered frames it saw. The sound-card engine's service thread only.
     int32_t settleGatheredFrames();
+    // The gathered frames at the last position reset that consumeFrames asked for, and whether a
+    // position reset is asked for and not yet taken by the block entry.
+    int32_t resetFill() const { return resetFill_; }
+    bool positionResetPending() const { return positionResetRequested_.load(std::memory_order_acquire); }
     // The engine's read of the frames in flight under the collect lock protocol: tries the collect
     // mutex without waiting. When it gets it, stores the count in frames, lets a waiting collect
     // step go on and returns true, keeping the mutex until giveCollected; when it does not, it
@@ -896,8 +909,8 @@ private:
     Event setupWake_;
     std::atomic<bool> setupStop_{false};
     CSimpleThread setupThread_;
-    // The device side's position reset of the block entry (requestPositionReset), and the stop
-    // sequence's start.
+    // The device side's position reset of the block entry (requestPositionReset, consumeFrames),
+    // and the stop sequence's start.
     std::atomic<bool> positionResetRequested_{false};
     std::atomic<bool> stopping_{false};
     bool stopDone_ = false;
@@ -918,10 +931,12 @@ private:
     std::atomic<int32_t> pipelineFrames_{0};
     CSimpleMutex collectMutex_;
     Event collectWake_;
-    // A flush of the runner's ring restarts no gathering: the engine side settles the gathered
-    // frames in the balance instead (settleGatheredFrames) and lets the gathering go on, since
-    // those frames are still processed. Only a restart of the stream resets the position
-    // (requestPositionReset).
+    // fillCount at the time consumeFrames asked for a position reset (the engine side's alone).
+    int32_t resetFill_ = 0;
+    // A flush of the runner's ring that leaves the balance at 0 or above restarts no gathering:
+    // the engine side settles the gathered frames in the balance (settleGatheredFrames) and lets
+    // the gathering go on, since those frames are still processed. One that overdraws it resets
+    // the position (consumeFrames), as a restart of the stream does (requestPositionReset).
     // The gathered frames the last resynchronisation took off the balance, and whether there was one.
     int32_t resyncFill_ = 0;
     bool resyncSeen_ = false;

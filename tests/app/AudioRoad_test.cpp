@@ -812,6 +812,39 @@ TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
     engine.shutdown();
 }
 
+// A flush that overdraws framework B's balance restarts its gathering: the frames gathered toward
+// the next block are dropped with it, and the next block's frames go in from ring position 0; a
+// flush the balance covers lets the gathering go on.
+TEST_F(AudioRoadOverCard, AnOverdrawingFlushRestartsFrameworkBsGathering)
+{
+    processor.settings.inputSampleRate = 48000;
+    processor.commitSettings();
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(road.start(processor));
+        FrameworkB& framework = processor.frameworkB();
+        // No device: only the blocks handed over here move the gathering.
+        std::vector<float> block(2 * 64, 0.0f);
+        road.processBlock(block.data(), 64, 48000);
+        const int32_t gathered = framework.fillCount();
+        ASSERT_GT(gathered, 0);
+        ASSERT_FALSE(framework.positionResetPending());
+        framework.addQueuedFrames(1000);
+        ASSERT_TRUE(road.resyncAfterFlush(10, 0));
+        EXPECT_FALSE(framework.positionResetPending()) << "covered: the gathering goes on";
+        ASSERT_TRUE(road.resyncAfterFlush(framework.queuedFrames() + 300, 0));
+        EXPECT_TRUE(framework.positionResetPending());
+        EXPECT_EQ(framework.resetFill(), gathered);
+        EXPECT_EQ(framework.queuedFrames(), 0) << "never below 0";
+        road.processBlock(block.data(), 64, 48000);
+        EXPECT_EQ(framework.fillCount(), gathered) << "counted afresh from ring position 0";
+        EXPECT_EQ(framework.ringWrite(), gathered);
+        road.stop();
+    }
+    engine.shutdown();
+}
+
 // The engine's attach restarts the stream through the road's reconfigure request: besides the
 // processing path's restart, framework B's gathering starts again, the next block's frames going
 // in from ring position 0 and counted afresh toward the next launch.

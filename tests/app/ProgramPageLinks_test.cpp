@@ -2,6 +2,7 @@
 
 #include "dsp/spectral/SelfTest.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/IoHub.h"
 #include "platform/AlignedAlloc.h"
 #include "settings/PageLiveValues.h"
 
@@ -34,6 +35,33 @@ TEST(ProgramPageLinksSelfTest, ReadsTheAttachedProcessorsSelfTestSettings)
 
     links.detach();
     EXPECT_FALSE(links.selfTestSettings(read));
+}
+
+// The I/O page's restart items start from the I/O hub's fill watch of the HD output (I/O 4),
+// which the links read from the attached processor; without one they leave the page's values alone.
+TEST(ProgramPageLinksRestartWatch, ReadsTheAttachedProcessorsHubEntriesOfTheHdOutput)
+{
+    auto processor = std::make_unique<InstanceProcessor>();
+    IoHub& hub = processor->ioHub();
+    hub.autoRestart[4].store(true);
+    hub.restartBelow[4].store(0.5f);
+    hub.restartAbove[4].store(1.5f);
+    hub.restartBelow[3].store(0.25f);
+    ProgramPageLinks links;
+
+    IoHubValues page;
+    page.autoRestartBelow = 0.125f;
+    EXPECT_FALSE(links.normalOutputRestart(page)) << "no processor attached";
+    EXPECT_EQ(page.autoRestartBelow, 0.125f);
+
+    links.attach(*processor, nullptr);
+    ASSERT_TRUE(links.normalOutputRestart(page));
+    EXPECT_TRUE(page.autoRestart);
+    EXPECT_EQ(page.autoRestartBelow, 0.5f);
+    EXPECT_EQ(page.autoRestartAbove, 1.5f);
+
+    links.detach();
+    EXPECT_FALSE(links.normalOutputRestart(page));
 }
 
 // A processor built without framework B or without its chain context (their storage could not be

@@ -244,6 +244,37 @@ TEST_F(IoPageTree, TheSelfTestItemsStartFromTheProcessingsSelfTestSettings)
     links.selfTest.reset();
 }
 
+// The HD output's restart items start from the fill watch the I/O hub holds, not from the page's
+// factory values, and the page's copy takes it too; without a processing the page's values stand.
+TEST_F(IoPageTree, TheRestartItemsStartFromTheHubsFillWatch)
+{
+    IoHubValues held;
+    held.autoRestart = true;
+    held.autoRestartBelow = 0.5f;
+    held.autoRestartAbove = 1.5f;
+    const struct {
+        std::optional<IoHubValues> hub;
+        IoHubValues expected;
+    } cases[] = {{held, held}, {std::nullopt, IoHubValues{}}};
+    for (const auto& c : cases) {
+        links.restartWatch = c.hub;
+        build();
+        const bool from = c.hub.has_value();
+        EXPECT_EQ(value(PARAM_NORMALOUTPUT_AutoRestart), c.expected.autoRestart ? 1 : 0) << from;
+        EXPECT_FLOAT_EQ(SettingsItem::currentFloat(&item(PARAM_NORMALOUTPUT_AutoRestart_Below)),
+                        c.expected.autoRestartBelow)
+            << from;
+        EXPECT_FLOAT_EQ(SettingsItem::currentFloat(&item(PARAM_NORMALOUTPUT_AutoRestart_Above)),
+                        c.expected.autoRestartAbove)
+            << from;
+        const IoHubValues& page = live().io;
+        EXPECT_EQ(page.autoRestart, c.expected.autoRestart) << from;
+        EXPECT_EQ(page.autoRestartBelow, c.expected.autoRestartBelow) << from;
+        EXPECT_EQ(page.autoRestartAbove, c.expected.autoRestartAbove) << from;
+    }
+    links.restartWatch.reset();
+}
+
 // The input 2 use is kept in files by its mode line ("Input 2 Mode", the label of its choice)
 // and its four switches; a save and a new start keep the choice, and where the switches of a file
 // edited by hand say otherwise than its mode line, the switches say what input 2 does.

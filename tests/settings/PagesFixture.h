@@ -80,6 +80,17 @@ public:
         out = *selfTest;
         return true;
     }
+    // The I/O hub's HD output fill watch the I/O page reads as it is built (none: no processing).
+    std::optional<IoHubValues> restartWatch;
+    bool normalOutputRestart(IoHubValues& out) override
+    {
+        if (!restartWatch)
+            return false;
+        out.autoRestart = restartWatch->autoRestart;
+        out.autoRestartBelow = restartWatch->autoRestartBelow;
+        out.autoRestartAbove = restartWatch->autoRestartAbove;
+        return true;
+    }
     void setAsioOpenAllChannels(bool on) override { asioOpenAllChannels = on ? 1 : 0; }
     // What the crash button's press runs where the program would fail (nothing by default).
     std::function<void()> onCrash;

@@ -1563,6 +1563,61 @@ TEST(FrameworkB, AResynchronisationSettlesTheGatheredFramesOnce)
     EXPECT_EQ(rig.framework->fillCount(), 125);
 }
 
+// The engine side's frame balance: frames come off in one step; a balance left negative asks
+// the block entry to restart its gathering, and the gathered frames, which the restart drops,
+// leave the balance too (those of a reset still pending coming back first).
+TEST(FrameworkB, AnOverdrawnBalanceRestartsTheGathering)
+{
+    struct Case {
+        int32_t balance;
+        int32_t consumed;
+        int32_t again;          // consumed once more before the next frame (0: not)
+        int32_t expected;
+        bool reset;
+    };
+    const Case cases[] = {
+        {500, 80, 0, 420, false},
+        {180, 80, 0, 100, false},
+        {50, 80, 0, -30 - 100, true},
+        {50, 80, 10, -30 - 100 - 10 + 100 - 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.balance << " - " << c.consumed << " - " << c.again);
+        FrameworkRig rig;
+        ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+        ASSERT_TRUE(rig.feedRamp(0, 100));
+        rig.framework->addQueuedFrames(c.balance);
+        rig.framework->consumeFrames(c.consumed);
+        if (c.again > 0)
+            rig.framework->consumeFrames(c.again);
+        EXPECT_EQ(rig.framework->queuedFrames(), c.expected);
+        EXPECT_EQ(rig.framework->positionResetPending(), c.reset);
+        EXPECT_EQ(rig.framework->resetFill(), c.reset ? 100 : 0);
+        ASSERT_TRUE(rig.feedRamp(100, 1));
+        EXPECT_EQ(rig.framework->ringWrite(), c.reset ? 1 : 101);
+        EXPECT_EQ(rig.framework->fillCount(), c.reset ? 1 : 101);
+        EXPECT_FALSE(rig.framework->positionResetPending());
+    }
+}
+
+// The frames a resynchronisation sees while a position reset is pending are dropped by the reset:
+// the next resynchronisation takes the new gathering off whole and gives nothing back.
+TEST(FrameworkB, AResynchronisationAfterAnOverdrawGivesBackNoDroppedFrames)
+{
+    FrameworkRig rig;
+    ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.feedRamp(0, 100));
+    rig.framework->addQueuedFrames(50);
+    rig.framework->consumeFrames(80);
+    EXPECT_EQ(rig.framework->settleGatheredFrames(), 100);
+    EXPECT_EQ(rig.framework->queuedFrames(), 0) << "not below 0";
+    ASSERT_TRUE(rig.feedRamp(100, 30));
+    ASSERT_EQ(rig.framework->fillCount(), 30) << "the gathering started again";
+    rig.framework->addQueuedFrames(1000);
+    EXPECT_EQ(rig.framework->settleGatheredFrames(), 30);
+    EXPECT_EQ(rig.framework->queuedFrames(), 1000 - 30);
+}
+
 TEST(FrameworkB, TheEngineSideGetsTheCountWhileTheCollectMutexIsFree)
 {
     FrameworkRig rig;
