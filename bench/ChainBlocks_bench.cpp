@@ -128,8 +128,8 @@ void BM_JoinAndSplitStereoFrames(benchmark::State& state)
     Slot slot;
     std::vector<float> interleaved(2 * kFrames);
     for (auto _ : state) {
-        join_stereo_frames(slot.input.data(), interleaved.data(), 2, kFrames);
-        split_stereo_frames(interleaved.data(), slot.block, 2, kFrames);
+        join_stereo_frames(slot.input.data(), interleaved.data(), 2, 2, kFrames);
+        split_stereo_frames(interleaved.data(), slot.block, 2, 2, kFrames);
         benchmark::ClobberMemory();
     }
     countAudio(state, kFrames / kRate);
