@@ -198,7 +198,7 @@ void BM_EqResponseCurveRemap(benchmark::State& state)
     float rate = 48000.0f;
     for (auto _ : state) {
         rate = rate == 48000.0f ? 44100.0f : 48000.0f;  // a new key: the slot maps again
-        curve->update(rate, kFrames, out, false, 155);
+        curve->update(rate, kFrames, out, false, 155, 0);
         benchmark::ClobberMemory();
     }
 }
