@@ -128,8 +128,8 @@ void BM_JoinAndSplitStereoFrames(benchmark::State& state)
     Slot slot;
     std::vector<float> interleaved(2 * kFrames);
     for (auto _ : state) {
-        join_stereo_frames(slot.input.data(), interleaved.data(), 2, kFrames);
-        split_stereo_frames(interleaved.data(), slot.block, 2, kFrames);
+        join_stereo_frames(slot.input.data(), interleaved.data(), 2, 2, kFrames);
+        split_stereo_frames(interleaved.data(), slot.block, 2, 2, kFrames);
         benchmark::ClobberMemory();
     }
     countAudio(state, kFrames / kRate);
@@ -198,7 +198,7 @@ void BM_EqResponseCurveRemap(benchmark::State& state)
     float rate = 48000.0f;
     for (auto _ : state) {
         rate = rate == 48000.0f ? 44100.0f : 48000.0f;  // a new key: the slot maps again
-        curve->update(rate, kFrames, out, false, 155);
+        curve->update(rate, kFrames, out, false, 155, 0);
         benchmark::ClobberMemory();
     }
 }

@@ -188,7 +188,7 @@ void EqResponseCurve::mapToSlot(float sampleRate, int32_t size, float* out, bool
 }
 
 bool EqResponseCurve::update(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor,
-                             int32_t callerSlot)
+                             int32_t callerSlot, int32_t /*callerWord*/)
 {
     return updateAs(ProcessorBuild::current(), sampleRate, size, out, clampToFloor, callerSlot);
 }

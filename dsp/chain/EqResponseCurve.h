@@ -50,8 +50,10 @@ public:
     // otherwise neighbouring values differ by at most 2 (1 + 0.125 (4096 / size - 1)) dB. Returns
     // true when out was written, false when nothing changed for callerSlot since its last call
     // (out untouched). Also false, writing nothing, when callerSlot is outside 0..235 or out holds
-    // fewer than n + 1 floats.
-    bool update(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor, int32_t callerSlot);
+    // fewer than n + 1 floats. callerWord is one more integer of the caller's (the emphasis curves
+    // and the curve displays pass 0): kept for the callers, not read.
+    bool update(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor, int32_t callerSlot,
+                int32_t callerWord);
     // update in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
     // where ProcessorBuild::wideRuns()); update runs this processor's build. Both give the same
     // curve bit for bit.

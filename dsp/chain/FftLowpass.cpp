@@ -334,10 +334,10 @@ bool FftLowpass::ownStepFits(int32_t shift) const
 
 bool FftLowpass::analyzeFrame(float* store, float* bins, int32_t shift)
 {
-    // The block frames only as construction and reset leave it; nothing in the program switches it
-    // to framing from an input ring, so that second framing, and its other state, is not kept.
     if (!ownStepFits(shift))
         return false;
+    if (ringFraming())
+        return analyzeRingFrame(store, bins, shift);
     const int32_t n = frameLength;
     const int32_t overlap = hopLength;
     const int32_t f = int32_t{1} << shift;
@@ -382,7 +382,58 @@ bool FftLowpass::analyzeFrame(float* store, float* bins, int32_t shift)
         p[1] = hop[2 * t + 1] - mean[1];
     }
 
-    if (!StereoFft(*this).forward(bins, frameOrder - shift, frame))
+    return transformFrame(bins, shift);
+}
+
+bool FftLowpass::analyzeRingFrame(float* store, float* bins, int32_t shift)
+{
+    const int32_t n = frameLength;
+    const int32_t overlap = hopLength;
+    const int32_t f = int32_t{1} << shift;
+    const float* ring = historySource;
+    float* frame = frameScratch();
+    const float* w = fadeWindow;
+    // The frame length is a power of two (ownStepFits), and the ring is as long as a frame.
+    const int32_t mask = n - 1;
+    const int32_t start = framePosition & mask;
+    auto at = [&](int32_t k) { return ring + 2 * ((start + k) & mask); };
+
+    float sumL = 0.0f;
+    float sumR = 0.0f;
+    for (int32_t k = 0; k < n; ++k) {
+        sumL += at(k)[0];
+        sumR += at(k)[1];
+    }
+    const float inverseN = 1.0f / static_cast<float>(n);
+    meanLeft = sumL * inverseN;
+    meanRight = sumR * inverseN;
+    const float mean[2] = {meanLeft, meanRight};
+
+    for (int32_t k = 0; k < overlap; k += f) {
+        const float* first = at(k);
+        const float* last = at(n - overlap + k);
+        float* head = frame + 2 * (k >> shift);
+        float* tail = frame + 2 * ((n - overlap + k) >> shift);
+        for (int32_t c = 0; c < 2; ++c) {
+            head[c] = (first[c] - mean[c]) * w[k];
+            tail[c] = (last[c] - mean[c]) * (1.0f - w[k]);
+            store[2 * k + c] = last[c];
+        }
+    }
+    for (int32_t t = 0; t < n - 2 * overlap; t += f) {
+        const float* q = at(overlap + t);
+        float* p = frame + 2 * ((overlap + t) >> shift);
+        p[0] = q[0] - mean[0];
+        p[1] = q[1] - mean[1];
+    }
+    framePosition = (start + n - overlap) & mask;
+    return transformFrame(bins, shift);
+}
+
+bool FftLowpass::transformFrame(float* bins, int32_t shift)
+{
+    const int32_t f = int32_t{1} << shift;
+    if (!StereoFft(*this).forward(bins, frameOrder - shift, frameScratch()))
         return false;
     const int32_t kept = halfLength >> shift;
     const auto gain = static_cast<float>(f);
@@ -395,10 +446,8 @@ bool FftLowpass::analyzeFrame(float* store, float* bins, int32_t shift)
     return true;
 }
 
-bool FftLowpass::synthesizeFrame(const float* bins, float* store, int32_t shift)
+bool FftLowpass::synthesizeFrame(const float* bins, float* store, int32_t /*callerWord*/, int32_t shift)
 {
-    // Only the framing construction and reset leave: no cross-fade from a ring's copy (nothing in the
-    // program switches the block to that second framing).
     if (!ownStepFits(shift))
         return false;
     const int32_t n = frameLength;
@@ -452,16 +501,34 @@ bool FftLowpass::synthesizeFrame(const float* bins, float* store, int32_t shift)
         if (++index == ringLength)
             index = 0;
     };
-    for (int32_t k = 0; k < overlap; ++k) {
-        const float* s = store + 2 * (k >> shift);
-        const float* p = frame + 2 * (k >> shift);
-        put((s[0] + p[0]) * c);
-        put((s[1] + p[1]) * c);
-    }
-    for (int32_t t = 0; t < n - 2 * overlap; ++t) {
-        const float* p = frame + 2 * ((overlap + t) >> shift);
-        put(p[0] * c);
-        put(p[1] * c);
+    if (ringFraming()) {
+        // The hop is spliced onto what the ring holds: its first pairs fade from the ring's values
+        // there into the frame's.
+        const int32_t fadePairs = std::min(kRingCrossFadePairs, n - overlap);
+        const float step = fadePairs > 0 ? 1.0f / static_cast<float>(fadePairs) : 0.0f;
+        for (int32_t j = 0; j < n - overlap; ++j) {
+            const float* p = frame + 2 * (j >> shift);
+            for (int32_t ch = 0; ch < 2; ++ch) {
+                float v = p[ch] * c;
+                if (j < fadePairs) {
+                    const float x = (static_cast<float>(j) + 0.5f) * step;
+                    v = historyRing[index] * (1.0f - x) + v * x;
+                }
+                put(v);
+            }
+        }
+    } else {
+        for (int32_t k = 0; k < overlap; ++k) {
+            const float* s = store + 2 * (k >> shift);
+            const float* p = frame + 2 * (k >> shift);
+            put((s[0] + p[0]) * c);
+            put((s[1] + p[1]) * c);
+        }
+        for (int32_t t = 0; t < n - 2 * overlap; ++t) {
+            const float* p = frame + 2 * ((overlap + t) >> shift);
+            put(p[0] * c);
+            put(p[1] * c);
+        }
     }
     historyWriteIndex = index;
 
@@ -478,5 +545,5 @@ inline bool FftLowpass::processOwnFrameBody()
     if (!analyzeFrame(inputHalf, spectrum, forwardShift))
         return false;
     shapeSpectrum(spectrum, 4, true);
-    return synthesizeFrame(spectrum, output, inverseShift);
+    return synthesizeFrame(spectrum, output, 1, inverseShift);
 }

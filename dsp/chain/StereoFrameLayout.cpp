@@ -3,7 +3,8 @@
 #include "dsp/chain/BlockDescriptor.h"
 #include "dsp/chain/StereoKernels.h"
 
-void join_stereo_frames(const float* planar, float* interleaved, int32_t channelCount, int32_t frameCount)
+void join_stereo_frames(const float* planar, float* interleaved, int32_t /*frameWidth*/, int32_t channelCount,
+                        int32_t frameCount)
 {
     if (channelCount == 1) {
         for (int32_t i = 0; i < frameCount; ++i) {
@@ -18,7 +19,8 @@ void join_stereo_frames(const float* planar, float* interleaved, int32_t channel
                        frameCount);
 }
 
-void split_stereo_frames(const float* interleaved, float* planar, int32_t channelCount, int32_t frameCount)
+void split_stereo_frames(const float* interleaved, float* planar, int32_t /*frameWidth*/, int32_t channelCount,
+                         int32_t frameCount)
 {
     if (channelCount == 1) {
         for (int32_t i = 0; i < frameCount; ++i)

@@ -13,12 +13,17 @@
 // and which frames those are would follow the processor's switches. Stateless and lock-free: any
 // thread, on buffers its caller owns; no alignment needed.
 
+// Both take, in third place, the callers' frame width (the chain passes 2): kept for the callers,
+// not read; channelCount alone chooses the mono or the stereo way.
+
 // Planar to interleaved, frameCount frames (nothing for 0 or less). With channelCount 1 both
 // floats of a frame take the first plane's sample and the second plane is not read; any other
 // channel count converts both planes.
-void join_stereo_frames(const float* planar, float* interleaved, int32_t channelCount, int32_t frameCount);
+void join_stereo_frames(const float* planar, float* interleaved, int32_t frameWidth, int32_t channelCount,
+                        int32_t frameCount);
 
 // Interleaved to planar, frameCount frames (nothing for 0 or less). With channelCount 1 the first
 // plane takes (first + second) x 0.5 of each frame and the second plane is not written; any other
 // channel count fills both planes.
-void split_stereo_frames(const float* interleaved, float* planar, int32_t channelCount, int32_t frameCount);
+void split_stereo_frames(const float* interleaved, float* planar, int32_t frameWidth, int32_t channelCount,
+                         int32_t frameCount);

@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t kStride = kBlockChannelStride;
 constexpr float kNoiseScale = 1.5258789e-14f;
 constexpr float kInputCopyGain = 1.125f;
+// The frame width the chain hands the stereo layout conversions (they do not read it).
+constexpr int32_t kFrameWidth = 2;
 // A sample set holds two whole channels and this many floats more: room for a third channel of
 // the incoming copy while the block is no longer.
 constexpr int32_t kCopyThirdChannelFrames = SampleSetPool::kSetFloats - 2 * kStride;
@@ -323,7 +325,7 @@ void ZidudChain::rurezStages()
 void ZidudChain::icn1Stage()
 {
     if (incoming_ != nullptr)
-        join_stereo_frames(block_.samples, incoming_, channels_, frames_);
+        join_stereo_frames(block_.samples, incoming_, kFrameWidth, channels_, frames_);
     label(kLabelIcn1);
     if (entry_.inputCopyWanted) {
         inputCopy_ = host_.claimSet("incoming_copy");
@@ -352,7 +354,7 @@ void ZidudChain::icn1Stage()
         }
     }
     if (incoming_ != nullptr)
-        split_stereo_frames(incoming_, block_.samples, channels_, frames_);
+        split_stereo_frames(incoming_, block_.samples, kFrameWidth, channels_, frames_);
 }
 
 void ZidudChain::labelStages()

@@ -29,14 +29,14 @@ TEST(EqResponseCurve, FlatCurveFirstCallWritesThenIdenticalCallsDoNot)
 {
     auto curve = std::make_unique<EqResponseCurve>();
     std::vector<float> out = output(4096);
-    EXPECT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    EXPECT_TRUE(curve->update(48000.0f, 4096, out, false, 155, 0));
     EXPECT_EQ(std::count(out.begin(), out.end(), 0.0f), 2049);
     out.assign(out.size(), -99.0f);
-    EXPECT_FALSE(curve->update(48000.0f, 4096, out, false, 155));
+    EXPECT_FALSE(curve->update(48000.0f, 4096, out, false, 155, 0));
     EXPECT_EQ(out[0], -99.0f) << "out untouched";
 
     curve->floorDb = 3.0f;
-    EXPECT_TRUE(curve->update(48000.0f, 4096, out, true, 172));
+    EXPECT_TRUE(curve->update(48000.0f, 4096, out, true, 172, 0));
     EXPECT_EQ(std::count(out.begin(), out.end(), 3.0f), 2049);
 }
 
@@ -65,7 +65,7 @@ TEST(EqResponseCurve, BellAndShelvesOnTheCurve)
     b.gainDb[3] = 6.0f;
     b.frequencyHz[3] = frequencyAtBin(100.0f);
     std::vector<float> out = output(4096);
-    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155, 0));
     EXPECT_NEAR(curve->curveDb[100], 6.0f, 0.01f);
     EXPECT_NEAR(curve->curveDb[90], curve->curveDb[110], 0.05f) << "a bell is symmetric on the log grid";
     EXPECT_LT(curve->curveDb[200], 0.05f);
@@ -74,14 +74,14 @@ TEST(EqResponseCurve, BellAndShelvesOnTheCurve)
     b.gainDb[3] = 0.0f;
     b.gainDb[10] = -4.0f;
     b.frequencyHz[10] = frequencyAtBin(60.0f);
-    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155, 0));
     for (int j = 0; j < 60; j += 7)
         EXPECT_EQ(curve->curveDb[j], -4.0f) << j;
     EXPECT_GT(curve->curveDb[70], -4.0f);
     b.gainDb[10] = 0.0f;
     b.gainDb[11] = 5.0f;
     b.frequencyHz[11] = frequencyAtBin(200.0f);
-    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155, 0));
     for (int j = 201; j < 256; j += 7)
         EXPECT_EQ(curve->curveDb[j], 5.0f) << j;
     EXPECT_LT(curve->curveDb[190], 5.0f);
@@ -96,13 +96,13 @@ TEST(EqResponseCurve, LegacyShapeIgnoresTheSlopeBandAndRoundsTheShelf)
     b.gainDb[12] = 9.0f;
     b.frequencyHz[12] = 2000.0f;
     std::vector<float> out = output(4096);
-    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155, 0));
     EXPECT_EQ(std::count(std::begin(curve->curveDb), std::end(curve->curveDb), 0.0f), 256);
 
     b.gainDb[10] = 6.0f;
     b.q[10] = 1.0f;
     b.frequencyHz[10] = frequencyAtBin(120.0f);
-    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155));
+    ASSERT_TRUE(curve->update(48000.0f, 4096, out, false, 155, 0));
     EXPECT_NEAR(curve->curveDb[40], 5.99f, 0.01f);
 }
 
@@ -115,39 +115,39 @@ TEST(EqResponseCurve, ChangeTestsAndSlotCaching)
     b.frequencyHz[0] = 1000.0f;
     std::vector<float> a = output(4096);
     std::vector<float> c = output(2048);
-    EXPECT_TRUE(curve->update(48000.0f, 4096, a, false, 155));
+    EXPECT_TRUE(curve->update(48000.0f, 4096, a, false, 155, 0));
     const int32_t revision = curve->revision;
-    EXPECT_TRUE(curve->update(44100.0f, 2048, c, true, 172)) << "another slot maps on its first call";
-    EXPECT_FALSE(curve->update(48000.0f, 4096, a, false, 155));
-    EXPECT_FALSE(curve->update(44100.0f, 2048, c, true, 172));
+    EXPECT_TRUE(curve->update(44100.0f, 2048, c, true, 172, 0)) << "another slot maps on its first call";
+    EXPECT_FALSE(curve->update(48000.0f, 4096, a, false, 155, 0));
+    EXPECT_FALSE(curve->update(44100.0f, 2048, c, true, 172, 0));
 
     // A new rate for one slot remaps only that slot; the curve stays.
-    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155));
-    EXPECT_FALSE(curve->update(44100.0f, 2048, c, true, 172));
+    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155, 0));
+    EXPECT_FALSE(curve->update(44100.0f, 2048, c, true, 172, 0));
     EXPECT_EQ(curve->revision, revision);
 
     // q[12] takes part in the change test but shapes nothing.
     const std::vector<float> before(std::begin(curve->curveDb), std::end(curve->curveDb));
     b.q[12] = 4.0f;
-    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155));
+    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155, 0));
     EXPECT_EQ(curve->revision, revision + 1);
     EXPECT_EQ(std::vector<float>(std::begin(curve->curveDb), std::end(curve->curveDb)), before);
-    EXPECT_TRUE(curve->update(44100.0f, 2048, c, true, 172)) << "every slot remaps after a recomputation";
+    EXPECT_TRUE(curve->update(44100.0f, 2048, c, true, 172, 0)) << "every slot remaps after a recomputation";
 
     // Switching the set off keeps the curve but is a change: the caller's slot is mapped again.
     // While it is off its values may change freely.
     b.on = 0;
-    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155));
-    EXPECT_FALSE(curve->update(96000.0f, 4096, a, false, 155));
+    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155, 0));
+    EXPECT_FALSE(curve->update(96000.0f, 4096, a, false, 155, 0));
     b.gainDb[0] = -8.0f;
-    EXPECT_FALSE(curve->update(96000.0f, 4096, a, false, 155));
+    EXPECT_FALSE(curve->update(96000.0f, 4096, a, false, 155, 0));
     b.on = 1;
-    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155));
+    EXPECT_TRUE(curve->update(96000.0f, 4096, a, false, 155, 0));
     EXPECT_EQ(curve->revision, revision + 2);
 
     // A NaN rate never matches its own key.
-    EXPECT_TRUE(curve->update(std::nanf(""), 4096, a, false, 155));
-    EXPECT_TRUE(curve->update(std::nanf(""), 4096, a, false, 155));
+    EXPECT_TRUE(curve->update(std::nanf(""), 4096, a, false, 155, 0));
+    EXPECT_TRUE(curve->update(std::nanf(""), 4096, a, false, 155, 0));
 }
 
 // A change of the band set that leaves the curve as it is (the set switched off) raises no
@@ -162,17 +162,17 @@ TEST(EqResponseCurve, ASetSwitchedOffRemapsTheSlotThatSeesTheChange)
     b.frequencyHz[3] = 2000.0f;
     std::vector<float> served = output(4096);
     std::vector<float> fresh = output(4096);
-    ASSERT_TRUE(curve->update(48000.0f, 4096, served, false, 5));
+    ASSERT_TRUE(curve->update(48000.0f, 4096, served, false, 5, 0));
     const int32_t revision = curve->revision;
     b.on = 0;
     const std::vector<float> mapped = served;
     served.assign(served.size(), -99.0f);
-    EXPECT_TRUE(curve->update(48000.0f, 4096, served, false, 5));
+    EXPECT_TRUE(curve->update(48000.0f, 4096, served, false, 5, 0));
     EXPECT_EQ(served, mapped) << "the served slot is written again from the kept curve";
-    EXPECT_FALSE(curve->update(48000.0f, 4096, served, false, 5));
+    EXPECT_FALSE(curve->update(48000.0f, 4096, served, false, 5, 0));
     EXPECT_EQ(curve->revision, revision);
-    EXPECT_TRUE(curve->update(48000.0f, 4096, fresh, false, 6));
-    EXPECT_FALSE(curve->update(48000.0f, 4096, fresh, false, 6));
+    EXPECT_TRUE(curve->update(48000.0f, 4096, fresh, false, 6, 0));
+    EXPECT_FALSE(curve->update(48000.0f, 4096, fresh, false, 6, 0));
 }
 
 TEST(EqResponseCurve, OutputStepsAreLimitedAndTheLastPointRepeats)
@@ -191,7 +191,7 @@ TEST(EqResponseCurve, OutputStepsAreLimitedAndTheLastPointRepeats)
         SCOPED_TRACE(c.size);
         std::vector<float> out = output(c.size);
         HeapCallCounter counter;
-        ASSERT_TRUE(curve->update(48000.0f, c.size, out, false, 155));
+        ASSERT_TRUE(curve->update(48000.0f, c.size, out, false, 155, 0));
         const HeapCalls calls = counter.calls();
         EXPECT_EQ(calls.total(), 0) << calls;
         const size_t n = out.size() - 1;
@@ -208,14 +208,14 @@ TEST(EqResponseCurve, SlotsAndOutputsOutOfRangeAreRefused)
 {
     auto curve = std::make_unique<EqResponseCurve>();
     std::vector<float> out = output(4096);
-    EXPECT_FALSE(curve->update(48000.0f, 4096, out, false, 236));
-    EXPECT_FALSE(curve->update(48000.0f, 4096, out, false, -1));
+    EXPECT_FALSE(curve->update(48000.0f, 4096, out, false, 236, 0));
+    EXPECT_FALSE(curve->update(48000.0f, 4096, out, false, -1, 0));
     std::vector<float> tooShort(2048, -99.0f);
-    EXPECT_FALSE(curve->update(48000.0f, 4096, tooShort, false, 155));
+    EXPECT_FALSE(curve->update(48000.0f, 4096, tooShort, false, 155, 0));
     EXPECT_EQ(tooShort[0], -99.0f);
     // A size below 2 gives one point and its copy.
     float two[2] = {5.0f, 5.0f};
-    EXPECT_TRUE(curve->update(48000.0f, 1, two, false, 3));
+    EXPECT_TRUE(curve->update(48000.0f, 1, two, false, 3, 0));
     EXPECT_EQ(two[0], 0.0f);
     EXPECT_EQ(two[1], 0.0f);
 }
@@ -273,5 +273,26 @@ TEST(EqResponseCurve, BothBuildsGiveTheSameCurve)
         EXPECT_NE(outs[1][10], 0.0f);
         EXPECT_EQ(std::memcmp(curves[0]->curveDb, curves[1]->curveDb, sizeof curves[0]->curveDb), 0);
         EXPECT_EQ(std::memcmp(outs[0].data(), outs[1].data(), sizeof(float) * outs[0].size()), 0);
+    }
+}
+
+// The caller's further integer is not read: it neither changes the points nor is part of a slot's
+// key, so a request that differs only in it is served from the slot.
+TEST(EqResponseCurve, TheCallersFurtherWordIsNotRead)
+{
+    auto reference = std::make_unique<EqResponseCurve>();
+    reference->ownBands.on = 1;
+    reference->ownBands.gainDb[3] = 6.0f;
+    reference->ownBands.frequencyHz[3] = 1000.0f;
+    std::vector<float> expected = output(2048);
+    ASSERT_TRUE(reference->update(44100.0f, 2048, expected, false, 155, 0));
+    for (int32_t word : {-1, 1, 12, 1 << 30}) {
+        SCOPED_TRACE(word);
+        auto curve = std::make_unique<EqResponseCurve>();
+        curve->ownBands = reference->ownBands;
+        std::vector<float> out = output(2048);
+        ASSERT_TRUE(curve->update(44100.0f, 2048, out, false, 155, word));
+        EXPECT_EQ(out, expected);
+        EXPECT_FALSE(curve->update(44100.0f, 2048, out, false, 155, word + 1));
     }
 }

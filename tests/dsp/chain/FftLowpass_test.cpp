@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -658,6 +659,99 @@ TEST_F(LowpassOwnStepTest, TheFrameIsBuiltInTheBoundContextsFrameBuffer)
         ASSERT_EQ(frame[2 * (1024 + k) + 1], block.output[2 * k + 1]) << k;
     }
     EXPECT_EQ(std::count(block.auxBufferA, block.auxBufferA + 2 * 2048, 0.0f), 2 * 2048);
+}
+
+// The ring framing (run-state flag set) takes the analysis frame from the input ring: from
+// framePosition on, wrapping at the frame length, it gives the spectrum that the hop framing gives
+// for the same pairs split into the kept overlap and the hop; store takes the frame's last
+// overlap, and the position moves on by one hop. Reset goes back to the hop framing.
+TEST_F(LowpassOwnStepTest, TheRingFramingTakesTheFrameFromTheInputRing)
+{
+    EXPECT_FALSE(block.ringFraming()) << "construction leaves the hop framing";
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    std::vector<float> frame(2 * 2048);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = sample(random) + (i % 2 == 0 ? 0.5f : -0.125f);
+
+    FftLowpass hopBlock(14, 0, 0);
+    hopBlock.attachContext(slot.context());
+    std::vector<float> kept(frame.begin(), frame.begin() + 2 * 1024);
+    std::copy(frame.begin() + 2 * 1024, frame.end(), hopBlock.inputPairs());
+    ASSERT_TRUE(hopBlock.analyzeFrame(kept.data(), hopBlock.spectrum, 0));
+    const std::vector<float> expected(hopBlock.spectrum, hopBlock.spectrum + 4 * 1024);
+
+    block.runFlag = 1;
+    ASSERT_TRUE(block.ringFraming());
+    block.framePosition = 1500;
+    for (int k = 0; k < 2048; ++k) {
+        block.inputPairs()[2 * ((1500 + k) % 2048)] = frame[2 * static_cast<size_t>(k)];
+        block.inputPairs()[2 * ((1500 + k) % 2048) + 1] = frame[2 * static_cast<size_t>(k) + 1];
+    }
+    std::vector<float> store(2 * 1024, -3.0f);
+    ASSERT_TRUE(block.analyzeFrame(store.data(), block.spectrum, 0));
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_NEAR(block.spectrum[i], expected[i], 2e-3f) << "float " << i;
+    EXPECT_NEAR(block.meanLeft, hopBlock.meanLeft, 1e-6f);
+    EXPECT_EQ(store, std::vector<float>(frame.begin() + 2 * 1024, frame.end()));
+    EXPECT_EQ(block.framePosition, (1500 + 1024) % 2048);
+
+    block.reset();
+    EXPECT_FALSE(block.ringFraming());
+}
+
+// The ring framing's write cross-fades the first 64 pairs of the hop from the ring's values at
+// their place and adds no kept tail; the rest of the hop, the kept tail and the write position
+// are the hop framing's. The synthesis's third argument is not read.
+TEST_F(LowpassOwnStepTest, TheRingFramingCrossFadesTheHopFromTheRing)
+{
+    block.settings->cutoffHz = 1.0e6f;
+    std::vector<float> pairs(2048);
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = std::sin(static_cast<float>(i) * 0.02f);
+    hop(pairs);
+    hop(pairs);
+    const std::vector<float> bins(block.spectrum, block.spectrum + 4 * 1025);
+    const std::vector<float> tail(block.output, block.output + 2 * 1024);
+    const float meanLeft = 0.25f;
+    const float meanRight = -0.125f;
+    const int32_t start = block.historyWriteIndex;
+    auto run = [&](bool ring, int32_t word, std::vector<float>& store) {
+        std::fill(block.historyRing, block.historyRing + 2050, 0.75f);
+        block.historyWriteIndex = start;
+        block.runFlag = ring ? 1 : 0;
+        block.meanLeft = meanLeft;
+        block.meanRight = meanRight;
+        store = tail;
+        std::vector<float> spectrum = bins;
+        EXPECT_TRUE(block.synthesizeFrame(spectrum.data(), store.data(), word, 0));
+        std::vector<float> out(2 * 1024);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = block.historyRing[(static_cast<size_t>(start) + i) % 2050];
+        return out;
+    };
+    std::vector<float> hopStore;
+    const std::vector<float> hopOut = run(false, 1, hopStore);
+    const int32_t hopEnd = block.historyWriteIndex;
+    for (int32_t word : {1, 0, -9}) {
+        SCOPED_TRACE(word);
+        std::vector<float> hopAgain;
+        EXPECT_EQ(run(false, word, hopAgain), hopOut) << "the third argument is not read";
+        std::vector<float> ringStore;
+        const std::vector<float> ringOut = run(true, word, ringStore);
+        EXPECT_EQ(block.historyWriteIndex, hopEnd);
+        EXPECT_EQ(ringStore, hopStore);
+        for (size_t i = 0; i < ringOut.size(); ++i) {
+            const size_t pair = i / 2;
+            const float framed = pair < 1024 ? hopOut[i] - tail[i] : hopOut[i];
+            if (pair < 64) {
+                const float x = (static_cast<float>(pair) + 0.5f) * (1.0f / 64.0f);
+                ASSERT_NEAR(ringOut[i], 0.75f * (1.0f - x) + framed * x, 1e-5f) << "float " << i;
+            } else {
+                ASSERT_NEAR(ringOut[i], framed, 1e-5f) << "float " << i;
+            }
+        }
+    }
 }
 
 TEST(FftLowpassOwnStep, RefusesWithoutBuffersOrContext)

@@ -1282,7 +1282,7 @@ void checkCurveBlockReset(const char* kind, Block& block, void (Block::*reset)()
     elsewhere.gainDb[0] = 6.0f;
     c.bands = &elsewhere;
     std::vector<float> out(257, 9.0f);
-    ASSERT_TRUE(c.update(48000.0f, 512, out, false, 0));
+    ASSERT_TRUE(c.update(48000.0f, 512, out, false, 0, 0));
     std::fill(std::begin(c.curveDb), std::end(c.curveDb), 3.0f);
     c.revision = 40;
     c.ownerStamp = 5;
@@ -1329,11 +1329,11 @@ void checkCurveBlockReset(const char* kind, Block& block, void (Block::*reset)()
     // empty own band set leaves the curve flat.
     for (int32_t slot = 0; slot < EqResponseCurve::kCallerSlots; ++slot) {
         std::fill(out.begin(), out.end(), 9.0f);
-        ASSERT_TRUE(c.update(48000.0f, 512, out, false, slot)) << slot;
+        ASSERT_TRUE(c.update(48000.0f, 512, out, false, slot, 0)) << slot;
         ASSERT_EQ(std::count(out.begin(), out.end(), 0.0f), 257) << slot;
     }
     EXPECT_EQ(c.revision, generation) << "an empty band set computes nothing";
-    EXPECT_FALSE(c.update(48000.0f, 512, out, false, 7)) << "the slot is served now";
+    EXPECT_FALSE(c.update(48000.0f, 512, out, false, 7, 0)) << "the slot is served now";
 }
 
 } // namespace
