@@ -249,10 +249,8 @@ public:
     bool isEnumIndexInvalid(int32_t index) const;
     // Index of the first option with that value; -9999 or a missing value gives the count.
     int32_t optionIndexOf(int32_t value) const;
-    // Number of options, value of option i and whether the unknown option is active.
-    virtual int32_t optionCount() const { return 0; }
-    virtual int32_t optionValueAt(int32_t index) const { (void)index; return 0; }
-    virtual bool isUnknownActive() const { return false; }
+    // Number of options, value of option i and whether the unknown option is active: the
+    // virtual answers stand behind the item's other operations (below).
 
     // --- The value that waits on an item ---
 
@@ -266,12 +264,8 @@ public:
     // through the commit rule. Then the force mark is cleared: choosing again is no change by
     // the user. Never fails.
     void applyPendingValue();
-    // Answers of applyPendingValue; the base keeps no value (false, "", kNoPendingNumber).
-    // An enumerated item answers with its value outside the list, its remembered label and
-    // its current value.
-    virtual bool keepsValueAsText() const { return false; }
-    virtual const char* pendingText() const { return ""; }
-    virtual int64_t pendingNumber() const { return kNoPendingNumber; }
+    // Its answers (keepsValueAsText, pendingText, pendingNumber) stand behind the item's other
+    // operations (below).
 
     // --- Popups ---
 
@@ -433,6 +427,21 @@ public:
     virtual void selectFactor(bool fine) { (void)fine; }
     // Meter read-out items answer true.
     virtual bool isMeter() const { return false; }
+
+    // --- Answers for the options and the value that waits on an item ---
+
+    // Declared behind the operations above, so that those keep their places in the virtual table
+    // (the destructor first, the state export fifth and the value export sixth after it).
+    // Number of options, value of option i and whether the unknown option is active.
+    virtual int32_t optionCount() const { return 0; }
+    virtual int32_t optionValueAt(int32_t index) const { (void)index; return 0; }
+    virtual bool isUnknownActive() const { return false; }
+    // Answers of applyPendingValue; the base keeps no value (false, "", kNoPendingNumber).
+    // An enumerated item answers with its value outside the list, its remembered label and
+    // its current value.
+    virtual bool keepsValueAsText() const { return false; }
+    virtual const char* pendingText() const { return ""; }
+    virtual int64_t pendingNumber() const { return kNoPendingNumber; }
 
 protected:
     // An item without an identifier (a member item of the tree that is never registered) is

@@ -7,8 +7,66 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Place of a virtual operation in the item's virtual table, counted from 0 with the destructor
+// as one place; -1 for an operation that is not virtual. Under the Itanium C++ ABI of GCC and
+// Clang a pointer to a virtual member holds the byte offset of its entry (plus 1 on x86, with the
+// mark in the adjustment on ARM), and a virtual destructor fills two entries.
+template <typename F>
+std::ptrdiff_t virtualPlace(F f)
+{
+    struct {
+        std::uintptr_t ptr;
+        std::ptrdiff_t adj;
+    } rep;
+    static_assert(sizeof(F) == sizeof(rep));
+    std::memcpy(&rep, &f, sizeof rep);
+#if defined(__arm__) || defined(__aarch64__)
+    if ((rep.adj & 1) == 0)
+        return -1;
+    const std::uintptr_t offset = rep.ptr;
+#else
+    if ((rep.ptr & 1) == 0)
+        return -1;
+    const std::uintptr_t offset = rep.ptr - 1;
+#endif
+    return static_cast<std::ptrdiff_t>(offset / sizeof(void*)) - 1;
+}
+
+} // namespace
+
+// The first operations of every item stand in a fixed order; the state export is fifth and the
+// value export sixth after the destructor, for the link item as for every item.
+TEST(LinkItem, KeepsTheExportOperationsInTheirPlacesOfTheVirtualTable)
+{
+    const struct {
+        std::ptrdiff_t place;
+        std::ptrdiff_t expected;
+        const char* name;
+    } cases[] = {
+        {virtualPlace(&SettingsItem::applySlotFlags), 1, "applySlotFlags"},
+        {virtualPlace(&SettingsItem::resetIfDisabled), 2, "resetIfDisabled"},
+        {virtualPlace(&SettingsItem::labelText), 3, "labelText"},
+        {virtualPlace(&SettingsItem::handleCommand), 4, "handleCommand"},
+        {virtualPlace(&SettingsItem::exportState), 5, "exportState"},
+        {virtualPlace(&SettingsItem::exportValue), 6, "exportValue"},
+        {virtualPlace(&LinkItem::exportValue), 6, "LinkItem::exportValue"},
+        {virtualPlace(&SettingsItem::valueClass), 7, "valueClass"},
+        {virtualPlace(&SettingsItem::labelsChanged), 8, "labelsChanged"},
+        {virtualPlace(&SettingsItem::labelPartLength), 9, "labelPartLength"},
+        {virtualPlace(&SettingsItem::takeOptionsChanged), 10, "takeOptionsChanged"},
+        {virtualPlace(&SettingsItem::listChangedInSlot), 11, "listChangedInSlot"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.place, c.expected) << c.name;
+}
 
 TEST(LinkItem, ExportsTheTargetAndTheUploadFlag)
 {
