@@ -62,9 +62,9 @@ public:
 
     // --- ItemTextInterface ---
 
-    // Masked: maskLength asterisks (at most 8192); otherwise label 0 as the item holds it (not
-    // filled in), from behind its first '|' on (empty without a '|'). Null when the item has no
-    // label.
+    // Masked: maskLength asterisks (at most 8192); otherwise label 0 filled in with the current
+    // text, from behind its first '|' on (empty without a '|'). Null when the item has no label.
+    // The text lives in the slot's shared buffer until the slot's next text operation.
     const char* labelValuePart(int slot) override;
     int32_t maxTextLength() override { return maxLength_; }
     // With refusesLongerTexts an entry takes more than fits, so that too long a text is refused
