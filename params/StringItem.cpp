@@ -33,7 +33,10 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
 
 std::size_t StringItem::boundedLength(const std::string& value) const
 {
-    // A text cut at the limit keeps whole characters: never the first bytes of a UTF-8 sequence.
+    // Mend of a fault: a cut at the byte limit could keep the first bytes of a UTF-8 character,
+    // a broken character that the window shows as garbage and the settings file then carries.
+    // A text cut at the limit keeps whole characters, so a longer text of several-byte
+    // characters may keep a few bytes fewer than maxLength.
     const std::size_t len = std::min(strnlen(value.c_str(), static_cast<std::size_t>(maxLength_)), value.size());
     return wholeCharacterLength(value.c_str(), len);
 }
