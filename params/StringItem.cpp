@@ -33,7 +33,10 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
 
 std::size_t StringItem::boundedLength(const std::string& value) const
 {
-    // A text cut at the limit keeps whole characters: never the first bytes of a UTF-8 sequence.
+    // Mend of a fault: a cut at the byte limit could keep the first bytes of a UTF-8 character,
+    // a broken character that the window shows as garbage and the settings file then carries.
+    // A text cut at the limit keeps whole characters, so a longer text of several-byte
+    // characters may keep a few bytes fewer than maxLength.
     const std::size_t len = std::min(strnlen(value.c_str(), static_cast<std::size_t>(maxLength_)), value.size());
     return wholeCharacterLength(value.c_str(), len);
 }
@@ -96,10 +99,13 @@ void StringItem::setMasked(bool on)
 
 const char* StringItem::labelValuePart(int slot)
 {
-    // Unmasked, the first text is label 0 as the item holds it, behind its first '|' (the value's
-    // format, not filled in): the text itself goes out beside it as the second text.
+    // Unmasked, the first text is label 0 filled in with the current text (labelText), from
+    // behind its first '|': the text as the label shows it, "abc" for "Target server IP/name|%s"
+    // holding "abc". A string item's own value part shows its text; the interface's default (the
+    // format as held, not filled in) is for the items whose displays fill in their value
+    // themselves.
     if (!masked_)
-        return ItemTextInterface::labelValuePart(slot);
+        return valuePart(slot, 0);
     // Masked, the asterisks count the length the text setters keep, not the stored text's own:
     // ten for any text loaded from a file or received in a command, and while the user types as
     // many as were typed. A masked text loaded from a file so never gives its length away.

@@ -62,9 +62,9 @@ public:
 
     // --- ItemTextInterface ---
 
-    // Masked: maskLength asterisks (at most 8192); otherwise label 0 as the item holds it (not
-    // filled in), from behind its first '|' on (empty without a '|'). Null when the item has no
-    // label.
+    // Masked: maskLength asterisks (at most 8192); otherwise label 0 filled in with the current
+    // text, from behind its first '|' on (empty without a '|'). Null when the item has no label.
+    // The text lives in the slot's shared buffer until the slot's next text operation.
     const char* labelValuePart(int slot) override;
     int32_t maxTextLength() override { return maxLength_; }
     // With refusesLongerTexts an entry takes more than fits, so that too long a text is refused
@@ -80,7 +80,11 @@ public:
     bool hidesSecondText() override { return masked_; }
     bool isFreeText() override { return !fixedText_; }
     bool displayHint() override { return displayHint_; }
-    // The caret of the open edit (-1 without one).
+    // The caret of the open edit, -1 without one: not the interface's constant -1. As long as no
+    // entry edits the text (the settings tree, the loaders, a display taking the state) it is -1;
+    // while one does, the entry has handed its edit state here (setEditState) and the export
+    // carries where the caret stands, the mark by which the item tells a typed text from one set
+    // from outside (its asterisks follow only the typing).
     int32_t linkedNumber() override { return editPosition(); }
     // The current text itself (the slot is not used).
     const char* valueText(int slot) override;

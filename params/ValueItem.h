@@ -133,6 +133,12 @@ public:
     // Makes a stored value the current one (kind 1 the factory default, others the last-loaded
     // value after kinds 0 / 3 / 4 made it the reference). With notify a taken value opens the
     // popup and marks the model. True when the current value changed.
+    // Every value family restores by this one rule, the numeric items too, rather than copying
+    // the stored value of the kind into the current one: kind 4 is how a settings group brings
+    // a preset (the audio group at start-up, a preset load), and an item the preset leaves at its
+    // factory default keeps the value it holds instead of being reset; and a factory or preset
+    // value taken becomes the last-loaded one, so that "Reset to last loaded value" afterwards
+    // goes back to what was just applied, not to an older file's value.
     bool restoreStored(int32_t kind, bool notify) override
     {
         if (!overrideEditable_ || groupMode_ == 0)

@@ -563,6 +563,34 @@ TEST_F(NumericItemTest, SliderMoveCommitsAndSignals)
     EXPECT_FALSE(item->setFromNormalized(1.5f)) << "150 is outside the range";
 }
 
+TEST_F(NumericItemTest, RestoreTakesTheFactoryOrPresetValueAsTheLastLoadedOne)
+{
+    // Factory default 4 throughout; preset, last-loaded and current value before the restore.
+    const struct {
+        int32_t kind;
+        float preset, loaded, current;
+        bool changed;
+        float expectedCurrent, expectedLoaded;
+    } cases[] = {
+        {4, 4, 6, 8, false, 8, 6},  // a preset that is the factory default leaves the value alone
+        {4, 12, 6, 8, true, 12, 12}, // the preset value, now also the last-loaded one
+        {3, 12, 6, 8, true, 12, 12},
+        {0, 12, 6, 8, true, 4, 4},  // the factory default, now also the last-loaded one
+        {1, 12, 6, 8, true, 4, 6},  // the factory default; the last-loaded value stays
+        {2, 12, 6, 8, true, 6, 6},  // the last-loaded value
+    };
+    for (const auto& c : cases) {
+        auto item = make({0, 100, 1}, 4.0f);
+        item->storedValue(KIND_PRESET) = c.preset;
+        item->storedValue(KIND_LAST_LOADED) = c.loaded;
+        item->storedValue(KIND_CURRENT) = c.current;
+        EXPECT_EQ(item->restoreStored(c.kind, false), c.changed) << c.kind;
+        EXPECT_FLOAT_EQ(item->current(), c.expectedCurrent) << c.kind;
+        EXPECT_FLOAT_EQ(item->storedValue(KIND_LAST_LOADED), c.expectedLoaded) << c.kind;
+        EXPECT_EQ(item->lastChangeKind(), c.kind) << c.kind;
+    }
+}
+
 TEST_F(NumericItemTest, KindTest)
 {
     for (int kind : {TYPE_FLOAT, TYPE_FLOATDB, TYPE_FLOATINVDISP, TYPE_FLOATREV, TYPE_TILT, TYPE_INT, TYPE_WAVE}) {
