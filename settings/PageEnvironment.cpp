@@ -10,6 +10,8 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
 {
     // The start values that depend on the machine: the preset kinds each preference starts
     // from, and automatic screen refresh on machines with at most two cores (or an unknown count).
+    live_.theme = &ownTheme_;
+    live_.sizes = &ownSizes_;
     CpuValues& cpu = live_.cpu;
     cpu.throughputKind = CpuPresets::default_cpu_preset_throughput(processor_->cpuPresetTable);
     cpu.latencyKind = CpuPresets::default_cpu_preset_latency(processor_->cpuPresetTable);
@@ -19,6 +21,12 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
 void PageEnvironment::prepare(SettingsTree& tree)
 {
     tree_ = &tree;
+    // The skin and size items start from their model's records and keep pointers into them.
+    SettingsTreeHost* host = tree.host();
+    ThemeValues* theme = host != nullptr ? host->colourThemeRecord() : nullptr;
+    SizeValues* sizes = host != nullptr ? host->sizeRecord() : nullptr;
+    live_.theme = theme != nullptr ? theme : &ownTheme_;
+    live_.sizes = sizes != nullptr ? sizes : &ownSizes_;
     // The sound cards' and ASIO drivers' lists.
     DeviceDefaults found;
     found.input = tree.buildInputDeviceOptions(*devices_, found.cardInput1, found.cardInput2);
@@ -29,6 +37,10 @@ void PageEnvironment::prepare(SettingsTree& tree)
 
 void PageEnvironment::forgetTree(const SettingsTree& tree)
 {
-    if (tree_ == &tree)
-        tree_ = nullptr;
+    if (tree_ != &tree)
+        return;
+    tree_ = nullptr;
+    // The model may go before the environment (the program's instance drops its model first).
+    live_.theme = &ownTheme_;
+    live_.sizes = &ownSizes_;
 }
