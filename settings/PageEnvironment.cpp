@@ -8,10 +8,11 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
     : links_(links != nullptr ? links : &defaultLinks_), devices_(devices != nullptr ? devices : &defaultDevices_),
       processor_(processor != nullptr ? processor : &processorInfo())
 {
-    // The start values that depend on the machine: the preset kinds each preference starts
-    // from, and automatic screen refresh on machines with at most two cores (or an unknown count).
+    // Until a tree's model gives its colour theme and size records, the environment's own.
     live_.theme = &ownTheme_;
     live_.sizes = &ownSizes_;
+    // The start values that depend on the machine: the preset kinds each preference starts
+    // from, and automatic screen refresh on machines with at most two cores (or an unknown count).
     CpuValues& cpu = live_.cpu;
     cpu.throughputKind = CpuPresets::default_cpu_preset_throughput(processor_->cpuPresetTable);
     cpu.latencyKind = CpuPresets::default_cpu_preset_latency(processor_->cpuPresetTable);
