@@ -9,6 +9,7 @@
 #include "platform/FileSync.h"
 #include "settings/BuiltInTextTable.h"
 #include "settings/ModalActionThread.h"
+#include "settings/PageLiveValues.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/SettingsTree.h"
@@ -464,6 +465,8 @@ public:
     bool input2Override() override;
     int32_t languageIndex() override;
     void setLanguageIndex(int32_t index) override;
+    ThemeValues* colourThemeRecord() override { return &colourTheme_; }
+    SizeValues* sizeRecord() override { return &sizes_; }
     void syncSetupB() override;
     // Whether the user is told about newer versions: 1 from the constructor, the start value of
     // the "Display update notification" switch, which the page-state pass writes back. No part of
@@ -587,6 +590,10 @@ private:
     std::array<float, SlotFlags::kCount> viewValues_{};
     std::array<int32_t, 2> stateWords_{};
     std::unique_ptr<PresetCatalog> catalog_;
+    // The GUI's colour theme and size records: the skin and size items of every tree start from
+    // them and the colour items keep their entries, so they lie before the tree and outlive it.
+    ThemeValues colourTheme_;
+    SizeValues sizes_;
     // Why the last preset save failed, as its caller reports it; empty after a save that did not.
     std::string presetSaveFailure_;
     // The roots of the sub-level tree, each owning the nodes below it.

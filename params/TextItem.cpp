@@ -20,8 +20,8 @@ TextItem::TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widg
 {
     storeAll(initialText != nullptr ? initialText : "");
     // A text read-out is never stored and takes no group values. Its control stays inactive (a
-    // read-out is not typed into); its command flags are set in every slot, for the text items
-    // that handle commands (the presets list).
+    // read-out is not typed into), and its slot-controlled flag stays cleared: it takes no
+    // commands (the presets list, which does, sets it).
     saved_ = false;
     controlEnabled_ = false;
     takesGroupValues_ = false;

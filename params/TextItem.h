@@ -1,7 +1,6 @@
 #pragma once
 
 #include "params/ItemTextInterface.h"
-#include "params/SlotFlags.h"
 #include "params/TextValueItem.h"
 
 #include <string>
@@ -26,13 +25,14 @@ public:
     void setTextFlag(bool on) { textFlag_ = on; }
     // Set when a new text was stored and not yet taken.
     bool textChanged() const { return textChanged_; }
-    // The command flag and the slot's command flag (slot < 0: the command flag alone). Both
-    // are set at construction, in every slot; the presets list asks them for each command.
+    // The slot-controlled flag and the slot's slotEnabled flag (slot < 0: the slot-controlled
+    // flag alone). A plain text item has the flag cleared and takes no commands; the presets list
+    // sets it and asks this for each command.
     bool acceptsCommands(int slot) const override
     {
-        return commandFlag_ && (slot < 0 || commandSlots_.get(slot) != 0);
+        return commandFlag_ && (slot < 0 || slotEnabled_.get(slot) != 0);
     }
-    // The command flag (the per-slot flags stay as they are).
+    // The slot-controlled flag (the slotEnabled flags follow the display masks).
     void setCommandFlag(bool on) { commandFlag_ = on; }
     // When the text changed: copies the current text out, clears the flag and returns true.
     bool takeText(std::string& destination);
@@ -90,6 +90,5 @@ protected:
     bool textFlag_ = false;
     bool textChanged_ = false;
     int32_t displayWidth_;
-    bool commandFlag_ = true;
-    SlotFlags commandSlots_{1};
+    bool commandFlag_ = false;
 };

@@ -8,6 +8,9 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
     : links_(links != nullptr ? links : &defaultLinks_), devices_(devices != nullptr ? devices : &defaultDevices_),
       processor_(processor != nullptr ? processor : &processorInfo())
 {
+    // Until a tree's model gives its colour theme and size records, the environment's own.
+    live_.theme = &ownTheme_;
+    live_.sizes = &ownSizes_;
     // The start values that depend on the machine: the preset kinds each preference starts
     // from, and automatic screen refresh on machines with at most two cores (or an unknown count).
     CpuValues& cpu = live_.cpu;
@@ -19,6 +22,12 @@ PageEnvironment::PageEnvironment(PageLinks* links, DeviceOptionSource* devices, 
 void PageEnvironment::prepare(SettingsTree& tree)
 {
     tree_ = &tree;
+    // The skin and size items start from their model's records and keep pointers into them.
+    SettingsTreeHost* host = tree.host();
+    ThemeValues* theme = host != nullptr ? host->colourThemeRecord() : nullptr;
+    SizeValues* sizes = host != nullptr ? host->sizeRecord() : nullptr;
+    live_.theme = theme != nullptr ? theme : &ownTheme_;
+    live_.sizes = sizes != nullptr ? sizes : &ownSizes_;
     // The sound cards' and ASIO drivers' lists.
     DeviceDefaults found;
     found.input = tree.buildInputDeviceOptions(*devices_, found.cardInput1, found.cardInput2);
@@ -29,6 +38,10 @@ void PageEnvironment::prepare(SettingsTree& tree)
 
 void PageEnvironment::forgetTree(const SettingsTree& tree)
 {
-    if (tree_ == &tree)
-        tree_ = nullptr;
+    if (tree_ != &tree)
+        return;
+    tree_ = nullptr;
+    // The model may go before the environment (the program's instance drops its model first).
+    live_.theme = &ownTheme_;
+    live_.sizes = &ownSizes_;
 }

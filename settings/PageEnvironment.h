@@ -44,11 +44,13 @@ public:
     // The tree being built or refreshed (set by prepare, cleared by the tree's end).
     SettingsTree* tree() const { return tree_; }
 
-    // Before the builders: has the tree build its device and ASIO driver lists from the devices
-    // and fills the unset device choices (the start of every tree; the tree builds its CPU preset
-    // and processor lists itself).
+    // Before the builders: points the live values at the colour theme and size records of the
+    // tree's model (SettingsTreeHost; the environment's own records when it gives none), has the
+    // tree build its device and ASIO driver lists from the devices and fills the unset device
+    // choices (the start of every tree; the tree builds its CPU preset and processor lists
+    // itself).
     void prepare(SettingsTree& tree);
-    // The tree goes away: nothing may reach it from here any more.
+    // The tree goes away: nothing may reach it, nor its model's records, from here any more.
     void forgetTree(const SettingsTree& tree);
 
     // The input tilt filter as the second tilt stage's item reads it: the live tilt values.
@@ -77,6 +79,10 @@ private:
     DeviceOptionSource* devices_;
     const ProcessorInfo* processor_;
     PageLiveValues live_;
+    // The records the live values point at while no tree's model gives its own (a tree over a
+    // host that keeps none, or no tree).
+    ThemeValues ownTheme_;
+    SizeValues ownSizes_;
     LiveTiltLink tiltLink_{live_.tilt};
     RurezPageLink rurez_;
     Scheduler* scheduler_ = nullptr;

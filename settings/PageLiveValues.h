@@ -188,10 +188,10 @@ struct ColourEntry {
 };
 static_assert(sizeof(ColourEntry) == 40, "a colour entry is 40 bytes");
 
-// The colour theme record of the GUI. The records belong to the GUI's model; the pages keep them
-// in their live values, since the settings side builds below the program shell and reaches no
-// model of its own: the items take their start values from here and the GUI takes the values
-// from the items.
+// The colour theme record of the GUI. The Model owns it (and the size record); the pages reach
+// both through the page environment, which points the live values at them when a tree is
+// prepared: the items take their start values from here and the GUI takes the values from the
+// items.
 struct ThemeValues {
     // Title bar, light accent, main accent, background and block colours (0xRRGGBB), directly
     // followed by the block intensity.
@@ -288,8 +288,11 @@ struct PageLiveValues {
     std::array<ResamplerValues, 2> resampler{};
     TiltValues tilt;
     SelfTestValues selfTest;
-    ThemeValues theme;
-    SizeValues sizes;
+    // The tree's model's colour theme and size records (PageEnvironment points them there; they
+    // are the environment's own records while no model gives its records, and null in a copy of
+    // the values made outside an environment).
+    ThemeValues* theme = nullptr;
+    SizeValues* sizes = nullptr;
     CpuValues cpu;
     ScheduleValues schedule;
     ChainStageValues stages;

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Longest path of a preset file; longer paths are skipped, never cut to another name.
+// Longest path of a preset file as the catalogue keeps it; a longer one is cut to this length.
 constexpr std::size_t kPresetPathChars = 383;
 
 bool endsWithKps(const std::string& name)
@@ -140,27 +140,52 @@ std::vector<PresetCatalog::ScannedFile> PresetCatalog::scanFolder(const std::fun
             }
             continue;
         }
-        if (presetsFolder_.size() + name.size() > kPresetPathChars) {
-            std::fprintf(stderr, "Preset file path is longer than %zu characters, skipped: %s%s\n",
-                         kPresetPathChars, terminalText(presetsFolder_).c_str(), terminalText(name).c_str());
-            continue;
-        }
         names.push_back(std::move(name));
     }
     // A folder listing has no order of its own; file names give presets of equal time a stable one.
     std::sort(names.begin(), names.end());
-    std::vector<ScannedFile> files(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    std::vector<std::string> paths = presetPaths(names);
+    std::vector<ScannedFile> files(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
         if (stop != nullptr && *stop && i % kReadsPerStopCheck == 0 && (*stop)()) {
             files.resize(i);
             stopped = true;
             break;
         }
-        files[i].path = presetsFolder_ + names[i];
+        files[i].path = std::move(paths[i]);
         files[i].read.setFileName(files[i].path);
         files[i].readable = readRecord(false, files[i].read);
     }
     return files;
+}
+
+std::vector<std::string> PresetCatalog::presetPaths(const std::vector<std::string>& names) const
+{
+    // A path longer than the record keeps is cut: nothing lies under the cut name, so its record is
+    // listed with empty texts (its file cannot be read by that name).
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    std::unordered_set<std::string> cutPaths;
+    for (const std::string& name : names) {
+        std::string path = presetsFolder_ + name;
+        if (path.size() > kPresetPathChars) {
+            path.resize(kPresetPathChars);
+            // Mend of a fault: a cut name can be the name of another entry of the folder, or the
+            // cut name of another long one. Its record would then read, load, rewrite or delete
+            // (set aside as ".bak") that other file, or be listed twice. Such a preset is skipped.
+            std::error_code statusError;
+            const bool nameIsFree
+                = std::filesystem::symlink_status(path, statusError).type() == std::filesystem::file_type::not_found;
+            if (!nameIsFree || !cutPaths.insert(path).second) {
+                std::fprintf(stderr,
+                             "Preset file path is longer than %zu characters and its cut name is taken, skipped: %s\n",
+                             kPresetPathChars, terminalText(presetsFolder_ + name).c_str());
+                continue;
+            }
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
 }
 
 void PresetCatalog::sortShown()
@@ -278,15 +303,18 @@ PresetRecord* PresetCatalog::findByFileName(std::string_view fileName)
 {
     if (!lock())
         return nullptr;
-    PresetRecord* found = nullptr;
-    for (PresetRecord* r : shown_) {
-        if (r->hasFileName(fileName)) {
-            found = r;
-            break;
-        }
-    }
+    PresetRecord* found = shownRecordNamed(fileName);
     unlock();
     return found;
+}
+
+PresetRecord* PresetCatalog::shownRecordNamed(std::string_view fileName) const
+{
+    for (PresetRecord* r : shown_) {
+        if (r->hasFileName(fileName))
+            return r;
+    }
+    return nullptr;
 }
 
 void PresetCatalog::markMostRecent(PresetRecord* record)
@@ -379,18 +407,22 @@ void PresetCatalog::showActivePresetsAgain(int parts)
 {
     if (host_ == nullptr)
         return;
-    // A list that cannot be had leaves every part as it is: its preset is not known to be gone,
-    // and an emptied name would be saved with the configuration.
-    PresetRecord* found[kActivePresetCount] = {};
-    if (!lock()) {
-        std::fputs("Preset list is busy; the active presets were not refreshed\n", stderr);
-        return;
+    // Part by part: the item's text is read, the list mutex is held for the look-up alone, and the
+    // item takes its preset after the mutex is let go (no settings item is touched under it).
+    for (int i = 0; i < parts; ++i) {
+        const int32_t itemId = kActivePresetItems[i];
+        const std::string fileName = host_->presetItemText(itemId);
+        // A list that cannot be had leaves this part and the ones after it as they are (their
+        // presets are not known to be gone, and an emptied name would be saved with the
+        // configuration); the later parts do not wait for the list again.
+        if (!lock()) {
+            std::fputs("Preset list is busy; the active presets were not refreshed\n", stderr);
+            return;
+        }
+        PresetRecord* found = shownRecordNamed(fileName);
+        unlock();
+        setActivePreset(found, itemId);
     }
-    for (int i = 0; i < parts; ++i)
-        found[i] = findByFileName(host_->presetItemText(kActivePresetItems[i]));
-    unlock();
-    for (int i = 0; i < parts; ++i)
-        setActivePreset(found[i], kActivePresetItems[i]);
 }
 
 void PresetCatalog::setActivePreset(PresetRecord* record, int32_t itemId)

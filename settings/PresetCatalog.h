@@ -204,7 +204,11 @@ private:
     void showActivePresetsAgain(int parts);
     struct ScannedFile;
     std::vector<ScannedFile> scanFolder(const std::function<bool()>* stop, bool& stopped);
+    // The paths of the preset files of the folder's sorted names, each as the record keeps it.
+    std::vector<std::string> presetPaths(const std::vector<std::string>& names) const;
     PresetRecord* rescanWith(std::string_view fileName, const std::function<bool()>* stop, bool& stopped);
+    // The first shown record with that file name, or null; the list mutex is held.
+    PresetRecord* shownRecordNamed(std::string_view fileName) const;
     // Puts the shown list into display order.
     void sortShown();
     // The host's content states for read presets.

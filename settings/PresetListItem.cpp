@@ -101,13 +101,14 @@ bool PresetListHost::loadPresetGroups(bool builtIn, const std::string& fileName,
     return result;
 }
 
-PresetListItem::PresetListItem(ItemHost* model, ItemData* itemData, PresetListHost* host, const char* initialText)
+PresetListItem::PresetListItem(ItemHost* model, ItemData* itemData, const char* initialText)
     : TextItem(model, itemData, ID_ENUMACTION_PRESETPELRO, TYPE_PRESETS, 64, initialText, ItemLabels("Presets|Preset: %s")),
-      host_(host)
+      host_(dynamic_cast<PresetListHost*>(model))
 {
     // The highlight flag stays off as the text base leaves it: the presets page's selector
     // (PresetSelectorItem) is the one that switches it on.
-    // The list takes the display commands in every slot.
+    // The slot-controlled flag is set: the list takes a display's commands in every slot whose
+    // slotEnabled flag is set.
     setCommandFlag(true);
 }
 
@@ -146,8 +147,9 @@ int32_t PresetListItem::handleCommand(ViewContext& requester, const int32_t* wor
     if (count < 2)
         return 0;
     const int32_t slot = requester.slot;
-    // The command flags decide, and a list that the GUI override file blocks takes none: the
-    // block holds for a display's commands as for every other way to change the item.
+    // The slot-controlled flag and the slot's slotEnabled flag decide, and a list that the GUI
+    // override file blocks takes none: the block holds for a display's commands as for every
+    // other way to change the item.
     const bool accepts = acceptsCommands(slot) && overrideEditable();
     PresetCatalog* catalog = host_ != nullptr ? host_->presetCatalog() : nullptr;
     CommandReader in(words, count);

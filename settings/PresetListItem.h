@@ -88,7 +88,10 @@ public:
     static constexpr int32_t kChangeTexts = 98;
     static constexpr int32_t kDelete = 99;
 
-    PresetListItem(ItemHost* model, ItemData* itemData, PresetListHost* host, const char* initialText);
+    // The list over the owning model, which also carries out its commands and feeds the preset
+    // widgets when it is a PresetListHost (otherwise nothing runs), with the catalogue's
+    // presets-list text as its initial text.
+    PresetListItem(ItemHost* model, ItemData* itemData, const char* initialText);
 
     // Decodes a command (word 1: its code; texts as a length word and one character per word),
     // runs it for the requesting display's slot and records the outcome in the outcome context.

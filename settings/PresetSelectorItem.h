@@ -12,7 +12,7 @@ class PresetSelectorItem : public PresetListItem {
 public:
     // Builds the list with the catalogue's name text as its initial text (cut to 64 characters);
     // the selector's own fields start cleared.
-    PresetSelectorItem(ItemHost* model, ItemData* itemData, PresetListHost* host, const char* initialText);
+    PresetSelectorItem(ItemHost* model, ItemData* itemData, const char* initialText);
 
     // The selector's own fields, as construction leaves them (all 0). Nothing in the program
     // writes them after construction: the list's state lives in the catalogue and in the

@@ -311,8 +311,7 @@ SettingsItem* makeActionSelector(PageContext& c)
 
 SettingsItem* makePresetList(PageContext& c)
 {
-    auto* host = dynamic_cast<PresetListHost*>(c.tree().model());
-    return new PresetSelectorItem(c.tree().model(), c.tree().itemData(), host, PresetsPage::catalogText(c).c_str());
+    return new PresetSelectorItem(c.tree().model(), c.tree().itemData(), PresetsPage::catalogText(c).c_str());
 }
 
 SettingsItem* makeLink(PageContext& c)

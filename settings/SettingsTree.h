@@ -32,6 +32,8 @@ class PresetCatalog;
 class PresetRecord;
 class SettingsItem;
 class SettingsTree;
+struct SizeValues;
+struct ThemeValues;
 
 // The walk state that a page builder and every refresh pass carry through the pages: the running
 // position, the cursor over the items (passes only), a scratch label set, the granted level and the
@@ -155,6 +157,11 @@ public:
     // page-state pass handed on last. The passes load a language when it changes under them.
     virtual int32_t languageIndex() { return 0; }
     virtual void setLanguageIndex(int32_t index) { (void)index; }
+    // The model's colour theme and size records, which the skin and size items start from and
+    // whose colour entries the colour items keep; they must outlive the tree. Null: the pages'
+    // own records.
+    virtual ThemeValues* colourThemeRecord() { return nullptr; }
+    virtual SizeValues* sizeRecord() { return nullptr; }
     // Copies the processing side's two mirror values into processing setup B.
     virtual void syncSetupB() {}
     // The model's byte for the update notification: the start value of the "Display update

@@ -432,11 +432,17 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
         links.takeRegionsRequest();
         ASSERT_TRUE(tree.itemById(PARAM_SKIN_MAIN_DARK)->setIntValue(0x123456));
         tree.refreshPageStates();
+        // The colour lands in the model's colour theme record, whose entry its item keeps.
+        ThemeValues& theme = *instance.model()->colourThemeRecord();
+        EXPECT_EQ(theme.colours[0], 0x123456u);
+        EXPECT_EQ(dynamic_cast<HexItem&>(*tree.itemById(PARAM_SKIN_MAIN_DARK)).colourTarget(),
+                  theme.colourEntries[0].words.data());
         EXPECT_TRUE(links.takeThemeRequest());
         EXPECT_FALSE(links.takeThemeRequest());
         EXPECT_FALSE(links.takeRegionsRequest()) << "no size changed";
         ASSERT_TRUE(tree.itemById(PARAM_FONT_PT_TINY)->loadFromSettingsText(-1, "12"));
         tree.refreshPageStates();
+        EXPECT_FLOAT_EQ(instance.model()->sizeRecord()->fontSizes[0], 12.0f) << "the model's size record";
         EXPECT_TRUE(links.takeRegionsRequest());
         EXPECT_FALSE(links.takeThemeRequest());
 

@@ -47,7 +47,7 @@ protected:
         I::number(t, f, PARAM_PreAmp, "Common", "Pre amplifier", 100);
     }};
     TreeTestPage presets{[](SettingsTree& t, WalkFrame& f) {
-        t.addItem(new PresetSelectorItem(t.model(), t.itemData(), dynamic_cast<PresetListHost*>(t.model()), ""), f);
+        t.addItem(new PresetSelectorItem(t.model(), t.itemData(), ""), f);
     }};
     std::unique_ptr<Model> model;
     PresetListItem* list = nullptr;
@@ -264,25 +264,29 @@ TEST_F(PresetListTest, AFileThatIsNoSettingsTextIsRefusedAndChangesNothing)
     EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), 1);
 }
 
-// The list takes a display's commands in every slot, also where the slot's page masks hide it;
-// a list that the GUI override file blocks takes none.
-TEST_F(PresetListTest, CommandsAreTakenInEverySlotUnlessTheOverrideBlocksTheList)
+// The list takes a display's commands in the slots whose page masks show it (its slotEnabled
+// flags), and in none while the GUI override file blocks it.
+TEST_F(PresetListTest, CommandsAreTakenInTheSlotsThatShowTheListUnlessTheOverrideBlocksIt)
 {
-    int32_t hidden[SlotFlags::kCount] = {};
-    list->applySlotFlags(0, 100, 1, hidden, hidden);
+    int32_t masks[SlotFlags::kCount] = {};
+    for (int shownSlot : {0, 6, 30})
+        masks[shownSlot] = 1;
     const struct {
         int slot;
+        bool shown;
         bool blocked;
         int32_t result;
-    } cases[] = {{0, false, 1}, {5, false, 1}, {30, false, 1}, {0, true, 0}, {7, true, 0}};
+    } cases[] = {{0, true, false, 1}, {6, true, false, 1}, {30, true, false, 1}, {5, false, false, 0},
+                 {7, false, false, 0}, {0, true, true, 0}, {7, false, true, 0}};
     for (const auto& c : cases) {
+        list->applySlotFlags(0, 100, 1, masks, masks);
         list->setOverrideEditable(!c.blocked);
         model->itemById(PARAM_PreAmp)->setIntValue(30);
         ViewContext view;
         view.slot = c.slot;
+        EXPECT_EQ(list->acceptsCommands(c.slot), c.shown) << c.slot;
         EXPECT_EQ(run(view, command({{1, 0, 5}, textWords("Rock.kps")})), c.result) << c.slot << " " << c.blocked;
         EXPECT_EQ(model->itemById(PARAM_PreAmp)->currentValue(), c.result != 0 ? 55 : 30) << c.slot << " " << c.blocked;
-        EXPECT_TRUE(list->acceptsCommands(c.slot)) << c.slot << ": the command flags stay set";
     }
     list->setOverrideEditable(true);
 }

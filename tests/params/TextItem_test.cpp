@@ -1,4 +1,5 @@
 #include "params/ItemBinding.h"
+#include "params/SlotFlags.h"
 #include "params/StateWords.h"
 #include "params/TextItem.h"
 #include "params/ViewContext.h"
@@ -33,16 +34,23 @@ TEST_F(TextItemTest, InitialTextIsCutToTheMaximumLengthInAllFourTexts)
     EXPECT_EQ(item.valueClass(), 11);
 }
 
-// A text item takes commands in every display slot (and for any slot) as it is built, until its
-// command flag is cleared; other items keep no command flags and take none through this test.
-TEST_F(TextItemTest, ItsCommandFlagsAreSetInEverySlotAtConstruction)
+// A plain text item starts with its slot-controlled flag cleared and takes no commands; with the
+// flag set it takes them in the slots whose slotEnabled flag is set (any slot when negative).
+// Other items take none through this test.
+TEST_F(TextItemTest, CommandsAreTakenOnlyWithTheSlotControlledFlagInEnabledSlots)
 {
     TextItem item(&host, data.get(), 803, TYPE_DISPLAYTEXT, 64, "", ItemLabels("Uptime|%s"));
     SettingsItem plain(&host, data.get(), 804, TYPE_EMPTY, ItemLabels("Rule"));
+    for (int slot : {-1, 0, 1, 15, 29, 30})
+        EXPECT_FALSE(item.acceptsCommands(slot)) << "as built: " << slot;
+    int32_t masks[SlotFlags::kCount] = {};
+    masks[1] = masks[29] = 1;
+    item.applySlotFlags(0, 100, 1, masks, masks);
     for (bool on : {true, false}) {
         item.setCommandFlag(on);
         for (int slot : {-1, 0, 1, 15, 29, 30}) {
-            EXPECT_EQ(item.acceptsCommands(slot), on) << on << " " << slot;
+            const bool enabled = slot < 0 || slot == 1 || slot == 29;
+            EXPECT_EQ(item.acceptsCommands(slot), on && enabled) << on << " " << slot;
             EXPECT_FALSE(plain.acceptsCommands(slot)) << slot;
         }
     }

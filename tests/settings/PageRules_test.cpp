@@ -107,7 +107,7 @@ TEST_F(PageRules, ColoursReapplyTheThemeOncePerPass)
     set(PARAM_SKIN_BACKGROUND, 0x010101);
     tree->refreshPageStates();
     EXPECT_EQ(links.themeUpdates, before + 1);
-    EXPECT_EQ(live().theme.colours[0], 0x102030u);
+    EXPECT_EQ(live().theme->colours[0], 0x102030u);
 
     setText(PARAM_SKIN_BLOCKFADE, "0.5");
     tree->refreshPageStates();
@@ -136,6 +136,59 @@ TEST(ThemeRecords, FieldsLieInTheirOrder)
     EXPECT_FLOAT_EQ(sizes.compactness, 1.0f);
 }
 
+// The skin and size items start from the colour theme and size records of the tree's model, the
+// colour items keep their entries there, and the page-state pass writes back into them; once the
+// tree is gone the pages no longer reach them.
+TEST_F(PageRules, SkinAndSizeItemsStandForTheirModelsRecords)
+{
+    struct RecordHost : TreeTestHost {
+        ThemeValues theme;
+        SizeValues sizes;
+        ThemeValues* colourThemeRecord() override { return &theme; }
+        SizeValues* sizeRecord() override { return &sizes; }
+    } recordHost;
+    recordHost.theme.colours = {0x010203, 0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F};
+    recordHost.theme.blockWeight = 0.5f;
+    recordHost.sizes.fontSizes = {7.0f, 8.0f, 9.0f, 11.0f, 13.0f, 20.0f, 10.0f};
+    recordHost.sizes.spacing = 4.0f;
+    recordHost.sizes.blocksPerLine = 5;
+    recordHost.sizes.zoom = 1.5f;
+    recordHost.sizes.compactness = 0.5f;
+    model.tree = nullptr;
+    tree.reset();
+    tree = std::make_unique<SettingsTree>(&model, &recordHost, pages->treePages());
+    model.tree = tree.get();
+    const int32_t colours[] = {PARAM_SKIN_MAIN_DARK, PARAM_SKIN_MAIN_LIGHT, PARAM_SKIN_MAIN_ACCENT,
+                               PARAM_SKIN_BACKGROUND, PARAM_SKIN_BLOCK};
+    for (std::size_t i = 0; i < 5; ++i) {
+        auto& hex = dynamic_cast<HexItem&>(item(colours[i]));
+        EXPECT_EQ(hex.colourTarget(), recordHost.theme.colourEntries[i].words.data()) << colours[i];
+        EXPECT_EQ(hex.current(), static_cast<long long>(recordHost.theme.colours[i])) << colours[i];
+    }
+    const struct {
+        int32_t id;
+        float start;
+    } numbers[] = {{PARAM_SKIN_BLOCKFADE, 0.5f},  {PARAM_FONT_PT_TINY, 7.0f},      {PARAM_FONT_PT_MEDIUM, 8.0f},
+                   {PARAM_FONT_PT_NORMAL, 9.0f},  {PARAM_FONT_PT_HEADER, 11.0f},   {PARAM_FONT_PT_PAGEHEADER, 13.0f},
+                   {PARAM_FONT_PT_HUGE, 20.0f},   {PARAM_FONT_PT_TOPBAR, 10.0f},   {PARAM_Zoom, 1.5f},
+                   {PARAM_Compact, 0.5f},         {PARAM_BlockSpacing, 4.0f},      {PARAM_BlocksPerLine, 5.0f}};
+    for (const auto& n : numbers)
+        EXPECT_FLOAT_EQ(SettingsItem::currentFloat(&item(n.id)), n.start) << n.id;
+    EXPECT_EQ(live().theme, &recordHost.theme);
+    EXPECT_EQ(live().sizes, &recordHost.sizes);
+
+    set(PARAM_SKIN_MAIN_DARK, 0x102030);
+    setText(PARAM_FONT_PT_TINY, "12");
+    tree->refreshPageStates();
+    EXPECT_EQ(recordHost.theme.colours[0], 0x102030u);
+    EXPECT_FLOAT_EQ(recordHost.sizes.fontSizes[0], 12.0f);
+
+    model.tree = nullptr;
+    tree.reset();
+    EXPECT_NE(live().theme, &recordHost.theme) << "the records may go with their model";
+    EXPECT_NE(live().sizes, &recordHost.sizes);
+}
+
 TEST_F(PageRules, ColourSettingsStandForTheirThemeColours)
 {
     const struct {
@@ -146,9 +199,9 @@ TEST_F(PageRules, ColourSettingsStandForTheirThemeColours)
     for (const auto& c : colours) {
         auto* hex = dynamic_cast<HexItem*>(&item(c.id));
         ASSERT_NE(hex, nullptr) << c.id;
-        EXPECT_EQ(hex->colourTarget(), live().theme.colourEntries[static_cast<std::size_t>(c.colour)].words.data())
+        EXPECT_EQ(hex->colourTarget(), live().theme->colourEntries[static_cast<std::size_t>(c.colour)].words.data())
             << "the item is handed its colour's entry: " << c.id;
-        EXPECT_EQ(hex->current(), static_cast<long long>(live().theme.colours[static_cast<std::size_t>(c.colour)]))
+        EXPECT_EQ(hex->current(), static_cast<long long>(live().theme->colours[static_cast<std::size_t>(c.colour)]))
             << "and starts from its colour word: " << c.id;
     }
     for (int32_t plain : {PARAM_CPU_AFFINITY_INPUT, PARAM_CPU_AFFINITY_NORM_1_NEW_0}) {

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -392,6 +395,99 @@ TEST_F(PresetCatalogTest, ABusyListLeavesTheActivePresetsAsTheyAre)
     EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_CONFIG], dir.file("p.kps"));
     EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_PROCESSING], dir.file("p.kps"));
     EXPECT_EQ(host.texts[ID_ENUMACTION_PRESETPELRO], "P");
+}
+
+// Part by part the refresh reads the item's text, looks its preset up and gives it to the item,
+// holding the list mutex only for the look-up: another thread can take the list while an item's
+// text is read or given.
+TEST_F(PresetCatalogTest, TheActivePresetRefreshHoldsTheListOnlyForEachLookUp)
+{
+    struct ProbingHost : FakeCatalogHost {
+        PresetCatalog* catalog = nullptr;
+        std::vector<std::string> events;
+        bool listFree()
+        {
+            bool free = false;
+            std::thread other([&] {
+                free = catalog->lock(std::chrono::milliseconds(0));
+                if (free)
+                    catalog->unlock();
+            });
+            other.join();
+            return free;
+        }
+        std::string presetItemText(int32_t id) override
+        {
+            events.push_back("read " + std::to_string(id) + (listFree() ? "" : " under the list"));
+            return texts[id];
+        }
+        void applyPresetItemText(int32_t id, const std::string& text) override
+        {
+            events.push_back("give " + std::to_string(id) + (listFree() ? "" : " under the list"));
+            texts[id] = text;
+        }
+    } probing;
+    dir.write("p.kps", presetText("P", 10));
+    catalog = std::make_unique<PresetCatalog>(&probing, dir.path() + "/", BuiltInTextTable());
+    probing.catalog = catalog.get();
+    catalog->rescan();
+    probing.texts[ID_PRESETPELRO_ACTIVE_PROCESSING] = dir.file("p.kps");
+    catalog->refreshActivePresetItems();
+    const auto id = [](int32_t v) { return std::to_string(v); };
+    EXPECT_EQ(probing.events,
+              (std::vector<std::string>{
+                  "read " + id(ID_PRESETPELRO_ACTIVE_CONFIG), "give " + id(ID_PRESETPELRO_ACTIVE_CONFIG),
+                  "read " + id(ID_PRESETPELRO_ACTIVE_REPAIR), "give " + id(ID_PRESETPELRO_ACTIVE_REPAIR),
+                  "read " + id(ID_PRESETPELRO_ACTIVE_PROCESSING), "give " + id(ID_PRESETPELRO_ACTIVE_PROCESSING),
+                  "give " + id(ID_ENUMACTION_PRESETPELRO), "read " + id(ID_PRESETPELRO_ACTIVE_TRANSMITTER),
+                  "give " + id(ID_PRESETPELRO_ACTIVE_TRANSMITTER)}));
+    EXPECT_EQ(probing.texts[ID_PRESETPELRO_ACTIVE_PROCESSING], dir.file("p.kps"));
+    EXPECT_EQ(probing.texts[ID_ENUMACTION_PRESETPELRO], "P");
+}
+
+// A path longer than the record keeps is cut and its preset listed with empty texts (nothing
+// lies under the cut name), unless the cut name is taken: by another entry of the folder, whose
+// file the record would then read, rewrite or delete, or by the cut name of another long one.
+TEST_F(PresetCatalogTest, AnOverlongPathIsCutUnlessItsCutNameIsTaken)
+{
+    const std::string folder = dir.path() + "/" + std::string(200, 'f') + "/";
+    std::filesystem::create_directory(folder);
+    catalog = std::make_unique<PresetCatalog>(&host, folder, BuiltInTextTable());
+    const std::size_t keep = 383 - folder.size();
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder + name, std::ios::binary) << text;
+    };
+    const std::string unclaimed(keep + 20, 'a');
+    const std::string taken(keep, 'b');
+    const std::string sharedStart(keep, 'c');
+    write("dated.kps", presetText("Dated", 50));
+    write(unclaimed + ".kps", presetText("Long", 90));
+    write(taken, presetText("Other file", 70));
+    write(taken + "b.kps", presetText("Long over another", 80));
+    write(sharedStart + "1.kps", presetText("First of two", 60));
+    write(sharedStart + "2.kps", presetText("Second of two", 60));
+    testing::internal::CaptureStderr();
+    catalog->rescan();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shownNames(*catalog), (std::vector<std::string>{"Dated", "", ""}));
+    const struct {
+        std::string cut;
+        bool listed;
+    } cases[] = {{folder + unclaimed.substr(0, keep), true}, {folder + taken, false}, {folder + sharedStart, true}};
+    for (const auto& c : cases) {
+        const PresetRecord* record = catalog->findByFileName(c.cut);
+        EXPECT_EQ(record != nullptr, c.listed) << c.cut;
+        if (record != nullptr) {
+            EXPECT_EQ(record->fileName().size(), 383u);
+            EXPECT_EQ(record->creationTime(), 0);
+        }
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    for (const std::string& skipped : {taken + "b.kps", sharedStart + "2.kps"})
+        EXPECT_NE(err.find(skipped + "\n"), std::string::npos) << err;
+    EXPECT_EQ(catalog->allRecordCount(), 3);
+    catalog->rescan();
+    EXPECT_EQ(catalog->allRecordCount(), 3) << "the cut records are found again";
 }
 
 TEST_F(PresetCatalogTest, RanksCountUpAndCanBeRestoredAndCleared)

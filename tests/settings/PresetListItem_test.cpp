@@ -10,7 +10,7 @@ namespace {
 class RelabelledList : public PresetListItem {
 public:
     RelabelledList(ItemHost* model, ItemData* itemData, const char* initialText)
-        : PresetListItem(model, itemData, nullptr, initialText)
+        : PresetListItem(model, itemData, initialText)
     {
     }
     void relabel(const char* label) { copyLabel(displayLabels_[0], label); }

@@ -307,7 +307,7 @@ TEST_F(StatusReadoutTest, APresetsItemTheControlCannotServeGetsThePlaceholder)
     const WidgetMaker* maker = makers.find(TYPE_PRESETS);
     ASSERT_NE(maker, nullptr);
     SettingsItem plain(&host, data.get(), 10305, TYPE_PRESETS, ItemLabels("Presets"));
-    PresetListItem unhosted(&host, data.get(), nullptr, "");
+    PresetListItem unhosted(&host, data.get(), "");
     const struct {
         const char* what;
         SettingsItem* item;
