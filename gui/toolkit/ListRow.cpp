@@ -4,18 +4,9 @@
 
 ListRow::ListRow(ListWidget* list, const GuiContext& context, int orientation, bool selectable, bool noItemCaption)
     : BoxContainer(orientation), list_(list), selectable_(selectable), noItemCaption_(noItemCaption),
-      // Kept against the plain display text of no item (font 2, text region, mode 0) that the
-      // construction steps give, for what the window's tests of the schedule list and the help
-      // and address buttons rely on: that look (a plain single line in its text region, holding
-      // its place while empty) gives every row of a section an empty line above its cells, so the
-      // page grows, the schedule list's rows and buttons drop below the window and the Buttons
-      // page's help button out of view. The caption keeps the bold, elided look that takes no
-      // room while empty.
-      caption_(context, 3, LABEL_ELIDED, true, 0)
+      caption_(context, 2, false, 0)
 {
     applyHidden(false);
-    caption_.setStyle(context.style(GuiContext::kPanelTextStyle));
-    caption_.setSizePolicy(4, 3);
     if (list_ != nullptr && list_->rowCaptions()) {
         caption_.setFloating(true);
         BoxContainer::addChild(&caption_);
@@ -46,13 +37,8 @@ void ListRow::addToRow(Widget* child, bool selectable, float column, SettingsIte
 {
     if (child == nullptr)
         return;
-    // Kept against binding the caption part to the first item given (a row without a header
-    // line of its own): the controls of the screen's rows show their own captions, so the bound
-    // part repeats the first control's caption above its column, and the page grown by those
-    // lines pushes the schedule list's rows below a 1024x500 window
-    // (ScheduleListWindowTest.EveryRowOfALongScheduleAndItsRemoveButtonComeIntoViewInsideTheListsPanel).
-    // The part shows only a column header bound to it by the screen reader.
-    (void)item;
+    if (!noItemCaption_ && item != nullptr)
+        caption_.bindItem(item);
     if (list_ != nullptr && list_->rowCaptions() && child->sizePolicyX() == 3) {
         caption_.setSizePolicy(3, 3);
         setSizePolicy(0, 0);

@@ -9,20 +9,22 @@ class SettingsItem;
 
 // One row of a list: its contents laid out along the list's row orientation (top to bottom in
 // the lists of pages and popups, where each row is a column of cells; left to right in compact
-// menus), and a caption part, a text of its own (a column header) that the row owns. In a list
-// with row captions the caption part is the row's first child; it is floating, so a row of
-// nothing but its caption counts as empty; it shows a column header bound to it (noItemCaption:
-// the row has a header line of its own). A selectable row (and
-// every cell of one), and every cell added as selectable, is one of the list's selectable
-// entries: hidden while the list is collapsed.
+// menus), and a caption part, a plain display text of no item that the row owns. In a list with
+// row captions the caption part is the row's first child; it is floating, so a row of nothing but
+// its caption counts as empty, and it keeps its line while its text is empty. A row without a
+// header line of its own (noItemCaption clear) binds its caption, once, to the first item it is
+// given with a child: the column is named by its first control. A row with one never does; it
+// shows the column header bound to it. A selectable row (and every cell of one), and every cell
+// added as selectable, is one of the list's selectable entries: hidden while the list is
+// collapsed.
 class ListRow : public BoxContainer, public ItemContainer {
 public:
     ListRow(ListWidget* list, const GuiContext& context, int orientation, bool selectable, bool noItemCaption);
     ~ListRow() override;
 
-    // Adds a child (not owned): its caption rule, then the child, then, for a selectable child or
-    // row, the list's selectable entries and, in a list with a column group, the group's report
-    // of the child with its column (its share of the group's width).
+    // Adds a child (not owned): the caption's binding and size rules, then the child, then, for
+    // a selectable child or row, the list's selectable entries and, in a list with a column
+    // group, the group's report of the child with its column (its share of the group's width).
     void addToRow(Widget* child, bool selectable, float column, SettingsItem* item);
     // Children come through addToRow: not selectable, column 0, no item.
     void addChild(Widget* child) override { addToRow(child, false, 0.0f, nullptr); }

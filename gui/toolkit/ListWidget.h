@@ -52,7 +52,8 @@ public:
     ~ListWidget() override;
 
     // A new row: selectable rows are hidden while the list is collapsed; noItemCaption: the row
-    // has a header line of its own (its caption part, a column header).
+    // has a header line of its own (its caption part, a column header) and never binds its
+    // caption to the items of its cells; without it the caption takes the first item given.
     ListRow* addRow(bool selectable, bool noItemCaption);
     ListRow* rowAt(size_t index) const { return index < rows_.size() ? rows_[index].get() : nullptr; }
     size_t rowCount() const { return rows_.size(); }

@@ -143,6 +143,10 @@ TEST_F(AddressOpenerWindow, TheHelpButtonOpensTheConfiguredHelpPage)
     XSync(display_, False);
 
     ASSERT_NO_FATAL_FAILURE(openPage(window, {kButtonsPage}));
+    // The page may stand taller than the window: the wheel over it brings the button into view.
+    ASSERT_TRUE(wheelUntilShown(window, geometry(window).width - 20, geometry(window).height / 2,
+                                std::to_string(kHelpButton)))
+        << widgetMap();
     ASSERT_TRUE(clickWidget(window, std::to_string(kHelpButton))) << widgetMap();
     ASSERT_EQ(lastOpened(30000), "https://example.invalid/help") << program->output();
     std::ofstream(release()).put('\n');

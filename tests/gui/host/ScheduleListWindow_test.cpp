@@ -146,6 +146,12 @@ protected:
             sleepMs(50);
         }
     }
+    // Turns the wheel beside the list, over the page, until the widget has its place in the
+    // window: the Scheduler page stands taller than the window.
+    bool wheelPageUntilShown(Window window, const std::string& key)
+    {
+        return wheelUntilShown(window, geometry(window).width - 10, geometry(window).height / 2, key, 30);
+    }
     // Waits until the schedule shows the number of rows.
     bool waitRows(int wanted, int timeoutMs)
     {
@@ -187,6 +193,7 @@ TEST_F(ScheduleListWindowTest, RowsComeOnlyFromAddItemAndEachHasItsOwnRemoveButt
     ASSERT_NE(window, 0u) << program->output();
     openPage(window, {kConfigurationPage, kSchedulerPage});
     ASSERT_TRUE(clickWidget(window, std::to_string(kScheduleSwitch))) << widgetMap();
+    ASSERT_TRUE(wheelPageUntilShown(window, "add:" + std::to_string(kScheduleList))) << widgetMap();
     ASSERT_TRUE(waitRows(1, 30000)) << widgetMap();
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
@@ -206,6 +213,7 @@ TEST_F(ScheduleListWindowTest, RowsComeOnlyFromAddItemAndEachHasItsOwnRemoveButt
 
     // "Add item" three times: one row more each time.
     for (int rows = 2; rows <= 4; ++rows) {
+        ASSERT_TRUE(wheelPageUntilShown(window, "add:" + std::to_string(kScheduleList))) << widgetMap();
         ASSERT_TRUE(clickWidget(window, "add:" + std::to_string(kScheduleList))) << widgetMap();
         EXPECT_TRUE(waitRows(rows, 30000)) << widgetMap();
     }
@@ -236,6 +244,7 @@ TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeInto
     const int windowHeight = geometry(window).height;
     openPage(window, {kConfigurationPage, kSchedulerPage});
     ASSERT_TRUE(clickWidget(window, std::to_string(kScheduleSwitch))) << widgetMap();
+    ASSERT_TRUE(wheelPageUntilShown(window, std::to_string(kTimeBase))) << widgetMap();
     ASSERT_TRUE(waitRows(1, 30000)) << widgetMap();
     const std::string list = std::to_string(kScheduleList);
     const std::string panelKey = "listpanel:" + list;
@@ -299,7 +308,12 @@ TEST_F(ScheduleListWindowTest, EveryRowOfALongScheduleAndItsRemoveButtonComeInto
             seen[r] = true;
         }
         const MapEntry p = entryOf(panelKey);
-        wheel(window, p.left + 20, std::min(p.top + p.height, windowHeight) - 20, true, 1);
+        // Back at the page's top the list may stand wholly below the window: the wheel beside it,
+        // over the page, brings it up.
+        if (p.height == 0)
+            wheel(window, geometry(window).width - 10, windowHeight / 2, true, 1);
+        else
+            wheel(window, p.left + 20, std::min(p.top + p.height, windowHeight) - 20, true, 1);
     }
     for (int r = 0; r < 12; ++r)
         EXPECT_TRUE(seen[r]) << "row " << r << " and its remove button never came wholly into view\n" << widgetMap();

@@ -37,7 +37,11 @@ protected:
         closeMessageLine(window_, program_->output().find("No sound device found") != std::string::npos);
         ASSERT_NO_FATAL_FAILURE(openPage(window_, {kConfigurationPage, kSchedulerPage}));
         ASSERT_TRUE(clickWidget(window_, std::to_string(kScheduleSwitch))) << widgetMap();
-        ASSERT_TRUE(shown("remove:" + std::to_string(kScheduleList) + ":0", 30000)) << widgetMap();
+        // The page stands taller than the window: the wheel beside the list brings its first row
+        // into view.
+        ASSERT_TRUE(wheelUntilShown(window_, geometry(window_).width - 10, geometry(window_).height / 2,
+                                    "remove:" + std::to_string(kScheduleList) + ":0", 30))
+            << widgetMap();
     }
 
     void stop()

@@ -209,6 +209,9 @@ TEST_F(ValueMenuWindowTest, MenusHelpListsAndAddresslessButtonsAnswerInTheWindow
     // Help, then the web site button, then Help again.
     const auto press = [&](const std::vector<int>& path, const char* button, const char* notice) {
         ASSERT_NO_FATAL_FAILURE(openPage(window, path));
+        // A page taller than the window brings its lower buttons into view under the wheel.
+        ASSERT_TRUE(wheelUntilShown(window, geometry(window).width - 20, geometry(window).height / 2, button))
+            << "no button " << button << "\n" << widgetMap();
         ASSERT_TRUE(clickWidget(window, button)) << "no button " << button;
         int x = 0, y = 0;
         EXPECT_TRUE(findWidget("notice-line:" + mapText(notice), x, y, 10000))

@@ -376,6 +376,35 @@ TEST_F(ListWidgetTest, AControlReportedTwiceKeepsOneWeightAndCountsTwice)
     lane.detachFromRegion();
 }
 
+// A row's caption part is a plain display text of no item (the plain text region, its place kept
+// while empty) until the row is given one: a row without a header line of its own then shows the
+// first item's caption (bound once), a row with one never binds it.
+TEST_F(ListWidgetTest, ARowCaptionFollowsTheFirstItemGivenUnlessTheRowHasAHeaderLine)
+{
+    ListWidget& list = makeList(0);
+    SettingsItem* first = model_->itemById(kCaptionedItem);
+    SettingsItem* second = model_->itemById(kCaptionlessItem);
+    const struct {
+        bool headerLine;
+        SettingsItem* bound;
+    } cases[] = {{false, first}, {true, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headerLine ? "header line" : "no header line");
+        ListRow* row = list.addRow(false, c.headerLine);
+        EXPECT_EQ(row->caption().item(), nullptr) << "built with no item";
+        EXPECT_EQ(row->caption().face(), context_.font(2));
+        EXPECT_EQ(row->caption().region(), region(RegionId::displayText));
+        EXPECT_EQ(row->caption().sizePolicyX(), 4);
+        EXPECT_EQ(row->caption().sizePolicyY(), 3);
+        cells_.push_back(std::make_unique<TextLabel>(context_, 2, std::string("cell"), LABEL_PLAIN, true, 0, -1));
+        row->addToRow(cells_.back().get(), false, 0.0f, first);
+        cells_.push_back(std::make_unique<TextLabel>(context_, 2, std::string("cell"), LABEL_PLAIN, true, 0, -1));
+        row->addToRow(cells_.back().get(), false, 0.0f, second);
+        EXPECT_EQ(row->caption().item(), c.bound);
+        EXPECT_EQ(row->caption().text(), c.bound != nullptr ? list.caption()->text() : std::string());
+    }
+}
+
 // A row's caption part is built with no item, and a row with a header line of its own never
 // binds it to the items of its cells (the screen reader binds the column header to it).
 TEST_F(ListWidgetTest, ARowWithAHeaderLineNeverBindsItsCaptionToAnItem)
