@@ -122,11 +122,8 @@ bool InstanceRunner::startProcessingThread()
     return processingThreadHandle_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL);
 }
 
-void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const InstanceStartInfo* start)
+void InstanceRunner::start(bool withGui, const InstanceStartInfo* start)
 {
-    // The record's instance is the processor given: it was made from this record before the
-    // engine's attach, which needs it made (see ConsoleInstance::start).
-    (void)start;
     if (withGui) {
         guiMode_.store(true, std::memory_order_release);
         guiEnabled_.store(true, std::memory_order_release);
@@ -138,14 +135,18 @@ void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
     try {
         InstanceProcessor* current = attachedProcessor_.load(std::memory_order_acquire);
         if (current == nullptr) {
-            // Nothing to create the instance from: the start ends (nothing is attached).
-            if (processor == nullptr)
-                return;
             // The processing thread exists and waits on its events before the instance is
-            // attached (it finds an empty ring); a thread that cannot be made leaves no instance.
+            // created (it finds an empty ring). Mend of a fault: a thread that cannot be made
+            // ends the start here, with no instance created, so that the caller finds none and
+            // says so, instead of running an instance whose blocks nobody processes.
             if (!startProcessingThread())
                 return;
             tickerPlacement_ = CpuPlacementState {};
+            // The instance, created with its processor from the start record; none created: the
+            // start ends, and the caller finds no processor (attachedProcessor()).
+            InstanceProcessor* processor = createInstance_ ? createInstance_(start, instanceNumber_, *this) : nullptr;
+            if (processor == nullptr)
+                return;
             // The FM analysers (the display analysers' transform buffers and filters) are made
             // before the processor is copied into the runner, not after it: mend of a race, since
             // the processing thread's step reads their state without a lock as soon as it sees
@@ -174,10 +175,7 @@ void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
                     guiSteps_.resetWindowPlacements();
                 loadScreen();
             }
-            // Every start but the runner's first brings the scheduler thread in step with the
-            // settings at once; after the first, the first block's step does.
-            if (attachingStarts_++ > 0)
-                updateSchedulerThread();
+            updateSchedulerThread();
             current->instanceEnabled.store(true, std::memory_order_release);
         } else {
             if (!withGui)
@@ -229,9 +227,12 @@ void InstanceRunner::loadStartupSettings(InstanceProcessor& processor)
     if (SettingsItem* version = tree->itemById(PARAM_KSTR_Version))
         version->restoreStored(KIND_PRESET_B, false);
     const bool loaded = model->loadInstanceSettingsFile();
-    // The override file is read over the settings just applied, once with them (a start after a
-    // stop reads neither again): what it hides or locks stays so for the whole run, and the
-    // read-outs refreshed below already show it. No failure of its read may stop the start.
+    // The override file is read over the settings just applied, once with them: what it hides or
+    // locks stays so for the whole run, and the read-outs refreshed below already show it. No
+    // failure of its read may stop the start. The start's first-time path runs this once per
+    // model: the start after a stop that keeps the model reads neither again (the first-time path
+    // runs again there only because the stop lets the processor go, see stop), and a new model,
+    // whose new tree has every item shown and changeable, reads both for itself.
     try {
         model->applyGuiOverrideFile();
     } catch (...) {
@@ -270,6 +271,13 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     // The runner's stopped flag is set above; without the GUI the instance is no longer enabled.
     if (InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire); p != nullptr && !guiMode())
         p->instanceEnabled.store(false, std::memory_order_release);
+    // Mend of a fault: the stop lets go of the processing-object copy, and the processing thread
+    // it has ended is not kept either, so that a start after a stop takes the first-time path
+    // again (a new processing thread, the placement record reset, the instance created). The
+    // processor belongs to the instance's model, which its close destroys after this stop and
+    // which a new start builds again: a copy kept over the stop would point at a processor that
+    // is gone, and a start that kept it would bind no new one, nor run a processing thread for it
+    // (this one has ended).
     attachedProcessor_.store(nullptr, std::memory_order_release);
     // Only once no processing thread can run the step that uses it.
     if (!processingThreadHandle_.isStarted())
