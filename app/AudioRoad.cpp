@@ -657,7 +657,7 @@ bool AudioRoad::ringEmpty() const
 
 bool AudioRoad::waitTurnDone(int timeoutMs)
 {
-    return runner_.passDoneEvent().wait(timeoutMs);
+    return runner_.waitPassDone(timeoutMs);
 }
 
 bool AudioRoad::resyncAfterFlush(int droppedFrames, int)

@@ -105,6 +105,21 @@ void InstanceRunner::setFloatingPointMode()
 #endif
 }
 
+void InstanceRunner::makeRingEvents()
+{
+    if (ringEventsMade())
+        return;
+    // Each auto-reset and not signalled, in this order, then the ring's mutex.
+    blockAvailableEvent_ = std::make_unique<Event>();
+    spareEvent1_ = std::make_unique<Event>();
+    blockConsumedEvent_ = std::make_unique<Event>();
+    passDoneEvent_ = std::make_unique<Event>();
+    spareEvent4_ = std::make_unique<Event>();
+    resyncDoneEvent_ = std::make_unique<Event>();
+    processingMutex_ = std::make_unique<CSimpleMutex>();
+    ringEventsMade_.store(true, std::memory_order_release);
+}
+
 bool InstanceRunner::startProcessingThread()
 {
     setFloatingPointMode();
@@ -117,6 +132,8 @@ bool InstanceRunner::startProcessingThread()
     runnerStopped_.store(false, std::memory_order_release);
     quitRequested_.store(false, std::memory_order_release);
     resyncRequested_.store(false, std::memory_order_release);
+    // Made by the first start; made clear by a later one (a stop signalled them all).
+    makeRingEvents();
     for (Event* e : allEvents())
         e->reset();
     return processingThreadHandle_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL);
@@ -260,8 +277,10 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     if (!runnerStopped_.load(std::memory_order_acquire)) {
         stopRequested_.store(true, std::memory_order_release);
         runnerStopped_.store(true, std::memory_order_release);
+        // Before the first start there are no events to signal (and no thread to wake).
         for (Event* e : allEvents())
-            e->set();
+            if (e != nullptr)
+                e->set();
         resyncRequested_.store(true, std::memory_order_release);
         processingThreadHandle_.join();
     }
@@ -413,7 +432,11 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
     int32_t w = ringWriteIndex_.load(std::memory_order_relaxed);
     int32_t r = ringReadIndex_.load(std::memory_order_acquire);
     while (!blockFits(w, r, m)) {
-        if (blockConsumedEvent_.wait(kConsumedWaitMs)) {
+        // Before the first start no processing thread can make room, and there is no event to
+        // wait on: the block is refused.
+        if (!ringEventsMade())
+            return false;
+        if (blockConsumedEvent_->wait(kConsumedWaitMs)) {
             r = ringReadIndex_.load(std::memory_order_acquire);
             continue;
         }
@@ -437,13 +460,16 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
     }
     // Published last: a reader that sees the new write index sees the whole block.
     ringWriteIndex_.store((w + m) & kRingMask, std::memory_order_release);
-    blockAvailableEvent_.set();
+    // Before the first start the ring keeps the block and nobody waits for it.
+    if (ringEventsMade())
+        blockAvailableEvent_->set();
     return true;
 }
 
 int32_t InstanceRunner::flushBlockRing(bool lowerQueued, int32_t* framesSinceMark)
 {
-    if (!processingMutex_.tryLockFor(kMutexWaitMs))
+    // Before the first start there is no ring mutex to take: the flush is refused.
+    if (!ringEventsMade() || !processingMutex_->tryLockFor(kMutexWaitMs))
         return kFlushRefused;
     const int32_t w = ringWriteIndex_.load(std::memory_order_acquire);
     const int32_t pending = (w - ringReadIndex_.load(std::memory_order_acquire)) & kRingMask;
@@ -451,11 +477,11 @@ int32_t InstanceRunner::flushBlockRing(bool lowerQueued, int32_t* framesSinceMar
     if (framesSinceMark != nullptr)
         *framesSinceMark = ((w - flushMark_) & kRingMask) / 2;
     flushMark_ = w;
-    processingMutex_.unlock();
+    processingMutex_->unlock();
     if (!runnerStopped_.load(std::memory_order_acquire)) {
         for (int timeouts = 0; timeouts < kFlushTimeouts
              && ringReadIndex_.load(std::memory_order_acquire) != ringWriteIndex_.load(std::memory_order_acquire);) {
-            if (!passDoneEvent_.wait(kPassDoneWaitMs))
+            if (!passDoneEvent_->wait(kPassDoneWaitMs))
                 ++timeouts;
         }
     }
@@ -472,7 +498,7 @@ void InstanceRunner::processingThread()
     bool timedOut = false;
     while (!stopRequested_.load(std::memory_order_acquire)) {
         if (ringReadIndex_.load(std::memory_order_acquire) == ringWriteIndex_.load(std::memory_order_acquire))
-            timedOut = !blockAvailableEvent_.wait(kAvailableWaitMs);
+            timedOut = !blockAvailableEvent_->wait(kAvailableWaitMs);
         InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire);
         // Resync and block only with a processor attached: the resync lowers the queued frames of
         // its framework B and a block runs through it. The thread starts before start() attaches
@@ -487,7 +513,7 @@ void InstanceRunner::processingThread()
             if (p->hasFrameworkB())
                 p->frameworkB().lowerQueuedFrames(pending / 2);
             resyncRequested_.store(false, std::memory_order_release);
-            resyncDoneEvent_.set();
+            resyncDoneEvent_->set();
         }
         if (!timedOut && !stopRequested_.load(std::memory_order_acquire) && p != nullptr) {
             CpuPlacement placement;
@@ -500,13 +526,13 @@ void InstanceRunner::processingThread()
             continue;
         // A time-out leaves the pass without a block: the flush may hold the mutex, and nothing is
         // released that was not taken.
-        if (!processingMutex_.tryLockFor(kMutexWaitMs))
+        if (!processingMutex_->tryLockFor(kMutexWaitMs))
             continue;
         if (!stopRequested_.load(std::memory_order_acquire)
             && ringReadIndex_.load(std::memory_order_acquire) != ringWriteIndex_.load(std::memory_order_acquire))
             takeBlock();
-        processingMutex_.unlock();
-        passDoneEvent_.set();
+        processingMutex_->unlock();
+        passDoneEvent_->set();
     }
     stopRequested_.store(false, std::memory_order_release);
 }
@@ -524,7 +550,7 @@ void InstanceRunner::takeBlock()
         // A descriptor the producer never writes: the ring cannot be trusted past it.
         assert_log(false, "processingThread: block larger than the block buffers");
         ringReadIndex_.store(ringWriteIndex_.load(std::memory_order_acquire), std::memory_order_release);
-        blockConsumedEvent_.set();
+        blockConsumedEvent_->set();
         return;
     }
     for (int32_t k = 0; k < count; ++k)
@@ -538,7 +564,7 @@ void InstanceRunner::takeBlock()
     ringReadIndex_.store((ringReadIndex_.load(std::memory_order_acquire) + static_cast<int32_t>(count)) & kRingMask,
                 std::memory_order_release);
     blocksTaken_.fetch_add(1, std::memory_order_acq_rel);
-    blockConsumedEvent_.set();
+    blockConsumedEvent_->set();
 }
 
 // --- per-block step -----------------------------------------------------------------------

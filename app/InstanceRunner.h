@@ -133,7 +133,8 @@ public:
     //    cleared.
     // 2. The floating-point mode of the calling thread (setFloatingPointMode).
     // 3. Without an instance (no processing-object copy), the first-time path: the ring indices
-    //    and state bytes at 0, the events made clear and the processing thread started at
+    //    and state bytes at 0, the six events and the ring mutex made on the runner's first start
+    //    (made clear on a later one), and the processing thread started at
     //    above-normal priority (startProcessingThread, a refused priority printed; a thread that
     //    cannot be made ends the start); the frame ticker's placement record reset; the instance
     //    created with its processor (the instance creation, setInstanceCreation, with the start
@@ -168,7 +169,8 @@ public:
     void setGuiSteps(GuiSteps steps) { guiSteps_ = std::move(steps); }
     // The processing-thread part of the start's first-time path: the floating-point mode, and
     // unless the processing thread runs already, the ring positions at 0, the stop flags cleared,
-    // the events made clear and the processing thread started at above-normal priority with
+    // the events and the ring mutex made (the first time) or the events made clear, and the
+    // processing thread started at above-normal priority with
     // nothing attached (it waits on its events and finds the ring empty). False when the thread
     // cannot be started.
     bool startProcessingThread();
@@ -373,15 +375,22 @@ public:
     // Asks the processing thread to drop every pending entry at its next pass.
     void requestResync() { resyncRequested_.store(true, std::memory_order_release); }
     bool resyncRequested() const { return resyncRequested_.load(std::memory_order_acquire); }
+    // The ring's six events and its mutex exist from the runner's first start on (made before
+    // its processing thread, kept for the runner's life); the accessors below are for callers
+    // after that start.
+    bool ringEventsMade() const { return ringEventsMade_.load(std::memory_order_acquire); }
     // Producer -> processing thread, after each block.
-    Event& blockAvailableEvent() { return blockAvailableEvent_; }
+    Event& blockAvailableEvent() { return *blockAvailableEvent_; }
     // Processing thread -> producer, after each block.
-    Event& blockConsumedEvent() { return blockConsumedEvent_; }
+    Event& blockConsumedEvent() { return *blockConsumedEvent_; }
     // Processing thread -> flush, after each pass that took the processing mutex.
-    Event& passDoneEvent() { return passDoneEvent_; }
+    Event& passDoneEvent() { return *passDoneEvent_; }
     // Processing thread, after it dropped every pending entry of a resync.
-    Event& resyncDoneEvent() { return resyncDoneEvent_; }
-    CSimpleMutex& processingMutex() { return processingMutex_; }
+    Event& resyncDoneEvent() { return *resyncDoneEvent_; }
+    CSimpleMutex& processingMutex() { return *processingMutex_; }
+    // Waits up to timeoutMs for the processing thread's next finished pass; false at once before
+    // the first start (there is no event to wait on yet).
+    bool waitPassDone(int timeoutMs) { return ringEventsMade() && passDoneEvent_->wait(timeoutMs); }
     // Blocks the processing thread took since the runner was built.
     int64_t blocksTaken() const { return blocksTaken_.load(std::memory_order_acquire); }
     // The FM analysers' demodulator state: the per-block step's, from the start on (see
@@ -437,21 +446,29 @@ private:
     GuiSteps guiSteps_;
     InstanceCreation createInstance_;
 
-    // The runner's events, in the order of creation. The second and the fifth have no party in
-    // this system; they are kept so that the order holds, and a stop signals them like the others.
-    Event blockAvailableEvent_;
-    Event spareEvent1_;
-    Event blockConsumedEvent_;
-    Event passDoneEvent_;
-    Event spareEvent4_;
-    Event resyncDoneEvent_;
+    // The runner's events, in the order of creation, and the ring's mutex: made by the first
+    // start (makeRingEvents), before the processing thread, and kept for the runner's life; null
+    // before it. The second and the fifth event have no party in this system; they are kept so
+    // that the order holds, and a stop signals them like the others. ringEventsMade_ publishes
+    // them to the producer's and the flush's threads, which may come before the first start.
+    std::unique_ptr<Event> blockAvailableEvent_;
+    std::unique_ptr<Event> spareEvent1_;
+    std::unique_ptr<Event> blockConsumedEvent_;
+    std::unique_ptr<Event> passDoneEvent_;
+    std::unique_ptr<Event> spareEvent4_;
+    std::unique_ptr<Event> resyncDoneEvent_;
+    std::unique_ptr<CSimpleMutex> processingMutex_;
+    std::atomic<bool> ringEventsMade_{false};
+    void makeRingEvents();
+    // The six events (null before the first start).
     std::array<Event*, 6> allEvents()
     {
-        return {&blockAvailableEvent_, &spareEvent1_, &blockConsumedEvent_, &passDoneEvent_, &spareEvent4_,
-                &resyncDoneEvent_};
+        if (!ringEventsMade())
+            return {};
+        return {blockAvailableEvent_.get(), spareEvent1_.get(), blockConsumedEvent_.get(),
+                passDoneEvent_.get(), spareEvent4_.get(), resyncDoneEvent_.get()};
     }
     CSimpleThread processingThreadHandle_;
-    CSimpleMutex processingMutex_;
     // The ring's arrays and the block buffers behind the ring's fields.
     std::unique_ptr<Ring> ring_;
     std::unique_ptr<float[]> blockBuffer_;

@@ -154,8 +154,7 @@ TEST(ProcessingThread, EachSideSignalsTheOtherAfterEveryBlock)
     ASSERT_TRUE(rig.write(256, 0)) << "a runner not yet started still takes blocks into its ring";
     EXPECT_EQ(rig.runner.ringWriteIndex(), 512);
     EXPECT_EQ(rig.runner.ringReadIndex(), 0);
-    EXPECT_TRUE(rig.runner.blockAvailableEvent().wait(0));
-    EXPECT_FALSE(rig.runner.blockConsumedEvent().wait(0));
+    EXPECT_FALSE(rig.runner.ringEventsMade()) << "no event to signal before the first start";
 
     startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
@@ -164,6 +163,29 @@ TEST(ProcessingThread, EachSideSignalsTheOtherAfterEveryBlock)
     ASSERT_TRUE(rig.runner.blockConsumedEvent().wait(20000));
     EXPECT_EQ(rig.runner.ringReadIndex(), 512);
     EXPECT_TRUE(rig.runner.passDoneEvent().wait(20000));
+}
+
+// The six events and the ring mutex are made by the runner's first start, before its processing
+// thread, and kept: before it a flush is refused and a wait for a pass ends at once; a later start
+// makes none again.
+TEST(ProcessingThread, TheFirstStartMakesTheEventsAndTheRingMutex)
+{
+    RunnerRig rig;
+    EXPECT_FALSE(rig.runner.ringEventsMade());
+    EXPECT_EQ(rig.runner.flushBlockRing(false, nullptr), InstanceRunner::kFlushRefused);
+    EXPECT_FALSE(rig.runner.waitPassDone(0));
+    rig.runner.stop();
+    EXPECT_FALSE(rig.runner.ringEventsMade()) << "a stop before the first start makes none";
+    startWith(rig.runner, &rig.processor);
+    ASSERT_TRUE(rig.runner.ringEventsMade());
+    Event* const available = &rig.runner.blockAvailableEvent();
+    CSimpleMutex* const mutex = &rig.runner.processingMutex();
+    EXPECT_EQ(rig.runner.flushBlockRing(false, nullptr), 0);
+    rig.runner.stop();
+    startWith(rig.runner, &rig.processor);
+    EXPECT_EQ(&rig.runner.blockAvailableEvent(), available) << "a later start makes none again";
+    EXPECT_EQ(&rig.runner.processingMutex(), mutex);
+    rig.runner.stop();
 }
 
 TEST(ProcessingThread, AFullRingMakesTheProducerWaitAndReportEveryTimeout)
