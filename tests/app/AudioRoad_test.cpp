@@ -968,6 +968,9 @@ TEST_F(AudioRoadOverCard, WhileTheRunnerStopsTheHandOverRunsButWritesNoBlock)
 TEST_F(AudioRoadOverCard, AFlushTheProcessingKeepsTheMutexFromIsNotDone)
 {
     AudioRoad road(runner, engine);
+    // The ring's mutex is the runner's from its first start on: its processing thread runs,
+    // with nothing attached.
+    ASSERT_TRUE(runner.startProcessingThread());
     std::atomic<bool> held{false};
     std::atomic<bool> release{false};
     std::thread processing([&] {
@@ -988,6 +991,7 @@ TEST_F(AudioRoadOverCard, AFlushTheProcessingKeepsTheMutexFromIsNotDone)
     processing.join();
     EXPECT_TRUE(road.flushQueued(1000, dropped, sinceMark));
     EXPECT_EQ(dropped, 0);
+    runner.stop();
 }
 
 // A flush tells the engine the frames dropped and the frames written since the flush before
@@ -995,6 +999,9 @@ TEST_F(AudioRoadOverCard, AFlushTheProcessingKeepsTheMutexFromIsNotDone)
 TEST_F(AudioRoadOverCard, AFlushCountsTheFramesWrittenSinceThePreviousFlush)
 {
     AudioRoad road(runner, engine);
+    // The ring's mutex is the runner's from its first start on: its processing thread runs, with
+    // nothing attached, so the blocks stay queued for the flush.
+    ASSERT_TRUE(runner.startProcessingThread());
     const std::vector<float> block(2 * 300, 0.25f);
     struct Step {
         std::vector<int> writes;
@@ -1010,6 +1017,7 @@ TEST_F(AudioRoadOverCard, AFlushCountsTheFramesWrittenSinceThePreviousFlush)
         EXPECT_EQ(dropped, step.dropped);
         EXPECT_EQ(sinceMark, step.dropped);
     }
+    runner.stop();
 }
 
 // What the block hand-over says of the inputs every block reaches the hub, where the input
