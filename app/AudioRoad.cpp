@@ -94,7 +94,7 @@ bool AudioRoad::prepareEngine(bool runningAsService)
     return engineReady_;
 }
 
-bool AudioRoad::start(InstanceProcessor& processor, bool withGui, InstanceStartInfo* start)
+bool AudioRoad::start(bool withGui, InstanceStartInfo* start)
 {
     if (processor_.load(std::memory_order_acquire) != nullptr)
         return true;
@@ -102,29 +102,19 @@ bool AudioRoad::start(InstanceProcessor& processor, bool withGui, InstanceStartI
     // started without that (a test's) sets it up here, never as the service.
     if (!prepareEngine(false))
         return false;
-    if (const int32_t server = followedRate(); server > 0)
-        processor.settings.inputSampleRate = server;
-    processor.publishSettings();
-    processor.setSampleStep(&driver_);
-    processor.ioHub().setEngine(this);
-    // The processor was built before this attach, from a start record whose channel word was
-    // still -1 and which held no engine record; the attach writes both into the record
-    // (startRunner), and gives the hub here what its constructor would have taken from them:
-    // this road as its engine and the channel word's 0. The pre-roll inside the attach already
-    // delivers through the hub, so the hub has them before the attach runs.
-    processor.ioHub().engineInstanceIndex = 0;
-    // The streams open (again): the recorder's period starts afresh with their first frames.
-    if (ProcessingState* state = processor.processingState())
-        state->requestBlockPhase(0);
-    processor_.store(&processor, std::memory_order_release);
+    // The runner's start inside the attach creates the instance; the road's side of the attach
+    // (startRunner) readies its processor and takes it onto the road.
     if (!engine_.attachRunner(this, withGui, start)) {
         std::fprintf(stderr, "Could not attach the processing instance to the sound card engine.\n");
         runner_.stop();
-        processor.ioHub().setEngine(nullptr);
-        processor.setSampleStep(nullptr);
+        if (InstanceProcessor* p = processor_.load(std::memory_order_acquire)) {
+            p->ioHub().setEngine(nullptr);
+            p->setSampleStep(nullptr);
+        }
         processor_.store(nullptr, std::memory_order_release);
         return false;
     }
+    InstanceProcessor& processor = *processor_.load(std::memory_order_acquire);
     // The engine's record lists exist from the attach on: the watchdogs may measure the outputs.
     outputSlots_ = std::make_unique<EngineOutputSlots>(engine_, processor.ioHub());
     processor.ioHub().slotTable.store(outputSlots_.get(), std::memory_order_release);
@@ -135,6 +125,22 @@ bool AudioRoad::start(InstanceProcessor& processor, bool withGui, InstanceStartI
     engine_.setThreadPlacements({&processor, TargetSlots::kOverseerEntry},
                                 {hub.outputTargets, IoHub::kInputPlacementEntry});
     return true;
+}
+
+void AudioRoad::readyProcessor(InstanceProcessor& processor)
+{
+    if (const int32_t server = followedRate(); server > 0)
+        processor.settings.inputSampleRate = server;
+    processor.publishSettings();
+    processor.setSampleStep(&driver_);
+    // The processor was created from the start record that holds this road as the engine's
+    // record and the channel word 0; a processor created without a record gets both here. The
+    // pre-roll inside the attach already delivers through the hub.
+    processor.ioHub().setEngine(this);
+    processor.ioHub().engineInstanceIndex = 0;
+    // The streams open (again): the recorder's period starts afresh with their first frames.
+    if (ProcessingState* state = processor.processingState())
+        state->requestBlockPhase(0);
 }
 
 void AudioRoad::stop()
@@ -521,11 +527,17 @@ bool AudioRoad::startRunner(bool withGui, InstanceStartInfo* start)
         start->engineInstanceRecord = this;
         start->channel = 0;
     }
-    InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    // The runner's start creates the instance (when it has none) and binds its processor; the
+    // attach relies on it: without one the attach fails.
+    runner_.start(withGui, start);
+    InstanceProcessor* p = runner_.attachedProcessor();
     if (p == nullptr)
         return false;
-    runner_.start(p, withGui, start);
-    return runner_.attachedProcessor() == p;
+    // Ready before the attach plans with it: its sample rate, the block set-up and the pre-roll
+    // follow this. The ring is empty until the attach has finished, so no block runs before.
+    readyProcessor(*p);
+    processor_.store(p, std::memory_order_release);
+    return true;
 }
 
 int AudioRoad::sampleRate() const
@@ -645,7 +657,7 @@ bool AudioRoad::ringEmpty() const
 
 bool AudioRoad::waitTurnDone(int timeoutMs)
 {
-    return runner_.passDoneEvent().wait(timeoutMs);
+    return runner_.waitPassDone(timeoutMs);
 }
 
 bool AudioRoad::resyncAfterFlush(int droppedFrames, int)

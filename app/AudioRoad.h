@@ -59,13 +59,15 @@ public:
     // are complete afterwards); false when its threads could not be started. Before the settings
     // tree is built. Safe to call again.
     bool prepareEngine(bool runningAsService);
-    // Plugs the processor into the road and attaches the runner to the engine: the engine
-    // starts the runner, prepares the first block and primes the pipeline with silence. False
-    // (after a message on standard error) when the attach failed; the runner is then stopped.
+    // Attaches the runner to the engine: the engine starts the runner, whose start creates the
+    // instance (the runner's instance creation), the road takes the instance's processor and
+    // readies it (readyProcessor), and the engine prepares the first block and primes the
+    // pipeline with silence. False (after a message on standard error) when the attach failed,
+    // also when the runner's start left no processor; the runner is then stopped.
     // withGui and the instance's start record (null: none) go through the engine's attach to
     // the runner's start; the attach writes this road into the record as the engine's record of
     // the instance and sets its channel word to 0.
-    bool start(InstanceProcessor& processor, bool withGui = false, InstanceStartInfo* start = nullptr);
+    bool start(bool withGui = false, InstanceStartInfo* start = nullptr);
     // The runner's stop with the engine's detach, then the processor leaves the road. Nothing
     // when not started.
     void stop();
@@ -212,6 +214,10 @@ public:
     int32_t deviceHostApiType(int32_t deviceValue) override;
 
 private:
+    // Readies the processor the runner's start created, before the attach plans with it: the
+    // rate a JACK server sets published into its settings, its sample step, and its hub's engine
+    // link (this road) and engine instance index (0); the recorder's block phase restarts.
+    void readyProcessor(InstanceProcessor& processor);
     // After the engine took a configuration: which I/Os are active (IoHub::active), the
     // connection type of every I/O (IoHub::ioState, the inputs' too), and for an output whose configuration changed its applied buffer size,
     // with its watchdog's time cleared.

@@ -97,8 +97,8 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     }
 
     // The instance's start record as the program start builds it: framework B's option 0, the
-    // first instance (0), no engine record yet and the channel word -1. The processor is made
-    // from it, and the engine's attach then fills it in on its way to the runner's start.
+    // first instance (0), no engine record yet and the channel word -1. The engine's attach fills
+    // it in on its way to the runner's start, whose instance creation makes the processor from it.
     InstanceStartInfo startRecord;
     startRecord.frameworkBOption = 0;
     startRecord.instanceNumber = 0;
@@ -200,36 +200,70 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
         pageLinks_.showPresetInDialog(record, mode);
     };
 
-    // The processing thread exists and waits on its events before the instance is created: it
-    // finds an empty ring until the instance is attached to it.
-    if (!runner_.startProcessingThread()) {
-        std::fprintf(stderr, "Could not start the processing thread.\n");
-        if (road_) {
-            road_->engine().shutdown();
-            road_.reset();
-        }
-        return false;
-    }
     auto model = std::make_unique<Model>(std::move(modelHooks), fileChooser_);
     model->setProcessRunner(&runner_);
     starting_ = model.get();
-    // The instance is made here, before the sound-card engine's attach (AudioRoad::start), and not
-    // by the runner's start inside that attach. Nothing in the attach itself needs the processor
-    // before the runner's start (its pre-roll runs after it); what relies on this order is the
-    // road's own design: it readies the processor before it asks the engine to attach (the rate a
-    // JACK server sets, published into the processor's settings; its sample step; its hub's engine
-    // link and channel), and its side of the attach (startRunner) hands the runner that ready
-    // processor and refuses a start that left none. So the start record the processor is made from
-    // holds no engine record yet (and its channel word -1); the attach writes both into it on its
-    // way to the runner's start, and links the hub to the engine (IoHub::setEngine) with the
-    // channel word's 0 itself. The settings file is loaded by the runner's first start
-    // (InstanceRunner::loadStartupSettings), inside the attach and before the steps after the
-    // runner's start that plan with the settings: the processor's sample rate read
-    // (RunnerAttach::sampleRate), the block set-up at that rate (prepareBlock), the reconfiguration
-    // and the pre-roll of silence, whose number of blocks comes from framework B's chain slots and
-    // hop as the settings give them.
-    if (!model->startInstance(std::move(setup))) {
-        std::fprintf(stderr, "Could not start the processing instance.\n");
+    // The runner's start creates the instance, through this creation: inside the sound-card
+    // engine's attach when there is a road (AudioRoad::start), after the runner's processing
+    // thread runs and waits on its events (it finds an empty ring until the instance is bound).
+    // The record comes from the attach with the engine's record and the channel word 0 written
+    // in, and the processor is made from it; the road readies the processor after this (its
+    // side of the attach), before the attach plans with it. The settings file is loaded by the
+    // runner's start after this creation (InstanceRunner::loadStartupSettings), before the steps
+    // of the attach that plan with the settings.
+    bool threadRan = false;
+    bool created = false;
+    runner_.setInstanceCreation([this, &model, &setup, &threadRan, &created](const InstanceStartInfo* record,
+                                                                             int32_t number,
+                                                                             InstanceRunner&) -> InstanceProcessor* {
+        threadRan = true;
+        if (record != nullptr)
+            setup.start = *record;
+        setup.start.instanceNumber = number;
+        if (!model->startInstance(std::move(setup)))
+            return nullptr;
+        created = true;
+        // The per-block step reports the drift resamplers into their read-out items.
+        pageLinks_.setResampleItems(dynamic_cast<ResampleItem*>(model->itemById(PARAM_resample_view)),
+                                    dynamic_cast<ResampleItem*>(model->itemById(PARAM_input2_resample_view)));
+        // The block hand-over shows the backup of Input on the two input read-outs of the
+        // settings tree, which it reaches through the runner.
+        runner_.setSettingsTree(model->tree());
+        // The runner's first start with this model loads its start-up settings: the settings
+        // file (a missing one is a first start: the defaults stay, and the outputs fade in
+        // slowly), and the start reads the GUI override file over it.
+        runner_.setModel(model.get());
+        InstanceProcessor& processor = *model->processingObject();
+        processor.saveSettingsOnStop.store(true);
+        settingsFile_ = processor.userPaths->userFile();
+        // The runner owns the scheduler thread: its per-block step keeps the thread in step with
+        // the polling and schedule settings.
+        runner_.attachScheduler(*model, clock_);
+        model_ = std::move(model);
+        // The per-block step's hooks: the resampler read-outs and the capture blocks' time offsets.
+        InstanceRunner::StepHooks stepHooks;
+        stepHooks.updateResamplerReadouts = [this](InstanceProcessor& p) { pageLinks_.publishResamplerReadings(p); };
+        stepHooks.updateCaptureOffsets = [](InstanceProcessor& p) { p.updateCaptureOffsets(); };
+        runner_.setStepHooks(std::move(stepHooks));
+        pageLinks_.setModel(model_.get());
+        return &processor;
+    });
+    bool started = false;
+    if (road_) {
+        started = road_->start(withGui, &startRecord);
+    } else {
+        // The start has no result: it has started when it left a processor as the runner's.
+        runner_.start(withGui, &startRecord);
+        started = runner_.attachedProcessor() != nullptr;
+    }
+    // The creation belongs to this start (it holds the start's own records).
+    runner_.setInstanceCreation({});
+    if (!created) {
+        // The runner's start says nothing of it (an exception of the creation ends it silently):
+        // the instance says which part could not be had.
+        std::fputs(threadRan ? "Could not start the processing instance.\n" : "Could not start the processing thread.\n",
+                   stderr);
+        // Nothing of the instance was made: the processing thread ends, and the model goes.
         runner_.stop();
         starting_ = nullptr;
         if (pages_)
@@ -242,38 +276,6 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
             road_.reset();
         }
         return false;
-    }
-    // The per-block step reports the drift resamplers into their read-out items.
-    pageLinks_.setResampleItems(dynamic_cast<ResampleItem*>(model->itemById(PARAM_resample_view)),
-                                dynamic_cast<ResampleItem*>(model->itemById(PARAM_input2_resample_view)));
-    // The block hand-over shows the backup of Input on the two input read-outs of the settings
-    // tree, which it reaches through the runner.
-    runner_.setSettingsTree(model->tree());
-    // The runner's first start with this model loads its start-up settings: the settings file
-    // (a missing one is a first start: the defaults stay, and the outputs fade in slowly) and
-    // the GUI override file over it.
-    runner_.setModel(model.get());
-    InstanceProcessor& processor = *model->processingObject();
-    processor.saveSettingsOnStop.store(true);
-    settingsFile_ = processor.userPaths->userFile();
-    // The runner owns the scheduler thread: its per-block step keeps the thread in step with the
-    // polling and schedule settings.
-    runner_.attachScheduler(*model, clock_);
-    model_ = std::move(model);
-    // The per-block step's hooks: the resampler read-outs and the capture blocks' time offsets.
-    InstanceRunner::StepHooks stepHooks;
-    stepHooks.updateResamplerReadouts = [this](InstanceProcessor& p) { pageLinks_.publishResamplerReadings(p); };
-    stepHooks.updateCaptureOffsets = [](InstanceProcessor& p) { p.updateCaptureOffsets(); };
-    runner_.setStepHooks(std::move(stepHooks));
-    pageLinks_.setModel(model_.get());
-    // The instance is attached to the waiting processing thread.
-    bool started = false;
-    if (road_) {
-        started = road_->start(processor, withGui, &startRecord);
-    } else {
-        // The start has no result: it has started when it left this processor as the runner's.
-        runner_.start(&processor, withGui, &startRecord);
-        started = runner_.attachedProcessor() == &processor;
     }
     if (!started) {
         std::fprintf(stderr, "Could not start the processing thread.\n");

@@ -10,12 +10,11 @@ void FmAnalyserState::setup(std::size_t workBytes)
     if (setUp_)
         return;
     fmFftContext.scratchArea = nullptr;
-    // A failed work buffer is reported by the allocator ("Memory allocation of size N failed."),
-    // as a failed filter is: without it the filters borrow the transform's shared scratch and,
-    // while another thread holds that, take scratch from the heap at every transform, so a
-    // machine short of memory would degrade without a word. The set-up goes on either way.
+    // A work buffer that cannot be had leaves the member null and says nothing: the filters then
+    // transform without one of their own (they borrow the transform's shared scratch). Only a
+    // failed filter is reported.
     fmFftContext.transformWork =
-        workBytes > 0 ? static_cast<float*>(malloc_aligned(workBytes, kAlign64)) : nullptr;
+        workBytes > 0 ? static_cast<float*>(malloc_aligned_quiet(workBytes, kAlign64)) : nullptr;
     for (int i = 0; i < kAnalysers; ++i) {
         fmPilotFilter[i] = makeFilter(kPilotLowEdge, kPilotHighEdge);
         fmSumFilter[i] = makeFilter(0.0f, kAudioHighEdge);

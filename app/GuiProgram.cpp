@@ -510,8 +510,8 @@ int GuiProgram::run()
     // The runner's start with the GUI loads the screen into the main window before its frame
     // ticker runs, and opens the window after the ticker thread exists, so that the first frame
     // message finds a loaded screen; the runner's stop closes the window. The host and its window
-    // are made in the screen's load: the host reads the instance's model, which the instance's
-    // start makes just before the runner's start, and a screen is built into a window that is
+    // are made in the screen's load: the host reads the instance's model, whose instance the
+    // runner's start creates before it loads the screen, and a screen is built into a window that is
     // made but not yet open (its regions and theme are there, the display's DPI comes when it
     // opens). No video system leaves the start without a window (reason says why), and the
     // program then runs as the console program does.

@@ -105,6 +105,21 @@ void InstanceRunner::setFloatingPointMode()
 #endif
 }
 
+void InstanceRunner::makeRingEvents()
+{
+    if (ringEventsMade())
+        return;
+    // Each auto-reset and not signalled, in this order, then the ring's mutex.
+    blockAvailableEvent_ = std::make_unique<Event>();
+    spareEvent1_ = std::make_unique<Event>();
+    blockConsumedEvent_ = std::make_unique<Event>();
+    passDoneEvent_ = std::make_unique<Event>();
+    spareEvent4_ = std::make_unique<Event>();
+    resyncDoneEvent_ = std::make_unique<Event>();
+    processingMutex_ = std::make_unique<CSimpleMutex>();
+    ringEventsMade_.store(true, std::memory_order_release);
+}
+
 bool InstanceRunner::startProcessingThread()
 {
     setFloatingPointMode();
@@ -117,16 +132,15 @@ bool InstanceRunner::startProcessingThread()
     runnerStopped_.store(false, std::memory_order_release);
     quitRequested_.store(false, std::memory_order_release);
     resyncRequested_.store(false, std::memory_order_release);
+    // Made by the first start; made clear by a later one (a stop signalled them all).
+    makeRingEvents();
     for (Event* e : allEvents())
         e->reset();
     return processingThreadHandle_.start([this] { processingThread(); }, "Processing", THREAD_PRIORITY_ABOVE_NORMAL);
 }
 
-void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const InstanceStartInfo* start)
+void InstanceRunner::start(bool withGui, const InstanceStartInfo* start)
 {
-    // The record's instance is the processor given: it was made from this record before the
-    // engine's attach, which needs it made (see ConsoleInstance::start).
-    (void)start;
     if (withGui) {
         guiMode_.store(true, std::memory_order_release);
         guiEnabled_.store(true, std::memory_order_release);
@@ -138,14 +152,18 @@ void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
     try {
         InstanceProcessor* current = attachedProcessor_.load(std::memory_order_acquire);
         if (current == nullptr) {
-            // Nothing to create the instance from: the start ends (nothing is attached).
-            if (processor == nullptr)
-                return;
             // The processing thread exists and waits on its events before the instance is
-            // attached (it finds an empty ring); a thread that cannot be made leaves no instance.
+            // created (it finds an empty ring). Mend of a fault: a thread that cannot be made
+            // ends the start here, with no instance created, so that the caller finds none and
+            // says so, instead of running an instance whose blocks nobody processes.
             if (!startProcessingThread())
                 return;
             tickerPlacement_ = CpuPlacementState {};
+            // The instance, created with its processor from the start record; none created: the
+            // start ends, and the caller finds no processor (attachedProcessor()).
+            InstanceProcessor* processor = createInstance_ ? createInstance_(start, instanceNumber_, *this) : nullptr;
+            if (processor == nullptr)
+                return;
             // The FM analysers (the display analysers' transform buffers and filters) are made
             // before the processor is copied into the runner, not after it: mend of a race, since
             // the processing thread's step reads their state without a lock as soon as it sees
@@ -174,10 +192,7 @@ void InstanceRunner::start(InstanceProcessor* processor, bool withGui, const Ins
                     guiSteps_.resetWindowPlacements();
                 loadScreen();
             }
-            // Every start but the runner's first brings the scheduler thread in step with the
-            // settings at once; after the first, the first block's step does.
-            if (attachingStarts_++ > 0)
-                updateSchedulerThread();
+            updateSchedulerThread();
             current->instanceEnabled.store(true, std::memory_order_release);
         } else {
             if (!withGui)
@@ -229,9 +244,12 @@ void InstanceRunner::loadStartupSettings(InstanceProcessor& processor)
     if (SettingsItem* version = tree->itemById(PARAM_KSTR_Version))
         version->restoreStored(KIND_PRESET_B, false);
     const bool loaded = model->loadInstanceSettingsFile();
-    // The override file is read over the settings just applied, once with them (a start after a
-    // stop reads neither again): what it hides or locks stays so for the whole run, and the
-    // read-outs refreshed below already show it. No failure of its read may stop the start.
+    // The override file is read over the settings just applied, once with them: what it hides or
+    // locks stays so for the whole run, and the read-outs refreshed below already show it. No
+    // failure of its read may stop the start. The start's first-time path runs this once per
+    // model: the start after a stop that keeps the model reads neither again (the first-time path
+    // runs again there only because the stop lets the processor go, see stop), and a new model,
+    // whose new tree has every item shown and changeable, reads both for itself.
     try {
         model->applyGuiOverrideFile();
     } catch (...) {
@@ -259,8 +277,10 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     if (!runnerStopped_.load(std::memory_order_acquire)) {
         stopRequested_.store(true, std::memory_order_release);
         runnerStopped_.store(true, std::memory_order_release);
+        // Before the first start there are no events to signal (and no thread to wake).
         for (Event* e : allEvents())
-            e->set();
+            if (e != nullptr)
+                e->set();
         resyncRequested_.store(true, std::memory_order_release);
         processingThreadHandle_.join();
     }
@@ -270,6 +290,13 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     // The runner's stopped flag is set above; without the GUI the instance is no longer enabled.
     if (InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire); p != nullptr && !guiMode())
         p->instanceEnabled.store(false, std::memory_order_release);
+    // Mend of a fault: the stop lets go of the processing-object copy, and the processing thread
+    // it has ended is not kept either, so that a start after a stop takes the first-time path
+    // again (a new processing thread, the placement record reset, the instance created). The
+    // processor belongs to the instance's model, which its close destroys after this stop and
+    // which a new start builds again: a copy kept over the stop would point at a processor that
+    // is gone, and a start that kept it would bind no new one, nor run a processing thread for it
+    // (this one has ended).
     attachedProcessor_.store(nullptr, std::memory_order_release);
     // Only once no processing thread can run the step that uses it.
     if (!processingThreadHandle_.isStarted())
@@ -405,7 +432,11 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
     int32_t w = ringWriteIndex_.load(std::memory_order_relaxed);
     int32_t r = ringReadIndex_.load(std::memory_order_acquire);
     while (!blockFits(w, r, m)) {
-        if (blockConsumedEvent_.wait(kConsumedWaitMs)) {
+        // Before the first start no processing thread can make room, and there is no event to
+        // wait on: the block is refused.
+        if (!ringEventsMade())
+            return false;
+        if (blockConsumedEvent_->wait(kConsumedWaitMs)) {
             r = ringReadIndex_.load(std::memory_order_acquire);
             continue;
         }
@@ -429,13 +460,16 @@ bool InstanceRunner::writeBlock(int32_t frames, int32_t rate, const float* input
     }
     // Published last: a reader that sees the new write index sees the whole block.
     ringWriteIndex_.store((w + m) & kRingMask, std::memory_order_release);
-    blockAvailableEvent_.set();
+    // Before the first start the ring keeps the block and nobody waits for it.
+    if (ringEventsMade())
+        blockAvailableEvent_->set();
     return true;
 }
 
 int32_t InstanceRunner::flushBlockRing(bool lowerQueued, int32_t* framesSinceMark)
 {
-    if (!processingMutex_.tryLockFor(kMutexWaitMs))
+    // Before the first start there is no ring mutex to take: the flush is refused.
+    if (!ringEventsMade() || !processingMutex_->tryLockFor(kMutexWaitMs))
         return kFlushRefused;
     const int32_t w = ringWriteIndex_.load(std::memory_order_acquire);
     const int32_t pending = (w - ringReadIndex_.load(std::memory_order_acquire)) & kRingMask;
@@ -443,11 +477,11 @@ int32_t InstanceRunner::flushBlockRing(bool lowerQueued, int32_t* framesSinceMar
     if (framesSinceMark != nullptr)
         *framesSinceMark = ((w - flushMark_) & kRingMask) / 2;
     flushMark_ = w;
-    processingMutex_.unlock();
+    processingMutex_->unlock();
     if (!runnerStopped_.load(std::memory_order_acquire)) {
         for (int timeouts = 0; timeouts < kFlushTimeouts
              && ringReadIndex_.load(std::memory_order_acquire) != ringWriteIndex_.load(std::memory_order_acquire);) {
-            if (!passDoneEvent_.wait(kPassDoneWaitMs))
+            if (!passDoneEvent_->wait(kPassDoneWaitMs))
                 ++timeouts;
         }
     }
@@ -464,7 +498,7 @@ void InstanceRunner::processingThread()
     bool timedOut = false;
     while (!stopRequested_.load(std::memory_order_acquire)) {
         if (ringReadIndex_.load(std::memory_order_acquire) == ringWriteIndex_.load(std::memory_order_acquire))
-            timedOut = !blockAvailableEvent_.wait(kAvailableWaitMs);
+            timedOut = !blockAvailableEvent_->wait(kAvailableWaitMs);
         InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire);
         // Resync and block only with a processor attached: the resync lowers the queued frames of
         // its framework B and a block runs through it. The thread starts before start() attaches
@@ -479,7 +513,7 @@ void InstanceRunner::processingThread()
             if (p->hasFrameworkB())
                 p->frameworkB().lowerQueuedFrames(pending / 2);
             resyncRequested_.store(false, std::memory_order_release);
-            resyncDoneEvent_.set();
+            resyncDoneEvent_->set();
         }
         if (!timedOut && !stopRequested_.load(std::memory_order_acquire) && p != nullptr) {
             CpuPlacement placement;
@@ -492,13 +526,13 @@ void InstanceRunner::processingThread()
             continue;
         // A time-out leaves the pass without a block: the flush may hold the mutex, and nothing is
         // released that was not taken.
-        if (!processingMutex_.tryLockFor(kMutexWaitMs))
+        if (!processingMutex_->tryLockFor(kMutexWaitMs))
             continue;
         if (!stopRequested_.load(std::memory_order_acquire)
             && ringReadIndex_.load(std::memory_order_acquire) != ringWriteIndex_.load(std::memory_order_acquire))
             takeBlock();
-        processingMutex_.unlock();
-        passDoneEvent_.set();
+        processingMutex_->unlock();
+        passDoneEvent_->set();
     }
     stopRequested_.store(false, std::memory_order_release);
 }
@@ -516,7 +550,7 @@ void InstanceRunner::takeBlock()
         // A descriptor the producer never writes: the ring cannot be trusted past it.
         assert_log(false, "processingThread: block larger than the block buffers");
         ringReadIndex_.store(ringWriteIndex_.load(std::memory_order_acquire), std::memory_order_release);
-        blockConsumedEvent_.set();
+        blockConsumedEvent_->set();
         return;
     }
     for (int32_t k = 0; k < count; ++k)
@@ -530,7 +564,7 @@ void InstanceRunner::takeBlock()
     ringReadIndex_.store((ringReadIndex_.load(std::memory_order_acquire) + static_cast<int32_t>(count)) & kRingMask,
                 std::memory_order_release);
     blocksTaken_.fetch_add(1, std::memory_order_acq_rel);
-    blockConsumedEvent_.set();
+    blockConsumedEvent_->set();
 }
 
 // --- per-block step -----------------------------------------------------------------------

@@ -133,14 +133,18 @@ public:
     //    cleared.
     // 2. The floating-point mode of the calling thread (setFloatingPointMode).
     // 3. Without an instance (no processing-object copy), the first-time path: the ring indices
-    //    and state bytes at 0, the events made clear and the processing thread started at
-    //    above-normal priority (startProcessingThread, a refused priority printed); the frame
-    //    ticker's placement record reset; the instance: the FM analysers' state made (once) and,
-    //    in the first start for the model handed over (setModel), its settings file loaded
-    //    (loadStartupSettings), then the model's tree and the processor copied into the runner and
-    //    stopped cleared; the GUI override file read in a guard of its own; with the GUI the
-    //    window's two placement records reset and the screen loaded (screenLoaded set); on every
-    //    such start but the runner's first the scheduler thread updated; instanceEnabled set.
+    //    and state bytes at 0, the six events and the ring mutex made on the runner's first start
+    //    (made clear on a later one), and the processing thread started at
+    //    above-normal priority (startProcessingThread, a refused priority printed; a thread that
+    //    cannot be made ends the start); the frame ticker's placement record reset; the instance
+    //    created with its processor (the instance creation, setInstanceCreation, with the start
+    //    record, instanceNumber and the runner; none created ends the start); the FM analysers'
+    //    state made (once) and, in the first start for the model handed over (setModel), its
+    //    settings file and over it the GUI override file (in a guard of its own) loaded
+    //    (loadStartupSettings); then the model's tree and the processor copied into the runner and
+    //    stopped cleared;
+    //    with the GUI the window's two placement records reset and the screen loaded
+    //    (screenLoaded set); the scheduler thread updated; instanceEnabled set.
     // 4. With an instance already: without the GUI nothing more; with it the screen is loaded
     //    again only when the stop cleared screenLoaded.
     // 5. Without the GUI the start ends here.
@@ -152,18 +156,22 @@ public:
     // it are skipped and the caller carries on (a throwing screen load leaves the ticker unstarted
     // and the window closed). There is no result: a caller that needs to know whether the start
     // left an instance asks attachedProcessor(), the processing-object copy.
-    // processor: the instance the start attaches. The runner would create it from start (the
-    // instance's start record as the engine's attach hands it on; null: none); here the instance
-    // is made before the engine's attach (ConsoleInstance::start says why), so the record only
-    // travels with the start and nothing of it is kept. A start with a null processor and no
-    // instance creates nothing.
-    void start(InstanceProcessor* processor, bool withGui = false, const InstanceStartInfo* start = nullptr);
+    // start: the instance's start record as the engine's attach hands it on (null: none), passed
+    // to the instance creation.
+    void start(bool withGui = false, const InstanceStartInfo* start = nullptr);
+    // The runner's instance creation, which the start runs when the runner has no instance:
+    // Model::startInstance with the start record, the instance number and the runner (the
+    // instance sets it before the start). It gives the processor it created, null when it created
+    // none; a runner without one creates nothing.
+    using InstanceCreation =
+        std::function<InstanceProcessor*(const InstanceStartInfo* start, int32_t instanceNumber, InstanceRunner& runner)>;
+    void setInstanceCreation(InstanceCreation creation) { createInstance_ = std::move(creation); }
     void setGuiSteps(GuiSteps steps) { guiSteps_ = std::move(steps); }
-    // The first part of a start, for the instance's start to run before it creates the instance:
-    // the floating-point mode, and unless the processing thread runs already, the ring positions
-    // at 0, the stop flags cleared, the events made clear and the processing thread started at
-    // above-normal priority with nothing attached (it waits on its events and finds the ring
-    // empty). A later start() attaches the instance to this same thread. False when the thread
+    // The processing-thread part of the start's first-time path: the floating-point mode, and
+    // unless the processing thread runs already, the ring positions at 0, the stop flags cleared,
+    // the events and the ring mutex made (the first time) or the events made clear, and the
+    // processing thread started at above-normal priority with
+    // nothing attached (it waits on its events and finds the ring empty). False when the thread
     // cannot be started.
     bool startProcessingThread();
     // The floating-point mode a start puts the calling thread in (that thread only):
@@ -367,15 +375,22 @@ public:
     // Asks the processing thread to drop every pending entry at its next pass.
     void requestResync() { resyncRequested_.store(true, std::memory_order_release); }
     bool resyncRequested() const { return resyncRequested_.load(std::memory_order_acquire); }
+    // The ring's six events and its mutex exist from the runner's first start on (made before
+    // its processing thread, kept for the runner's life); the accessors below are for callers
+    // after that start.
+    bool ringEventsMade() const { return ringEventsMade_.load(std::memory_order_acquire); }
     // Producer -> processing thread, after each block.
-    Event& blockAvailableEvent() { return blockAvailableEvent_; }
+    Event& blockAvailableEvent() { return *blockAvailableEvent_; }
     // Processing thread -> producer, after each block.
-    Event& blockConsumedEvent() { return blockConsumedEvent_; }
+    Event& blockConsumedEvent() { return *blockConsumedEvent_; }
     // Processing thread -> flush, after each pass that took the processing mutex.
-    Event& passDoneEvent() { return passDoneEvent_; }
+    Event& passDoneEvent() { return *passDoneEvent_; }
     // Processing thread, after it dropped every pending entry of a resync.
-    Event& resyncDoneEvent() { return resyncDoneEvent_; }
-    CSimpleMutex& processingMutex() { return processingMutex_; }
+    Event& resyncDoneEvent() { return *resyncDoneEvent_; }
+    CSimpleMutex& processingMutex() { return *processingMutex_; }
+    // Waits up to timeoutMs for the processing thread's next finished pass; false at once before
+    // the first start (there is no event to wait on yet).
+    bool waitPassDone(int timeoutMs) { return ringEventsMade() && passDoneEvent_->wait(timeoutMs); }
     // Blocks the processing thread took since the runner was built.
     int64_t blocksTaken() const { return blocksTaken_.load(std::memory_order_acquire); }
     // The FM analysers' demodulator state: the per-block step's, from the start on (see
@@ -429,22 +444,31 @@ private:
     Model* model_ = nullptr;
     bool startupSettingsPending_ = false;
     GuiSteps guiSteps_;
+    InstanceCreation createInstance_;
 
-    // The runner's events, in the order of creation. The second and the fifth have no party in
-    // this system; they are kept so that the order holds, and a stop signals them like the others.
-    Event blockAvailableEvent_;
-    Event spareEvent1_;
-    Event blockConsumedEvent_;
-    Event passDoneEvent_;
-    Event spareEvent4_;
-    Event resyncDoneEvent_;
+    // The runner's events, in the order of creation, and the ring's mutex: made by the first
+    // start (makeRingEvents), before the processing thread, and kept for the runner's life; null
+    // before it. The second and the fifth event have no party in this system; they are kept so
+    // that the order holds, and a stop signals them like the others. ringEventsMade_ publishes
+    // them to the producer's and the flush's threads, which may come before the first start.
+    std::unique_ptr<Event> blockAvailableEvent_;
+    std::unique_ptr<Event> spareEvent1_;
+    std::unique_ptr<Event> blockConsumedEvent_;
+    std::unique_ptr<Event> passDoneEvent_;
+    std::unique_ptr<Event> spareEvent4_;
+    std::unique_ptr<Event> resyncDoneEvent_;
+    std::unique_ptr<CSimpleMutex> processingMutex_;
+    std::atomic<bool> ringEventsMade_{false};
+    void makeRingEvents();
+    // The six events (null before the first start).
     std::array<Event*, 6> allEvents()
     {
-        return {&blockAvailableEvent_, &spareEvent1_, &blockConsumedEvent_, &passDoneEvent_, &spareEvent4_,
-                &resyncDoneEvent_};
+        if (!ringEventsMade())
+            return {};
+        return {blockAvailableEvent_.get(), spareEvent1_.get(), blockConsumedEvent_.get(),
+                passDoneEvent_.get(), spareEvent4_.get(), resyncDoneEvent_.get()};
     }
     CSimpleThread processingThreadHandle_;
-    CSimpleMutex processingMutex_;
     // The ring's arrays and the block buffers behind the ring's fields.
     std::unique_ptr<Ring> ring_;
     std::unique_ptr<float[]> blockBuffer_;
@@ -469,9 +493,6 @@ private:
     // The scheduler thread's record, for the runner's life (see attachScheduler).
     SchedulerThread scheduler_;
     CpuPlacementState schedulerPlacementState_{0xFFFFFFFF, -1, false};
-    // The starts that attached an instance: the first of them leaves the scheduler thread to
-    // the first block's step.
-    int64_t attachingStarts_ = 0;
 
     // The frame ticker's wake event (auto-reset, made with the runner), its list of windows with
     // the list's lock, the placement last applied to the ticker thread, and its count of posts.

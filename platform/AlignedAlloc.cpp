@@ -49,6 +49,14 @@ void* malloc_aligned(std::size_t size, std::size_t alignment)
     return p;
 }
 
+void* malloc_aligned_quiet(std::size_t size, std::size_t alignment)
+{
+    void* p = nullptr;
+    if (forcedFailure() || posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0)
+        return nullptr;
+    return p;
+}
+
 void* calloc_words(std::size_t count)
 {
     constexpr std::size_t kWordBytes = 4;

@@ -13,6 +13,9 @@ constexpr std::size_t kAlign128 = 128;
 // failure writes "Memory allocation of size %d failed.\n" with the size to standard error and
 // returns null. Release only with free_aligned.
 void* malloc_aligned(std::size_t size, std::size_t alignment = kAlign64);
+// As malloc_aligned, but a request that cannot be met writes nothing: for the callers that go on
+// without the storage and have no word to say about it. Counted and failed for the tests alike.
+void* malloc_aligned_quiet(std::size_t size, std::size_t alignment = kAlign64);
 
 // A zero-filled block of count 4-byte words on a 64-byte boundary, from malloc_aligned (release
 // it with free_aligned or free_and_clear); null, after the allocation message, when it cannot be

@@ -11,6 +11,7 @@
 #include "engine/instance/ProcessingState.h"
 #include "settings/PageLiveValues.h"
 #include "tests/app/RoadPacing.h"
+#include "tests/app/RunnerStarts.h"
 #include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
 #include "tests/support/ToneFit.h"
@@ -262,7 +263,7 @@ TEST_F(AudioRoadOverCard, AnMmeCardOpensWithItsSafetyBuffer)
     processor.commitSettings();
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));
-    ASSERT_TRUE(road.start(processor));
+    ASSERT_TRUE(startRoad(road, runner, processor));
     const struct {
         int device;
         double latency;
@@ -298,7 +299,7 @@ TEST_F(AudioRoadOverCard, TheAttachNotesWhereTheProcessorKeepsTheAudioInputThrea
 {
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));
-    ASSERT_TRUE(road.start(processor));
+    ASSERT_TRUE(startRoad(road, runner, processor));
     const EngineInstance* record = engine.engineInstance();
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->lastTargetValues.table, &processor);
@@ -313,7 +314,7 @@ TEST_F(AudioRoadOverCard, TheAttachSetsTheHubsEngineIndex)
     ASSERT_EQ(processor.ioHub().engineInstanceIndex, -1);
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));
-    ASSERT_TRUE(road.start(processor));
+    ASSERT_TRUE(startRoad(road, runner, processor));
     EXPECT_EQ(processor.ioHub().engineInstanceIndex, 0);
     road.stop();
 }
@@ -325,7 +326,7 @@ TEST_F(AudioRoadOverCard, Input2sSwitchAndTheRestartRequestAreTheHubs)
 {
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));
-    ASSERT_TRUE(road.start(processor));
+    ASSERT_TRUE(startRoad(road, runner, processor));
     IoHub& hub = processor.ioHub();
     for (const bool on : {true, false}) {
         processor.settings.input2Enabled = on;
@@ -359,12 +360,46 @@ TEST_F(AudioRoadOverCard, TheAttachFillsTheStartRecordAndHandsTheGuiFlagToTheRun
     InstanceStartInfo record;
     ASSERT_EQ(record.channel, -1);
     ASSERT_FALSE(runner.guiMode());
-    ASSERT_TRUE(road.start(processor, true, &record));
+    ASSERT_TRUE(startRoad(road, runner, processor, true, &record));
     EXPECT_EQ(record.engineInstanceRecord, static_cast<EnginePort*>(&road));
     EXPECT_EQ(record.channel, 0);
     EXPECT_EQ(record.instanceNumber, 0);
     EXPECT_TRUE(runner.guiMode());
     road.stop();
+}
+
+// The runner's start inside the attach creates the instance from the record the attach has
+// filled (the road as the engine's record, the channel word 0), and the road takes the processor
+// it created, linked to the road; a start that creates none fails the attach, with its message.
+TEST_F(AudioRoadOverCard, TheInstanceIsCreatedInsideTheAttachFromTheFilledRecord)
+{
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    InstanceStartInfo record;
+    const EnginePort* seenEngine = nullptr;
+    int32_t seenChannel = -1;
+    runner.setInstanceCreation([&](const InstanceStartInfo* r, int32_t, InstanceRunner&) -> InstanceProcessor* {
+        seenEngine = r->engineInstanceRecord;
+        seenChannel = r->channel;
+        return &processor;
+    });
+    ASSERT_TRUE(road.start(false, &record));
+    EXPECT_EQ(seenEngine, static_cast<EnginePort*>(&road));
+    EXPECT_EQ(seenChannel, 0);
+    EXPECT_EQ(runner.attachedProcessor(), &processor);
+    EXPECT_EQ(processor.ioHub().engineRecord(), static_cast<EnginePort*>(&road));
+    EXPECT_EQ(processor.ioHub().engineInstanceIndex, 0);
+    road.stop();
+    runner.setInstanceCreation([](const InstanceStartInfo*, int32_t, InstanceRunner&) -> InstanceProcessor* {
+        return nullptr;
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(road.start());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "Could not attach the processing instance to the sound card engine."),
+              std::string::npos);
+    EXPECT_EQ(runner.attachedProcessor(), nullptr);
+    EXPECT_EQ(processor.ioHub().engineRecord(), nullptr);
 }
 
 // The whole road over a sound card in memory: the test plays the card's input and output
@@ -380,7 +415,7 @@ TEST_F(AudioRoadOverCard, TheOutputCarriesTheRegeneratedRurezToneAtTheVolume)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         EXPECT_EQ(runner.attachedProcessor(), &processor);
 
         ASSERT_TRUE(playThroughCard(road, card));
@@ -425,7 +460,7 @@ TEST_F(AudioRoadOverCard, AQuitRequestFadesTheOutputOutBeforeTheHandOverStops)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         ASSERT_TRUE(playThroughCard(road, card));
         pacing.play(2.0, 440.0, 0.5f);
         const InputBlockSink& sink = road;
@@ -495,7 +530,7 @@ TEST_F(AudioRoadOverCard, AnHdOutputSwitchedBackOnStartsFromSilenceAndFadesIn)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         ASSERT_TRUE(playThroughCard(road, card));
         const RoadPacing::Played before = pacing.play(4.0, 440.0, 0.5f);
         ASSERT_GE(before.left.size(), kMeasured) << "the output did not run";
@@ -549,7 +584,7 @@ TEST_F(AudioRoadOverCard, ANewRingRestartsTheOutputsFadeUnlessTheOutputIsHeld)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         IoHub& hub = processor.ioHub();
         hub.fadeGain[kKindNormalOutput] = 1.0f;
         hub.fadeStep[kKindNormalOutput] = 0.0f;
@@ -589,7 +624,7 @@ TEST_F(AudioRoadOverCard, TheFmOutputIsActiveOnlyWithADeviceAndWhileAllowed)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         IoHub& hub = processor.ioHub();
         FrameworkB& framework = processor.frameworkB();
         for (const auto& c : cases) {
@@ -631,7 +666,7 @@ TEST_F(AudioRoadOverCard, TheInputsConnectionTypesFollowTheirDevices)
     };
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));
-    ASSERT_TRUE(road.start(processor));
+    ASSERT_TRUE(startRoad(road, runner, processor));
     IoHub& hub = processor.ioHub();
     for (const auto& c : cases) {
         PageLiveValues live;
@@ -655,7 +690,7 @@ TEST_F(AudioRoadOverCard, TheHandOversFaultTimeIsTheProcessors)
     AudioRoad road(runner, engine);
     EXPECT_FALSE(road.addHandOverFault(1.0f)) << "no processor yet";
     ASSERT_TRUE(road.prepareEngine(false));
-    ASSERT_TRUE(road.start(processor));
+    ASSERT_TRUE(startRoad(road, runner, processor));
     processor.handOverFaultSeconds = 0.0f;
     EXPECT_FALSE(road.addHandOverFault(20.0f));
     EXPECT_EQ(processor.handOverFaultSeconds, 20.0f);
@@ -685,7 +720,7 @@ TEST_P(AudioRoadWatchRestart, TheWatchsRestartKeepsItsCauseInTheStatusText)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         PageLiveValues live;
         live.processor.sampleRate = 48000;
         live.processor.normalOutputEnabled = true;
@@ -737,7 +772,7 @@ TEST_F(AudioRoadOverCard, PushedIoSettingsHoldTheHubsDeliveriesUntilTaken)
 {
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));
-    ASSERT_TRUE(road.start(processor));
+    ASSERT_TRUE(startRoad(road, runner, processor));
     IoHub& hub = processor.ioHub();
     road.ioReconfigurationPushed();
     EXPECT_TRUE(hub.reconfigurePending.load());
@@ -753,7 +788,7 @@ TEST_F(AudioRoadOverCard, TheSettingsPassWaitsForTheHubsHoldAndRewritesTheLowLat
 {
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));
-    ASSERT_TRUE(road.start(processor));
+    ASSERT_TRUE(startRoad(road, runner, processor));
     IoHub& hub = processor.ioHub();
     PageLiveValues live;
     live.processor.sampleRate = 48000;
@@ -791,7 +826,7 @@ TEST_F(AudioRoadOverCard, AFlushTakesTheDroppedFramesOffTheFrameBalance)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         FrameworkB& framework = processor.frameworkB();
         ProcessingState& state = *processor.processingState();
         // No device: nothing else moves the balance or the gathering meanwhile.
@@ -855,7 +890,7 @@ TEST_F(AudioRoadOverCard, TheAttachsRestartStartsFrameworkBsGatheringAtItsRingsS
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         FrameworkB& framework = processor.frameworkB();
         // No device: only the blocks handed over here move the gathering.
         std::vector<float> block(2 * 64, 0.0f);
@@ -884,7 +919,7 @@ TEST_F(AudioRoadOverCard, TheHandOverLockStaysTakenUntilItIsGivenBack)
     processor.createFrameworkA();
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));
-    ASSERT_TRUE(road.start(processor));
+    ASSERT_TRUE(startRoad(road, runner, processor));
     ProcessorLink& link = road;
     for (const bool frameworkA : {false, true}) {
         SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
@@ -923,7 +958,7 @@ TEST_F(AudioRoadOverCard, AFlushLeavesFrameworkAsBalanceToItsOwnGathering)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         FrameworkA& a = *processor.frameworkA();
         a.addQueuedFrames(4096);
         const int32_t balance = a.queuedFrames();
@@ -943,7 +978,7 @@ TEST_F(AudioRoadOverCard, WhileTheRunnerStopsTheHandOverRunsButWritesNoBlock)
 {
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));
-    ASSERT_TRUE(road.start(processor));
+    ASSERT_TRUE(startRoad(road, runner, processor));
     const InputBlockSink& sink = road;
     EXPECT_FALSE(sink.quitRequested());
     EXPECT_FALSE(sink.processingStopped());
@@ -966,6 +1001,9 @@ TEST_F(AudioRoadOverCard, WhileTheRunnerStopsTheHandOverRunsButWritesNoBlock)
 TEST_F(AudioRoadOverCard, AFlushTheProcessingKeepsTheMutexFromIsNotDone)
 {
     AudioRoad road(runner, engine);
+    // The ring's mutex is the runner's from its first start on: its processing thread runs,
+    // with nothing attached.
+    ASSERT_TRUE(runner.startProcessingThread());
     std::atomic<bool> held{false};
     std::atomic<bool> release{false};
     std::thread processing([&] {
@@ -986,6 +1024,7 @@ TEST_F(AudioRoadOverCard, AFlushTheProcessingKeepsTheMutexFromIsNotDone)
     processing.join();
     EXPECT_TRUE(road.flushQueued(1000, dropped, sinceMark));
     EXPECT_EQ(dropped, 0);
+    runner.stop();
 }
 
 // A flush tells the engine the frames dropped and the frames written since the flush before
@@ -993,6 +1032,9 @@ TEST_F(AudioRoadOverCard, AFlushTheProcessingKeepsTheMutexFromIsNotDone)
 TEST_F(AudioRoadOverCard, AFlushCountsTheFramesWrittenSinceThePreviousFlush)
 {
     AudioRoad road(runner, engine);
+    // The ring's mutex is the runner's from its first start on: its processing thread runs, with
+    // nothing attached, so the blocks stay queued for the flush.
+    ASSERT_TRUE(runner.startProcessingThread());
     const std::vector<float> block(2 * 300, 0.25f);
     struct Step {
         std::vector<int> writes;
@@ -1008,6 +1050,7 @@ TEST_F(AudioRoadOverCard, AFlushCountsTheFramesWrittenSinceThePreviousFlush)
         EXPECT_EQ(dropped, step.dropped);
         EXPECT_EQ(sinceMark, step.dropped);
     }
+    runner.stop();
 }
 
 // What the block hand-over says of the inputs every block reaches the hub, where the input
@@ -1019,7 +1062,7 @@ TEST_F(AudioRoadOverCard, TheInputsInUseReachTheHub)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         ProcessorLink& link = road;
         const IoHub& hub = processor.ioHub();
         const bool cases[][2] = {{true, false}, {true, true}, {false, true}, {true, false}};
@@ -1049,7 +1092,7 @@ TEST_F(AudioRoadOverCard, TheNormalOutputsDriftCorrectionIsExchangedWithTheHubsR
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         const ProcessorLink& link = road;
         DriftControlBlock settings;
         link.readDriftSettings(kSlotNormalOutput, settings);
@@ -1076,7 +1119,7 @@ TEST_F(AudioRoadOverCard, AJackDeviceAtAnotherRateRunsAtItsServersRateWithoutACo
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         PageLiveValues live;
         live.processor.sampleRate = 44100;
         live.io.input1Device = jack;
@@ -1114,7 +1157,7 @@ TEST_F(AudioRoadOverCard, AJackServerThatComesBackAtAnotherRateAsksForTheSetting
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         EXPECT_FALSE(road.serverRateMoved()) << "nothing applied yet";
         PageLiveValues live;
         live.processor.sampleRate = 44100;
@@ -1169,7 +1212,7 @@ TEST_F(AudioRoadOverCard, AnInputWhoseDeviceDoesNotRunHasNothingToReport)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         int32_t count = 1;
         int32_t sum = 0;
         bool idle = false;
@@ -1200,7 +1243,7 @@ TEST_F(AudioRoadOverCard, AnInputOnAJackServerThatWentSaysItWaitsForTheServerThr
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         // The settings' device lists, as the pages build them.
         std::vector<OptionEntry> inputs, input1, input2, allOutputs, outputs;
         int32_t pair1 = 0, pair2 = 0, output192 = 0;
@@ -1359,7 +1402,7 @@ TEST_F(AudioRoadOverCard, TheAudioThreadsRunWhereTheirPlacementsSay)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         ASSERT_TRUE(playThroughCard(road, card));
 
         std::map<std::string, std::vector<int>> placed = settle(forced);

@@ -76,12 +76,11 @@ TEST(FmAnalyserState, WithoutAWorkBufferSizeEveryFilterIsStillBuilt)
 }
 
 // Allocation 0 is the work buffer, 1..6 the filters pilot 0, sum 0, difference 0, pilot 1, ...
-TEST(FmAnalyserState, AFailedAllocationLeavesExactlyItsMemberEmptyAndIsReported)
+// A failed filter is reported; a work buffer that cannot be had is not.
+TEST(FmAnalyserState, AFailedAllocationLeavesExactlyItsMemberEmptyAndOnlyAFilterIsReported)
 {
     const std::string filterLine =
         "Memory allocation of size " + std::to_string(sizeof(FftBandpass)) + " failed.\n";
-    const std::string workLine =
-        "Memory allocation of size " + std::to_string(maxFftWorkBytes) + " failed.\n";
     for (long failing = 0; failing <= 6; ++failing) {
         SCOPED_TRACE(failing);
         FmAnalyserState s;
@@ -89,7 +88,7 @@ TEST(FmAnalyserState, AFailedAllocationLeavesExactlyItsMemberEmptyAndIsReported)
         fail_aligned_allocation_after(failing);
         s.setup(maxFftWorkBytes);
         fail_aligned_allocation_after(-1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), failing == 0 ? workLine : filterLine);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), failing == 0 ? std::string() : filterLine);
         ASSERT_TRUE(s.isSetUp());
         EXPECT_EQ(s.fmFftContext.transformWork == nullptr, failing == 0);
         for (int i = 0; i < FmAnalyserState::kAnalysers; ++i) {

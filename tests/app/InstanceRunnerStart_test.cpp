@@ -5,6 +5,7 @@
 #include "app/InstanceRunner.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "tests/app/RunnerStarts.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(RunnerStart, TheScreenLoadsBeforeTheTickerAndTheWindowOpensAfterIt)
         InstanceRunner runner;
         RecordedWindow window(runner, processor);
         runner.setGuiSteps(window.steps());
-        runner.start(&processor, c.withGui);
+        startWith(runner, &processor, c.withGui);
         ASSERT_EQ(runner.attachedProcessor(), &processor);
         EXPECT_EQ(window.calls, c.calls);
         EXPECT_TRUE(processor.instanceEnabled.load());
@@ -125,11 +126,11 @@ TEST(RunnerStart, ARepeatedStartLoadsOnlyAMissingScreenAndOpensOnlyAPendingWindo
         InstanceRunner runner;
         RecordedWindow window(runner, processor);
         runner.setGuiSteps(window.steps());
-        runner.start(&processor, c.firstWithGui);
+        startWith(runner, &processor, c.firstWithGui);
         ASSERT_EQ(runner.attachedProcessor(), &processor);
         window.calls.clear();
         InstanceProcessor other;
-        runner.start(&other, c.withGui);
+        startWith(runner, &other, c.withGui);
         EXPECT_EQ(runner.attachedProcessor(), &processor) << "the instance stays";
         EXPECT_EQ(window.calls, c.calls);
         EXPECT_EQ(runner.isRunning(), c.firstWithGui || c.withGui);
@@ -158,7 +159,7 @@ TEST(RunnerStart, TheStopClosesTheWindowAndTheNextStartReopensIt)
         InstanceRunner runner;
         RecordedWindow window(runner, processor);
         runner.setGuiSteps(window.steps());
-        runner.start(&processor, c.withGui);
+        startWith(runner, &processor, c.withGui);
         window.calls.clear();
         runner.stop();
         EXPECT_EQ(window.calls, c.stopCalls);
@@ -170,7 +171,7 @@ TEST(RunnerStart, TheStopClosesTheWindowAndTheNextStartReopensIt)
         if (!c.withGui)
             continue;
         window.calls.clear();
-        runner.start(&processor, true);
+        startWith(runner, &processor, true);
         EXPECT_EQ(window.calls,
                   (Calls {"placements attached", "screen attached", "open ticker attached loaded",
                           "title ticker attached loaded"}));
@@ -189,7 +190,7 @@ TEST(RunnerStart, AThrowingScreenLoadLeavesTheTickerUnstartedAndTheWindowClosed)
     RecordedWindow window(runner, processor);
     window.throwOnLoad = true;
     runner.setGuiSteps(window.steps());
-    runner.start(&processor, true);
+    startWith(runner, &processor, true);
     EXPECT_EQ(runner.attachedProcessor(), &processor);
     EXPECT_EQ(window.calls, (Calls {"placements", "screen"}));
     EXPECT_FALSE(runner.hasHandle());
@@ -199,4 +200,60 @@ TEST(RunnerStart, AThrowingScreenLoadLeavesTheTickerUnstartedAndTheWindowClosed)
     EXPECT_FALSE(runner.settingsReady());
     EXPECT_TRUE(runner.openWindowPending());
     runner.stop();
+}
+
+// The start without an instance creates it through the runner's instance creation, once: with the
+// start record, the instance number and the runner, while the processing thread already runs and
+// before anything is bound; the processor it gives becomes the runner's. A start with the instance
+// there creates none.
+TEST(RunnerStart, TheStartCreatesTheInstanceWhenTheRunnerHasNone)
+{
+    struct Seen {
+        const InstanceStartInfo* record;
+        int32_t number;
+        const InstanceRunner* runner;
+        bool threadRan;
+        const InstanceProcessor* bound;
+    };
+    InstanceProcessor processor;
+    InstanceRunner runner;
+    InstanceStartInfo record;
+    std::vector<Seen> seen;
+    runner.setInstanceCreation([&](const InstanceStartInfo* r, int32_t number, InstanceRunner& who) {
+        seen.push_back({r, number, &who, who.processingThreadRunning(), who.attachedProcessor()});
+        return &processor;
+    });
+    runner.start(false, &record);
+    ASSERT_EQ(runner.attachedProcessor(), &processor);
+    EXPECT_TRUE(processor.instanceEnabled.load());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].record, &record);
+    EXPECT_EQ(seen[0].number, 0);
+    EXPECT_EQ(seen[0].runner, &runner);
+    EXPECT_TRUE(seen[0].threadRan) << "the processing thread runs before the instance is created";
+    EXPECT_EQ(seen[0].bound, nullptr);
+    runner.start(false, &record);
+    EXPECT_EQ(seen.size(), 1u) << "the instance exists";
+    runner.stop();
+}
+
+// A start whose creation makes no instance, or that has no creation, leaves the runner without a
+// processor and ends before the instance's steps: the FM analysers are not set up.
+TEST(RunnerStart, AStartThatCreatesNoInstanceLeavesTheRunnerWithoutOne)
+{
+    for (const bool withCreation : {true, false}) {
+        SCOPED_TRACE(withCreation ? "a creation that gives none" : "no creation");
+        InstanceRunner runner;
+        int calls = 0;
+        if (withCreation)
+            runner.setInstanceCreation([&](const InstanceStartInfo*, int32_t, InstanceRunner&) -> InstanceProcessor* {
+                ++calls;
+                return nullptr;
+            });
+        runner.start();
+        EXPECT_EQ(runner.attachedProcessor(), nullptr);
+        EXPECT_EQ(calls, withCreation ? 1 : 0);
+        EXPECT_FALSE(runner.fmAnalysers().isSetUp());
+        runner.stop();
+    }
 }

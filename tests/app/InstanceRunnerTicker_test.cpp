@@ -5,6 +5,7 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/MainWindow.h"
 #include "platform/OsWindow.h"
+#include "tests/app/RunnerStarts.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST_F(TickerVideo, StoppingTheFrameTickerEndsItsWaitAtOnce)
 {
     InstanceProcessor processor;
     InstanceRunner runner;
-    runner.start(&processor);
+    startWith(runner, &processor);
     ASSERT_EQ(runner.attachedProcessor(), &processor);
     processor.displayCapture().frameRate.store(0.5f);
     processor.commitSettings();
@@ -138,7 +139,7 @@ TEST(RunnerTicker, AStartWithTheGuiStartsTheFrameTickerAndOneWithoutNone)
         SCOPED_TRACE(withGui ? "with the GUI" : "console");
         InstanceProcessor processor;
         InstanceRunner runner;
-        runner.start(&processor, withGui);
+        startWith(runner, &processor, withGui);
         ASSERT_EQ(runner.attachedProcessor(), &processor);
         EXPECT_EQ(runner.isRunning(), withGui);
         runner.stop();

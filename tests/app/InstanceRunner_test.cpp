@@ -5,6 +5,7 @@
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "settings/Scheduler.h"
+#include "tests/app/RunnerStarts.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
 
@@ -98,7 +99,7 @@ struct RunnerRig {
     bool startHoldingABlock(int32_t frames)
     {
         step.holdBlocks = true;
-        runner.start(&processor);
+        startWith(runner, &processor);
         return runner.attachedProcessor() == &processor && write(frames, 0) && step.entered.wait(20000);
     }
     void releaseHeld()
@@ -125,7 +126,7 @@ TEST(BlockRing, RoomEndsBeforeTheReadPosition)
 TEST(ProcessingThread, TakesEveryBlockInOrderAcrossTheRingEnd)
 {
     RunnerRig rig;
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     constexpr int kBlocks = 40;
     constexpr int kFrames = 4096;
@@ -153,16 +154,38 @@ TEST(ProcessingThread, EachSideSignalsTheOtherAfterEveryBlock)
     ASSERT_TRUE(rig.write(256, 0)) << "a runner not yet started still takes blocks into its ring";
     EXPECT_EQ(rig.runner.ringWriteIndex(), 512);
     EXPECT_EQ(rig.runner.ringReadIndex(), 0);
-    EXPECT_TRUE(rig.runner.blockAvailableEvent().wait(0));
-    EXPECT_FALSE(rig.runner.blockConsumedEvent().wait(0));
+    EXPECT_FALSE(rig.runner.ringEventsMade()) << "no event to signal before the first start";
 
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     ASSERT_TRUE(rig.write(256, 0));
     ASSERT_TRUE(rig.runner.blockConsumedEvent().wait(20000));
     EXPECT_EQ(rig.runner.ringReadIndex(), 512);
     EXPECT_TRUE(rig.runner.passDoneEvent().wait(20000));
+}
+
+// The six events and the ring mutex are made by the runner's first start, before its processing
+// thread, and kept: before it a flush is refused and a wait for a pass ends at once; a later start
+// makes none again.
+TEST(ProcessingThread, TheFirstStartMakesTheEventsAndTheRingMutex)
+{
+    RunnerRig rig;
+    EXPECT_FALSE(rig.runner.ringEventsMade());
+    EXPECT_EQ(rig.runner.flushBlockRing(false, nullptr), InstanceRunner::kFlushRefused);
+    EXPECT_FALSE(rig.runner.waitPassDone(0));
+    rig.runner.stop();
+    EXPECT_FALSE(rig.runner.ringEventsMade()) << "a stop before the first start makes none";
+    startWith(rig.runner, &rig.processor);
+    ASSERT_TRUE(rig.runner.ringEventsMade());
+    Event* const available = &rig.runner.blockAvailableEvent();
+    CSimpleMutex* const mutex = &rig.runner.processingMutex();
+    EXPECT_EQ(rig.runner.flushBlockRing(false, nullptr), 0);
+    rig.runner.stop();
+    startWith(rig.runner, &rig.processor);
+    EXPECT_EQ(&rig.runner.blockAvailableEvent(), available) << "a later start makes none again";
+    EXPECT_EQ(&rig.runner.processingMutex(), mutex);
+    rig.runner.stop();
 }
 
 TEST(ProcessingThread, AFullRingMakesTheProducerWaitAndReportEveryTimeout)
@@ -204,7 +227,7 @@ TEST(ProcessingThread, AResyncDropsThePendingBlocksAndLowersTheFramesInFlight)
 TEST(ProcessingThread, AMutexHeldByTheFlushSkipsThePassWithoutTakingABlock)
 {
     RunnerRig rig;
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     ASSERT_TRUE(rig.runner.processingMutex().tryLock());
     ASSERT_TRUE(rig.write(256, 0));
@@ -271,7 +294,7 @@ TEST(ProcessingThread, StopWakesAnIdleThreadAndAStartRunsAgain)
 {
     RunnerRig rig;
     for (int round = 0; round < 3; ++round) {
-        rig.runner.start(&rig.processor);
+        startWith(rig.runner, &rig.processor);
         ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         ASSERT_TRUE(rig.write(256, 0));
         ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == round + 1; }));
@@ -296,7 +319,7 @@ TEST(Runner, TheProcessingThreadWaitsWithNothingAttachedUntilTheStartAttachesThe
     ASSERT_TRUE(rig.runner.startProcessingThread());
     EXPECT_EQ(rig.runner.ringWriteIndex(), 512) << "a second call resets nothing";
     EXPECT_EQ(rig.runner.ringReadIndex(), 0);
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 1; }));
@@ -318,7 +341,7 @@ TEST(Runner, TheStartEnablesTheInstanceAndOnlyAStopWithoutTheGuiDisablesIt)
     for (const auto& c : cases) {
         RunnerRig rig;
         EXPECT_FALSE(rig.processor.instanceEnabled.load()) << "after construction";
-        rig.runner.start(&rig.processor, c.withGui, nullptr);
+        startWith(rig.runner, &rig.processor, c.withGui, nullptr);
         ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         EXPECT_TRUE(rig.processor.instanceEnabled.load()) << c.withGui;
         EXPECT_EQ(rig.runner.guiMode(), c.withGui);
@@ -341,7 +364,7 @@ TEST(PerBlockStep, TheFmAnalysersDecodeAHighRateBlockBeforeTheSampleStep)
     for (const Case& c : {Case{192000, true, true}, Case{120000, true, false}, Case{192000, false, false}}) {
         RunnerRig rig;
         rig.processor.mpxDecodeEnabled.store(c.analyserOn);
-        rig.runner.start(&rig.processor);
+        startWith(rig.runner, &rig.processor);
         ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         std::vector<float> block(2 * 256, 1000.0f);
         rig.processor.mpxDecodedBlock = !c.decoded;
@@ -357,7 +380,7 @@ TEST(Runner, TheStopCountsAsStoppingWhileItTakesTheRunnerFromTheEngine)
 {
     RunnerRig rig;
     for (int round = 0; round < 2; ++round) {
-        rig.runner.start(&rig.processor);
+        startWith(rig.runner, &rig.processor);
         ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         EXPECT_FALSE(rig.runner.runnerStopping()) << "a start runs again, round " << round;
         bool stoppingWhileDetached = false;
@@ -371,7 +394,7 @@ TEST(Runner, TheFirstStartMakesTheFmAnalysersAndTheStopReleasesThem)
 {
     RunnerRig rig;
     EXPECT_FALSE(rig.runner.fmAnalysers().isSetUp());
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     FmAnalyserState& fm = rig.runner.fmAnalysers();
     ASSERT_TRUE(fm.isSetUp());
@@ -380,7 +403,7 @@ TEST(Runner, TheFirstStartMakesTheFmAnalysersAndTheStopReleasesThem)
     // What the per-block step made of the state survives a start while the instance is attached.
     fm.fmPilotDrift[0] = 1e-6;
     fm.fmSumFilter[1]->sampleRate = 176400.0f;
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_EQ(fm.fmPilotDrift[0], 1e-6);
     EXPECT_EQ(fm.fmSumFilter[1]->sampleRate, 176400.0f);
@@ -388,7 +411,7 @@ TEST(Runner, TheFirstStartMakesTheFmAnalysersAndTheStopReleasesThem)
     EXPECT_FALSE(fm.isSetUp());
     EXPECT_EQ(fm.fmPilotFilter[0], nullptr);
     EXPECT_EQ(fm.fmFftContext.transformWork, nullptr);
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_TRUE(fm.ready(0) && fm.ready(1)) << "a start after a stop makes them again";
 }
@@ -419,7 +442,7 @@ TEST(Runner, EveryStartSetsTheFloatingPointModeOfItsThread)
     // while the instance is attached, which changes nothing else.
     for (int round = 0; round < 2; ++round) {
         FloatingPointDisorder disorder;
-        rig.runner.start(&rig.processor);
+        startWith(rig.runner, &rig.processor);
         ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         const int raised = std::fetestexcept(FE_ALL_EXCEPT);
         // The first start's own set-up computes tables after the mode is set, which may raise
@@ -441,7 +464,7 @@ TEST(PerBlockStep, AFailingStepIsReportedAndTheNextBlockGoesOn)
     MessageChannel::process().clearPending();
     const int countBefore = MessageChannel::process().count();
     rig.step.throwOnce = true;
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(rig.write(256, 0));
@@ -475,7 +498,7 @@ TEST(PerBlockStep, WithoutAProcessorTheBlockIsOnlyCopied)
 TEST(PerBlockStep, IntegerSamplesGoBackWithTheOutputScaleAndFloatsWithout)
 {
     RunnerRig rig;
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     rig.processor.frameworkB().returnGain.store(0.99f);
     int16_t pcm[4] = {1000, -1000, 32767, -200};
@@ -539,7 +562,7 @@ TEST(PerBlockStep, AnyOtherSampleWidthIsWorkedAsFloats)
         SCOPED_TRACE(width);
         ScopedCheckLog log;
         RunnerRig rig;
-        rig.runner.start(&rig.processor);
+        startWith(rig.runner, &rig.processor);
         ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
         float in[2] = {1000.0f, -2000.0f};
         float out[2] = {7.0f, 7.0f};
@@ -561,7 +584,7 @@ TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
 {
     ScopedCheckLog log;
     RunnerRig rig;
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     std::vector<float> big(2 * 40000, 1.0f);
     std::vector<float> out(2 * 40000, 7.0f);
@@ -577,7 +600,7 @@ TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
 TEST(PerBlockStep, ABlockWhileTheRunnerStopsIsSeenButNotProcessed)
 {
     RunnerRig rig;
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_FALSE(rig.runner.audioSeen());
     bool stoppingSeen = false;
@@ -597,7 +620,7 @@ TEST(PerBlockStep, ABlockWhileTheRunnerStopsIsSeenButNotProcessed)
 TEST(PerBlockStep, ARestartRequestOrAGapBetweenBlocksRestartsTheProcessingPath)
 {
     RunnerRig rig;
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     InstanceProcessor& p = rig.processor;
     float block[4] = {1, 2, 3, 4};
@@ -636,7 +659,7 @@ TEST(PerBlockStep, ARestartRequestOrAGapBetweenBlocksRestartsTheProcessingPath)
 TEST(PerBlockStep, ANewRateOrQualitySilencesTheLatencysOutputFrames)
 {
     RunnerRig rig;
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     InstanceProcessor& p = rig.processor;
     const struct {
@@ -693,7 +716,7 @@ TEST(Runner, TheStepStartsTheSchedulerThreadAndTheStopJoinsIt)
     NoFileClock clock;
     RunnerRig rig;
     rig.runner.attachScheduler(host, clock);
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     ASSERT_TRUE(rig.write(256, 0));
     ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 1; }));
@@ -703,19 +726,20 @@ TEST(Runner, TheStepStartsTheSchedulerThreadAndTheStopJoinsIt)
     EXPECT_FALSE(rig.runner.schedulerThread()->isRunning());
 }
 
-// The runner's first start leaves the scheduler thread to the first block's step; every later
-// start brings it in step at once, before any block.
-TEST(Runner, EveryStartButTheFirstBringsTheSchedulerThreadInStep)
+// Every start that creates the instance, the runner's first as well, brings the scheduler thread
+// in step with the settings at once, before any block.
+TEST(Runner, EveryStartBringsTheSchedulerThreadInStep)
 {
     PollingHost host;
     NoFileClock clock;
     RunnerRig rig;
     rig.runner.attachScheduler(host, clock);
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
-    EXPECT_FALSE(rig.runner.schedulerThread()->runningFlag()) << "the first start";
+    EXPECT_TRUE(rig.runner.schedulerThread()->runningFlag()) << "the first start";
+    EXPECT_EQ(rig.runner.blocksTaken(), 0);
     rig.runner.stop();
-    rig.runner.start(&rig.processor);
+    startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     EXPECT_TRUE(rig.runner.schedulerThread()->runningFlag()) << "the second start";
     rig.runner.stop();
@@ -815,7 +839,7 @@ TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
             counter.emplace();
     };
     runner.setStepHooks(std::move(hooks));
-    runner.start(&processor);
+    startWith(runner, &processor);
     ASSERT_EQ(runner.attachedProcessor(), &processor);
     std::vector<float> block(2 * 1024, 0.25f);
     for (int b = 0; b < 20; ++b)
@@ -840,7 +864,7 @@ TEST(Runner, TheFrameIntervalFollowsTheCommittedFrameRate)
     InstanceProcessor processor;
     InstanceRunner runner;
     EXPECT_EQ(runner.frameInterval(), 30) << "no instance attached";
-    runner.start(&processor);
+    startWith(runner, &processor);
     ASSERT_EQ(runner.attachedProcessor(), &processor);
     int interval = 16;
     EXPECT_EQ(runner.frameInterval(), interval) << "the default rate, 60";
@@ -864,7 +888,7 @@ TEST(Runner, StartsAndStopsAHundredTimesWithAnInstance)
     for (int round = 0; round < 100; ++round) {
         InstanceProcessor processor;
         InstanceRunner runner;
-        runner.start(&processor);
+        startWith(runner, &processor);
         ASSERT_EQ(runner.attachedProcessor(), &processor);
         std::vector<float> block(2 * 4096, 0.25f);
         ASSERT_TRUE(runner.writeBlock(4096, 48000, block.data(), nullptr));

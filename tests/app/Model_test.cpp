@@ -27,6 +27,7 @@
 #include "platform/AlignedAlloc.h"
 #include "settings/GroupFilter.h"
 #include "settings/IniFile.h"
+#include "tests/app/RunnerStarts.h"
 #include "tests/params/FakeWidget.h"
 #include "tests/support/HeapExhaustion.h"
 #include "tests/settings/ScratchFolder.h"
@@ -593,16 +594,16 @@ TEST_F(StartupSettingsTest, TheFirstStartLoadsTheSettingsOnceAndALaterStartDoesN
     restartWithProcessor();
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=7\r\n");
     runner.setModel(model.get());
-    runner.start(model->processingObject());
+    startWith(runner, model->processingObject());
     ASSERT_EQ(runner.attachedProcessor(), model->processingObject());
     EXPECT_EQ(preAmp(), 7) << "the first start";
     item(PARAM_PreAmp)->setIntValue(9);
     dir.write("instance.ini", "[Preset info]\r\nName=x\r\n[Common]\r\nPre amplifier=5\r\n");
-    runner.start(model->processingObject());
+    startWith(runner, model->processingObject());
     ASSERT_EQ(runner.attachedProcessor(), model->processingObject());
     EXPECT_EQ(preAmp(), 9) << "a start while the processor is attached";
     runner.stop();
-    runner.start(model->processingObject());
+    startWith(runner, model->processingObject());
     ASSERT_EQ(runner.attachedProcessor(), model->processingObject());
     EXPECT_EQ(preAmp(), 9) << "a start after a stop";
 
@@ -610,7 +611,7 @@ TEST_F(StartupSettingsTest, TheFirstStartLoadsTheSettingsOnceAndALaterStartDoesN
     runner.setModel(nullptr);
     restartWithProcessor();
     runner.setModel(model.get());
-    runner.start(model->processingObject());
+    startWith(runner, model->processingObject());
     ASSERT_EQ(runner.attachedProcessor(), model->processingObject());
     EXPECT_EQ(preAmp(), 5) << "the next model's first start";
 }
@@ -644,7 +645,7 @@ TEST_F(StartupSettingsTest, AMissingSettingsFileRaisesTheHubsByteBeforeTheReadou
         InstanceProcessor& processor = c.modelProcessor ? *model->processingObject() : standalone;
         watchReadouts(processor.ioHub());
         runner.setModel(model.get());
-        runner.start(&processor);
+        startWith(runner, &processor);
         ASSERT_EQ(runner.attachedProcessor(), &processor);
         EXPECT_EQ(processor.ioHub().slowFadePending.load(), c.missing);
         EXPECT_EQ(readouts, c.readouts);
@@ -669,12 +670,12 @@ TEST_F(StartupSettingsTest, TheOverrideFileIsReadWithTheStartupSettingsAndOnlyTh
     std::vector<bool> shownAtRefresh;
     allSettings.onReadout = [&] { shownAtRefresh.push_back(item(PARAM_PreAmp)->overrideVisible()); };
     runner.setModel(model.get());
-    runner.start(model->processingObject());
+    startWith(runner, model->processingObject());
     allSettings.onReadout = nullptr;
     const bool hiddenAfterFirst = !item(PARAM_PreAmp)->overrideVisible();
     runner.stop();
     dir.write(".kp.gui_override", preAmp + "\n");
-    runner.start(model->processingObject());
+    startWith(runner, model->processingObject());
     const bool hiddenAfterSecond = !item(PARAM_PreAmp)->overrideVisible();
     std::filesystem::current_path(before);
     ASSERT_EQ(runner.attachedProcessor(), model->processingObject());
