@@ -857,7 +857,7 @@ TEST_F(AudioRoadOverCard, AnOverdrawingFlushRestartsFrameworkBsGathering)
     {
         AudioRoad road(runner, engine);
         ASSERT_TRUE(road.prepareEngine(false));
-        ASSERT_TRUE(road.start(processor));
+        ASSERT_TRUE(startRoad(road, runner, processor));
         FrameworkB& framework = processor.frameworkB();
         // No device: only the blocks handed over here move the gathering.
         std::vector<float> block(2 * 64, 0.0f);
