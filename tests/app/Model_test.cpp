@@ -10,6 +10,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "gui/host/GuiHost.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RootView.h"
 #include "params/ButtonItem.h"
@@ -28,6 +29,7 @@
 #include "settings/GroupFilter.h"
 #include "settings/IniFile.h"
 #include "tests/params/FakeWidget.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "tests/support/HeapExhaustion.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
@@ -1505,6 +1507,62 @@ TEST_F(ModelTest, TheFrameStepShowsTheScreensHideablePartByTheDisplayRecord)
     EXPECT_EQ(root.shown, (std::vector<bool> {false, false, true}));
     model->attachGui(nullptr, nullptr);
     window.setRoot(nullptr);
+}
+
+namespace {
+
+// A window of the off-screen video driver whose frames come only when one is asked for (its
+// ticker posts nothing), counted as they are built.
+class AskedFramesHost {
+public:
+    AskedFramesHost()
+    {
+        GuiHostSetup setup;
+        setup.title = "Model window test";
+        setup.frameEnds = [this] { ++frames_; };
+        setup.startFrameTicker = [](HostWindow&) { return true; };
+        setup.stopFrameTicker = [](HostWindow&) {};
+        host_ = std::make_unique<GuiHost>(setup);
+    }
+    ~AskedFramesHost() { host_->stop(); }
+    bool open(std::string& reason) { return host_->prepare(reason) && host_->open(reason); }
+    GuiHost& host() { return *host_; }
+    HostWindow& window() { return *host_->window(); }
+    // The frames the step asks for, once what waited before it was handled.
+    int framesOf(const std::function<void()>& step)
+    {
+        for (int i = 0; i < 100 && host_->pumpEvents(); ++i) {
+        }
+        const int before = frames_;
+        step();
+        host_->pumpEvents();
+        return frames_ - before;
+    }
+
+private:
+    EnvironmentOverride video_ {"SDL_VIDEODRIVER", "dummy"};
+    EnvironmentOverride dpi_ {"ZORVIKRUREZ_DPI", "96"};
+    EnvironmentOverride bus_ {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zr-no-bus"};
+    int frames_ = 0;
+    std::unique_ptr<GuiHost> host_;
+};
+
+} // namespace
+
+// The instance's close releases the draw buffers of the window attached to the model: the draw
+// thread ends and the back buffer goes.
+TEST_F(ModelTest, TheCloseReleasesTheAttachedWindowsDrawBuffers)
+{
+    restartWithProcessor();
+    AskedFramesHost gui;
+    std::string reason;
+    ASSERT_TRUE(gui.open(reason)) << reason;
+    model->attachGui(&gui.host(), &gui.window());
+    ASSERT_NE(gui.window().backBuffer(), nullptr);
+    ASSERT_NE(gui.window().drawThread(), nullptr);
+    model->closeInstance();
+    EXPECT_EQ(gui.window().backBuffer(), nullptr);
+    EXPECT_EQ(gui.window().drawThread(), nullptr);
 }
 
 // A widget that, taking its item's new value, sets a second item (as a control that keeps two
