@@ -14,6 +14,7 @@
 #include "engine/instance/TargetSlots.h"
 #include "gui/controls/AboutPopup.h"
 #include "gui/controls/PresetDialog.h"
+#include "gui/host/GuiHost.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RootView.h"
@@ -348,7 +349,7 @@ void Model::resetState()
     pending_.clear();
     actionQueue_.clear();
     // The window the instance was shown in is the GUI program's to tell the next instance.
-    gui_ = nullptr;
+    gui_.store(nullptr, std::memory_order_release);
     hostWindow_ = nullptr;
     running_.store(false);
     identifierFields_.fill(SettingsTree::kIdCount);
@@ -821,8 +822,10 @@ void Model::updateParset()
             tree_->refreshPageStates();
         }
         tree_->refreshEnabled();
-        if (hooks_.refreshGui)
-            hooks_.refreshGui();
+        // The GUI object's refresh: the window shows what the update settled. A console program
+        // attaches no GUI object, and the window program's is gone before its instance closes.
+        if (GuiHost* gui = gui_.load(std::memory_order_acquire))
+            gui->refresh();
     });
 }
 

@@ -46,7 +46,6 @@ struct ModelHooks {
     std::function<void()> applyCpuPreset;
     std::function<void(int view)> prepareRedraw;
     // GUI side.
-    std::function<void()> refreshGui;
     std::function<void(PresetRecord*, int mode)> showPresetInDialog;
     // The answer to a press of the user's for the window (already told to the operator);
     // empty: the answer is a warning like any other.
@@ -281,7 +280,8 @@ public:
     // changes. Nothing without a processing object; the caller holds the tree lock.
     void refreshWarnings();
     // After an action or a settings change: the pending changes or the after-value and
-    // page-state passes, then the enabled-state pass and the GUI refresh.
+    // page-state passes, then the enabled-state pass and the GUI object's refresh
+    // (GuiHost::refresh; none in a console program, which attaches no GUI object). Any thread.
     void updateParset() override;
     // Whether the next GUI step is to run updateParset.
     bool parsetUpdatePending() const { return parsetUpdatePending_.load(); }
@@ -380,10 +380,11 @@ public:
     bool queueAction(PlainModelAction* action);
 
     // The GUI object and the window of the GUI program, while the window is open (null: none, as
-    // in a console program). GUI thread; the instance's close forgets them.
+    // in a console program). GUI thread; the instance's close forgets them. The GUI object is
+    // read by the parameter-set update of any thread (its refresh), so it is kept atomically.
     void attachGui(GuiHost* gui, HostWindow* window)
     {
-        gui_ = gui;
+        gui_.store(gui, std::memory_order_release);
         hostWindow_ = window;
     }
     // "Minimize to system tray" as the window takes it on its frame: an open window goes to the
@@ -599,7 +600,7 @@ private:
     std::unique_ptr<InstanceProcessor> processor_;
     std::unique_ptr<SettingsTree> tree_;
     // Not owned: the GUI program's (attachGui).
-    GuiHost* gui_ = nullptr;
+    std::atomic<GuiHost*> gui_{nullptr};
     HostWindow* hostWindow_ = nullptr;
     std::atomic<bool> running_{false};
     std::array<int32_t, 3> identifierFields_{};

@@ -1549,6 +1549,24 @@ private:
 
 } // namespace
 
+// The window program attaches its GUI object and window to the model once the window is open
+// (Model::attachGui, as GuiProgram does): every parameter-set update then ends with the GUI
+// object's refresh, a redraw request that gives a frame at once; a model that knows no GUI object
+// (the console program's, or one the window has let go) asks for none.
+TEST_F(ModelTest, TheParameterSetUpdateEndsWithTheAttachedGuiObjectsRefresh)
+{
+    restartWithProcessor();
+    AskedFramesHost gui;
+    std::string reason;
+    ASSERT_TRUE(gui.open(reason)) << reason;
+    const auto update = [this] { model->updateParset(); };
+    EXPECT_EQ(gui.framesOf(update), 0) << "no GUI object";
+    model->attachGui(&gui.host(), &gui.window());
+    EXPECT_EQ(gui.framesOf(update), 1);
+    model->attachGui(nullptr, nullptr);
+    EXPECT_EQ(gui.framesOf(update), 0) << "the GUI object let go";
+}
+
 // The instance's close releases the draw buffers of the window attached to the model: the draw
 // thread ends and the back buffer goes.
 TEST_F(ModelTest, TheCloseReleasesTheAttachedWindowsDrawBuffers)
@@ -1759,13 +1777,14 @@ TEST_F(ModelTest, FailedStageLeavesAPendingErrorInTheMessageChannel)
     bool fail = true;
     for (const Case& c : cases) {
         model.reset();
-        fail = true;
+        // The start commits its settings too: the hooks fail only once it is done.
+        fail = false;
         ModelHooks hooks;
         hooks.prepareRedraw = [&fail](int) {
             if (fail)
                 throw std::runtime_error("view gone");
         };
-        hooks.refreshGui = [&fail] {
+        hooks.commitSettings = [&fail] {
             if (fail)
                 throw std::runtime_error("view gone");
         };
@@ -1774,6 +1793,7 @@ TEST_F(ModelTest, FailedStageLeavesAPendingErrorInTheMessageChannel)
         MessageChannel& channel = MessageChannel::process();
         MessageSnapshot stale;
         channel.take(stale);
+        fail = true;
 
         testing::internal::CaptureStderr();
         c.run(*model);
