@@ -64,11 +64,12 @@ int GuiProgram::runConsole()
     return program.run();
 }
 
-void GuiProgram::forgetPopups()
+void GuiProgram::deletePopups()
 {
-    // The popup dialogs live on the screen's popup frame: they go with it.
+    // The model's popup dialogs stand on the screen's popup frame and use the window's regions
+    // and styles: the model deletes them before the screen goes.
     if (Model* model = instance_.model())
-        model->forgetPopups();
+        model->deletePopups();
 }
 
 Screen* GuiProgram::buildScreen(GuiHost& host)
@@ -184,7 +185,7 @@ void GuiProgram::followPageRequests(GuiHost& host, Screen*& screen)
     // here, in the program's order, before the new one is loaded.
     const std::vector<NoticeLine::Line> notices = screen->noticeLine().lines();
     host.setRoot(nullptr);
-    forgetPopups();
+    deletePopups();
     // The file dialog lives on the old screen's overlay: it goes first (one still open answers
     // "cancelled"); the new screen brings its own.
     fileDialog_.reset();
@@ -488,7 +489,7 @@ void GuiProgram::closeWindow(std::unique_ptr<GuiHost>& host, Screen*& screen)
     DuplicateApplicationDetector::setRaiseHandler(nullptr);
     if (host)
         host->setRoot(nullptr);
-    forgetPopups();
+    deletePopups();
     // A dialog still open is cancelled, and so is any the modal thread asks for from now on: the
     // stop waits for the modal thread, and no window would answer it.
     fileDialog_.reset();
@@ -536,7 +537,7 @@ int GuiProgram::run()
         // A screen loaded once more (the stop dropped the old one with the window).
         if (screen) {
             host->setRoot(nullptr);
-            forgetPopups();
+            deletePopups();
             fileDialog_.reset();
             freeScreen(host.get(), screen);
         }

@@ -64,8 +64,8 @@ private:
     void closeWindow(std::unique_ptr<GuiHost>& host, Screen*& screen);
     // The window frees its screen (no longer shown; see closeWindow for what goes first).
     static void freeScreen(GuiHost* host, Screen*& screen);
-    // The model no longer keeps the popup dialogs of a screen that goes.
-    void forgetPopups();
+    // The model deletes its popup dialogs, which stand on the screen that goes.
+    void deletePopups();
     // The window's part of a frame: what the pages' buttons asked of it (the About popup, the
     // home page) and the web page openers that failed, the preset the model asks the preset
     // dialog to show, and the modal thread's file dialog.
@@ -78,7 +78,6 @@ private:
     void followPageRequests(GuiHost& host, Screen*& screen);
 
     ConsoleInstance& instance_;
-    // The About popup of the screen (its popup frame owns it); null without a screen.
     // The window's file dialog (on the screen's popup overlay; null without a screen) and the
     // modal thread's way to it.
     std::unique_ptr<FileDialog> fileDialog_;

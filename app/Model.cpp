@@ -14,6 +14,7 @@
 #include "engine/instance/TargetSlots.h"
 #include "gui/controls/AboutPopup.h"
 #include "gui/controls/PresetDialog.h"
+#include "gui/host/GuiHost.h"
 #include "gui/host/GuiOverrideFile.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RootView.h"
@@ -313,6 +314,14 @@ bool Model::closeInstance()
         saveFailed = lastSaveFailed_ || (saveBlocked_.load() && settingsSaveEnabled_.load());
     }
     running_.store(false);
+    // The window's draw buffers go with the instance it drew: the draw thread ends and the back
+    // buffer is freed (a new opening of the window makes both again). The GUI program's window
+    // has closed, and so freed them, and has let the model go before the instance closes; a
+    // window still attached here is released now.
+    if (hostWindow_ != nullptr)
+        hostWindow_->releaseDrawBuffers();
+    // The popup dialogs are bound to items of the tree: they go before it.
+    deletePopups();
     catalog_.reset();
     tree_.reset();
     processor_.reset();
@@ -340,7 +349,7 @@ void Model::resetState()
     pending_.clear();
     actionQueue_.clear();
     // The window the instance was shown in is the GUI program's to tell the next instance.
-    gui_ = nullptr;
+    gui_.store(nullptr, std::memory_order_release);
     hostWindow_ = nullptr;
     running_.store(false);
     identifierFields_.fill(SettingsTree::kIdCount);
@@ -348,8 +357,10 @@ void Model::resetState()
     runningActions_.clear();
     ticks_.clear();
     // The popups were built over the items of the tree that went: none is kept bound to them.
-    // The map goes back to eight buckets, so a long run's growth is not carried into the next
-    // instance (the library may round the count up).
+    // The close deleted the dialogs before the tree (deletePopups), and the constructor and the
+    // start find none made, so the reset deletes no dialog: it empties the map. The map goes back
+    // to eight buckets, so a long run's growth is not carried into the next instance (the
+    // library may round the count up).
     popups_.clear();
     popups_.rehash(8);
     for (auto& root : subLevelRoots_)
@@ -811,8 +822,10 @@ void Model::updateParset()
             tree_->refreshPageStates();
         }
         tree_->refreshEnabled();
-        if (hooks_.refreshGui)
-            hooks_.refreshGui();
+        // The GUI object's refresh: the window shows what the update settled. A console program
+        // attaches no GUI object, and the window program's is gone before its instance closes.
+        if (GuiHost* gui = gui_.load(std::memory_order_acquire))
+            gui->refresh();
     });
 }
 
@@ -1038,7 +1051,9 @@ void Model::createPopups(PageHost* host)
         std::fprintf(stderr, "Not creating popups without a host\n");
         return;
     }
-    popups_.clear();
+    // Those of an earlier host go first; that host still stands (its program has them deleted
+    // before it lets it go).
+    deletePopups();
     if (SettingsItem* aboutItem = itemById(ID_ENUMACTION_ABOUT)) {
         const auto open = [this](const char* which) {
             return [this, which](int32_t) {
@@ -1049,15 +1064,21 @@ void Model::createPopups(PageHost* host)
         auto about = std::make_unique<AboutPopup>(host->creationContext(), aboutItem, itemById(NOSAVEPARAM_SWUPTIME),
                                                   itemById(NOSAVEPARAM_BUTTON_VISITWEBSITE), *host, open("profile"),
                                                   open("hashtag"));
-        popups_[ID_ENUMACTION_ABOUT] = about.get();
-        host->adopt(std::move(about));
+        // The dialog joined the host as it was made (the host shows it); the model keeps it.
+        popups_[ID_ENUMACTION_ABOUT] = std::move(about);
     }
 }
 
 PopupDialog* Model::popup(int32_t id) const
 {
     const auto it = popups_.find(id);
-    return it != popups_.end() ? it->second : nullptr;
+    return it != popups_.end() ? it->second.get() : nullptr;
+}
+
+void Model::deletePopups()
+{
+    // Each dialog leaves its host's pages as it goes; the host goes on without it.
+    popups_.clear();
 }
 
 bool Model::queueAction(PlainModelAction* action)

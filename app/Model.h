@@ -47,7 +47,6 @@ struct ModelHooks {
     std::function<void()> applyCpuPreset;
     std::function<void(int view)> prepareRedraw;
     // GUI side.
-    std::function<void()> refreshGui;
     std::function<void(PresetRecord*, int mode)> showPresetInDialog;
     // The answer to a press of the user's for the window (already told to the operator);
     // empty: the answer is a warning like any other.
@@ -120,11 +119,11 @@ struct InstanceSetup {
 // the preset catalogue and the scheduler thread reach one another.
 // The GUI program tells it its GUI object and window while the window is open (attachGui); a
 // console program has neither. The notices are notice items of the tree (switched by setPopup),
-// the popup dialogs of its popup items are kept by identifier while the screen that shows them
-// lives (createPopups), the window reaches the model through the hooks, and the page in view is
-// kept as its settings item. A pressed button's model action runs at once under the processing
-// object's higher level action mutex (1000 ms wait); one queued with queueAction runs so at the
-// next frame step.
+// the popup dialogs of its popup items are the model's, kept by identifier and shown by the
+// screen's popup frame (createPopups), the window reaches the model through the hooks, and the
+// page in view is kept as its settings item. A pressed button's model action runs at once under
+// the processing object's higher level action mutex (1000 ms wait); one queued with queueAction
+// runs so at the next frame step.
 class Model : public ItemHost,
               public SettingsTreeHost,
               public PresetCatalogHost,
@@ -172,8 +171,9 @@ public:
     // items keep what they had.
     void applyGuiOverrideFile();
     // Stops the modal and autosave threads, runs a last parameter-set update, saves the settings
-    // (when saving is enabled), deletes the catalogue and the tree, then the processing object
-    // (nothing may still process blocks with it), and resets the model. False when the last save
+    // (when saving is enabled), releases the draw buffers of the window it knows (attachGui),
+    // deletes its popup dialogs, the catalogue and the tree, then the processing object (nothing
+    // may still process blocks with it), and resets the model. False when the last save
     // was tried and failed (reported on standard error and through the message channel).
     bool closeInstance();
     // Puts the model's run state back to empty: no queued items or update request, no bound
@@ -281,7 +281,8 @@ public:
     // changes. Nothing without a processing object; the caller holds the tree lock.
     void refreshWarnings();
     // After an action or a settings change: the pending changes or the after-value and
-    // page-state passes, then the enabled-state pass and the GUI refresh.
+    // page-state passes, then the enabled-state pass and the GUI object's refresh
+    // (GuiHost::refresh; none in a console program, which attaches no GUI object). Any thread.
     void updateParset() override;
     // Whether the next GUI step is to run updateParset.
     bool parsetUpdatePending() const { return parsetUpdatePending_.load(); }
@@ -353,15 +354,19 @@ public:
     const std::vector<SettingsItem*>& notices() const override { return notices_; }
     const std::vector<SettingsItem*>& smallWarnings() const override { return smallWarnings_; }
     // Makes the popup dialog of each popup item that exists (the About dialog of the About
-    // action) on host, which owns them, and keeps them by item identifier in place of those of
-    // an earlier host. Without a host nothing is made and standard error says so. GUI thread.
+    // action) on host, which shows them without owning them: the model owns them, by item
+    // identifier, in place of those made on an earlier host, which it deletes first (that host
+    // still stands: see deletePopups). Without a host nothing is made and standard error says
+    // so. GUI thread.
     void createPopups(PageHost* host);
     // The popup dialog kept for an item identifier (null: none).
     PopupDialog* popup(int32_t id) const;
     // The bucket count of the popup map (the reset leaves the count the library gives for 8).
     std::size_t popupBucketCount() const { return popups_.bucket_count(); }
-    // The host of the kept dialogs goes: they are no longer kept.
-    void forgetPopups() { popups_.clear(); }
+    // Deletes the popup dialogs of the map, which leaves it empty: the instance's close does, and
+    // so does the program before the screen whose popup frame shows them goes (they stand on it
+    // and use the window's regions and styles). GUI thread.
+    void deletePopups();
 
     // The GUI step of a frame: runs a requested parameter-set update, then the queued model
     // actions, ticks the live items that are shown, and hands the queued items' changes to their
@@ -376,10 +381,11 @@ public:
     bool queueAction(PlainModelAction* action);
 
     // The GUI object and the window of the GUI program, while the window is open (null: none, as
-    // in a console program). GUI thread; the instance's close forgets them.
+    // in a console program). GUI thread; the instance's close forgets them. The GUI object is
+    // read by the parameter-set update of any thread (its refresh), so it is kept atomically.
     void attachGui(GuiHost* gui, HostWindow* window)
     {
-        gui_ = gui;
+        gui_.store(gui, std::memory_order_release);
         hostWindow_ = window;
     }
     // "Minimize to system tray" as the window takes it on its frame: an open window goes to the
@@ -601,7 +607,7 @@ private:
     std::unique_ptr<InstanceProcessor> processor_;
     std::unique_ptr<SettingsTree> tree_;
     // Not owned: the GUI program's (attachGui).
-    GuiHost* gui_ = nullptr;
+    std::atomic<GuiHost*> gui_{nullptr};
     HostWindow* hostWindow_ = nullptr;
     std::atomic<bool> running_{false};
     std::array<int32_t, 3> identifierFields_{};
@@ -618,9 +624,10 @@ private:
     std::vector<SettingsItem*> ticks_;
     std::vector<SettingsItem*> notices_;
     std::vector<SettingsItem*> smallWarnings_;
-    // The popup dialogs by item identifier, owned by their host (see createPopups). Looked up
-    // by identifier only, never walked in order; every reset takes it back to eight buckets.
-    std::unordered_map<int32_t, PopupDialog*> popups_;
+    // The popup dialogs by item identifier, which the model made and owns (createPopups); their
+    // host shows them without owning them. Looked up by identifier only, never walked in order;
+    // every reset takes it back to eight buckets.
+    std::unordered_map<int32_t, std::unique_ptr<PopupDialog>> popups_;
     // The settings-changed flag and the auto-reset event the autosave thread waits on. Any
     // thread writes them through signalGui without a lock: the flag is stored before the event
     // is set, and only the autosave thread reads it, after its wait (an atomic, so that the

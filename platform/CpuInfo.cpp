@@ -164,7 +164,11 @@ ProcessorInfo detectProcessorInfo(const ProcessorDetectionSources& sources)
             const int32_t count = static_cast<int32_t>(std::atoi(value));
             info.physicalCoreCount = count;
             info.logicalProcessorCount = count;
-            // The variable gives one count and says nothing of the layout: it stays undetermined.
+            // Both counts are the variable's one count: the logical count is not above the core
+            // count, the layout without second threads. A value that counts no processor (0, a
+            // negative number, no number) leaves the counts unknown in effect, and the layout
+            // undetermined.
+            info.smtLayout = count > 0 ? 1 : 0;
         }
     }
     fillCpuPresetTable(info.physicalCoreCount, info.logicalProcessorCount, info.cpuPresetTable);

@@ -35,7 +35,8 @@ public:
     static std::vector<std::string> creditTexts();
 
     // aboutItem: the About action (title, binding); uptimeItem: the running-time read-out;
-    // websiteItem: the home page button's item; host: where the popup opens (it adopts it);
+    // websiteItem: the home page button's item; host: where the popup opens (it joins the
+    // host's pages, which show it; its maker owns it);
     // openProfile, openHashtag: what the two social-media buttons run, as actions of the About
     // item's model (nothing when empty).
     AboutPopup(const GuiContext& context, SettingsItem* aboutItem, SettingsItem* uptimeItem, SettingsItem* websiteItem,

@@ -392,6 +392,12 @@ void GuiHost::showMessage(const std::string& text)
         window_->triggerRedraw();
 }
 
+void GuiHost::refresh()
+{
+    if (window_)
+        window_->triggerRedraw();
+}
+
 void GuiHost::askQuit()
 {
     quit_.store(true);

@@ -195,6 +195,12 @@ public:
     void applyGuiRequests();
     // Shows a message of the program (the status line of the window).
     void showMessage(const std::string& text);
+    // The GUI's refresh, the last step of the model's parameter-set update (Model::updateParset):
+    // the window shows what the update settled at once, through a redraw request (a frame at
+    // once, also out of a rest); none while a frame is built, which shows it anyway, and nothing
+    // without a window. Any thread: the model knows the host (Model::attachGui) only while the
+    // host holds its window.
+    void refresh();
     // The window's close button (with no close warning to ask), or the tray's Exit.
     bool quitRequested() const { return quit_.load(); }
 

@@ -424,9 +424,16 @@ void HostWindow::close()
     // What only an open window needs goes with it, the draw thread being stopped: the back buffer
     // with its tables; a new open makes a new one, with the tables as first made, at the client
     // size it then finds.
+    releaseDrawBuffers();
+    clientSize_ = Size {0, 0};
+}
+
+void HostWindow::releaseDrawBuffers()
+{
+    // The copy in flight ends before the back buffer it copies from may go.
+    stopDrawThread();
     surface_.reset();
     surfaceCleared_ = true;
-    clientSize_ = Size {0, 0};
 }
 
 int32_t HostWindow::displayDpi(float reported)

@@ -218,8 +218,8 @@ public:
     RootView* screen() const { return screen_.get(); }
     // Frees the window's screen (no longer shown, when it was). The program calls it at the
     // point of its own order: after it took down what stands on the screen's overlay but is not
-    // the screen's (the file dialog) and had the model forget the popups made on the screen's
-    // popup frame, and before the model and the window's fonts go, which the widgets use.
+    // the screen's (the file dialog) and had the model delete the popups it made on the
+    // screen's popup frame, and before the model and the window's fonts go, which the widgets use.
     void freeScreen();
     // --- The tray icon: the window's, none until made ---
     TrayIcon* trayIcon() const { return trayIcon_.get(); }
@@ -235,6 +235,11 @@ public:
     // and cleans up all the same, but leaves the window itself to the video system.
     void close();
     bool isOpen() const { return os_.valid(); }
+    // Releases the window's draw buffers: the draw thread ends and the back buffer with its
+    // drawing tables is freed; the next opening makes both again. The close does it, and so does
+    // the close of the instance the window drew (Model::closeInstance), after which an open
+    // window's frames draw and copy nothing. Harmless twice and on a window that never opened.
+    void releaseDrawBuffers();
     // The window system's number of the OS window, under which the window map holds this window
     // (0 while there is none).
     uint32_t osWindowId() const { return os_.id(); }

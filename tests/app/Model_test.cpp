@@ -10,6 +10,7 @@
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
+#include "gui/host/GuiHost.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RootView.h"
 #include "params/ButtonItem.h"
@@ -29,6 +30,7 @@
 #include "settings/IniFile.h"
 #include "tests/app/RunnerStarts.h"
 #include "tests/params/FakeWidget.h"
+#include "tests/support/EnvironmentOverride.h"
 #include "tests/support/HeapExhaustion.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
@@ -1508,6 +1510,80 @@ TEST_F(ModelTest, TheFrameStepShowsTheScreensHideablePartByTheDisplayRecord)
     window.setRoot(nullptr);
 }
 
+namespace {
+
+// A window of the off-screen video driver whose frames come only when one is asked for (its
+// ticker posts nothing), counted as they are built.
+class AskedFramesHost {
+public:
+    AskedFramesHost()
+    {
+        GuiHostSetup setup;
+        setup.title = "Model window test";
+        setup.frameEnds = [this] { ++frames_; };
+        setup.startFrameTicker = [](HostWindow&) { return true; };
+        setup.stopFrameTicker = [](HostWindow&) {};
+        host_ = std::make_unique<GuiHost>(setup);
+    }
+    ~AskedFramesHost() { host_->stop(); }
+    bool open(std::string& reason) { return host_->prepare(reason) && host_->open(reason); }
+    GuiHost& host() { return *host_; }
+    HostWindow& window() { return *host_->window(); }
+    // The frames the step asks for, once what waited before it was handled.
+    int framesOf(const std::function<void()>& step)
+    {
+        for (int i = 0; i < 100 && host_->pumpEvents(); ++i) {
+        }
+        const int before = frames_;
+        step();
+        host_->pumpEvents();
+        return frames_ - before;
+    }
+
+private:
+    EnvironmentOverride video_ {"SDL_VIDEODRIVER", "dummy"};
+    EnvironmentOverride dpi_ {"ZORVIKRUREZ_DPI", "96"};
+    EnvironmentOverride bus_ {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zr-no-bus"};
+    int frames_ = 0;
+    std::unique_ptr<GuiHost> host_;
+};
+
+} // namespace
+
+// The window program attaches its GUI object and window to the model once the window is open
+// (Model::attachGui, as GuiProgram does): every parameter-set update then ends with the GUI
+// object's refresh, a redraw request that gives a frame at once; a model that knows no GUI object
+// (the console program's, or one the window has let go) asks for none.
+TEST_F(ModelTest, TheParameterSetUpdateEndsWithTheAttachedGuiObjectsRefresh)
+{
+    restartWithProcessor();
+    AskedFramesHost gui;
+    std::string reason;
+    ASSERT_TRUE(gui.open(reason)) << reason;
+    const auto update = [this] { model->updateParset(); };
+    EXPECT_EQ(gui.framesOf(update), 0) << "no GUI object";
+    model->attachGui(&gui.host(), &gui.window());
+    EXPECT_EQ(gui.framesOf(update), 1);
+    model->attachGui(nullptr, nullptr);
+    EXPECT_EQ(gui.framesOf(update), 0) << "the GUI object let go";
+}
+
+// The instance's close releases the draw buffers of the window attached to the model: the draw
+// thread ends and the back buffer goes.
+TEST_F(ModelTest, TheCloseReleasesTheAttachedWindowsDrawBuffers)
+{
+    restartWithProcessor();
+    AskedFramesHost gui;
+    std::string reason;
+    ASSERT_TRUE(gui.open(reason)) << reason;
+    model->attachGui(&gui.host(), &gui.window());
+    ASSERT_NE(gui.window().backBuffer(), nullptr);
+    ASSERT_NE(gui.window().drawThread(), nullptr);
+    model->closeInstance();
+    EXPECT_EQ(gui.window().backBuffer(), nullptr);
+    EXPECT_EQ(gui.window().drawThread(), nullptr);
+}
+
 // A widget that, taking its item's new value, sets a second item (as a control that keeps two
 // settings in step does).
 class LinkingWidget : public FakeWidget {
@@ -1702,13 +1778,14 @@ TEST_F(ModelTest, FailedStageLeavesAPendingErrorInTheMessageChannel)
     bool fail = true;
     for (const Case& c : cases) {
         model.reset();
-        fail = true;
+        // The start commits its settings too: the hooks fail only once it is done.
+        fail = false;
         ModelHooks hooks;
         hooks.prepareRedraw = [&fail](int) {
             if (fail)
                 throw std::runtime_error("view gone");
         };
-        hooks.refreshGui = [&fail] {
+        hooks.commitSettings = [&fail] {
             if (fail)
                 throw std::runtime_error("view gone");
         };
@@ -1717,6 +1794,7 @@ TEST_F(ModelTest, FailedStageLeavesAPendingErrorInTheMessageChannel)
         MessageChannel& channel = MessageChannel::process();
         MessageSnapshot stale;
         channel.take(stale);
+        fail = true;
 
         testing::internal::CaptureStderr();
         c.run(*model);

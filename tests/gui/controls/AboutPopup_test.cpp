@@ -8,6 +8,8 @@
 #include "settings/WindowTexts.h"
 #include "tests/gui/controls/PresetFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class AboutPopupTest : public PresetFixture {};
@@ -186,7 +188,9 @@ TEST_F(AboutPopupTest, StandsOnItsOwnWithTheTreeAndLooksOfTheAboutPopup)
 }
 
 // The model makes the About dialog on the host it is given and keeps it under the About action;
-// without a host it makes nothing and says so.
+// without a host it makes nothing and says so. The host shows the dialog without owning it: the
+// model owns it, and the instance's close deletes it (it is bound to an item of the tree that
+// goes), leaving the host's pages and the model's map without it.
 TEST_F(AboutPopupTest, TheModelMakesTheAboutPopupOnItsHostAndKeepsIt)
 {
     testing::internal::CaptureStderr();
@@ -194,14 +198,23 @@ TEST_F(AboutPopupTest, TheModelMakesTheAboutPopupOnItsHostAndKeepsIt)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Not creating popups without a host\n");
     EXPECT_EQ(model_->popup(ID_ENUMACTION_ABOUT), nullptr);
 
+    auto pages = [this]() -> const std::vector<Widget*>& { return layer_.switchPanel().children(); };
     model_->createPopups(&layer_);
     auto* about = dynamic_cast<AboutPopup*>(model_->popup(ID_ENUMACTION_ABOUT));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->host(), &layer_);
     EXPECT_EQ(about->item(), item(ID_ENUMACTION_ABOUT));
+    EXPECT_EQ(std::count(pages().begin(), pages().end(), about), 1) << "the host shows it";
+    EXPECT_TRUE(layer_.popups().empty()) << "the host does not own it";
 
-    // The reset that ends every close (after the window has let its popups go) keeps none of
-    // them: they were built over the items of the tree that goes.
-    model_->resetState();
+    // A second screen's popups take the place of the first's, which go.
+    model_->createPopups(&layer_);
+    PopupDialog* second = model_->popup(ID_ENUMACTION_ABOUT);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(pages().size(), 1u) << "one About dialog on the host";
+
+    model_->closeInstance();
     EXPECT_EQ(model_->popup(ID_ENUMACTION_ABOUT), nullptr);
+    EXPECT_TRUE(pages().empty()) << "the close deleted the dialog";
+    EXPECT_TRUE(layer_.popups().empty());
 }

@@ -570,7 +570,7 @@ TEST_F(ScreenLoading, ThePopupsAreMadeOnThePopupFrameOfTheScreenBuilt)
     EXPECT_EQ(hosts, std::vector<PageHost*> {screen->popupFrame()});
     ASSERT_NE(model->popup(ID_ENUMACTION_ABOUT), nullptr);
     EXPECT_EQ(model->popup(ID_ENUMACTION_ABOUT)->host(), screen->popupFrame());
-    model->forgetPopups();
+    model->deletePopups();
 }
 
 // The screen opens on the page the settings keep; a kept identifier whose page the screen does not
