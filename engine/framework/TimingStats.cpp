@@ -6,9 +6,9 @@ TimingStats::TimingStats() : TimingStats(perfCounter()) {}
 
 TimingStats::TimingStats(int64_t nowTicks) : stopStamp_(nowTicks)
 {
-    for (Entry& e : entries_) {
-        e.busy.store(0.0f, std::memory_order_relaxed);
-        e.idle.store(0.0f, std::memory_order_relaxed);
+    for (int i = 0; i < kSize; ++i) {
+        busy_[i].store(0.0f, std::memory_order_relaxed);
+        idle_[i].store(0.0f, std::memory_order_relaxed);
     }
 }
 
@@ -30,7 +30,7 @@ void TimingStats::stop(int64_t nowTicks)
     if (!(busyTicks >= 0.0f) || !(idleTicks_ >= 0.0f))
         return;
     const int32_t i = nextIndex_.load(std::memory_order_relaxed);
-    entries_[i].busy.store(busyTicks, std::memory_order_relaxed);
-    entries_[i].idle.store(idleTicks_, std::memory_order_relaxed);
+    busy_[i].store(busyTicks, std::memory_order_relaxed);
+    idle_[i].store(idleTicks_, std::memory_order_relaxed);
     nextIndex_.store((i + 1) % kSize, std::memory_order_release);
 }

@@ -11,12 +11,6 @@ class TimingStats {
 public:
     static constexpr int kSize = 256;
 
-    // One stored run.
-    struct Entry {
-        std::atomic<float> busy;
-        std::atomic<float> idle;
-    };
-
     // Empty history; the idle time of the first run counts from now.
     TimingStats();
     // Same, with the construction time given in ticks (for a caller with its own clock).
@@ -33,16 +27,16 @@ public:
     // The entry the next stored run takes (nextIndex), 0..255; index() - 1 (mod 256) is the newest.
     int index() const { return nextIndex_.load(std::memory_order_relaxed); }
     // Busy and idle ticks of entry i (0..255).
-    float busy(int i) const { return entries_[i].busy.load(std::memory_order_relaxed); }
-    float idle(int i) const { return entries_[i].idle.load(std::memory_order_relaxed); }
-    const Entry& entry(int i) const { return entries_[i]; }
+    float busy(int i) const { return busy_[i].load(std::memory_order_relaxed); }
+    float idle(int i) const { return idle_[i].load(std::memory_order_relaxed); }
 
 private:
-    // The record's head is the 256 (busy, idle) pairs and then the index of the next one; the
-    // stamps of the run under way follow.
-    Entry entries_[kSize];
-    std::atomic<int32_t> nextIndex_{0};
+    // The record: the stamps of the run under way and its idle gap, the busy table and the idle
+    // table of the stored runs (entry i of both is one run), then the index of the next one.
     int64_t startStamp_ = 0;
     int64_t stopStamp_ = 0;
     float idleTicks_ = 0.0f;
+    std::atomic<float> busy_[kSize];
+    std::atomic<float> idle_[kSize];
+    std::atomic<int32_t> nextIndex_{0};
 };

@@ -63,20 +63,33 @@ TEST(TimingStats, RealCounterStoresNonNegativePairs)
     }
 }
 
-// The record is the 256 (busy, idle) pairs, each pair's two values side by side, then the index
-// of the next entry.
-TEST(TimingStats, TheRecordIsTheEntriesThenTheNextIndex)
+// The record: the start and stop stamps of the run under way and its idle gap, then the busy
+// table and the idle table (entry i of both is one run), then the index of the next entry.
+TEST(TimingStats, TheRecordIsTheStampsTheTwoTablesThenTheNextIndex)
 {
     TimingStats ring(0);
     ring.start(10);
     ring.stop(13);
     const auto* base = reinterpret_cast<const char*>(&ring);
-    EXPECT_EQ(sizeof(TimingStats::Entry), 2 * sizeof(float));
-    EXPECT_EQ(reinterpret_cast<const char*>(&ring.entry(0)), base);
-    EXPECT_EQ(reinterpret_cast<const char*>(&ring.entry(0).idle), base + sizeof(float));
-    EXPECT_EQ(reinterpret_cast<const char*>(&ring.entry(255)), base + 255 * sizeof(TimingStats::Entry));
+    const auto int64At = [base](size_t offset) {
+        int64_t v = 0;
+        std::memcpy(&v, base + offset, sizeof(v));
+        return v;
+    };
+    const auto floatAt = [base](size_t offset) {
+        float v = 0.0f;
+        std::memcpy(&v, base + offset, sizeof(v));
+        return v;
+    };
+    EXPECT_EQ(int64At(0), 10);
+    EXPECT_EQ(int64At(8), 13);
+    EXPECT_EQ(floatAt(16), 10.0f);
+    const size_t busyTable = 20;
+    const size_t idleTable = busyTable + TimingStats::kSize * sizeof(float);
+    EXPECT_EQ(floatAt(busyTable), 3.0f);
+    EXPECT_EQ(floatAt(idleTable), 10.0f);
     int32_t next = 0;
-    std::memcpy(&next, base + TimingStats::kSize * sizeof(TimingStats::Entry), sizeof(next));
+    std::memcpy(&next, base + idleTable + TimingStats::kSize * sizeof(float), sizeof(next));
     EXPECT_EQ(next, ring.index());
     EXPECT_EQ(next, 1);
 }
