@@ -30,7 +30,8 @@ float difference(long long a, long long b, bool isUnsigned)
 }
 
 // Reads a typed signed 32-bit number: leading blanks, an optional sign, digits up to the first
-// other character. False when no digit follows, or the number does not fit in 32 bits.
+// other character; a text without digits reads as 0, which the caller's range test then takes or
+// refuses like any typed 0. False when the number does not fit in 32 bits.
 bool readTypedInt32(const char* text, long long& out)
 {
     const char* p = text;
@@ -40,9 +41,6 @@ bool readTypedInt32(const char* text, long long& out)
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
     long long v = 0;
-    // A text without a number is no value: taking it as 0 would store a value nobody typed.
-    if (*p < '0' || *p > '9')
-        return false;
     for (; *p >= '0' && *p <= '9'; ++p) {
         v = v * 10 + (*p - '0');
         if (v > 2147483648LL)
@@ -214,13 +212,8 @@ std::string Int64Item::textRefusal(const char* text)
     long long typed = 0;
     const std::string range = rangeRefusal(std::to_string(rangeMin_ + displayOffset_),
                                            std::to_string(rangeMax_ + displayOffset_));
-    const char* p = text;
-    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    if (*p == '+' || *p == '-')
-        ++p;
-    if (*p < '0' || *p > '9')
-        return quoted(text) + " is not a whole number.";
+    // A text without digits is no refusal of its own: it reads as 0 and stands or falls by the
+    // range, as setFromText takes it.
     long long v = 0;
     if (!readTypedInt32(text, typed) || __builtin_sub_overflow(typed, displayOffset_, &v) || v < rangeMin_ ||
         v > rangeMax_ || !isValueAllowed(v))

@@ -74,7 +74,8 @@ public:
     int32_t maxTextLength() override { return maxTextLength_; }
     int32_t entryLimit() override { return entryLimit_; }
     // A typed whole number (32-bit, display offset subtracted) inside the range becomes the
-    // value; empty texts, numbers beyond 32 bits and numbers outside the range are refused.
+    // value; a text without digits reads as 0; empty texts, numbers beyond 32 bits and numbers
+    // outside the range are refused.
     bool setFromText(const char* text, int32_t flag = 0) override;
     std::string textRefusal(const char* text) override;
     // value + displayOffset printed with the first integer conversion of label 0, in the slot's

@@ -430,7 +430,7 @@ void ScopeItem::refreshSlot(int slot, float unused)
     // The record keeps the delay, limited so that the window ends at most 10 s back; the
     // reservation and the trigger search take it from there.
     const float delay = model() != nullptr ? model()->viewValue(r.slotIndex) : 0.0f;
-    r.timeOffset = v + delay > 10.0f ? std::max(0.0f, (10.0f - v + delay) - delay) : delay;
+    r.timeOffset = v + delay > 10.0f ? std::max(0.0f, 10.0f - v) : delay;
     r.sampleCount = std::min(lengthInSamples(), kMaxWindowSamples);
     // A window the rings cannot hold yet keeps its length, but the slot's read is skipped and
     // its readers are told to wait (readDeferred): a read could reach the entries a writer is

@@ -1406,6 +1406,9 @@ bool SettingsTree::exportPresetFile(const PresetRecord* record, int32_t group, c
         why = "its preset file " + presetPath + " cannot be read";
         return false;
     }
+    // The export only reads items, but a pass or a load on the scheduler's thread may be writing
+    // them at the same time from the window's; the tree lock keeps the two apart, and a tree
+    // still busy past the lock's time-out is answered as a failed export, not waited for.
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings are busy; the preset was not exported\n");
@@ -1557,6 +1560,10 @@ void SettingsTree::refreshAfterValues(bool force)
 
 bool SettingsTree::applyPendingChanges()
 {
+    // The settling is otherwise a pass that never fails and takes no lock, but it runs on the
+    // scheduler's thread as well as the window's, and both write this one tree: the tree lock
+    // keeps the two apart. A tree still busy past the lock's time-out leaves the changes pending
+    // (the counter is untouched) for the next call to settle, rather than waiting without end.
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings tree is busy; pending changes were not applied\n");

@@ -181,8 +181,8 @@ TEST_F(Int64ItemTest, TypedNumbers)
         {"", false, 50},
         {"-1", false, 50},          // outside the range
         {"101", false, 50},         // outside the range
-        {"abc", false, 50},         // no number: refused, not read as 0
-        {"-x", false, 50},          // a sign without digits
+        {"abc", true, 0},           // no digits: read as 0, inside the range
+        {"-x", true, 0},            // a sign without digits: 0 as well
         {"50", false, 50},          // no change
         {"2147483647", false, 50},  // beyond the range
         {"4294967297", false, 50},  // beyond 32 bits: refused, not wrapped to 1
@@ -193,6 +193,10 @@ TEST_F(Int64ItemTest, TypedNumbers)
         EXPECT_EQ(item->setFromText(c.text), c.taken) << c.text;
         EXPECT_EQ(item->current(), c.value) << c.text;
     }
+    // A text without digits is 0, so a range without 0 refuses it.
+    auto above = make(10, 100, 50);
+    EXPECT_FALSE(above->setFromText("abc"));
+    EXPECT_EQ(above->current(), 50);
     auto wide = make(INT_MIN, INT_MAX, 0);
     EXPECT_TRUE(wide->setFromText("-2147483648"));
     EXPECT_EQ(wide->current(), INT_MIN);

@@ -365,6 +365,9 @@ TEST_F(ScopeSlotTest, TheWindowLooksBackByTheModelsDelayOfItsSlot)
         {3, 0.5f, 0.25f, 0.05f, 0.5f, 65536 + 50 + 500},
         {3, 0.0f, 0.75f, 0.05f, 0.0f, 65536 + 50},
         {0, 1.0f, 0.0f, 9.5f, 0.5f, 65536 + 9500},
+        // The limit is 10 s less the window, to the last bit: going by way of the delay rounds
+        // differently for this pair.
+        {0, 2.9766f, 0.0f, 7.0244f, 10.0f - 7.0244f, 65536 + 7024},
     };
     for (const auto& c : cases) {
         CaptureRing ring {200000};
@@ -374,7 +377,7 @@ TEST_F(ScopeSlotTest, TheWindowLooksBackByTheModelsDelayOfItsSlot)
         host.views[static_cast<size_t>(c.slot)] = c.slotDelay;
         host.refresh = c.passed;
         item->refreshSlot(c.slot, c.passed);
-        EXPECT_FLOAT_EQ(item->plotSource(c.slot).timeOffset, c.offset) << c.slot << " " << c.passed;
+        EXPECT_EQ(item->plotSource(c.slot).timeOffset, c.offset) << c.slot << " " << c.passed;
         EXPECT_EQ(ring.requestedLength.load(), c.requested) << c.slot << " " << c.passed;
     }
     host.views.fill(0.0f);

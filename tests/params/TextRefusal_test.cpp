@@ -55,7 +55,7 @@ TEST_F(TextRefusalTest, EachKindGivesItsReasonAndTakesWhatItCanStore)
         {&gain, "loud", "\"loud\" is not a number."},
         {&interval, "90", ""},
         {&interval, "-5", "Repeat interval takes values from 0 to 3600."},
-        {&interval, "soon", "\"soon\" is not a whole number."},
+        {&interval, "soon", ""}, // no digits: 0, inside the range
         {&pi, "C201", ""},
         {&pi, "xyz", "\"xyz\" holds no hexadecimal digit (0-9, A-F)."},
         {&pi, "12345", "PI code takes values from 0 to FFFF."},
