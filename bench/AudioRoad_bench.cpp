@@ -13,6 +13,7 @@
 #include "audio_io/AsioIO.h"
 #include "audio_io/SoundCardEngine.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/InstanceStartInfo.h"
 #include "platform/PerfCounter.h"
 #include "settings/PageLiveValues.h"
 #include "tests/audio_io/FakeAsio.h"
@@ -43,8 +44,10 @@ void BM_AudioRoadOneHour(benchmark::State& state)
     processor.settings.inputSampleRate = kRate;
     processor.settings.normalOutputEnabled = true;
     processor.commitSettings();
+    // The runner's start creates the instance: here the benchmark's own processor.
+    runner.setInstanceCreation([&processor](const InstanceStartInfo*, int32_t, InstanceRunner&) { return &processor; });
     AudioRoad road(runner, engine);
-    if (!road.prepareEngine(false) || !road.start(processor)) {
+    if (!road.prepareEngine(false) || !road.start()) {
         state.SkipWithError("the road did not start");
         return;
     }
