@@ -60,6 +60,8 @@ protected:
 
 } // namespace
 
+// Outside the widget the index stops at the end points while the value follows the height on
+// past the scale's edge.
 TEST_F(CurveEditorsTest, PointUnderThePointer)
 {
     auto bipolar = item(PeqCurveItem::Scale {.setCount = 100, .range = 12});
@@ -73,7 +75,8 @@ TEST_F(CurveEditorsTest, PointUnderThePointer)
         {bipolar.get(), 0.5f, 0.0f, 50, 12.0f},   {bipolar.get(), 1.0f, 0.5f, 99, 0.0f},
         {bipolar.get(), 0.0f, 1.0f, 0, -12.0f},   {unipolar.get(), 0.3f, 0.0f, 30, 12.0f},
         {unipolar.get(), 0.3f, 0.5f, 30, 6.0f},   {unipolar.get(), 0.3f, 1.0f, 30, 0.0f},
-        {bipolar.get(), -0.2f, 1.7f, 0, -12.0f},  {bipolar.get(), 5.0f, -3.0f, 99, 12.0f},
+        {bipolar.get(), -0.2f, 1.7f, 0, -28.8f},  {bipolar.get(), 5.0f, -3.0f, 99, 84.0f},
+        {unipolar.get(), 0.3f, 1.5f, 30, -6.0f},  {bipolar.get(), 1e9f, 0.5f, 99, 0.0f},
         {bipolar.get(), 0.005f, 0.25f, 1, 6.0f},
     };
     for (const auto& c : cases) {
