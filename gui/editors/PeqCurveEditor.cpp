@@ -40,7 +40,6 @@ PeqCurveEditor::PeqCurveEditor(const GuiContext& context, SettingsItem* item)
     setCursor(CURSOR_CROSS);
     attachTooltip(context.screen, kResetToFactory, &resetFactoryDelegate_, nullptr, nullptr, 0);
     attachTooltip(context.screen, kResetToLastLoaded, &resetLoadedDelegate_, nullptr, nullptr, 0);
-    onSizeChanged();
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();

@@ -471,6 +471,7 @@ TEST_F(CurveEditorsTest, PressOnAnItemWithoutRangeSetsZero)
     auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 0});
     peq->setPoint(5, 3.0f, false, false);
     PeqCurveEditor editor(context, peq.get());
+    EXPECT_EQ(editor.fixedSize(), (Size {200, 100})) << "twice the region's size once it joined it";
     PlacedCurve placed(editor, Size {200, 100});
     ASSERT_EQ(editor.size(), (Size {200, 100}));
     placed.pointAt(100, 10);
