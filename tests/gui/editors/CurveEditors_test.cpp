@@ -333,10 +333,9 @@ TEST_F(CurveEditorsTest, MultibandCurveTakesTwiceItsRegionsSizeAndShowsNoValueRe
 
 TEST_F(CurveEditorsTest, InactiveCurveShowsNothingOfAnEarlierFrameInItsPlotArea)
 {
-    // The equaliser editor's fill leaves the plot's area to the plot, which an inactive curve
-    // does not paint: what lies beneath there must still be drawn, never left from an earlier
-    // frame. The multiband display fills its whole area, plot included, so it covers that area
-    // whether its plot paints or not.
+    // An inactive curve does not paint its plot; both curve widgets fill their whole area, plot
+    // included, so they cover that area whether the plot paints or not and leave nothing of an
+    // earlier frame.
     regions.region(RegionId::curveEditor).setSize(Size {60, 40});
     MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
     auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
@@ -349,7 +348,7 @@ TEST_F(CurveEditorsTest, InactiveCurveShowsNothingOfAnEarlierFrameInItsPlotArea)
         bool coversWhileInactive;
         const char* what;
     } curves[] = {
-        {&editor, peq.get(), &editor.plot(), false, "equaliser editor"},
+        {&editor, peq.get(), &editor.plot(), true, "equaliser editor"},
         {&multiband, &bands, &multiband.plot(), true, "multiband display"},
     };
     WidgetStyle panelStyle;
