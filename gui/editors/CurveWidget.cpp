@@ -1,7 +1,6 @@
 #include "gui/editors/CurveWidget.h"
 
 #include "gui/displays/PlotRenderer.h"
-#include "gui/editors/CurveCursor.h"
 #include "gui/editors/CurveEditor.h"
 #include "gui/host/LayoutRegion.h"
 #include "params/SettingsItem.h"
@@ -46,14 +45,4 @@ bool CurveWidget::isItemActive() const
 {
     const SettingsItem* item = plot_->item();
     return item != nullptr && item->enabled();
-}
-
-void CurveWidget::fillBackground(ImageSurface& surface)
-{
-    fillAroundPlot(*this, *plot_, surface);
-}
-
-bool CurveWidget::paintsOverItsArea() const
-{
-    return curvePaintsOverItsArea(*this, *plot_);
 }

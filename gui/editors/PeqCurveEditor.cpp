@@ -40,7 +40,6 @@ PeqCurveEditor::PeqCurveEditor(const GuiContext& context, SettingsItem* item)
     setCursor(CURSOR_CROSS);
     attachTooltip(context.screen, kResetToFactory, &resetFactoryDelegate_, nullptr, nullptr, 0);
     attachTooltip(context.screen, kResetToLastLoaded, &resetLoadedDelegate_, nullptr, nullptr, 0);
-    onSizeChanged();
     if (context.screen != nullptr)
         context.screen->attachHelp(*binding_, this);
     binding_->refresh();
@@ -61,12 +60,12 @@ PeqCurveItem* PeqCurveEditor::curveItem() const
 PeqCurveEditor::Point2 PeqCurveEditor::pointAt(const PeqCurveItem& item, float fx, float fy)
 {
     const int32_t count = item.setCount();
-    // Far outside the area every position counts as its edge.
-    fx = fx == fx ? std::clamp(fx, -1.0f, 2.0f) : 0.0f;
-    int32_t index = static_cast<int32_t>(std::lround(static_cast<float>(count) * fx));
-    index = std::max(std::min(index, count - 1), 0);
-    // A pointer held outside the area (a drag may leave it) writes the edge's value.
-    fy = fy == fy ? std::clamp(fy, 0.0f, 1.0f) : 0.0f;
+    // The rounded index is held to the points in the wide type, so a pointer far outside the
+    // widget (a drag may leave it) still lands on the nearer end point.
+    const long rounded = std::lround(static_cast<float>(count) * fx);
+    const int32_t index = static_cast<int32_t>(std::max(std::min(rounded, static_cast<long>(count) - 1), 0L));
+    // The height is not held to the widget: a pointer above or below it writes a value beyond
+    // the scale, which the curve and the read-out show at their edge.
     const float k = item.unipolar() ? 1.0f : 2.0f;
     const float value = -static_cast<float>(item.range()) * (fy * k - 1.0f);
     return Point2 {index, value};

@@ -14,8 +14,8 @@ class PeqCurveItem;
 // response over a log-frequency grid, which the user draws with the mouse. A press sets the point
 // under the pointer, a drag sets every point passed over by linear interpolation between the last
 // point and the new one; a point's value comes from the pointer's height on the item's scale
-// (+range at the top edge, -range or 0 at the bottom), so a value written is always inside the
-// scale and is the one the curve shows. The pointer read-out shows the frequency under the
+// (+range at the top edge, -range or 0 at the bottom edge, and beyond them outside the widget).
+// The pointer read-out shows the frequency under the
 // pointer and, for the equaliser, the set and effective values. The value context menu offers
 // the factory default and the last loaded value. GUI thread only.
 class PeqCurveEditor : public CurveWidget {

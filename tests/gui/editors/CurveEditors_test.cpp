@@ -60,6 +60,8 @@ protected:
 
 } // namespace
 
+// Outside the widget the index stops at the end points while the value follows the height on
+// past the scale's edge.
 TEST_F(CurveEditorsTest, PointUnderThePointer)
 {
     auto bipolar = item(PeqCurveItem::Scale {.setCount = 100, .range = 12});
@@ -73,7 +75,8 @@ TEST_F(CurveEditorsTest, PointUnderThePointer)
         {bipolar.get(), 0.5f, 0.0f, 50, 12.0f},   {bipolar.get(), 1.0f, 0.5f, 99, 0.0f},
         {bipolar.get(), 0.0f, 1.0f, 0, -12.0f},   {unipolar.get(), 0.3f, 0.0f, 30, 12.0f},
         {unipolar.get(), 0.3f, 0.5f, 30, 6.0f},   {unipolar.get(), 0.3f, 1.0f, 30, 0.0f},
-        {bipolar.get(), -0.2f, 1.7f, 0, -12.0f},  {bipolar.get(), 5.0f, -3.0f, 99, 12.0f},
+        {bipolar.get(), -0.2f, 1.7f, 0, -28.8f},  {bipolar.get(), 5.0f, -3.0f, 99, 84.0f},
+        {unipolar.get(), 0.3f, 1.5f, 30, -6.0f},  {bipolar.get(), 1e9f, 0.5f, 99, 0.0f},
         {bipolar.get(), 0.005f, 0.25f, 1, 6.0f},
     };
     for (const auto& c : cases) {
@@ -330,10 +333,9 @@ TEST_F(CurveEditorsTest, MultibandCurveTakesTwiceItsRegionsSizeAndShowsNoValueRe
 
 TEST_F(CurveEditorsTest, InactiveCurveShowsNothingOfAnEarlierFrameInItsPlotArea)
 {
-    // The equaliser editor's fill leaves the plot's area to the plot, which an inactive curve
-    // does not paint: what lies beneath there must still be drawn, never left from an earlier
-    // frame. The multiband display fills its whole area, plot included, so it covers that area
-    // whether its plot paints or not.
+    // An inactive curve does not paint its plot; both curve widgets fill their whole area, plot
+    // included, so they cover that area whether the plot paints or not and leave nothing of an
+    // earlier frame.
     regions.region(RegionId::curveEditor).setSize(Size {60, 40});
     MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
     auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
@@ -346,7 +348,7 @@ TEST_F(CurveEditorsTest, InactiveCurveShowsNothingOfAnEarlierFrameInItsPlotArea)
         bool coversWhileInactive;
         const char* what;
     } curves[] = {
-        {&editor, peq.get(), &editor.plot(), false, "equaliser editor"},
+        {&editor, peq.get(), &editor.plot(), true, "equaliser editor"},
         {&multiband, &bands, &multiband.plot(), true, "multiband display"},
     };
     WidgetStyle panelStyle;
@@ -468,6 +470,7 @@ TEST_F(CurveEditorsTest, PressOnAnItemWithoutRangeSetsZero)
     auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 0});
     peq->setPoint(5, 3.0f, false, false);
     PeqCurveEditor editor(context, peq.get());
+    EXPECT_EQ(editor.fixedSize(), (Size {200, 100})) << "twice the region's size once it joined it";
     PlacedCurve placed(editor, Size {200, 100});
     ASSERT_EQ(editor.size(), (Size {200, 100}));
     placed.pointAt(100, 10);
