@@ -138,7 +138,16 @@ Framework::Framework(Shape shape, Links links) : shape_(shape), links_(links)
 Framework::~Framework()
 {
     stop();
+    releaseSelfTest();
+}
+
+void Framework::releaseSelfTest()
+{
     releaseSelfTestCheck();
+    selfTestRunner_.store(nullptr, std::memory_order_release);
+    selfTestAnalyser_.store(nullptr, std::memory_order_release);
+    selfTestSignal_.store(nullptr, std::memory_order_release);
+    selfTestParts_ = SelfTest::Parts{};
 }
 
 void Framework::releaseSelfTestCheck()

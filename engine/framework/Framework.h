@@ -349,6 +349,12 @@ public:
     const SelfTestRunner* selfTestRunner() const { return selfTestRunner_.load(std::memory_order_acquire); }
     const SelfTestAnalyser* selfTestAnalyser() const { return selfTestAnalyser_.load(std::memory_order_acquire); }
     const float* selfTestSignal() const { return selfTestSignal_.load(std::memory_order_acquire); }
+    // The self-test's part of the framework's teardown: detaches the runner from the attached
+    // self-test, then deletes the runner and frees its buffer (the read-outs above are null
+    // after it). The instance processor runs it before it destroys the display capture; the
+    // framework's destructor runs it too (nothing is left then). After stop; not while a chain
+    // step or collect pass runs.
+    void releaseSelfTest();
 
     // Collect rings: frame p of ring k is floats 2p, 2p + 1 (channel 0, 1).
     float* collectRing(int k) { return collectRing_[k]; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 MpxPowerMeter::MpxPowerMeter() = default;
 
@@ -30,12 +31,24 @@ void MpxPowerMeter::reset()
 namespace {
 
 // The clipped square of one sample. An infinity is clipped like any other sample, to full
-// scale, as it is played. A NaN counts as silence: left in, it would make the block total, and
-// with it the running sum, not a number for a whole minute.
+// scale, as it is played. A NaN passes the clip (it is neither below nor above the bounds) and
+// makes the block total not a number; see completeBlock for what that total becomes.
 inline float clippedSquare(float x)
 {
-    const float c = std::isnan(x) ? 0.0f : std::min(32767.0f, std::max(-32768.0f, x));
+    const float c = x < -32768.0f ? -32768.0f : (x > 32767.0f ? 32767.0f : x);
     return c * c;
+}
+
+// A block total as the ring keeps it: truncated toward zero. A total that is not a number (a
+// NaN sample in the block) becomes the most negative 64-bit value, as the processor's truncating
+// conversion gives it (the plain cast would be undefined there). The reading is then wrong until
+// that entry leaves the ring one ring length later; the running sum is exact again from then on,
+// because the entry is taken out as it was put in.
+inline int64_t ringTotal(float total)
+{
+    if (std::isnan(total))
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(total);
 }
 
 } // namespace
@@ -108,7 +121,7 @@ void MpxPowerMeter::completeBlock(float total)
     }
     blockSamples_ = 0;
     blockAccumulator_ = 0.0f;
-    const auto v = static_cast<int64_t>(total);
+    const int64_t v = ringTotal(total);
     // The sum stays exact: every total in it is taken out again as it was put in (wrapping in
     // 64 bits, done unsigned so that the wrap is defined).
     const uint64_t sum = static_cast<uint64_t>(powerSum_.load(std::memory_order_relaxed)) -

@@ -10,9 +10,10 @@
 // ITU-R BS.412 multiplex power rule limits. Samples, clipped to -32768..32767 and squared, are
 // summed in single precision in blocks of 1024; each block total enters a ring that spans one
 // minute at the meter's rate (at most 11,250 blocks: a minute at 192 kHz), with a 64-bit running
-// sum of the ring that stays exact however long the meter runs. An infinite sample is clipped
-// like any other; a NaN counts as silence: it must never turn a block total into garbage for a
-// whole minute.
+// sum of the ring that stays exact however long the meter runs. Samples are not tested for being
+// finite: an infinite sample is clipped like any other; a NaN passes the clip, its block enters
+// the ring as the most negative 64-bit total, and the reading is wrong until that entry leaves
+// the ring one ring length later (the running sum is exact again from then on).
 //
 // The meter keeps the sums only: the instance processor's status publication turns powerSum,
 // chunkCount and windowChunks into the level and the filled share.

@@ -563,6 +563,10 @@ InstanceProcessor::~InstanceProcessor()
     // -1: no buffer at all, which a buffer of no floats is not.
     inputConversionCapacity_ = -1;
     ioHub_->resetConnectionDefaults();
+    // Framework B's self-test runner and its buffer go with its threads stopped and before the
+    // display capture; the rest of framework B stays until the end, as other objects still reach it.
+    if (frameworkB_)
+        frameworkB_->releaseSelfTest();
     displayCapture_.reset();
     scaAudioFilters_[0].reset();
     scaAudioFilters_[1].reset();

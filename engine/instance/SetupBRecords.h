@@ -313,6 +313,12 @@ struct alignas(64) NineBandBlock {
     float levelE = 0.0f;
     float levelF = 0.0f;
     NineBandBand* bands[kBands] = {};
+    // A 32-bit word between the band objects and the record tables, which sits in the block's
+    // layout but holds nothing the block uses: nothing sets it after construction, and the
+    // teardown does not touch it. Its layout has eight band pointers before this word; the block
+    // keeps all nine band objects in one table (the set-up stores band j = 0 .. 8 in bands[j]
+    // and the teardown frees the ninth as well, see releaseRecords), so the word follows the ninth.
+    int32_t groupWord = 0;
     KindParamBlock* kindParams[kBands] = {};
     SourcedBlock* sourced[kBands] = {};
     bool switchI = false;

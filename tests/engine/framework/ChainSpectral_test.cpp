@@ -294,6 +294,33 @@ TEST(ChainSelfTestCheck, TheStageFrameIsTheGeometryOfTheInputBlocksOrder)
     }
 }
 
+// The self-test's part of the teardown: once the threads are stopped, the runner is detached from
+// the self-test and goes with its buffer, while the framework itself stays.
+TEST(ChainSelfTestParts, TheTeardownReleasesTheRunnerAndItsBufferBeforeTheFramework)
+{
+    TempFolder folder;
+    SelfTest selfTest{folder.path()};
+    CountingPassThrough body;
+    FrameworkRig rig(&body);
+    FrameworkB& fw = *rig.framework;
+    fw.attachSelfTestCheck(&selfTest);
+    ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(1024)));
+    ASSERT_TRUE(fw.prepareSlots(1));
+    fw.setThreadsInUse(0);
+    selfTest.settings().check.store(true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fw.selfTestRunner() == nullptr && std::chrono::steady_clock::now() < deadline)
+        ASSERT_TRUE(rig.feedRamp(1, 512));
+    ASSERT_NE(fw.selfTestRunner(), nullptr);
+    ASSERT_EQ(selfTest.runner(), fw.selfTestRunner());
+    fw.stop();
+    fw.releaseSelfTest();
+    EXPECT_EQ(fw.selfTestRunner(), nullptr);
+    EXPECT_EQ(fw.selfTestAnalyser(), nullptr);
+    EXPECT_EQ(fw.selfTestSignal(), nullptr);
+    EXPECT_EQ(selfTest.runner(), nullptr) << "detached from the self-test first";
+}
+
 TEST(ChainSelfTestParts, TheChainStepAsksForThemOnTheirFirstNeedWithoutAHeapCall)
 {
     const struct {

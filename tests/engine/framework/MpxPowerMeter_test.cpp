@@ -112,18 +112,21 @@ TEST(MpxPowerMeter, ARateChangeThatChangesTheLengthStartsTheMinuteAgain)
     EXPECT_EQ(meter.chunkCount(), 2);
 }
 
-// An infinite sample is clipped like any other, to full scale; a NaN counts as silence, so that
-// it cannot turn a block total, and with it a whole minute of the meter, into garbage.
-TEST(MpxPowerMeter, InfinitiesAreClippedAndNaNCountsAsSilence)
+// An infinite sample is clipped like any other, to full scale. A NaN passes the clip: its block
+// enters the ring as the most negative 64-bit total, and the sum is exact again once that entry
+// has left the ring, one ring length later.
+TEST(MpxPowerMeter, InfinitiesAreClippedAndANaNSpoilsTheSumForOneRingLength)
 {
+    // The read-out is the sum's 64 bits taken unsigned: the most negative total is 2^63.
+    constexpr uint64_t kMostNegative = uint64_t{1} << 63;
     struct Case {
         float x;
-        int64_t total;
+        uint64_t total;
     };
     // 32767 squared is 16383 x 65536 in single precision.
-    const Case cases[] = {{std::numeric_limits<float>::infinity(), 1024LL * 16383 * 65536},
-                          {-std::numeric_limits<float>::infinity(), 1024LL * 32768 * 32768},
-                          {std::numeric_limits<float>::quiet_NaN(), 0}};
+    const Case cases[] = {{std::numeric_limits<float>::infinity(), 1024ULL * 16383 * 65536},
+                          {-std::numeric_limits<float>::infinity(), 1024ULL * 32768 * 32768},
+                          {std::numeric_limits<float>::quiet_NaN(), kMostNegative}};
     for (const Case& c : cases) {
         MpxPowerMeter meter;
         meter.meterRate = 48000.0f;
@@ -133,13 +136,21 @@ TEST(MpxPowerMeter, InfinitiesAreClippedAndNaNCountsAsSilence)
         EXPECT_EQ(meter.powerSum(), c.total) << c.x;
     }
 
-    // Mixed in one block: the NaN samples add nothing, the others their clipped squares.
+    // One NaN among finite samples spoils its block (ring entry 1); the sum is exact again once
+    // the ring's next round has replaced that entry.
+    constexpr uint64_t kBlock = 1024ULL * 10000;
     MpxPowerMeter meter;
     meter.meterRate = 48000.0f;
     feed(meter, 0.0f, 1024);
-    feed(meter, std::numeric_limits<float>::quiet_NaN(), 1023);
-    feed(meter, 100.0f, 1);
-    EXPECT_EQ(meter.powerSum(), 10000);
+    feed(meter, 100.0f, 1023);
+    feed(meter, std::numeric_limits<float>::quiet_NaN(), 1);
+    EXPECT_EQ(meter.powerSum(), kMostNegative);
+    const int32_t length = meter.windowChunks();
+    ASSERT_EQ(length, 2813);
+    feed(meter, 100.0f, (length - 1) * 1024);
+    EXPECT_EQ(meter.powerSum(), kMostNegative + uint64_t(length - 1) * kBlock) << "the spoilt entry is still in";
+    feed(meter, 100.0f, 1024);
+    EXPECT_EQ(meter.powerSum(), uint64_t(length) * kBlock);
 }
 
 TEST(MpxPowerMeter, ResetEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)

@@ -1498,6 +1498,15 @@ TEST(SmallStageRecord, ItsFieldsAndWhatItsResetWrites)
     EXPECT_EQ(groupScale, 3.0f) << "the settings side's copy stays";
 }
 
+// The block's pointer tables: the band objects, then a 32-bit word, then the kind and sourced
+// tables of nine each, in that order; the teardown leaves the word alone.
+TEST(NineBandBlock, AWordSeparatesTheBandObjectsFromTheRecordTables)
+{
+    const size_t bandsEnd = offsetof(NineBandBlock, bands) + sizeof(NineBandBlock::bands);
+    EXPECT_GE(offsetof(NineBandBlock, kindParams), bandsEnd + sizeof(int32_t));
+    EXPECT_EQ(offsetof(NineBandBlock, sourced), offsetof(NineBandBlock, kindParams) + sizeof(NineBandBlock::kindParams));
+}
+
 // A block without record sets owns only its band objects: its set-up, its reset, its four-band
 // values and its teardown neither read nor write the kind and sourced tables. The tables hold
 // objects of the test's own here; a block that touched them would null or free them.
