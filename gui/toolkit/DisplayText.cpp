@@ -21,13 +21,6 @@ DisplayText::DisplayText(const GuiContext& context, int32_t fontIndex, bool text
     setSizePolicy(4, 3);
 }
 
-DisplayText::DisplayText(const GuiContext& context, int32_t fontIndex, int32_t mode, bool hideWhenEmpty,
-                         int32_t minimumCharacters)
-    : TextLabel(context, fontIndex, std::vector<int32_t> {}, mode, hideWhenEmpty, minimumCharacters, -1),
-      helpHost_(context.screen)
-{
-}
-
 DisplayText::~DisplayText()
 {
     binding_.reset();

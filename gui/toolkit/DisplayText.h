@@ -18,10 +18,6 @@ public:
     // stands in a padded cell of its own (the screen's texts, the labels of control groups), else
     // in the plain text region (the captions of list rows).
     DisplayText(const GuiContext& context, int32_t fontIndex, bool textRegion, int32_t mode);
-    // The caption of a title bar or a list row: in its owner's look, taking no room while empty
-    // when hideWhenEmpty is set; an elided caption keeps at least minimumCharacters characters.
-    DisplayText(const GuiContext& context, int32_t fontIndex, int32_t mode, bool hideWhenEmpty,
-                int32_t minimumCharacters);
     ~DisplayText() override;
 
     void bindItem(SettingsItem* item);
