@@ -1587,9 +1587,13 @@ TEST(FrameworkB, AnOverdrawnBalanceRestartsTheGathering)
         ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
         ASSERT_TRUE(rig.feedRamp(0, 100));
         rig.framework->addQueuedFrames(c.balance);
+        // The flush's resynchronisation runs on the device's audio thread: no heap call.
+        HeapCallCounter counter;
         rig.framework->consumeFrames(c.consumed);
         if (c.again > 0)
             rig.framework->consumeFrames(c.again);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
         EXPECT_EQ(rig.framework->queuedFrames(), c.expected);
         EXPECT_EQ(rig.framework->positionResetPending(), c.reset);
         EXPECT_EQ(rig.framework->resetFill(), c.reset ? 100 : 0);

@@ -131,7 +131,11 @@ TEST(MpxPowerMeter, InfinitiesAreClippedAndANaNSpoilsTheSumForOneRingLength)
         MpxPowerMeter meter;
         meter.meterRate = 48000.0f;
         feed(meter, 0.0f, 1024); // the block that sets the ring's length up enters as 0
+        // The output stage's thread: the clip and the NaN path touch no heap.
+        HeapCallCounter counter;
         feed(meter, c.x, 1024);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
         EXPECT_EQ(meter.chunkCount(), 2) << c.x;
         EXPECT_EQ(meter.powerSum(), c.total) << c.x;
     }
