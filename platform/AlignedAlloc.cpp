@@ -9,6 +9,15 @@ namespace {
 
 thread_local long failAfter = -1;
 thread_local long counted = 0;
+thread_local void (*observer)(std::size_t, void*, void*) = nullptr;
+thread_local void* observerContext = nullptr;
+
+// Tells the observer a test has set, if any, of a call of `size` bytes and the block it gave.
+void tell(std::size_t size, void* block)
+{
+    if (observer != nullptr)
+        observer(size, block, observerContext);
+}
 
 // Whether this call is the one a test asked to fail.
 bool forcedFailure()
@@ -37,6 +46,12 @@ long aligned_allocations_counted()
     return counted;
 }
 
+void observe_aligned_allocations(void (*seen)(std::size_t size, void* block, void* context), void* context)
+{
+    observer = seen;
+    observerContext = seen != nullptr ? context : nullptr;
+}
+
 void* malloc_aligned(std::size_t size, std::size_t alignment)
 {
     void* p = nullptr;
@@ -44,16 +59,21 @@ void* malloc_aligned(std::size_t size, std::size_t alignment)
     if (forcedFailure() || posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0) {
         // %zu: the size is printed whole also where it does not fit in an int.
         std::fprintf(stderr, "Memory allocation of size %zu failed.\n", size);
+        tell(size, nullptr);
         return nullptr;
     }
+    tell(size, p);
     return p;
 }
 
 void* malloc_aligned_quiet(std::size_t size, std::size_t alignment)
 {
     void* p = nullptr;
-    if (forcedFailure() || posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0)
+    if (forcedFailure() || posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0) {
+        tell(size, nullptr);
         return nullptr;
+    }
+    tell(size, p);
     return p;
 }
 

@@ -37,6 +37,10 @@ void free_and_clear(void** slot);
 void fail_aligned_allocation_after(long succeeding);
 // The calling thread's malloc_aligned calls since its last fail_aligned_allocation_after.
 long aligned_allocations_counted();
+// For the same tests: `seen` is told of each of the calling thread's malloc_aligned calls, in the
+// order they are counted, with its size and the block it gave (null when it failed), until it is
+// set to null. A test learns so which call gives the storage of an object it is after.
+void observe_aligned_allocations(void (*seen)(std::size_t size, void* block, void* context), void* context);
 
 // Constructs a T in 64-byte aligned storage; null (after the message) when the storage could not
 // be had. An exception of the constructor releases the storage and passes on.

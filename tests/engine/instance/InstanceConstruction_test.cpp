@@ -702,18 +702,36 @@ TEST(InstanceConstruction, TheSmallRecordIs320AlignedBytesOrNullWithTheMessage)
 
 // The first construction, failing one aligned allocation after another, that comes out whole
 // but without what `lacks` looks for (null if none does); `err` gets what it wrote to stderr. An
-// object the construction makes near its end is looked for from the last allocation back, so
-// that the search does not build the processor a few hundred times over.
+// object the construction makes near its end is looked for from the last allocation back. With
+// `locate`, which gives the object looked for in a whole processor, the allocation that gave its
+// storage is failed first: the object is then found with one construction more instead of one
+// for every allocation before it; the others follow, in case it goes with another allocation.
 enum class SearchFrom { First, Last };
+using Locate = std::function<const void*(InstanceProcessor&)>;
 template <typename Lacks>
 std::unique_ptr<InstanceProcessor> builtWithout(TestStart& start, Lacks lacks, std::string& err,
-                                                SearchFrom from = SearchFrom::First)
+                                                SearchFrom from = SearchFrom::First, Locate locate = nullptr)
 {
     fail_aligned_allocation_after(-1);
-    long total = 0;
-    { InstanceProcessor p(nullptr, &start.start); total = aligned_allocations_counted(); }
-    for (long i = 0; i < total; ++i) {
-        const long n = from == SearchFrom::First ? i : total - 1 - i;
+    std::vector<const void*> blocks;
+    observe_aligned_allocations(
+        [](std::size_t, void* block, void* context) { static_cast<std::vector<const void*>*>(context)->push_back(block); },
+        &blocks);
+    // Built as the searched constructions are (on storage of its own, which is an allocation of
+    // its own), so that the counts of both are alike.
+    auto whole = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+    observe_aligned_allocations(nullptr, nullptr);
+    const void* wanted = locate ? locate(*whole) : nullptr;
+    whole.reset();
+    const long total = static_cast<long>(blocks.size());
+    std::vector<long> order;
+    for (const bool itsOwn : {true, false})
+        for (long i = 0; i < total; ++i) {
+            const long n = from == SearchFrom::First ? i : total - 1 - i;
+            if ((wanted != nullptr && blocks[static_cast<std::size_t>(n)] == wanted) == itsOwn)
+                order.push_back(n);
+        }
+    for (const long n : order) {
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(n);
         std::unique_ptr<InstanceProcessor> p;
@@ -797,7 +815,8 @@ TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
     TestStart start;
     std::string err;
     if (auto p = builtWithout(
-            start, [](InstanceProcessor& q) { return q.powerMeter() == nullptr; }, err, SearchFrom::Last)) {
+            start, [](InstanceProcessor& q) { return q.powerMeter() == nullptr; }, err, SearchFrom::Last,
+            [](InstanceProcessor& q) -> const void* { return q.powerMeter(); })) {
         EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(MpxPowerMeter)) + " failed.\n"),
                   std::string::npos) << err;
         EXPECT_EQ(p->frameworkB().powerMeter.load(), nullptr);
@@ -901,7 +920,8 @@ TEST(InstanceConstruction, WithoutItsAnalysisBlockTheConstructionGoesOn)
     TestStart start;
     std::string err;
     if (auto p = builtWithout(
-            start, [](InstanceProcessor& q) { return q.analysisBlock() == nullptr; }, err, SearchFrom::Last)) {
+            start, [](InstanceProcessor& q) { return q.analysisBlock() == nullptr; }, err, SearchFrom::Last,
+            [](InstanceProcessor& q) -> const void* { return q.analysisBlock(); })) {
         EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(AnalysisBlock)) + " failed.\n"),
                   std::string::npos) << err;
         EXPECT_NE(p->tiltFilter(0), nullptr) << "the blocks after it are built";
@@ -917,7 +937,9 @@ TEST(InstanceConstruction, WithoutItsProcessingStateTheBlocksRunUnrecorded)
 {
     TestStart start;
     std::string err;
-    if (auto p = builtWithout(start, [](InstanceProcessor& q) { return q.processingState() == nullptr; }, err)) {
+    if (auto p = builtWithout(start, [](InstanceProcessor& q) { return q.processingState() == nullptr; }, err,
+                              SearchFrom::First,
+                              [](InstanceProcessor& q) -> const void* { return q.processingState(); })) {
         EXPECT_EQ(err, "Memory allocation of size " + std::to_string(sizeof(ProcessingState)) + " failed.\n");
         EXPECT_NE(p->tiltFilter(0), nullptr) << "the blocks after it are built";
         p->settings.fmOutputEnabled = true;
@@ -946,8 +968,12 @@ TEST(InstanceConstruction, WithoutACaptureBlockTheBlocksRunPastItsSlot)
         SCOPED_TRACE(testing::Message() << "slot " << missing);
         TestStart start;
         std::string err;
-        auto p = builtWithout(start, [missing](InstanceProcessor& q) { return q.displayCapture().slot(missing) == nullptr; },
-                              err);
+        auto p = builtWithout(
+            start, [missing](InstanceProcessor& q) { return q.displayCapture().slot(missing) == nullptr; }, err,
+            SearchFrom::First, [missing](InstanceProcessor& q) -> const void* {
+                // The block goes with its ring, whose record is the storage looked for.
+                return q.displayCapture().slot(missing)->storage.load();
+            });
         if (!p) {
             ADD_FAILURE() << "no construction without the block";
             continue;
@@ -979,7 +1005,8 @@ TEST(InstanceConstruction, WithoutItsTiltFilterTheInputPassesUntilted)
 {
     TestStart start;
     std::string err;
-    if (auto p = builtWithout(start, [](InstanceProcessor& q) { return q.tiltFilter(0) == nullptr; }, err)) {
+    if (auto p = builtWithout(start, [](InstanceProcessor& q) { return q.tiltFilter(0) == nullptr; }, err,
+                              SearchFrom::First, [](InstanceProcessor& q) -> const void* { return q.tiltFilter(0); })) {
         EXPECT_NE(err.find("Memory allocation of size " + std::to_string(sizeof(TiltFilter)) + " failed.\n"),
                   std::string::npos) << err;
         EXPECT_NE(p->tiltFilter(1), nullptr) << "the others are built";
