@@ -146,11 +146,11 @@ void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
     sampleRate = desc.sampleRate;
     runValueA = 0;
     runValueB = 8;
-    // Only a block with frame buffers of its own follows the new hop with its fade ramp; one built
-    // without them (the chain's blocks, the instance processor's) keeps the ramp it was built with,
-    // and a hop of 0 leaves the ramp alone. A block of frame buffers only (a negative order) has
-    // no window to write: the ramp would go through a null pointer, so it is skipped there.
-    if (frameBuffers[0] != nullptr && hopLength > 0 && fadeWindow != nullptr)
+    // A block built with a positive order owns its spectrum and fade window, and follows the new
+    // hop with its ramp, whether or not it was also given frame buffers for an owner. A block
+    // built with order 0 (the chain's blocks) has no ramp; one of frame buffers only (a negative
+    // order) has no window to write. A hop of 0 leaves the ramp alone.
+    if (spectrum != nullptr && hopLength > 0 && fadeWindow != nullptr)
         buildFadeWindow();
 }
 

@@ -241,19 +241,20 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfABlockWithFrameBuffer
     EXPECT_EQ(plain.fadeWindow, nullptr);
 }
 
-// The fade ramp goes with the block's own frame buffers: a block of the full set built without
-// them keeps the ramp of its construction (hop 1024: 0 through 102, 0.5 at 512, 1 from 922) through
-// a set-up for order 12 at either shape, and one with frame buffers but no window (a negative
-// order) has no ramp to write. A hop of 0 leaves the ramp of a block with frame buffers alone.
-TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOnlyOfABlockWithFrameBuffers)
+// The fade ramp goes with a block built with a positive order, which owns its spectrum and fade
+// window: one built without frame buffers for an owner follows a set-up for order 12 (hop 2048:
+// 0 through 204, 0.5 at 1024, 1 from 1844 at the plain shape; 0 through 512, 1 from 1536 at the
+// narrow one) as one with them does, and one with frame buffers but no window (a negative order)
+// has no ramp to write. A hop of 0 leaves the ramp of a block with frame buffers alone.
+TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfEveryBlockBuiltWithAPositiveOrder)
 {
     const struct {
         uint8_t narrow;
         int32_t at;
         float value;
     } cases[] = {
-        {0, 102, 0.0f}, {0, 512, 0.5f}, {0, 922, 1.0f}, {0, 1023, 1.0f}, {0, 1024, 0.0f},
-        {1, 102, 0.0f}, {1, 512, 0.5f}, {1, 922, 1.0f}, {1, 1500, 0.0f}, {1, 2047, 0.0f},
+        {0, 204, 0.0f}, {0, 922, 0.402831f}, {0, 1024, 0.5f}, {0, 1844, 1.0f}, {0, 2047, 1.0f},
+        {1, 512, 0.0f}, {1, 1024, 0.5f}, {1, 1500, 0.996953f}, {1, 1536, 1.0f}, {1, 2047, 1.0f},
     };
     for (const auto& c : cases) {
         FftLowpass block(14, 0, 0);
@@ -262,6 +263,7 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOnlyOfABlockWithFrameBu
         block.fadeShapeFlag = c.narrow;
         block.prepareForBlock(descriptor(12, 48000.0f));
         EXPECT_EQ(block.hopLength, 2048);
+        EXPECT_EQ(block.fadeLength, 2048);
         EXPECT_NEAR(block.fadeWindow[c.at], c.value, 1e-6f) << "shape " << int{c.narrow} << ", entry " << c.at;
     }
 
