@@ -126,9 +126,11 @@ void FftLowpass::buildFadeWindow()
     const int32_t count = std::min(hopLength, capacityPairs_ / 2);
     const float hop = static_cast<float>(hopLength);
     const float start = (fadeShapeFlag != 0 ? 0.25f : 0.1f) * hop;
-    const float span = (fadeShapeFlag != 0 ? 0.5f : 0.8f) * hop;
+    // The rise's reciprocal, taken once and multiplied into every entry, so every entry has the
+    // ramp's value to the last bit (a division by the rise gives some entries another last bit).
+    const float inverse = 1.0f / (hop * (fadeShapeFlag != 0 ? 0.5f : 0.8f));
     for (int32_t i = 0; i < count; ++i) {
-        const float t = std::min(1.0f, std::max(0.0f, (static_cast<float>(i) - start) / span));
+        const float t = std::min(1.0f, std::max(0.0f, (static_cast<float>(i) - start) * inverse));
         fadeWindow[i] = 0.5f - 0.5f * std::cos(kPi * t);
     }
     fadeLength = count;

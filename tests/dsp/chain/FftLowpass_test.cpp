@@ -202,6 +202,42 @@ TEST(FftLowpassConstruction, FadeRampOfEightValuesForBothShapes)
     }
 }
 
+// Every entry of the fade ramp is the ramp's formula to the last bit: with start a H and rise b H,
+// 0.5 - 0.5 cos(pi t) for t = (i - a H) x (1 / (H b)) held to 0..1, in single precision; some
+// entries of the plain shape are given here as they are.
+TEST(FftLowpassConstruction, TheFadeRampHasItsFormulasValueToTheLastBit)
+{
+    const struct {
+        int32_t order;
+        int32_t at;
+        float value;
+    } exact[] = {
+        {4, 5, 0.735698402f}, {4, 6, 0.915734828f}, {11, 145, 0.0066575408f}, {11, 615, 0.692404151f},
+        {12, 279, 0.0050521493f},
+    };
+    for (const auto& e : exact) {
+        FftLowpass block(14, 0, 1);
+        block.prepareForBlock(descriptor(e.order, 48000.0f));
+        EXPECT_EQ(block.fadeWindow[e.at], e.value) << "order " << e.order << ", entry " << e.at;
+    }
+    for (const int32_t order : {4, 11, 12}) {
+        for (const uint8_t narrow : {uint8_t{0}, uint8_t{1}}) {
+            FftLowpass block(14, 0, 1);
+            block.fadeShapeFlag = narrow;
+            block.prepareForBlock(descriptor(order, 48000.0f));
+            const int32_t hop = block.hopLength;
+            const float h = static_cast<float>(hop);
+            const float start = (narrow != 0 ? 0.25f : 0.1f) * h;
+            const float inverse = 1.0f / (h * (narrow != 0 ? 0.5f : 0.8f));
+            for (int32_t i = 0; i < hop; ++i) {
+                const float t = std::min(1.0f, std::max(0.0f, (static_cast<float>(i) - start) * inverse));
+                ASSERT_EQ(block.fadeWindow[i], 0.5f - 0.5f * std::cos(3.1415927f * t))
+                    << "order " << order << (narrow != 0 ? " narrow" : "") << ", entry " << i;
+            }
+        }
+    }
+}
+
 // The block set-up lays a block with frame buffers of its own out for the block's frames: its fade
 // ramp follows the new hop (at the plain or the narrow shape), and the compact layout leaves the
 // spans without their padding.
