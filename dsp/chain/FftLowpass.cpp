@@ -126,9 +126,11 @@ void FftLowpass::buildFadeWindow()
     const int32_t count = std::min(hopLength, capacityPairs_ / 2);
     const float hop = static_cast<float>(hopLength);
     const float start = (fadeShapeFlag != 0 ? 0.25f : 0.1f) * hop;
-    const float span = (fadeShapeFlag != 0 ? 0.5f : 0.8f) * hop;
+    // The rise's reciprocal, taken once and multiplied into every entry, so every entry has the
+    // ramp's value to the last bit (a division by the rise gives some entries another last bit).
+    const float inverse = 1.0f / (hop * (fadeShapeFlag != 0 ? 0.5f : 0.8f));
     for (int32_t i = 0; i < count; ++i) {
-        const float t = std::min(1.0f, std::max(0.0f, (static_cast<float>(i) - start) / span));
+        const float t = std::min(1.0f, std::max(0.0f, (static_cast<float>(i) - start) * inverse));
         fadeWindow[i] = 0.5f - 0.5f * std::cos(kPi * t);
     }
     fadeLength = count;
@@ -146,11 +148,11 @@ void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
     sampleRate = desc.sampleRate;
     runValueA = 0;
     runValueB = 8;
-    // Only a block with frame buffers of its own follows the new hop with its fade ramp; one built
-    // without them (the chain's blocks, the instance processor's) keeps the ramp it was built with,
-    // and a hop of 0 leaves the ramp alone. A block of frame buffers only (a negative order) has
-    // no window to write: the ramp would go through a null pointer, so it is skipped there.
-    if (frameBuffers[0] != nullptr && hopLength > 0 && fadeWindow != nullptr)
+    // A block built with a positive order owns its spectrum and fade window, and follows the new
+    // hop with its ramp, whether or not it was also given frame buffers for an owner. A block
+    // built with order 0 (the chain's blocks) has no ramp; one of frame buffers only (a negative
+    // order) has no window to write. A hop of 0 leaves the ramp alone.
+    if (spectrum != nullptr && hopLength > 0 && fadeWindow != nullptr)
         buildFadeWindow();
 }
 

@@ -460,10 +460,12 @@ void ZidudChain::lpEtcStage()
 
 void ZidudChain::ildpIcn3Stages()
 {
-    // ILDP touches no sample: it takes a scratch set and gives it straight back, which moves only
-    // the pool's bookkeeping (the freed stack the later claims of the block see).
+    // ILDP touches no sample. Framework B's takes a scratch set and gives it straight back, which
+    // moves only the pool's bookkeeping (the freed stack the later claims of the block see);
+    // framework A's does nothing but store its text.
     label(kLabelIldp);
-    host_.releaseSet(host_.claimSet("outgoing"));
+    if (shared_.ildpTakesScratch)
+        host_.releaseSet(host_.claimSet("outgoing"));
     // ICN3 ends the input copy's life; a block without a copy does nothing here and keeps ILDP's label.
     if (!entry_.inputCopyWanted)
         return;

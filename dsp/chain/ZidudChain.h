@@ -37,6 +37,9 @@ struct ZidudShared {
     // publishes 30 (framework B's); false for one that waits there only when its host asks
     // (framework A's, ChainStageHost::takeWaitRequest).
     bool clAlwaysWaits = true;
+    // True for a body whose ILDP stage takes a scratch set "outgoing" and gives it straight back
+    // (framework B's); false for one whose ILDP only stores its text (framework A's).
+    bool ildpTakesScratch = true;
     // The HIYF latch, run by a body with latchesHiyf only (framework A's: framework B's stretch
     // from AG-C to HIYF2 keeps no state and does no work but its labels and hand-offs): at the
     // stage HIYF0 (position 0) or HIYF2 (position 2), the block's hiyfPosition

@@ -278,6 +278,7 @@ void ChainContext::buildChainParts(const FrameworkBLinks& links, bool secondLowp
     z.endWithHandOff = true;
     z.clAlwaysWaits = true;
     z.latchesHiyf = false;
+    z.ildpTakesScratch = true;
 }
 
 void ChainContext::keepCaptureBlocks(const FrameworkBLinks& links)
@@ -326,6 +327,8 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     zidudShared_.clAlwaysWaits = false;
     // Framework A's body latches the HIYF value at its place; framework B's does no work there.
     zidudShared_.latchesHiyf = true;
+    // Framework A's ILDP stores its text and nothing else: no scratch set is taken there.
+    zidudShared_.ildpTakesScratch = false;
     // Framework A's PR ETC stage low-passes the block with the context's block, as framework B's
     // does, under the same four conditions.
 }

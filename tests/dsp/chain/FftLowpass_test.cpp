@@ -202,6 +202,42 @@ TEST(FftLowpassConstruction, FadeRampOfEightValuesForBothShapes)
     }
 }
 
+// Every entry of the fade ramp is the ramp's formula to the last bit: with start a H and rise b H,
+// 0.5 - 0.5 cos(pi t) for t = (i - a H) x (1 / (H b)) held to 0..1, in single precision; some
+// entries of the plain shape are given here as they are.
+TEST(FftLowpassConstruction, TheFadeRampHasItsFormulasValueToTheLastBit)
+{
+    const struct {
+        int32_t order;
+        int32_t at;
+        float value;
+    } exact[] = {
+        {4, 5, 0.735698402f}, {4, 6, 0.915734828f}, {11, 145, 0.0066575408f}, {11, 615, 0.692404151f},
+        {12, 279, 0.0050521493f},
+    };
+    for (const auto& e : exact) {
+        FftLowpass block(14, 0, 1);
+        block.prepareForBlock(descriptor(e.order, 48000.0f));
+        EXPECT_EQ(block.fadeWindow[e.at], e.value) << "order " << e.order << ", entry " << e.at;
+    }
+    for (const int32_t order : {4, 11, 12}) {
+        for (const uint8_t narrow : {uint8_t{0}, uint8_t{1}}) {
+            FftLowpass block(14, 0, 1);
+            block.fadeShapeFlag = narrow;
+            block.prepareForBlock(descriptor(order, 48000.0f));
+            const int32_t hop = block.hopLength;
+            const float h = static_cast<float>(hop);
+            const float start = (narrow != 0 ? 0.25f : 0.1f) * h;
+            const float inverse = 1.0f / (h * (narrow != 0 ? 0.5f : 0.8f));
+            for (int32_t i = 0; i < hop; ++i) {
+                const float t = std::min(1.0f, std::max(0.0f, (static_cast<float>(i) - start) * inverse));
+                ASSERT_EQ(block.fadeWindow[i], 0.5f - 0.5f * std::cos(3.1415927f * t))
+                    << "order " << order << (narrow != 0 ? " narrow" : "") << ", entry " << i;
+            }
+        }
+    }
+}
+
 // The block set-up lays a block with frame buffers of its own out for the block's frames: its fade
 // ramp follows the new hop (at the plain or the narrow shape), and the compact layout leaves the
 // spans without their padding.
@@ -241,19 +277,20 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfABlockWithFrameBuffer
     EXPECT_EQ(plain.fadeWindow, nullptr);
 }
 
-// The fade ramp goes with the block's own frame buffers: a block of the full set built without
-// them keeps the ramp of its construction (hop 1024: 0 through 102, 0.5 at 512, 1 from 922) through
-// a set-up for order 12 at either shape, and one with frame buffers but no window (a negative
-// order) has no ramp to write. A hop of 0 leaves the ramp of a block with frame buffers alone.
-TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOnlyOfABlockWithFrameBuffers)
+// The fade ramp goes with a block built with a positive order, which owns its spectrum and fade
+// window: one built without frame buffers for an owner follows a set-up for order 12 (hop 2048:
+// 0 through 204, 0.5 at 1024, 1 from 1844 at the plain shape; 0 through 512, 1 from 1536 at the
+// narrow one) as one with them does, and one with frame buffers but no window (a negative order)
+// has no ramp to write. A hop of 0 leaves the ramp of a block with frame buffers alone.
+TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfEveryBlockBuiltWithAPositiveOrder)
 {
     const struct {
         uint8_t narrow;
         int32_t at;
         float value;
     } cases[] = {
-        {0, 102, 0.0f}, {0, 512, 0.5f}, {0, 922, 1.0f}, {0, 1023, 1.0f}, {0, 1024, 0.0f},
-        {1, 102, 0.0f}, {1, 512, 0.5f}, {1, 922, 1.0f}, {1, 1500, 0.0f}, {1, 2047, 0.0f},
+        {0, 204, 0.0f}, {0, 922, 0.402831f}, {0, 1024, 0.5f}, {0, 1844, 1.0f}, {0, 2047, 1.0f},
+        {1, 512, 0.0f}, {1, 1024, 0.5f}, {1, 1500, 0.996953f}, {1, 1536, 1.0f}, {1, 2047, 1.0f},
     };
     for (const auto& c : cases) {
         FftLowpass block(14, 0, 0);
@@ -262,6 +299,7 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOnlyOfABlockWithFrameBu
         block.fadeShapeFlag = c.narrow;
         block.prepareForBlock(descriptor(12, 48000.0f));
         EXPECT_EQ(block.hopLength, 2048);
+        EXPECT_EQ(block.fadeLength, 2048);
         EXPECT_NEAR(block.fadeWindow[c.at], c.value, 1e-6f) << "shape " << int{c.narrow} << ", entry " << c.at;
     }
 

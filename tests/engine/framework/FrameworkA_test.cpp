@@ -2,6 +2,7 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainStageControl.h"
 #include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/SampleSetPool.h"
 #include "dsp/spectral/DftBlock.h"
 #include "dsp/spectral/SelfTestAnalyser.h"
 #include "dsp/spectral/SelfTestSettings.h"
@@ -961,6 +962,74 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
             EXPECT_EQ(pathSources[k][5], 7.0f) << "ring " << k << " still untouched";
         block.fmRingsWanted = block.composite = block.bandShape = block.emphasis = false;
         block.timeConstants[0] = block.timeConstants[1] = 0.0f;
+        entry = (entry + 1) % c.ringSize();
+    }
+}
+
+// Framework A's ILDP stores its text and does nothing else: the only sets a block takes are
+// "incoming" and, when the block makes one, "incoming_copy", so after the block the pool's stack
+// of given-back sets holds just those, the copy (set 1, back at ICN3) below "incoming" (set 0,
+// back at the end of the block). A scratch set taken and given back at ILDP would lie beneath.
+TEST(ChainBodyA, IldpTakesNoScratchSet)
+{
+    auto context = ChainContext::forFrameworkA(nullptr);
+    ChainContext& c = *context;
+    c.initFrameworkA({});
+    c.startSecondThread(0);
+    ChainBodyA body;
+    body.prepareSlot(0);
+    ChainWorker worker(true);
+    body.equipSlot(0, worker, nullptr);
+    AlignedFloats pathSources[4];
+    for (AlignedFloats& source : pathSources)
+        source = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
+    const BlockConfiguration config =
+        FrameworkA::configurationFor(FrameworkA::geometryFor(8, 1, 48000.0f), 48000.0f);
+    FrameGeometry next[FrameGeometry::kPerSlot];
+    FrameGeometry::fromConfiguration(config, next);
+    FrameGeometry::assign(worker.geometry, next);
+    const char* label = nullptr;
+    ChainBlock block;
+    block.context = &c;
+    block.slot = 0;
+    block.config = &config;
+    block.geometry = worker.geometry;
+    block.input1 = worker.input1.get();
+    block.input2 = worker.input2.get();
+    for (int k = 0; k < 4; ++k) {
+        block.outputs[k] = pathSources[k].get();
+        block.scratch[k] = worker.scratch[k].get();
+    }
+    block.pool = worker.pool.get();
+    block.transform = worker.transform();
+    block.label = &label;
+    c.slotBlockDescriptors[0] = &worker.geometry[0];
+    c.slotBlockFrames[0] = worker.geometry[0].frameSize;
+    c.channelCount.store(2);
+    c.setThreadPool(0, worker.pool.get());
+    const struct {
+        bool copy;
+        std::vector<int32_t> givenBack;
+    } cases[] = {{false, {0}}, {true, {1, 0}}};
+    int entry = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.copy ? "with an input copy" : "without an input copy");
+        ChainBlockSettings settings;
+        settings.processMode = 1;
+        settings.inputCopyRequest[2] = k.copy;
+        c.publishSettings(settings);
+        body.launched(0, c);
+        worker.pool->reset();
+        c.setBlockSlot(0, entry);
+        body.takeInput(block);
+        body.process(block);
+        EXPECT_EQ(c.stageCounter(entry), 99);
+        std::vector<int32_t> givenBack;
+        for (int32_t n = 0; n <= worker.pool->lastFreedIndex(); ++n)
+            givenBack.push_back(worker.pool->freedEntry(n));
+        EXPECT_EQ(givenBack, k.givenBack);
+        for (int i = 0; i < SampleSetPool::max_ss; ++i)
+            ASSERT_FALSE(worker.pool->inUse(i)) << "set " << i;
         entry = (entry + 1) % c.ringSize();
     }
 }
