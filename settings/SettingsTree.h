@@ -35,16 +35,18 @@ class SettingsTree;
 struct SizeValues;
 struct ThemeValues;
 
-// The walk state that a page builder and every refresh pass carry through the pages: the running
-// position, the cursor over the items (passes only), a scratch label set, the granted level and the
-// two per-slot mask tables.
+// The walk state that a page builder and every refresh pass carry through the pages, their one
+// argument list: the running position, the cursor over the items (passes only), the group labels,
+// the granted level and the two per-slot mask tables.
 struct WalkFrame {
     int32_t position = 0;
     std::size_t cursor = 0;
-    // The section set the builders hand on: a builder switches it where its sections change
-    // (the all-settings page leaves the configuration section in it); the items take their
-    // sections from their rows.
-    ItemLabels labels{"FAKE DUMMY"};
+    // The current group record: the title "FAKE DUMMY" and no category until a builder copies
+    // the static record of a group into it, before that group's items. Every item that takes
+    // group labels copies the record current at its construction, so the group a value is
+    // stored under is the one its page opened last. The builders leave it as they end; the next
+    // page opens its own group before it needs one.
+    ShortItemLabels groupLabels{"FAKE DUMMY"};
     int32_t grantedLevel = -1;
     int32_t slotCategoryMasks[SlotFlags::kCount] = {};
     int32_t slotSecondMasks[SlotFlags::kCount] = {};
