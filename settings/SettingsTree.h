@@ -527,6 +527,18 @@ private:
     void buildCpuPresetLists();
     // The walk itself, without the lock.
     void walkAll(const char* name, PassFunction pass);
+    // The page builders, in the order the constructor runs them. Each takes the argument list
+    // every builder and refresh pass shares, carried as one walk frame: the running position
+    // (one added per registered item), the cursor (passes only), the group labels, the granted
+    // level and the copies of the two per-slot mask tables. A builder creates its page's items
+    // from the page's table of rows (the segment the instance hands in), which the page's refresh
+    // passes walk again in the same order; a tree without the page builds nothing there.
+    void buildOverviewPage(WalkFrame& frame) { buildSegment(pages_.overview, frame); }
+    void buildAllSettingsPage(WalkFrame& frame) { buildSegment(pages_.allSettings, frame); }
+    void buildIoPage(WalkFrame& frame) { buildSegment(pages_.io, frame); }
+    void buildProcessingPage(WalkFrame& frame) { buildSegment(pages_.processing, frame); }
+    void buildRurezServerPage(WalkFrame& frame) { buildSegment(pages_.rurezServer, frame); }
+    void buildPresetsPage(WalkFrame& frame) { buildSegment(pages_.presets, frame); }
     void buildSegment(PageSegment* page, WalkFrame& frame);
     void registerEndMarker(int32_t id, const char* caption, WalkFrame& frame);
     void walkSegments(WalkFrame& frame, PassFunction pass);
