@@ -21,3 +21,8 @@ struct LabelPair {
     // The name to look up in a settings file: the file text when not empty, else the display text.
     const char* lookupName() const { return fileText[0] != '\0' ? fileText : displayText; }
 };
+
+// The two-text label record the builders hand to the items: the group labels (title and the
+// category under which files store the group's values) and the extra labels (a value's name).
+// It is laid out as a label pair, and read the same way.
+using ShortItemLabels = LabelPair;

@@ -45,6 +45,10 @@ public:
     // layout value and fourth layout number 0; nothing queued or bound.
     SettingsItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const ItemLabels& labels);
     // Releases the observer lists without destroying the bindings (they own themselves).
+    // It is also the failure path of every derived constructor: when a step after the base part
+    // fails and throws, the language destroys the built base part with this destructor and the
+    // exception passes on to the creator. So there is no separate function that undoes a built
+    // base; one called by a derived constructor as well would release the base part twice.
     virtual ~SettingsItem();
     SettingsItem(const SettingsItem&) = delete;
     SettingsItem& operator=(const SettingsItem&) = delete;

@@ -119,13 +119,6 @@ PageRow heading(int32_t id, const char* caption, int32_t level, int32_t mask)
     return {.id = id, .kind = ItemKind::Rule, .labels = {caption}, .level = level, .mask = mask};
 }
 
-// The section set of a section, as the walk frame holds it: its shown name and its stored name.
-ItemLabels sectionSet(Section section)
-{
-    const LabelPair names = sectionLabels(section);
-    return ItemLabels(names.displayText, names.fileText[0] != '\0' ? names.fileText : nullptr);
-}
-
 } // namespace
 
 AllSettingsPage::AllSettingsPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
@@ -144,20 +137,18 @@ void AllSettingsPage::build(SettingsTree& tree, WalkFrame& frame)
     for (const PageRow& row : rows_) {
         ++position;
         if (position == kCommonRowsStart)
-            frame.labels = sectionSet(Section::Common);
+            openGroup(frame, Section::Common);
         else if (position == kCommonRowsEnd)
-            frame.labels = sectionSet(Section::Configuration);
+            openGroup(frame, Section::Configuration);
         else if (position == scheduler)
-            frame.labels = sectionSet(Section::Polling);
-        c.setRow(row, nullptr);
-        SettingsItem* item = tree.addItem(makeItem(c, row), frame);
-        runRow(c, row, item);
+            openGroup(frame, Section::Polling);
+        buildRow(c, row);
         if (position == 1 || position == 2 || position == 67)
-            frame.labels = sectionSet(Section::Configuration);
+            openGroup(frame, Section::Configuration);
         else if (position == 44)
-            frame.labels = sectionSet(Section::SkinAndSizes);
+            openGroup(frame, Section::SkinAndSizes);
     }
-    frame.labels = sectionSet(Section::Configuration);
+    openGroup(frame, Section::Configuration);
 }
 
 std::vector<PageRow> AllSettingsPage::makeRows()

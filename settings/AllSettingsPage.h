@@ -13,13 +13,14 @@ public:
 
     explicit AllSettingsPage(PageEnvironment& env);
 
-    // Registers the rows in order and keeps the walk frame's section set as the builder hands
-    // it on: the configuration section after the start marker and after the dual-processing
-    // switch, the skin and sizes section after the CPU feature switches, the configuration
-    // section after the last size item; inside the CPU and latency page the common section for
-    // its block size, quality and heavy-processing rows and the configuration section after
-    // them; the scheduler section before the scheduler, and the configuration section at the
-    // end, which the I/O page is then handed. Each item takes its section from its row.
+    // Registers the rows in order and switches the walk frame's group labels as the builder
+    // hands them on: the configuration group after the start marker and after the dual-processing
+    // switch, the skin and sizes group after the CPU feature switches, the configuration
+    // group after the last size item; inside the CPU and latency page the common group for
+    // its block size, quality and heavy-processing rows and the configuration group after
+    // them; the scheduler group before the scheduler, and the configuration group at the
+    // end, which the I/O page is then handed. A row that names its group opens it before its
+    // item is made; every item takes the group current at its construction.
     void build(SettingsTree& tree, WalkFrame& frame) override;
 
     // The configuration rows (positions 1 to 79).

@@ -415,7 +415,7 @@ SettingsItem* makeScope(PageContext& c)
     constexpr uint8_t kFixedWindow = 1;
     constexpr uint8_t kShortWindowAllowed = 1;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
-                         nullptr, followed, SettingsKey(r.key), sectionLabels(r.section), LabelPair(r.name),
+                         nullptr, followed, SettingsKey(r.key), c.groupLabels(), LabelPair(r.name),
                          kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
 }
 
@@ -424,7 +424,7 @@ SettingsItem* makeSecondTiltStage(PageContext& c)
     const PageRow& r = c.row();
     return new TiltItem(c.tree().model(), c.tree().itemData(), r.id, static_cast<float>(r.max),
                         static_cast<float>(r.scale), c.live().tilt.rc2, r.format, SettingsKey(r.key),
-                        sectionLabels(r.section), LabelPair(r.name), ItemLabels(r.labels[0], r.labels[1]),
+                        c.groupLabels(), LabelPair(r.name), ItemLabels(r.labels[0], r.labels[1]),
                         &c.env().tiltLink());
 }
 

@@ -63,7 +63,7 @@ SettingsItem* makeInputWave(PageContext& c)
     constexpr uint8_t kShortWindowAllowed = 1;
     constexpr uint8_t kFixedWindow = 0;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
-                         c.links().capture(19), nullptr, SettingsKey(r.key), sectionLabels(r.section),
+                         c.links().capture(19), nullptr, SettingsKey(r.key), c.groupLabels(),
                          LabelPair(r.name), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
 }
 

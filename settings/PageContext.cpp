@@ -15,6 +15,11 @@ int32_t PageContext::grantedLevel() const
     return frame_.grantedLevel;
 }
 
+const ShortItemLabels& PageContext::groupLabels() const
+{
+    return frame_.groupLabels;
+}
+
 SettingsItem* PageContext::find(int32_t id) const
 {
     return tree_.itemById(id);

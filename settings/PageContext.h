@@ -35,6 +35,9 @@ public:
     WalkFrame& frame() const { return frame_; }
     // The level the tree grants in every display slot (-1).
     int32_t grantedLevel() const;
+    // The builder's current group record (the walk frame's), which an item that takes group
+    // labels copies as it is constructed.
+    const ShortItemLabels& groupLabels() const;
 
     // The row being walked and its item.
     const PageRow& row() const { return *row_; }

@@ -365,7 +365,7 @@ SettingsItem* makeOutputScope(PageContext& c)
     constexpr uint8_t kFixedWindow = 0;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
                          nullptr, c.tree().itemObjectById<ScopeItem>(PARAM_INPUT_WAVE), SettingsKey(""),
-                         sectionLabels(r.section), LabelPair(""), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
+                         c.groupLabels(), LabelPair(""), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
 }
 
 SettingsItem* makeMetering(PageContext& c)
@@ -438,7 +438,8 @@ PageRow warning(int32_t id, int32_t notice)
 
 } // namespace
 
-PresetsPage::PresetsPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
+// The page opens the global processing group before its first item, and leaves it current.
+PresetsPage::PresetsPage(PageEnvironment& env) : TablePage(env, makeRows(), Section::Common) {}
 
 std::vector<PageRow> PresetsPage::makeRows()
 {

@@ -36,7 +36,8 @@ PageRow gain(int32_t id, const char* key, double maximum, LiveRef live, const ch
 
 } // namespace
 
-ProcessingPage::ProcessingPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
+// The page opens the global processing group before its first item.
+ProcessingPage::ProcessingPage(PageEnvironment& env) : TablePage(env, makeRows(), Section::Common) {}
 
 std::vector<PageRow> ProcessingPage::makeRows()
 {

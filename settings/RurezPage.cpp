@@ -48,7 +48,7 @@ SettingsItem* makePort(PageContext& c)
 {
     const PageRow& r = c.row();
     return new PortItem(c.tree().model(), c.tree().itemData(), r.id, record(c).port, SettingsKey(r.key),
-                        sectionLabels(r.section), LabelPair(r.name), ItemLabels(r.labels[0]));
+                        c.groupLabels(), LabelPair(r.name), ItemLabels(r.labels[0]));
 }
 
 // The encoder's host name or address: a name too long for the record's field is refused, never
@@ -57,7 +57,7 @@ SettingsItem* makeHost(PageContext& c)
 {
     const PageRow& r = c.row();
     auto* item = new StringItem(c.tree().model(), c.tree().itemData(), r.id, r.maxLength,
-                                fieldText(record(c).host).c_str(), SettingsKey(r.key), sectionLabels(r.section),
+                                fieldText(record(c).host).c_str(), SettingsKey(r.key), c.groupLabels(),
                                 LabelPair(r.name), ItemLabels(r.labels[0]));
     item->setRefusesLongerTexts(true);
     return item;
@@ -106,7 +106,8 @@ PageRow afList(int32_t id, int32_t state, int32_t method, int32_t maxLength, std
 
 } // namespace
 
-RurezPage::RurezPage(PageEnvironment& env) : TablePage(env, makeRows()) {}
+// The page opens the Rurez group before its first item.
+RurezPage::RurezPage(PageEnvironment& env) : TablePage(env, makeRows(), Section::Rurez) {}
 
 // The items start from setup B's record; the page-state pass commits them into it, and the
 // read-out pass hands what the record holds back to the items (RurezPage::walk).

@@ -198,11 +198,11 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
             languageOptions_.emplace_back(static_cast<int>(k + 1), std::string_view(names[k]), std::string_view(names[k]));
 
         WalkFrame frame = startFrame();
-        buildSegment(pages_.overview, frame);
-        buildSegment(pages_.allSettings, frame);
-        buildSegment(pages_.io, frame);
-        buildSegment(pages_.processing, frame);
-        buildSegment(pages_.rurezServer, frame);
+        buildOverviewPage(frame);
+        buildAllSettingsPage(frame);
+        buildIoPage(frame);
+        buildProcessingPage(frame);
+        buildRurezServerPage(frame);
         // The complete settings end where the processing ends, and then, once its end markers
         // are in, where the audio/FM range ends.
         totalSettingsCount_ = static_cast<int32_t>(items_.size());
@@ -213,7 +213,7 @@ SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePa
         registerEndMarker(ID_BEGIN_AUDIOFM_END, "---AUDIO/FM END---", frame);
         registerEndMarker(ID_BEGIN_ALLSETTINGS_END, "---ALLSETTINGS END---", frame);
         loadLanguageFile({}, {});
-        buildSegment(pages_.presets, frame);
+        buildPresetsPage(frame);
         // The pages above are the whole tree as it is shown. One segment more follows them:
         // the TCP console's IP whitelist. The console answers peers on the network, so which
         // peers it accepts must be a setting the operator sees, stores and restores with the

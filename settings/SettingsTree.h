@@ -35,16 +35,18 @@ class SettingsTree;
 struct SizeValues;
 struct ThemeValues;
 
-// The walk state that a page builder and every refresh pass carry through the pages: the running
-// position, the cursor over the items (passes only), a scratch label set, the granted level and the
-// two per-slot mask tables.
+// The walk state that a page builder and every refresh pass carry through the pages, their one
+// argument list: the running position, the cursor over the items (passes only), the group labels,
+// the granted level and the two per-slot mask tables.
 struct WalkFrame {
     int32_t position = 0;
     std::size_t cursor = 0;
-    // The section set the builders hand on: a builder switches it where its sections change
-    // (the all-settings page leaves the configuration section in it); the items take their
-    // sections from their rows.
-    ItemLabels labels{"FAKE DUMMY"};
+    // The current group record: the title "FAKE DUMMY" and no category until a builder copies
+    // the static record of a group into it, before that group's items. Every item that takes
+    // group labels copies the record current at its construction, so the group a value is
+    // stored under is the one its page opened last. The builders leave it as they end; the next
+    // page opens its own group before it needs one.
+    ShortItemLabels groupLabels{"FAKE DUMMY"};
     int32_t grantedLevel = -1;
     int32_t slotCategoryMasks[SlotFlags::kCount] = {};
     int32_t slotSecondMasks[SlotFlags::kCount] = {};
@@ -525,6 +527,18 @@ private:
     void buildCpuPresetLists();
     // The walk itself, without the lock.
     void walkAll(const char* name, PassFunction pass);
+    // The page builders, in the order the constructor runs them. Each takes the argument list
+    // every builder and refresh pass shares, carried as one walk frame: the running position
+    // (one added per registered item), the cursor (passes only), the group labels, the granted
+    // level and the copies of the two per-slot mask tables. A builder creates its page's items
+    // from the page's table of rows (the segment the instance hands in), which the page's refresh
+    // passes walk again in the same order; a tree without the page builds nothing there.
+    void buildOverviewPage(WalkFrame& frame) { buildSegment(pages_.overview, frame); }
+    void buildAllSettingsPage(WalkFrame& frame) { buildSegment(pages_.allSettings, frame); }
+    void buildIoPage(WalkFrame& frame) { buildSegment(pages_.io, frame); }
+    void buildProcessingPage(WalkFrame& frame) { buildSegment(pages_.processing, frame); }
+    void buildRurezServerPage(WalkFrame& frame) { buildSegment(pages_.rurezServer, frame); }
+    void buildPresetsPage(WalkFrame& frame) { buildSegment(pages_.presets, frame); }
     void buildSegment(PageSegment* page, WalkFrame& frame);
     void registerEndMarker(int32_t id, const char* caption, WalkFrame& frame);
     void walkSegments(WalkFrame& frame, PassFunction pass);

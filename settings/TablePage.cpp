@@ -196,7 +196,10 @@ void applyAfterRegistration(const PageRow& row, SettingsItem& item)
 
 } // namespace
 
-TablePage::TablePage(PageEnvironment& env, std::vector<PageRow> rows) : rows_(std::move(rows)), env_(env) {}
+TablePage::TablePage(PageEnvironment& env, std::vector<PageRow> rows, Section openingGroup)
+    : rows_(std::move(rows)), env_(env), openingGroup_(openingGroup)
+{
+}
 
 SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
 {
@@ -204,7 +207,9 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
     ItemData* data = c.tree().itemData();
     const ItemLabels labels = labelsOf(row);
     const SettingsKey key(row.key);
-    const LabelPair section = sectionLabels(row.section);
+    // The group record current in the builder: the row's own group when it names one (buildRow
+    // opened it), else the group its page opened last.
+    const ShortItemLabels& section = c.groupLabels();
     const LabelPair name(row.name, row.fileName);
     const float min = static_cast<float>(row.min);
     const float max = static_cast<float>(row.max);
@@ -343,12 +348,23 @@ void TablePage::copyFromLive(PageContext& c, const PageRow& row, SettingsItem& i
 void TablePage::build(SettingsTree& tree, WalkFrame& frame)
 {
     PageContext c(tree, env_, PagePass::Build, frame);
-    for (const PageRow& row : rows_) {
-        c.setRow(row, nullptr);
-        SettingsItem* item = makeItem(c, row);
-        tree.addItem(item, frame);
-        runRow(c, row, item);
-    }
+    openGroup(frame, openingGroup_);
+    for (const PageRow& row : rows_)
+        buildRow(c, row);
+}
+
+void TablePage::buildRow(PageContext& c, const PageRow& row)
+{
+    openGroup(c.frame(), row.section);
+    c.setRow(row, nullptr);
+    SettingsItem* item = c.tree().addItem(makeItem(c, row), c.frame());
+    runRow(c, row, item);
+}
+
+void TablePage::openGroup(WalkFrame& frame, Section group)
+{
+    if (group != Section::None)
+        frame.groupLabels = sectionLabels(group);
 }
 
 namespace {

@@ -28,8 +28,10 @@
 // The language item's shared statement wraps its row in every pass but the first refresh.
 class TablePage : public PageSegment {
 public:
-    // A page over rows (copied) in a shared environment that outlives the page.
-    TablePage(PageEnvironment& env, std::vector<PageRow> rows = {});
+    // A page over rows (copied) in a shared environment that outlives the page. A page that
+    // opens a group names it: its builder copies the group's static record into the walk
+    // frame's group labels before its first item.
+    TablePage(PageEnvironment& env, std::vector<PageRow> rows = {}, Section openingGroup = Section::None);
 
     void build(SettingsTree& tree, WalkFrame& frame) override;
     void refreshSlots(SettingsTree& tree, WalkFrame& frame) override { walk(tree, frame, PagePass::First); }
@@ -61,6 +63,12 @@ protected:
     virtual void walk(SettingsTree& tree, WalkFrame& frame, PagePass pass);
     // One row of a pass (build included).
     void runRow(PageContext& c, const PageRow& row, SettingsItem* item);
+    // The build of one row: the row's group (when it names one) into the frame's group labels,
+    // the item made with them and registered at the frame's position, then the row's build steps.
+    void buildRow(PageContext& c, const PageRow& row);
+    // Copies a group's static record into the frame's group labels; Section::None keeps the
+    // record that is current.
+    static void openGroup(WalkFrame& frame, Section group);
 
     std::vector<PageRow> rows_;
 
@@ -79,6 +87,7 @@ private:
     static EnabledInputs enabledInputs(SettingsTree& tree, const WalkFrame& frame);
 
     PageEnvironment& env_;
+    Section openingGroup_;
     bool stepReported_ = false;
     // Per row: its last enabled run reached past the items or set a flag of the walk (kept by
     // walk); such rows run in every enabled pass.

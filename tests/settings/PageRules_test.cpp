@@ -11,6 +11,9 @@
 #include "params/TextItem.h"
 #include "params/WidgetKind.h"
 #include "settings/AllSettingsPage.h"
+#include "settings/PresetsPage.h"
+#include "settings/ProcessingPage.h"
+#include "settings/RurezPage.h"
 #include "settings/Scheduler.h"
 #include "settings/SchedulerSettings.h"
 #include "tests/settings/PagesFixture.h"
@@ -18,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -311,12 +316,12 @@ TEST_F(PageRules, TheLanguageStartsAtTheDisplayRecordsLanguage)
 
 namespace {
 
-// The walk frame's section set as each row of the all-settings page is built.
-std::vector<ItemLabels>* sectionSetsSeen = nullptr;
+// The walk frame's group labels as each row of the all-settings page is built.
+std::vector<ShortItemLabels>* sectionSetsSeen = nullptr;
 
 void recordSectionSet(PageContext& c)
 {
-    sectionSetsSeen->push_back(c.frame().labels);
+    sectionSetsSeen->push_back(c.frame().groupLabels);
 }
 
 class SectionRecordingPage : public AllSettingsPage {
@@ -336,7 +341,7 @@ public:
 // hands the configuration section back.
 TEST_F(PageRules, TheAllSettingsBuilderHandsOnEachGroupsSectionAndReturnsTheConfigurationSection)
 {
-    std::vector<ItemLabels> sets;
+    std::vector<ShortItemLabels> sets;
     sectionSetsSeen = &sets;
     SectionRecordingPage page(pages->env());
     WalkFrame frame = tree->startFrame();
@@ -350,14 +355,80 @@ TEST_F(PageRules, TheAllSettingsBuilderHandsOnEachGroupsSectionAndReturnsTheConf
             continue;
         seen.insert(row.section);
         const LabelPair expected = sectionLabels(row.section);
-        EXPECT_STREQ(sets[i].labels[0], expected.displayText) << "position " << i + 1;
-        EXPECT_STREQ(sets[i].labels[1], expected.fileText) << "position " << i + 1;
+        EXPECT_STREQ(sets[i].displayText, expected.displayText) << "position " << i + 1;
+        EXPECT_STREQ(sets[i].fileText, expected.fileText) << "position " << i + 1;
     }
     EXPECT_EQ(seen, (std::set<Section>{Section::Configuration, Section::Common, Section::SkinAndSizes,
                                        Section::Polling}));
-    EXPECT_EQ(frame.labels.count, 2);
-    EXPECT_STREQ(frame.labels.labels[0], "PelroKVQ Configuration");
-    EXPECT_STREQ(frame.labels.labels[1], "Quello Tone Configuration");
+    EXPECT_EQ(frame.groupLabels.count, 2);
+    EXPECT_STREQ(frame.groupLabels.displayText, "PelroKVQ Configuration");
+    EXPECT_STREQ(frame.groupLabels.fileText, "Quello Tone Configuration");
+}
+
+namespace {
+
+// A page of the instance with rows of a test's choosing in place of its own.
+template <class Page>
+class RowsOfATest : public Page {
+public:
+    RowsOfATest(PageEnvironment& env, std::vector<PageRow> rows) : Page(env) { this->rows_ = std::move(rows); }
+};
+
+PageRow groupSwitch(Section section)
+{
+    return {.id = -1, .kind = ItemKind::Switch, .key = "TstSw", .name = "Test switch", .labels = {"Test switch|%s"},
+            .section = section};
+}
+
+} // namespace
+
+// A value item copies the group record current as it is built: the group its row names, else
+// the one its page opened last (the Rurez page its own group, the processing and presets pages
+// the global processing group, a row before it its own; the title "FAKE DUMMY" before any).
+// The builder leaves that record current for the next page.
+TEST_F(PageRules, AValueItemTakesTheGroupCurrentInItsBuilder)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<TablePage>(PageEnvironment&, std::vector<PageRow>)> page;
+        std::vector<PageRow> rows;
+        const char* title;
+        const char* category;
+    };
+    auto plain = [](PageEnvironment& env, std::vector<PageRow> rows) {
+        return std::make_unique<TablePage>(env, std::move(rows));
+    };
+    auto rurez = [](PageEnvironment& env, std::vector<PageRow> rows) -> std::unique_ptr<TablePage> {
+        return std::make_unique<RowsOfATest<RurezPage>>(env, std::move(rows));
+    };
+    auto processing = [](PageEnvironment& env, std::vector<PageRow> rows) -> std::unique_ptr<TablePage> {
+        return std::make_unique<RowsOfATest<ProcessingPage>>(env, std::move(rows));
+    };
+    auto presets = [](PageEnvironment& env, std::vector<PageRow> rows) -> std::unique_ptr<TablePage> {
+        return std::make_unique<RowsOfATest<PresetsPage>>(env, std::move(rows));
+    };
+    const Case cases[] = {
+        {"before any group", plain, {groupSwitch(Section::None)}, "FAKE DUMMY", ""},
+        {"the Rurez page", rurez, {groupSwitch(Section::None)}, "Rurez", ""},
+        {"the processing page", processing, {groupSwitch(Section::None)}, "Global processing settings", "Common"},
+        {"the presets page", presets, {groupSwitch(Section::None)}, "Global processing settings", "Common"},
+        {"after a row of its own group", plain, {groupSwitch(Section::Stereo), groupSwitch(Section::None)}, "Stereo",
+         ""},
+        {"a row naming its group", rurez, {groupSwitch(Section::Asio)}, "ASIO", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::unique_ptr<TablePage> page = k.page(pages->env(), k.rows);
+        WalkFrame frame = tree->startFrame();
+        page->build(*tree, frame);
+        const LabelPair* group = tree->items().back()->groupLabels();
+        ASSERT_NE(group, nullptr);
+        EXPECT_STREQ(group->displayText, k.title);
+        EXPECT_STREQ(group->fileText, k.category);
+        EXPECT_STREQ(tree->items().back()->groupName(), k.category[0] != '\0' ? k.category : k.title);
+        EXPECT_STREQ(frame.groupLabels.displayText, k.title);
+        EXPECT_STREQ(frame.groupLabels.fileText, k.category);
+    }
 }
 
 TEST_F(PageRules, TooltipsOnlyInEnglish)

@@ -99,18 +99,18 @@ protected:
 
 } // namespace
 
-TEST(SettingsTreeBasics, AFreshWalkFrameCarriesTheScratchLabelBetweenCursorAndLevel)
+TEST(SettingsTreeBasics, AFreshWalkFrameCarriesTheGroupLabelsBetweenCursorAndLevel)
 {
     const WalkFrame frame;
     EXPECT_EQ(frame.position, 0);
     EXPECT_EQ(frame.cursor, 0u);
-    EXPECT_EQ(frame.labels.count, 1);
-    EXPECT_STREQ(frame.labels.labels[0], "FAKE DUMMY");
-    for (int i = 1; i < ItemLabels::kMaxLabels; ++i)
-        EXPECT_STREQ(frame.labels.labels[i], "") << "label " << i;
+    // The title "FAKE DUMMY" and no category.
+    EXPECT_EQ(frame.groupLabels.count, 1);
+    EXPECT_STREQ(frame.groupLabels.displayText, "FAKE DUMMY");
+    EXPECT_STREQ(frame.groupLabels.fileText, "");
     EXPECT_EQ(frame.grantedLevel, -1);
-    static_assert(offsetof(WalkFrame, cursor) < offsetof(WalkFrame, labels));
-    static_assert(offsetof(WalkFrame, labels) < offsetof(WalkFrame, grantedLevel));
+    static_assert(offsetof(WalkFrame, cursor) < offsetof(WalkFrame, groupLabels));
+    static_assert(offsetof(WalkFrame, groupLabels) < offsetof(WalkFrame, grantedLevel));
 }
 
 TEST(SettingsTreeBasics, ScratchTextsComeRoundAfterEightHandOuts)
