@@ -660,6 +660,57 @@ TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
     EXPECT_EQ(box->headerValueLabel().text(), "Alpha");
 }
 
+// The option lists of the enum controls: a pick of the unknown row while the item holds its
+// unknown value is activated and executed as every other pick, and the held value stays.
+TEST_F(DropDownTest, ChoiceListPickOfTheUnknownRowActivatesAndExecutes)
+{
+    class HookedItem : public EnumItem {
+    public:
+        using EnumItem::EnumItem;
+        bool activateChoice(const int32_t& value) override
+        {
+            activated.push_back(value);
+            return EnumItem::activateChoice(value);
+        }
+        int32_t execute(int slot) override
+        {
+            executed.push_back(slot);
+            return 0;
+        }
+        std::vector<int32_t> activated;
+        std::vector<int> executed;
+    };
+    for (bool actionButton : {false, true}) {
+        SCOPED_TRACE(actionButton ? "action button" : "enum drop-down");
+        std::vector<OptionEntry> table = deviceTable();
+        HookedItem item(&host_, data_.get(), 9051, TYPE_ENUM, table.data(), true, static_cast<int32_t>(table.size()),
+                        10, 2, SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"), ItemLabels("Device|%s"),
+                        false);
+        item.setValue(item.valueForText(0, "USB Studio"));
+        ASSERT_TRUE(item.isUnknownActive());
+        WidgetPlacement placement;
+        placement.popupLayer = &root_;
+        EnumChoiceList* list = nullptr;
+        if (actionButton) {
+            auto button = std::make_unique<EnumActionButton>(context_, placement, &item);
+            list = dynamic_cast<EnumChoiceList*>(button->optionSource()->listOwner());
+            control_ = std::move(button);
+        } else {
+            auto box = std::make_unique<EnumDropDown>(context_, &item, true, placement);
+            list = box->optionList();
+            control_ = std::move(box);
+        }
+        ASSERT_NE(list, nullptr);
+        list->selectByValue(kUnknown);
+        item.activated.clear();
+        list->pick();
+        EXPECT_EQ(item.activated, std::vector<int32_t> {kUnknown});
+        EXPECT_EQ(item.executed, std::vector<int> {0});
+        EXPECT_TRUE(item.isUnknownActive()) << "the held value was lost";
+        control_.reset();
+    }
+}
+
 TEST_F(DropDownTest, CaptionsJoinTheCaptionRegionOfTheControls)
 {
     const std::vector<OptionEntry> options {{0, "a", "Alpha"}};
