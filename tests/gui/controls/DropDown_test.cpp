@@ -8,7 +8,6 @@
 #include "gui/controls/ControlMakers.h"
 #include "gui/controls/EnumActionButton.h"
 #include "gui/controls/EnumButtonList.h"
-#include "gui/controls/EnumIconButton.h"
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumDropDown.h"
 #include "gui/controls/EnumDropDownList.h"
@@ -976,10 +975,10 @@ TEST_F(DropDownTest, FactoryChoosesTheControlByKindListFlagAndIconMode)
             got = "list";
         else if (dynamic_cast<EnumDropDown*>(made.get()) != nullptr)
             got = "drop-down";
-        else if (auto* button = dynamic_cast<EnumIconButton*>(made.get()); button != nullptr)
-            got = button->icon() != nullptr && button->icon()->codePoint() == 0xF0AE ? "icon button" : "no icon";
-        else if (dynamic_cast<EnumActionButton*>(made.get()) != nullptr)
-            got = "button";
+        else if (auto* button = dynamic_cast<EnumActionButton*>(made.get()); button != nullptr)
+            got = button->icon() == nullptr                  ? (button->caption() != nullptr ? "button" : "no face")
+                : button->icon()->codePoint() == 0xF0AE ? "icon button"
+                                                            : "no icon";
         EXPECT_EQ(got, c.control) << c.kind << (c.asList ? " list" : "") << (c.iconMode ? " icon" : "");
     }
 }
@@ -993,6 +992,16 @@ TEST(EnumDropDownForms, AreOneBoxOverTheTypeOfTheirOptionList)
     EXPECT_TRUE((std::is_same_v<decltype(std::declval<EnumListDropDown&>().optionList()), EnumOptionList*>));
     EXPECT_TRUE((std::is_base_of_v<DropDown<EnumOptionList::Router>, EnumListDropDown>));
     EXPECT_FALSE((std::is_base_of_v<EnumDropDown, EnumListDropDown>));
+}
+
+// The action button is the face of its base and nothing more: both forms are its own public
+// constructors, and the list it owns is reached through its option source.
+TEST(EnumActionButtonForms, AreTwoConstructorsOfOneClassThatAddsNoFields)
+{
+    EXPECT_TRUE((std::is_constructible_v<EnumActionButton, const GuiContext&, const WidgetPlacement&, SettingsItem*>));
+    EXPECT_TRUE((std::is_constructible_v<EnumActionButton, const GuiContext&, const WidgetPlacement&, SettingsItem*,
+                                         int32_t, int32_t>));
+    EXPECT_EQ(sizeof(EnumActionButton), sizeof(EnumControlBase<OptionListView::Router>));
 }
 
 TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
@@ -1037,7 +1046,7 @@ TEST_F(DropDownTest, ActionButtonsOfEitherFormHoldAButtonListThatSelectsTheCurre
         WidgetPlacement placement;
         placement.popupLayer = &root_;
         std::unique_ptr<EnumActionButton> button = c.iconForm
-            ? std::make_unique<EnumIconButton>(context_, placement, &item, 0, 0x41)
+            ? std::make_unique<EnumActionButton>(context_, placement, &item, 0, 0x41)
             : std::make_unique<EnumActionButton>(context_, placement, &item);
         auto* list = dynamic_cast<EnumButtonList*>(button->optionSource()->listOwner());
         ASSERT_NE(list, nullptr) << "the button's list is not a button list";
