@@ -520,7 +520,9 @@ class ReserveNotingList : public OptionListView {
 public:
     explicit ReserveNotingList(const GuiContext& context) : OptionListView(context, true, 0) {}
     void onGlyphReserveChanged() override { reported.push_back(glyphReserve()); }
+    void onRowsResized() override { ++resized; }
     std::vector<int32_t> reported;
+    int resized = 0;
 };
 
 // A rebuild starts its reserve from 0: even with the rows it had before, the placed rows'
@@ -536,6 +538,21 @@ TEST_F(DropDownTest, RebuildStartsTheGlyphReserveFromNothing)
     EXPECT_EQ(list.placeRows(choices), 0);
     EXPECT_EQ(list.reported, (std::vector<int32_t> {reserve, reserve}));
     EXPECT_EQ(list.glyphReserve(), reserve);
+}
+
+// The list's two hooks are the router's slots: a holder of the router alone (a drop-down's
+// option source) reaches them.
+TEST_F(DropDownTest, TheListsHooksAreTheRoutersSlots)
+{
+    ReserveNotingList list(context_);
+    list.placeRows({{"One", 1}});
+    list.reported.clear();
+    list.resized = 0;
+    OptionListView::Router& router = list;
+    router.labelWidthChanged();
+    router.widthsChanged();
+    EXPECT_EQ(list.reported, (std::vector<int32_t> {list.glyphReserve()}));
+    EXPECT_EQ(list.resized, 1);
 }
 
 // The reserve is the rows' layouts' own reservation, ellipsis room included: an eliding row whose
