@@ -20,18 +20,17 @@ EnumActionButton::EnumActionButton(const GuiContext& context, const WidgetPlacem
 
 void EnumActionButton::attachList(const GuiContext& context, SettingsItem* item)
 {
-    auto list = std::make_unique<EnumButtonList>(context, item, this, nullptr);
-    EnumButtonList* l = list.get();
-    list_ = std::move(list);
-    setOptionSource(l);
+    // Owned by this button from here on; the option source is the only way back to it.
+    setOptionSource(new EnumButtonList(context, item, this, nullptr));
 }
 
 EnumActionButton::~EnumActionButton()
 {
     setOpen(false);
+    Widget* list = source_ != nullptr ? source_->listOwner() : nullptr;
     if (scroll_)
         panel_.removeChild(scroll_.get());
     scroll_.reset();
     source_ = nullptr;
-    list_.reset();
+    delete list;
 }

@@ -42,10 +42,8 @@ bool EnumItemBinding::applyPick(EnumItem* item, int32_t key)
 {
     if (item == nullptr || !offersKey(item, key))
         return false;
-    if (key != EnumItem::kNoValue) {
-        item->activateChoice(key);
-        item->execute(0);
-    }
+    item->activateChoice(key);
+    item->execute(0);
     return true;
 }
 

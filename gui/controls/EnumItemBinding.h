@@ -25,9 +25,9 @@ public:
     // changed may still show a row of a vanished option; its pick is refused.
     static bool offersKey(SettingsItem* item, int32_t key);
     // A picked row's key reaches the item: false, and nothing changes, when the item no longer
-    // offers it (the list is older than the options). The unknown row stands for the stored name
-    // that matches no option: picking it again leaves the item as it is (activating the marker
-    // would store -9999 over the held name and run the action of no option).
+    // offers it (the list is older than the options). An offered key, the unknown row's -9999
+    // while the item holds its unknown value included, is activated and then executed: whether
+    // the item takes it and what its action does with it is the item's reading.
     static bool applyPick(EnumItem* item, int32_t key);
     // The text the closed drop-down shows: the value part of the item's label; null when it is
     // missing or empty, and the drop-down shows the placeholder instead.

@@ -28,7 +28,7 @@ bool OptionRow::applyHidden(bool notify)
 {
     const bool changed = TextLabel::applyHidden(notify);
     if (changed) {
-        owner_->onRowsResized();
+        static_cast<OptionListView::Router*>(owner_)->widthsChanged();
         owner_->recomputeGlyphReserve();
     }
     return changed;
@@ -37,7 +37,7 @@ bool OptionRow::applyHidden(bool notify)
 void OptionRow::refreshText()
 {
     TextLabel::refreshText();
-    owner_->onRowsResized();
+    static_cast<OptionListView::Router*>(owner_)->widthsChanged();
     owner_->recomputeGlyphReserve();
 }
 
@@ -93,7 +93,7 @@ int32_t OptionListView::placeRows(const std::vector<Choice>& choices)
         ++created;
     }
     recomputeGlyphReserve();
-    onGlyphReserveChanged();
+    static_cast<Router*>(this)->labelWidthChanged();
     return created;
 }
 
@@ -112,7 +112,7 @@ void OptionListView::recomputeGlyphReserve()
     if (reserve == glyphReserve_)
         return;
     glyphReserve_ = reserve;
-    onGlyphReserveChanged();
+    static_cast<Router*>(this)->labelWidthChanged();
 }
 
 bool OptionListView::applyRowVisibility(OptionRow* row)

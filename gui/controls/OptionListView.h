@@ -43,6 +43,9 @@ struct RowTraits<OptionRow> {
 // calls the list back when a row is chosen. Rows are kept per key for the list's whole life: a
 // rebuild reuses the row of every key it has shown before and only resets its text, so a list
 // whose options come and go makes a row once per key. Outsiders cannot add children.
+// The embedded router is the list's base part, as every router-based list of the toolkit holds
+// its router (the router is a part of the list object, not a separate one): the drop-down holds
+// the list through it, and deleting it through the router deletes the list.
 class OptionListView : public BoxContainer, public InputRouter<OptionRow, int32_t> {
 public:
     using Router = InputRouter<OptionRow, int32_t>;
@@ -74,13 +77,15 @@ public:
     // The filter's call after it entered or erased the row's key: the row is hidden exactly
     // while it has no entry in the row-to-key map. True when the row's hide request changed.
     bool applyRowVisibility(OptionRow* row);
-    // The hooks of a change of the glyph reserve and of a row's hidden state or text, empty
-    // here. The router's own slots for these two (widthsChanged, labelWidthChanged) carry the
-    // tree list's width figures under the toolkit's names, and only the list itself ever calls
-    // them, so the option list keeps its two hooks by these names on the list: its rows and its
-    // rebuild call them, and its subclasses fill them (the enum lists).
-    virtual void onGlyphReserveChanged() {}
+    // The hooks of a change of a row's hidden state or text (onRowsResized) and of the glyph
+    // reserve (onGlyphReserveChanged), empty here and filled by the enum lists. They are the
+    // router's own two slots for such changes, which the toolkit calls widthsChanged and
+    // labelWidthChanged: the rows and the rebuild call them through the router, and a holder of
+    // the router alone (the drop-down's option source) reaches the list's hooks by them.
+    void widthsChanged() final { onRowsResized(); }
+    void labelWidthChanged() final { onGlyphReserveChanged(); }
     virtual void onRowsResized() {}
+    virtual void onGlyphReserveChanged() {}
 
     // --- Widget ---
 

@@ -8,7 +8,6 @@
 #include "gui/toolkit/TooltipPopup.h"
 #include "params/ItemTextInterface.h"
 #include "params/SettingsItem.h"
-#include "params/Utf8Cut.h"
 
 #include <algorithm>
 
@@ -27,7 +26,7 @@ ValueEntryField::ValueEntryField(const GuiContext& context, ItemTextInterface* t
     const bool masked = text_->hidesSecondText();
     setCopyBlocked(masked);
     setMasked(masked);
-    const int32_t first = std::max(text_->maxTextLength(), 0);
+    const int32_t first = text_->maxTextLength();
     setMaxLength(first, first);
     SettingsItem* owner = item();
     if (context.screen != nullptr && owner != nullptr) {
@@ -44,7 +43,7 @@ ValueEntryField::~ValueEntryField()
     if (editStateHanded_)
         text_->setEditState(nullptr);
     HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr;
-    if (hint != nullptr && (hint->owner() == this || (hintOwner_ != nullptr && hint->owner() == hintOwner_))) {
+    if (hint != nullptr && hint->owner() == this) {
         hint->setOwner(nullptr);
         hint->forceHide();
     }
@@ -55,18 +54,12 @@ SettingsItem* ValueEntryField::item() const
     return text_ != nullptr ? text_->part() : nullptr;
 }
 
-std::string ValueEntryField::cutToBytes(const std::string& utf8, size_t maxBytes)
-{
-    return firstWholeCharacters(utf8, maxBytes);
-}
-
 void ValueEntryField::update()
 {
     const bool masked = text_->hidesSecondText();
     setCopyBlocked(masked);
     setMasked(masked);
-    const int32_t first = std::max(text_->maxTextLength(), 0);
-    setMaxLength(first, text_->entryLimit());
+    setMaxLength(text_->maxTextLength(), text_->entryLimit());
     if (updateWantedWidth())
         propagateLayoutChange(this);
     reloadText();
@@ -106,9 +99,9 @@ void ValueEntryField::fontChanged()
 
 bool ValueEntryField::reloadText()
 {
-    // An open edit keeps what is typed: the item's text, refreshed by a change from elsewhere (a
-    // preset, the remote, the other view), would overwrite it. The field shows the item's text
-    // again once the edit ends.
+    // Mend of a fault: an open edit keeps what is typed; the item's text, refreshed by a change
+    // from elsewhere (a preset, the remote, the other view), would overwrite it. The field shows
+    // the item's text again once the edit ends.
     if (editModeActive())
         return false;
     const char* value = text_->valueText(0);
@@ -125,7 +118,6 @@ bool ValueEntryField::loadEditText()
 {
     text_->setEditState(&editState());
     editStateHanded_ = true;
-    showRefusal(std::string());
     // The edit starts from the item's edit text, the form it reads back, not from the text shown.
     const std::string value = text_->hidesSecondText() ? std::string() : text_->editText();
     const std::vector<int32_t> edited = utf8ToCodePoints(value);
@@ -150,39 +142,13 @@ bool ValueEntryField::restoreText()
 void ValueEntryField::apply()
 {
     // The item's text store turns the typed code points into the plain text handed over (slot 0's
-    // buffer, copied at once: the next text of any item for the slot overwrites it). A text longer
-    // than that buffer stops there, still far above every item's limit, which refuses or cuts it.
+    // buffer, copied at once: the item's own text operations for the slot overwrite it). Whether
+    // the item takes it, cuts it or refuses it is the item's reading; a refused text shows the
+    // item's value again when the edit ends.
     SettingsItem* owner = item();
-    std::string typed =
+    const std::string typed =
         owner != nullptr ? std::string(owner->storeUtf8Text(0, codePoints_)) : codePointsToUtf8(codePoints_);
-    // A free text keeps the whole characters that fit the item's limit; an item whose entry
-    // takes more (one that refuses longer texts rather than cut them) sees all of it.
-    const int32_t limit = std::max(text_->maxTextLength(), text_->entryLimit());
-    if (text_->isFreeText() && limit > 0)
-        typed = cutToBytes(typed, static_cast<size_t>(limit));
-    lastRefusal_ = text_->textRefusal(typed.c_str());
-    if (!lastRefusal_.empty()) {
-        showRefusal(lastRefusal_);
-        return;
-    }
-    showRefusal(std::string());
     text_->setFromText(typed.c_str(), 0);
-}
-
-void ValueEntryField::showRefusal(const std::string& text)
-{
-    HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr;
-    if (hint == nullptr)
-        return;
-    Widget* owner = hintOwner_ != nullptr ? hintOwner_ : this;
-    if (text.empty()) {
-        if (hint->owner() == owner) {
-            hint->setOwner(nullptr);
-            hint->setForcedShown(false);
-        }
-        return;
-    }
-    screen_->showRefusal(*owner, text);
 }
 
 void ValueEntryField::pointerMoved()

@@ -8,7 +8,6 @@
 #include "gui/controls/ControlMakers.h"
 #include "gui/controls/EnumActionButton.h"
 #include "gui/controls/EnumButtonList.h"
-#include "gui/controls/EnumIconButton.h"
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumDropDown.h"
 #include "gui/controls/EnumDropDownList.h"
@@ -521,7 +520,9 @@ class ReserveNotingList : public OptionListView {
 public:
     explicit ReserveNotingList(const GuiContext& context) : OptionListView(context, true, 0) {}
     void onGlyphReserveChanged() override { reported.push_back(glyphReserve()); }
+    void onRowsResized() override { ++resized; }
     std::vector<int32_t> reported;
+    int resized = 0;
 };
 
 // A rebuild starts its reserve from 0: even with the rows it had before, the placed rows'
@@ -537,6 +538,21 @@ TEST_F(DropDownTest, RebuildStartsTheGlyphReserveFromNothing)
     EXPECT_EQ(list.placeRows(choices), 0);
     EXPECT_EQ(list.reported, (std::vector<int32_t> {reserve, reserve}));
     EXPECT_EQ(list.glyphReserve(), reserve);
+}
+
+// The list's two hooks are the router's slots: a holder of the router alone (a drop-down's
+// option source) reaches them.
+TEST_F(DropDownTest, TheListsHooksAreTheRoutersSlots)
+{
+    ReserveNotingList list(context_);
+    list.placeRows({{"One", 1}});
+    list.reported.clear();
+    list.resized = 0;
+    OptionListView::Router& router = list;
+    router.labelWidthChanged();
+    router.widthsChanged();
+    EXPECT_EQ(list.reported, (std::vector<int32_t> {list.glyphReserve()}));
+    EXPECT_EQ(list.resized, 1);
 }
 
 // The reserve is the rows' layouts' own reservation, ellipsis room included: an eliding row whose
@@ -658,6 +674,57 @@ TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
     list->update();
     EXPECT_EQ(box->valueLabel().text(), "Alpha");
     EXPECT_EQ(box->headerValueLabel().text(), "Alpha");
+}
+
+// The option lists of the enum controls: a pick of the unknown row while the item holds its
+// unknown value is activated and executed as every other pick, and the held value stays.
+TEST_F(DropDownTest, ChoiceListPickOfTheUnknownRowActivatesAndExecutes)
+{
+    class HookedItem : public EnumItem {
+    public:
+        using EnumItem::EnumItem;
+        bool activateChoice(const int32_t& value) override
+        {
+            activated.push_back(value);
+            return EnumItem::activateChoice(value);
+        }
+        int32_t execute(int slot) override
+        {
+            executed.push_back(slot);
+            return 0;
+        }
+        std::vector<int32_t> activated;
+        std::vector<int> executed;
+    };
+    for (bool actionButton : {false, true}) {
+        SCOPED_TRACE(actionButton ? "action button" : "enum drop-down");
+        std::vector<OptionEntry> table = deviceTable();
+        HookedItem item(&host_, data_.get(), 9051, TYPE_ENUM, table.data(), true, static_cast<int32_t>(table.size()),
+                        10, 2, SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"), ItemLabels("Device|%s"),
+                        false);
+        item.setValue(item.valueForText(0, "USB Studio"));
+        ASSERT_TRUE(item.isUnknownActive());
+        WidgetPlacement placement;
+        placement.popupLayer = &root_;
+        EnumChoiceList* list = nullptr;
+        if (actionButton) {
+            auto button = std::make_unique<EnumActionButton>(context_, placement, &item);
+            list = dynamic_cast<EnumChoiceList*>(button->optionSource()->listOwner());
+            control_ = std::move(button);
+        } else {
+            auto box = std::make_unique<EnumDropDown>(context_, &item, true, placement);
+            list = box->optionList();
+            control_ = std::move(box);
+        }
+        ASSERT_NE(list, nullptr);
+        list->selectByValue(kUnknown);
+        item.activated.clear();
+        list->pick();
+        EXPECT_EQ(item.activated, std::vector<int32_t> {kUnknown});
+        EXPECT_EQ(item.executed, std::vector<int> {0});
+        EXPECT_TRUE(item.isUnknownActive()) << "the held value was lost";
+        control_.reset();
+    }
 }
 
 TEST_F(DropDownTest, CaptionsJoinTheCaptionRegionOfTheControls)
@@ -925,10 +992,10 @@ TEST_F(DropDownTest, FactoryChoosesTheControlByKindListFlagAndIconMode)
             got = "list";
         else if (dynamic_cast<EnumDropDown*>(made.get()) != nullptr)
             got = "drop-down";
-        else if (auto* button = dynamic_cast<EnumIconButton*>(made.get()); button != nullptr)
-            got = button->icon() != nullptr && button->icon()->codePoint() == 0xF0AE ? "icon button" : "no icon";
-        else if (dynamic_cast<EnumActionButton*>(made.get()) != nullptr)
-            got = "button";
+        else if (auto* button = dynamic_cast<EnumActionButton*>(made.get()); button != nullptr)
+            got = button->icon() == nullptr                  ? (button->caption() != nullptr ? "button" : "no face")
+                : button->icon()->codePoint() == 0xF0AE ? "icon button"
+                                                            : "no icon";
         EXPECT_EQ(got, c.control) << c.kind << (c.asList ? " list" : "") << (c.iconMode ? " icon" : "");
     }
 }
@@ -942,6 +1009,16 @@ TEST(EnumDropDownForms, AreOneBoxOverTheTypeOfTheirOptionList)
     EXPECT_TRUE((std::is_same_v<decltype(std::declval<EnumListDropDown&>().optionList()), EnumOptionList*>));
     EXPECT_TRUE((std::is_base_of_v<DropDown<EnumOptionList::Router>, EnumListDropDown>));
     EXPECT_FALSE((std::is_base_of_v<EnumDropDown, EnumListDropDown>));
+}
+
+// The action button is the face of its base and nothing more: both forms are its own public
+// constructors, and the list it owns is reached through its option source.
+TEST(EnumActionButtonForms, AreTwoConstructorsOfOneClassThatAddsNoFields)
+{
+    EXPECT_TRUE((std::is_constructible_v<EnumActionButton, const GuiContext&, const WidgetPlacement&, SettingsItem*>));
+    EXPECT_TRUE((std::is_constructible_v<EnumActionButton, const GuiContext&, const WidgetPlacement&, SettingsItem*,
+                                         int32_t, int32_t>));
+    EXPECT_EQ(sizeof(EnumActionButton), sizeof(EnumControlBase<OptionListView::Router>));
 }
 
 TEST_F(DropDownTest, ActionButtonKeepsItsFaceAndHighlightsNoRow)
@@ -986,7 +1063,7 @@ TEST_F(DropDownTest, ActionButtonsOfEitherFormHoldAButtonListThatSelectsTheCurre
         WidgetPlacement placement;
         placement.popupLayer = &root_;
         std::unique_ptr<EnumActionButton> button = c.iconForm
-            ? std::make_unique<EnumIconButton>(context_, placement, &item, 0, 0x41)
+            ? std::make_unique<EnumActionButton>(context_, placement, &item, 0, 0x41)
             : std::make_unique<EnumActionButton>(context_, placement, &item);
         auto* list = dynamic_cast<EnumButtonList*>(button->optionSource()->listOwner());
         ASSERT_NE(list, nullptr) << "the button's list is not a button list";

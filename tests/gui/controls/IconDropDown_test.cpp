@@ -3,7 +3,6 @@
 // accent while the control is marked), the caption's face, and the icon kept square.
 
 #include "gui/controls/EnumActionButton.h"
-#include "gui/controls/EnumIconButton.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
@@ -96,7 +95,7 @@ TEST_F(IconDropDownTest, TheBoxSitsInTheIconControlRegionAndItsPartsTakeTheIconC
         if (c.navigator)
             control = faceOf(std::make_unique<NavigatorEntry>(context_, placement(c.style), "Pages", 14, 0xF015));
         else if (c.iconForm)
-            control = faceOf(std::make_unique<EnumIconButton>(context_, placement(c.style), &item_, 14, 0xF0C9));
+            control = faceOf(std::make_unique<EnumActionButton>(context_, placement(c.style), &item_, 14, 0xF0C9));
         else
             control = faceOf(std::make_unique<EnumActionButton>(context_, placement(c.style), &item_));
         EXPECT_EQ(control->region(), context_.region(c.region));

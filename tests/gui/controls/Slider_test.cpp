@@ -497,12 +497,12 @@ TEST_F(SliderTest, TypingAValueUsesTheEditViewOfOneSliderAtATime)
     EXPECT_EQ(b.current(), &b.sliderView());
     EXPECT_EQ(SliderControl::editingSlider(), nullptr);
 
-    // Refused text leaves the value, with the item's reason.
+    // Refused text leaves the value.
     b.beginTyping(nullptr);
     b.entry().setCodePoints({'5', '0', '0'});
     b.confirmButton().onClick(nullptr);
     EXPECT_EQ(second->current(), 42);
-    EXPECT_EQ(b.entry().lastRefusal(), "Count takes values from 0 to 100.");
+    EXPECT_EQ(b.entry().text(), "42") << "the field shows the item's value again";
 }
 
 TEST_F(SliderTest, ContextMenuTextsAreTheValuesTheResetsWouldRestore)

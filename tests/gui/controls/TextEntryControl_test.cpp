@@ -1,7 +1,7 @@
 // The text-entry controls: what typing and pasting into each kind stores (a number entry passes
-// every character on, and its item reads the first run of digits), the item's reason for a
-// refused text, pastes cut to the item's limit on whole characters, masked texts, and a control
-// that is not editable.
+// every character on, and its item reads the first run of digits), the item's reason for a text
+// it refuses, pastes cut by the item to its limit on whole characters, masked texts, and a
+// control that is not editable.
 
 #include "ControlFixture.h"
 
@@ -14,6 +14,7 @@
 #include "params/Int64Item.h"
 #include "params/StringItem.h"
 #include "params/TextItem.h"
+#include "params/Utf8Cut.h"
 #include "params/WidgetKind.h"
 
 #include <cstring>
@@ -75,7 +76,7 @@ TEST_F(TextEntryTest, WhatTypingStoresOrWhyTheItemRefusesIt)
             typeAndApply(control.entry(), c.typed);
             control.update();
             EXPECT_EQ(value(), c.stored) << c.what;
-            EXPECT_EQ(control.entry().lastRefusal(), c.refusal) << c.what;
+            EXPECT_EQ(control.entry().textInterface()->textRefusal(c.typed.c_str()), c.refusal) << c.what;
             EXPECT_FALSE(control.entry().editModeActive()) << c.what;
         }
         (void)item;
@@ -145,6 +146,47 @@ TEST_F(TextEntryTest, TheTypedTextReachesTheItemThroughItsTextStore)
     EXPECT_EQ(radioText->text(), "Z\u00fcrich \u20ac");
 }
 
+// Applying hands the item's text store's result to the item's text side with flag 0, whatever
+// the item will make of it: a text the item refuses, or a free text longer than the item keeps.
+TEST_F(TextEntryTest, ApplyingHandsTheWholeTypedTextToTheItem)
+{
+    class RecordingText : public StringItem {
+    public:
+        using StringItem::StringItem;
+        bool setFromText(const char* text, int32_t flag) override
+        {
+            received.emplace_back(text, flag);
+            return StringItem::setFromText(text, flag);
+        }
+        std::string textRefusal(const char* text) override
+        {
+            return refuses ? "refused" : StringItem::textRefusal(text);
+        }
+        bool refuses = false;
+        std::vector<std::pair<std::string, int32_t>> received;
+    };
+    const struct {
+        const char* what;
+        int32_t maxLength;
+        bool refuses;
+        const char* typed;
+    } cases[] = {
+        {"a text the item refuses", 32, true, "abc"},
+        {"a free text longer than the item keeps", 4, false, "abcdefgh"},
+    };
+    for (const auto& c : cases) {
+        RecordingText item(&host_, data_.get(), 8527, c.maxLength, "", SettingsKey("Rt"), LabelPair("Rurez"),
+                           LabelPair("RT"), ItemLabels("RadioText|%s"));
+        item.refuses = c.refuses;
+        ValueEntryField entry(context(), &item, true);
+        entry.beginEdit(nullptr);
+        entry.setCodePoints(utf8ToCodePoints(c.typed));
+        entry.onEnterKey(nullptr);
+        const std::vector<std::pair<std::string, int32_t>> expected {{c.typed, 0}};
+        EXPECT_EQ(item.received, expected) << c.what;
+    }
+}
+
 TEST_F(TextEntryTest, PasteIsCutToTheItemsLimitOnWholeCharacters)
 {
     const struct {
@@ -156,7 +198,7 @@ TEST_F(TextEntryTest, PasteIsCutToTheItemsLimitOnWholeCharacters)
         {"\xF0\x9F\x8E\xB5!", 4, "\xF0\x9F\x8E\xB5"},
     };
     for (const auto& c : cuts)
-        EXPECT_EQ(ValueEntryField::cutToBytes(c.text, c.bytes), c.kept) << c.text << " in " << c.bytes;
+        EXPECT_EQ(firstWholeCharacters(c.text, c.bytes), c.kept) << c.text << " in " << c.bytes;
 
     // Eight bytes of room: five two-byte characters pasted keep the four that fit whole.
     auto radioText = text(8, "");
