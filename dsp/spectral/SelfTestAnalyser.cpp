@@ -200,11 +200,7 @@ void SelfTestAnalyser::advance(int32_t path, int32_t step, float seconds)
     if (++cursorPosition[path] < script[cursorEntry[path]].count)
         return;
     // The end of an entry: what the report holds goes to the file.
-    if (SelfTestEventQueue* events = reportEvents()) {
-        SelfTestEvent event;
-        event.kind = SelfTestEvent::Kind::Flush;
-        events->push(event);
-    }
+    flushReport();
     const int32_t next = cursorEntry[path] + 1;
     if (next >= kScriptEntries || script[next].count == 0) {
         cursorEntry[path] = 0;

@@ -205,6 +205,12 @@ public:
     // Windows measured since the last restart.
     int32_t windowsMeasured() const { return windows_; }
 
+    // Has what the report holds written out: hands the flush to the report writer, which appends
+    // the report's text to its file on its own thread (SelfTestReport::flushReport), since the
+    // threads that run this object do no file I/O. Nothing without a report queue. Either half's
+    // thread; no heap call.
+    void flushReport();
+
     // Whether a run is open: its opening entry was heard, its closing one not yet, and it was
     // not cut short. Any thread.
     bool runOpen() const { return runOpen_.load(std::memory_order_acquire); }
