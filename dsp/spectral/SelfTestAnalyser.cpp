@@ -69,10 +69,10 @@ void SelfTestAnalyser::reset()
     // The report's texts are the report writer's, on its own thread, where the report's file is
     // named, formatted and written, so that no thread of the chain touches a file or formats
     // text. The two values the record keeps before the report's text are the analyser's and go
-    // to 0 here; the reset event then has the writer empty the path, the text and its two further
-    // texts in that order (SelfTestReport::reset), and the writer takes it before any event
-    // pushed after this reset. The chain step's maker has the writer take it before the object is
-    // handed on (SelfTest::makeParts).
+    // to 0 here; the reset event then has the writer empty the path, the text and the path the
+    // logged lines' file was opened under, in that order (SelfTestReport::reset), and the writer
+    // takes it before any event pushed after this reset. The chain step's maker has the writer
+    // take it before the object is handed on (SelfTest::makeParts).
     reportValues[0] = 0;
     reportValues[1] = 0;
     if (SelfTestEventQueue* events = reportEvents()) {
@@ -200,11 +200,7 @@ void SelfTestAnalyser::advance(int32_t path, int32_t step, float seconds)
     if (++cursorPosition[path] < script[cursorEntry[path]].count)
         return;
     // The end of an entry: what the report holds goes to the file.
-    if (SelfTestEventQueue* events = reportEvents()) {
-        SelfTestEvent event;
-        event.kind = SelfTestEvent::Kind::Flush;
-        events->push(event);
-    }
+    flushReport();
     const int32_t next = cursorEntry[path] + 1;
     if (next >= kScriptEntries || script[next].count == 0) {
         cursorEntry[path] = 0;

@@ -49,10 +49,14 @@ struct SelfTestEvent {
 
 // A bounded queue of self-test events from several audio threads (the collect thread and the
 // chain threads) to one report writer off the audio path. push and pop never allocate, lock or
-// wait; a full queue drops the event and counts it.
+// wait; a full queue drops the event and counts it, and the writer tells the count in the report.
 class SelfTestEventQueue {
 public:
-    static constexpr uint32_t kCapacity = 1024;
+    // Room for every event of a whole run, so that a writer held up (a slow or hung disk) for as
+    // long as the run lasts loses nothing of it: the check measures at most one window per half
+    // window, and at 384 kHz, where the window is at its longest (2^16 frames), that is under
+    // 12 a second; over the 272.5 s of a run, about 3200, with a few events per step besides.
+    static constexpr uint32_t kCapacity = 4096;
 
     SelfTestEventQueue()
     {

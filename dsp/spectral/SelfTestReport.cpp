@@ -1,11 +1,9 @@
 #include "dsp/spectral/SelfTestReport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <time.h>
 
 #include "core/MessageChannel.h"
@@ -27,18 +25,8 @@ std::tm localTime(std::time_t t)
     return local;
 }
 
-// The text a file already holds (empty when it does not exist, cannot be read or is a link:
-// a planted link must not carry another file's text into the report).
-std::string existingContent(const std::string& path)
-{
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error))
-        return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A new report file gets the usual permissions, narrowed by the process's umask.
+constexpr unsigned kReportFileMode = 0666;
 
 }  // namespace
 
@@ -120,7 +108,7 @@ void SelfTestReport::cutShort(int32_t reason)
         break;
     }
     reportText_ += line;
-    writeOut();
+    flushReport();
 }
 
 void SelfTestReport::appendMeasurementLine(int32_t count, const float* frequency, const float* fundamental,
@@ -144,27 +132,28 @@ void SelfTestReport::appendMeasurementLine(int32_t count, const float* frequency
     settings.loggedLines.fetch_add(1, std::memory_order_relaxed);
 
     const std::tm t = localTime(now);
-    char part[64];
-    std::snprintf(part, sizeof part, "%04d/%02d/%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+    char* const part = formatBuffer_;
+    constexpr std::size_t kPart = sizeof formatBuffer_;
+    std::snprintf(part, kPart, "%04d/%02d/%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min, t.tm_sec);
     std::string line = part;
     std::string header = "TT";
     for (int32_t j = 0; j < count; ++j) {
-        std::snprintf(part, sizeof part, "%9.1f", static_cast<double>(frequency[j]));
+        std::snprintf(part, kPart, "%9.1f", static_cast<double>(frequency[j]));
         line += part;
-        std::snprintf(part, sizeof part, "   Freq %d", j + 1);
+        std::snprintf(part, kPart, "   Freq %d", j + 1);
         header += part;
     }
     for (int32_t j = 0; j < count; ++j) {
-        std::snprintf(part, sizeof part, "%10.6f%%", static_cast<double>(distortion[j]));
+        std::snprintf(part, kPart, "%10.6f%%", static_cast<double>(distortion[j]));
         line += part;
-        std::snprintf(part, sizeof part, "  HARMDIS %d", j + 1);
+        std::snprintf(part, kPart, "  HARMDIS %d", j + 1);
         header += part;
     }
     for (int32_t j = 0; j < count; ++j) {
-        std::snprintf(part, sizeof part, "%10.2f", static_cast<double>(peak[j]));
+        std::snprintf(part, kPart, "%10.2f", static_cast<double>(peak[j]));
         line += part;
-        std::snprintf(part, sizeof part, "    Peak %d", j + 1);
+        std::snprintf(part, kPart, "    Peak %d", j + 1);
         header += part;
     }
     if (!headerWritten_) {
@@ -176,16 +165,16 @@ void SelfTestReport::appendMeasurementLine(int32_t count, const float* frequency
     reportText_ += line;
     reportText_ += "\n";
 
-    // The file is tried again only when the report moves to a new file; until then the flushes
-    // write the kept lines.
+    // The file is opened again only when the report moves to a new file; until then the
+    // flushes, which open it each time, write the kept lines.
     if (logPath_ != reportPath_) {
         logPath_ = reportPath_;
-        logOpen_ = true;
+        logFile_.close();
+        if (!logFile_.open(reportPath_.c_str(), kReportFileMode))
+            tellFailed(errno);
     }
-    if (logOpen_ && deferWrites_)
-        writePending_ = true;
-    else if (logOpen_)
-        logOpen_ = writeOut();
+    if (logFile_.isOpen())
+        writeText(logFile_);
 }
 
 void SelfTestReport::addToDistortionTable(int32_t count, const float* frequency, const float* fundamental,
@@ -232,61 +221,63 @@ void SelfTestReport::flushReport()
 {
     if (reportPath_.empty())
         return;
-    printDistortionTable();
-    writeOut();
+    OsAppendFile file;
+    if (!file.open(reportPath_.c_str(), kReportFileMode)) {
+        tellFailed(errno);
+        return;
+    }
+    writeText(file);
 }
 
 void SelfTestReport::reset()
 {
-    // Lines logged earlier in this drain go to their file before the text is emptied.
-    writePendingLines();
-    // The texts in the record's order: the path, the text, then the path the logged lines went
-    // to and the path whose content is known (with that content), so the next report's first
-    // line opens its file afresh and its first write reads what the file holds.
+    // The texts in the record's order. The logged lines' file stays open until a line is logged
+    // under another path; the emptied path makes the next report's first line open its file
+    // afresh, also under the same name.
     reportPath_.clear();
     reportText_.clear();
     logPath_.clear();
-    contentPath_.clear();
-    written_.clear();
     step_ = 0;
     table_[0] = TableColumn{};
     table_[1] = TableColumn{};
 }
 
-bool SelfTestReport::writeOut()
+bool SelfTestReport::writeText(OsAppendFile& file)
 {
-    // The file keeps what earlier writes (or an earlier report of the same minute) put in it;
-    // the new text goes after it.
-    if (contentPath_ != reportPath_) {
-        written_ = existingContent(reportPath_);
-        contentPath_ = reportPath_;
-    }
-    std::string content = written_ + reportText_;
-    std::string reason;
-    if (!file_writeSynced(reportPath_, content, kFileModeFromUmask, reason)) {
-        // The report writers themselves would say nothing here, and the failure would stay
-        // silent: a run whose report never appears reads as a sequence that never reached the
-        // input. So a report that cannot be written (an output folder that is not there) is told
-        // through the message channel, once per report file; the text is kept and every later
-        // flush tries again.
-        if (failedPath_ != reportPath_) {
-            failedPath_ = reportPath_;
-            const std::string text = "The self-test report could not be written to " + reportPath_ + ": " + reason + ".";
-            post_warning_message(text.c_str());
-        }
+    if (!file.write(reportText_.data(), reportText_.size())) {
+        tellFailed(errno);
         return false;
     }
-    if (!failedPath_.empty()) {
-        // The failure told before is no longer true.
-        if (failedPath_ == reportPath_) {
-            const std::string text = "The self-test report was written to " + reportPath_ + ".";
-            post_notice_message(text.c_str());
-        }
-        failedPath_.clear();
-    }
-    written_ = std::move(content);
+    tellWritten();
     reportText_.clear();
     return true;
+}
+
+// Mend of a fault: the report writers themselves would say nothing when the file cannot be
+// written, and a run whose report never appears would read as a sequence that never reached the
+// input - a failure taken for success. So a report that cannot be written (an output folder that
+// is not there) is told through the message channel, once per report file; the text is kept and
+// every later flush tries again.
+void SelfTestReport::tellFailed(int error)
+{
+    if (failedPath_ == reportPath_)
+        return;
+    failedPath_ = reportPath_;
+    const std::string text =
+        "The self-test report could not be written to " + reportPath_ + ": " + file_writeFailure(reportPath_, error) + ".";
+    post_warning_message(text.c_str());
+}
+
+// The failure told before is no longer true once its file takes a write.
+void SelfTestReport::tellWritten()
+{
+    if (failedPath_.empty())
+        return;
+    if (failedPath_ == reportPath_) {
+        const std::string text = "The self-test report was written to " + reportPath_ + ".";
+        post_notice_message(text.c_str());
+    }
+    failedPath_.clear();
 }
 
 void SelfTestReport::handle(const SelfTestEvent& event, SelfTestSettings& settings)
@@ -307,6 +298,10 @@ void SelfTestReport::handle(const SelfTestEvent& event, SelfTestSettings& settin
         addToDistortionTable(event.count, event.frequency, event.fundamental, event.peak, event.harmonics, settings);
         break;
     case SelfTestEvent::Kind::StepEnd:
+        // The step's test signal has ended: its table is complete.
+        printDistortionTable();
+        flushReport();
+        break;
     case SelfTestEvent::Kind::Flush:
         flushReport();
         break;
@@ -328,17 +323,27 @@ void SelfTestReport::handle(const SelfTestEvent& event, SelfTestSettings& settin
 
 void SelfTestReport::drain(SelfTestEventQueue& queue, SelfTestSettings& settings)
 {
-    deferWrites_ = true;
     SelfTestEvent event;
     while (queue.pop(event))
         handle(event, settings);
-    deferWrites_ = false;
-    writePendingLines();
+    const uint32_t dropped = queue.dropped();
+    if (dropped != droppedTold_) {
+        tellDropped(dropped - droppedTold_);
+        droppedTold_ = dropped;
+    }
 }
 
-void SelfTestReport::writePendingLines()
+// Mend of a fault: a queue that is full (a writer held up for longer than a whole run, see
+// SelfTestEventQueue::kCapacity) drops what the measuring threads hand it, and the report would
+// read as complete without the lines that were lost. The report says how many were lost where
+// the writer found out.
+void SelfTestReport::tellDropped(uint32_t dropped)
 {
-    if (writePending_ && logOpen_ && logPath_ == reportPath_)
-        logOpen_ = writeOut();
-    writePending_ = false;
+    if (reportPath_.empty())
+        startReport(std::time(nullptr));
+    std::snprintf(formatBuffer_, sizeof formatBuffer_, "%u", dropped);
+    reportText_ += "\nLost: ";
+    reportText_ += formatBuffer_;
+    reportText_ += " measurements and steps of the test did not reach this report (its writer fell behind).\n";
+    flushReport();
 }

@@ -4,19 +4,25 @@
 #include <ctime>
 #include <string>
 
+#include "platform/OsFiles.h"
+
 class SelfTestEventQueue;
 struct SelfTestEvent;
 struct SelfTestSettings;
 
 // The self-test's report file, "SelfTest_%04d-%02d-%02d_%02d-%02d.txt" (local time of its
 // start) in the output folder. Measured blocks whose harmonic distortion exceeds the threshold
-// become time-stamped lines under a column header per test step; the text goes to the file as
-// soon as it can, and text that could not be written is kept for the next write. A failed write
-// is told once per report file through the message channel, and a later write that works says so.
+// become time-stamped lines under a column header per test step. A logged line goes to the file
+// at once through the report file kept open in append mode; the rest of the text goes at each
+// flush, which opens the file in append mode by itself. Both only ever add to the end of the
+// file, so it keeps the order the text was made in, and text that could not be written is kept
+// for the next write. A failed write is told once per report file through the message channel,
+// and a later write that works says so.
 //
-// Runs off the audio path, on the thread that drains the self-test's event queue: it formats
-// text, reads the clock and writes the file (through the platform's file layer). Not
-// thread-safe; one writer thread.
+// These are the self-test object's report texts and file. They are kept here, with the writer,
+// because the chain threads that measure do no file I/O and format no text: their findings come
+// through the self-test's event queue, and this runs on the thread that drains it (it formats
+// text, reads the clock and writes the file). Not thread-safe; one writer thread.
 class SelfTestReport {
 public:
     // The rule under each column header: 79 dashes between two line breaks.
@@ -54,26 +60,28 @@ public:
                               const float* harmonics, const SelfTestSettings& settings);
 
     // Appends the step's distortion table to the text, a header, the rule and one row per
-    // channel, and empties it. Nothing when no block went into it.
+    // channel, and empties it. Nothing when no block went into it. At the end of a step's test
+    // signal, at the start of the next step and when a run is cut short.
     void printDistortionTable();
 
     // The distortion table's column header; each title is as wide as the values under it.
     static const char* const kTableHeader;
 
-    // Prints the distortion table, then writes whatever text has accumulated to the report file
-    // and empties it; keeps it when the file cannot be written. Nothing happens before a report
-    // exists.
+    // Opens the report file in append mode, writes whatever text has accumulated, closes the
+    // file and empties the text; keeps the text when the file cannot be opened or written.
+    // Nothing happens before a report exists. Does not touch the file the logged lines go to.
     void flushReport();
 
     // The run ended before its last step, for reason: a line saying so and why goes under the
     // step heard last, and the text is written out. Nothing before a report exists.
     void cutShort(int32_t reason);
 
-    // Empties the report path, the text, the path of the logged lines and the path whose content
-    // is known, in that order: the next line starts a new report.
+    // Empties the report path, the text and the path of the logged lines, in that order: the
+    // next line starts a new report and opens its file afresh.
     void reset();
 
-    // Handles every queued event: steps, measurements, flushes and resets. The writer's thread.
+    // Handles every queued event: steps, measurements, flushes and resets. Events the queue had
+    // to drop since the last drain are told in the report. The writer's thread.
     void drain(SelfTestEventQueue& queue, SelfTestSettings& settings);
 
     const std::string& reportPath() const { return reportPath_; }
@@ -82,25 +90,32 @@ public:
 
 private:
     void handle(const SelfTestEvent& event, SelfTestSettings& settings);
-    bool writeOut();
-    // Writes the lines logged while writes were deferred, when their file can still be written.
-    void writePendingLines();
+    // Writes the text to file and empties it; keeps it and tells the failure when the write fails.
+    bool writeText(OsAppendFile& file);
+    // A write of the report file failed with error (an errno), or worked.
+    void tellFailed(int error);
+    void tellWritten();
+    // A line in the report for the events the queue dropped since the last look.
+    void tellDropped(uint32_t dropped);
 
     std::string outputFolder_;
     bool usesDefaultFolder_ = false;
+    // The report state, in its order: the report file's path and the text not yet written to it,
+    // the path the logged lines' file was opened under and that file (open in append mode; not
+    // open when it could not be opened), whether the current step's column header is in the
+    // text, and the scratch for one formatted number or column title.
     std::string reportPath_;
     std::string reportText_;
-    // The report file that line logging writes to, and whether it could be written.
     std::string logPath_;
-    bool logOpen_ = false;
-    // What the file at contentPath_ holds: everything written to it so far.
-    std::string contentPath_;
-    std::string written_;
+    OsAppendFile logFile_;
     bool headerWritten_ = false;
+    char formatBuffer_[64] = {};
     // The step begun last (0: none yet).
     int32_t step_ = 0;
     // The report file whose failed write was told last (empty: none, or it was written since).
     std::string failedPath_;
+    // The queue's drop count as the report last told it.
+    uint32_t droppedTold_ = 0;
     // The current step's distortion table, per channel.
     struct TableColumn {
         int32_t blocks = 0;
@@ -111,8 +126,4 @@ private:
         float peak = 0.0f;
     };
     TableColumn table_[2];
-    // While a drain runs, logged lines are written once at its end rather than one by one (each
-    // write rewrites and syncs the whole file), and before anything that empties the text.
-    bool deferWrites_ = false;
-    bool writePending_ = false;
 };

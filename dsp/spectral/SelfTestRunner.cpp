@@ -393,7 +393,7 @@ void SelfTestRunner::follow(bool silent, int32_t count)
         // before the one and goes out after the other.
         phase_ = Phase::WaitIdent;
         if (heardEntry_ == kClearEntry) {
-            pushStepEvent(SelfTestEvent::Kind::Flush);
+            flushReport();
             pushStepEvent(SelfTestEvent::Kind::Reset);
         }
         pushStepEvent(SelfTestEvent::Kind::StepStart);
@@ -401,7 +401,7 @@ void SelfTestRunner::follow(bool silent, int32_t count)
             runOpen_.store(true, std::memory_order_release);
         if (heardEntry_ == kExportEntry) {
             runOpen_.store(false, std::memory_order_release);
-            pushStepEvent(SelfTestEvent::Kind::Flush);
+            flushReport();
         }
         return;
     case Phase::WaitTest:
@@ -553,6 +553,15 @@ void SelfTestRunner::measure(int64_t end, const SelfTestSignal* signal)
             last_.fundamental[ch] = last_.fundamental[1 - ch];
             last_.harmonics[ch] = last_.fundamental[1 - ch];
         }
+}
+
+void SelfTestRunner::flushReport()
+{
+    if (events_ == nullptr)
+        return;
+    SelfTestEvent event;
+    event.kind = SelfTestEvent::Kind::Flush;
+    events_->push(event);
 }
 
 void SelfTestRunner::pushStepEvent(SelfTestEvent::Kind kind)

@@ -69,10 +69,12 @@ struct StftGeometry;
 // runs before the object is handed to either thread; both hand their report events to one queue
 // that any thread may push to. So no field is written by one thread while the other reads it.
 //
-// The report's texts (its path, its text, the lines) are not kept here but by the report writer
-// (SelfTestReport, on a thread of its own, cleared by the reset event that starts each run): the
-// report is formatted and its file opened and written there, so that no audio thread formats
-// text or opens a file. The check follows the sequence by ear rather than by the sender's
+// The report's state (its path, its text, the path and the open file of the logged lines, the
+// header flag and the formatting scratch) is not kept here but by the report writer
+// (SelfTestReport, on a thread of its own, cleared by the reset event that starts each run), and
+// its two writers, appendMeasurementLine and flushReport, are the report writer's: the chain and
+// collect threads that run this object do no file I/O and format no text, so the report is
+// formatted and its file opened and written there, from what this object queues. The check follows the sequence by ear rather than by the sender's
 // position, as the sender may be another instance or another computer.
 class SelfTestRunner : public FftFrameBlock {
 public:
@@ -202,6 +204,12 @@ public:
     int32_t step() const { return step_; }
     // Windows measured since the last restart.
     int32_t windowsMeasured() const { return windows_; }
+
+    // Has what the report holds written out: hands the flush to the report writer, which appends
+    // the report's text to its file on its own thread (SelfTestReport::flushReport), since the
+    // threads that run this object do no file I/O. Nothing without a report queue. Either half's
+    // thread; no heap call.
+    void flushReport();
 
     // Whether a run is open: its opening entry was heard, its closing one not yet, and it was
     // not cut short. Any thread.

@@ -133,6 +133,9 @@ inline void SpectralBigfBlock::updateWindowsBody(const StftGeometry& geometry)
     builtOverlapLength_ = A;
     rebuildRequested_ = false;
 
+    // Mend of a fault: a geometry the tables cannot hold (a frame above the capacity, an overlap
+    // or tail outside the frame) would have the rebuild write past them. It is refused and told
+    // on the run-time check log, and the block stays not ready, so no reader takes its tables.
     const bool fits = geometryFits(N, A, B);
     ready_ = fits;
     assert_log(fits, "SpectralBigfBlock::updateWindows: 0 <= tail, overlap <= frameLength <= capacity");

@@ -1020,6 +1020,8 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
     const bool check = settings.check.load(std::memory_order_relaxed);
     SelfTestRunner* runner = selfTestRunner_.load(std::memory_order_acquire);
     if (runner == nullptr) {
+        // The first need of the self-test: the object is made on the slot set-up thread, since
+        // making it allocates and this chain thread must not (buildSelfTestParts).
         if ((check || settings.send.load(std::memory_order_relaxed))
             && !selfTestRequested_.exchange(true, std::memory_order_acq_rel))
             setupWake_.set();

@@ -543,7 +543,9 @@ private:
     // The self-test's step of the block when a self-test is attached: the request of its parts
     // on its first need, then the check of the block's input (stages 2 and 3).
     void checkSelfTest(int slot, const BlockConfiguration& config, const ChainWorker& worker);
-    // Makes the self-test's parts the chain step asked for (the slot set-up thread).
+    // Makes the self-test's parts the chain step asked for, on the slot set-up thread: making
+    // them allocates, and the chain threads never do, so the chain step only asks and wakes that
+    // thread, and its blocks run without a self-test until the parts are published.
     void buildSelfTestParts();
     // Keeps the stage ring, the launcher and the collect step going after a block failed.
     void releaseFailedBlock(int slot, bool threaded);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "core/MessageChannel.h"
 #include "dsp/spectral/SelfTestEventQueue.h"
+#include "dsp/spectral/SelfTestRunner.h"
 #include "dsp/spectral/SelfTestSettings.h"
 
 namespace {
@@ -243,6 +245,81 @@ TEST_F(SelfTestReportTest, AReportThatCannotBeWrittenIsToldOnce)
     EXPECT_EQ(channel.kind(), MessageChannel::KIND_NONE) << "a write after a write is no news";
 }
 
+// Both writers add at the end of the file as it is now: what another writer put there meanwhile
+// stays, before the lines that follow it.
+TEST_F(SelfTestReportTest, WritesGoAfterWhatTheFileHoldsNow)
+{
+    SelfTestReport report(folder.string());
+    report.beginStep(2);
+    line(report, 0.5f);
+    {
+        std::ofstream other(report.reportPath(), std::ios::app);
+        other << "a note of another writer\n";
+    }
+    line(report, 0.7f);
+    report.beginStep(3);
+    report.flushReport();
+    const std::string text = read(report.reportPath());
+    const std::size_t note = text.find("a note of another writer\n");
+    ASSERT_NE(note, std::string::npos) << text;
+    EXPECT_LT(text.find("50.000000%"), note);
+    EXPECT_LT(note, text.find("70.000000%"));
+    EXPECT_LT(text.find("70.000000%"), text.find("Step 3: "));
+}
+
+// The distortion table of a step holds the whole step: a flush while the step's signal still
+// plays (the sender's entry ending before the check hears its end) writes no table; the end of
+// the step writes it, once.
+TEST_F(SelfTestReportTest, TheDistortionTableWaitsForTheEndOfItsStep)
+{
+    SelfTestEventQueue queue;
+    SelfTestReport report(folder.string());
+    SelfTestEvent measured = event(SelfTestEvent::Kind::TableMeasurement);
+    measured.count = 1;
+    measured.frequency[0] = 1000.0f;
+    measured.fundamental[0] = 1.0f;
+    measured.harmonics[0] = 0.005f;
+    measured.peak[0] = 100.0f;
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::StepStart, 2)));
+    ASSERT_TRUE(queue.push(measured));
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::Flush)));
+    ASSERT_TRUE(queue.push(measured));
+    report.drain(queue, settings);
+    EXPECT_EQ(read(report.reportPath()).find(SelfTestReport::kTableHeader), std::string::npos);
+
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::StepEnd)));
+    report.drain(queue, settings);
+    const std::string text = read(report.reportPath());
+    const std::size_t table = text.find(SelfTestReport::kTableHeader);
+    ASSERT_NE(table, std::string::npos) << text;
+    EXPECT_EQ(table, text.rfind(SelfTestReport::kTableHeader)) << "one table";
+    EXPECT_NE(text.find("      1       2   1000.0"), std::string::npos) << "both blocks in it:\n" << text;
+}
+
+// Events the full queue had to drop are not lost without a word: the report says how many.
+TEST_F(SelfTestReportTest, EventsTheQueueDroppedAreToldInTheReport)
+{
+    SelfTestEventQueue queue;
+    SelfTestReport report(folder.string());
+    ASSERT_TRUE(queue.push(event(SelfTestEvent::Kind::StepStart, 2)));
+    SelfTestEvent measured = event(SelfTestEvent::Kind::Measurement);
+    measured.count = 1;
+    measured.fundamental[0] = 1.0f;
+    for (uint32_t i = 0; i < SelfTestEventQueue::kCapacity + 2; ++i)
+        queue.push(measured);
+    const uint32_t dropped = queue.dropped();
+    ASSERT_GT(dropped, 0u);
+    report.drain(queue, settings);
+    const std::string text = read(report.reportPath());
+    EXPECT_NE(text.find("\nLost: " + std::to_string(dropped) + " measurements and steps of the test did not reach this report"),
+              std::string::npos)
+        << text;
+
+    // Told once: a later drain with nothing new dropped adds nothing.
+    report.drain(queue, settings);
+    EXPECT_EQ(read(report.reportPath()), text);
+}
+
 TEST_F(SelfTestReportTest, FlushWithoutAReportKeepsTheText)
 {
     SelfTestReport report(folder.string());
@@ -390,6 +467,28 @@ TEST(SelfTestEventQueue, FullQueueDropsAndCounts)
     }
     EXPECT_FALSE(queue.pop(out));
     EXPECT_TRUE(queue.push(event));
+}
+
+// A whole run's events fit in the queue, so a writer held up for as long as a run lasts loses
+// none of them: the run's measured windows (one per half window at the longest window, at the
+// highest rate) and a few events for each of its steps.
+TEST(SelfTestEventQueue, HoldsAWholeRunAtTheHighestRate)
+{
+    SelfTestRunner::ScriptEntry script[SelfTestRunner::kScriptEntries];
+    float durations[SelfTestRunner::kStepCodes];
+    SelfTestRunner::loadProgramme(script, durations);
+    double seconds = 0.0;
+    int32_t steps = 0;
+    for (int32_t e = 1; e < SelfTestRunner::kScriptEntries; ++e)
+        for (int32_t p = 0; p < script[e].count; ++p) {
+            seconds += durations[script[e].steps[p]];
+            ++steps;
+        }
+    ASSERT_DOUBLE_EQ(seconds, 272.5);
+    const float rate = 384000.0f;
+    const double halfWindow = static_cast<double>(1 << (SelfTestRunner::windowOrder(rate) - 1));
+    const double events = std::ceil(seconds * rate / halfWindow) + 4.0 * steps;
+    EXPECT_GE(static_cast<double>(SelfTestEventQueue::kCapacity), events);
 }
 
 }  // namespace

@@ -191,6 +191,18 @@ TEST_F(SelfTestTest, WholeScriptPlaysInAudioTimeAndEnds)
     EXPECT_TRUE(send(1)) << "each path keeps its own place";
 }
 
+// The object's flush hands the report to its writer: one flush event in the report queue, and
+// nothing without a queue.
+TEST_F(SelfTestTest, TheObjectsFlushIsQueuedForTheReportWriter)
+{
+    sender.flushReport();
+    checker.flushReport();
+    EXPECT_EQ(drainCount(SelfTestEvent::Kind::Flush), 2);
+    SelfTestAnalyser alone{&settings, nullptr};
+    alone.flushReport();
+    EXPECT_EQ(drainCount(SelfTestEvent::Kind::Flush), 0);
+}
+
 TEST_F(SelfTestTest, EntryTwoSilenceIdentificationToneAndTestTone)
 {
     sender.cursorEntry[0] = 2;
