@@ -750,6 +750,9 @@ bool AudioRoad::ioEnabled(int kind) const
     const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     if (p == nullptr || kind < 0 || kind >= IoHub::kKinds)
         return false;
+    // Every kind's flag follows the I/O's requested enable flag. The Input has no switch of its
+    // own: the engine's I/O configuration always asks for it (ioSettingsFrom), so its flag is
+    // always set, whatever the hub's entry of the kind (which no commit writes) holds.
     if (kind == kKindInput)
         return true;
     return const_cast<InstanceProcessor*>(p)->ioHub().connectionEnabled[kind].load(std::memory_order_relaxed);

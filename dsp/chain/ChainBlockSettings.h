@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/chain/BlockConfig.h"
+#include "dsp/chain/BlockConfigA.h"
 #include "dsp/chain/LowpassSettings.h"
 
 // The configuration a chain body reads for one block. The per-block configuration snapshot
@@ -83,8 +84,11 @@ struct ChainBlockSettings {
     // body hands the running slot's byte to the chain). Framework B's snapshot clears them every
     // block; framework A's capture sets them all, for each of its workers.
     bool slotSkip[7] = {};
-    // The block configuration of the set-up step that published these settings. The chain reads
-    // the facts it shares with this record (processingOff, cutoff2Used, cutoff3Used, levelOffset)
-    // from its own fields, which are the block's copy of them.
+    // The block configuration that published these settings: framework B's set-up step writes
+    // its record (blockConfig), framework A's capture its own (blockConfigA); each framework's
+    // chain context carries the record of its framework, and the other keeps its start values.
+    // The chain reads the facts it shares with the record (processingOff, cutoff2Used,
+    // cutoff3Used, levelOffset) from its own fields, which are the block's copy of them.
     BlockConfig blockConfig;
+    BlockConfigA blockConfigA;
 };

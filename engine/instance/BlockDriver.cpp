@@ -1,6 +1,7 @@
 #include "engine/instance/BlockDriver.h"
 
 #include "dsp/chain/BlockConfig.h"
+#include "dsp/chain/BlockConfigA.h"
 #include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
@@ -451,7 +452,8 @@ void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig&
     context.fmRingRequests[1].store(out.outputModeFlag, std::memory_order_relaxed);
 }
 
-void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan& plan, BlockConfig& out,
+template <class Record>
+void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan& plan, Record& out,
                                   int32_t geometryOrder)
 {
     const ModeFlags& m = processor.modeFields;
@@ -639,6 +641,11 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     out.captureFilling = static_cast<uint32_t>(processor.captureProgress.load(std::memory_order_relaxed))
         < static_cast<uint32_t>(processor.captureLength.load(std::memory_order_relaxed));
 }
+
+// Framework B's set-up step and framework A's capture.
+template void BlockDriver::fillBlockConfig<BlockConfig>(InstanceProcessor&, const BlockPlan&, BlockConfig&, int32_t);
+template void BlockDriver::fillBlockConfig<BlockConfigA>(InstanceProcessor&, const BlockPlan&, BlockConfigA&,
+                                                         int32_t);
 
 void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float rate, bool setUp, int32_t channel,
                            float tag)

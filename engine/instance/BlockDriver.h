@@ -72,11 +72,13 @@ public:
     void snapshotBlockConfig(InstanceProcessor& processor, BlockConfig& out, const StftGeometry& geometry,
                              int32_t unusedA, int32_t unusedB) const;
     // The member rules behind that snapshot, from a given plan and a block order in place of the
-    // geometry: framework A's capture (snapshotChainSettingsA) runs them with the last set-up's
-    // plan and order 0 before it lays its own fixed values on top, so both records tell the same
-    // state the same way. Writes setupFactorSelect and the block factors (blockFactorA..C) as the
-    // snapshot does.
-    static void fillBlockConfig(InstanceProcessor& processor, const BlockPlan& plan, BlockConfig& out,
+    // geometry, for either framework's record (BlockConfig or BlockConfigA; its cleared flags
+    // all 0): framework A's capture (InstanceProcessor::snapshotBlockConfigA) runs them with the
+    // last set-up's plan and order 0 before it lays its own fixed values on top, so both records
+    // tell the same state the same way. Writes setupFactorSelect and the block factors
+    // (blockFactorA..C) as the snapshot does.
+    template <class Record>
+    static void fillBlockConfig(InstanceProcessor& processor, const BlockPlan& plan, Record& out,
                                 int32_t geometryOrder);
 
     // The output switches framework B's output stage reads (FM, normal and streaming outputs)

@@ -1,8 +1,8 @@
 #include "engine/instance/ChainSnapshot.h"
 
+#include "dsp/chain/BlockConfig.h"
+#include "dsp/chain/BlockConfigA.h"
 #include "dsp/chain/LowpassSettings.h"
-#include "engine/framework/FrameworkA.h"
-#include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/InstanceProcessor.h"
 
@@ -54,12 +54,15 @@ ChainCapturePoints chainCapturePoints(bool captureWanted, bool prEtcForm, int32_
     return points;
 }
 
-ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, const BlockConfig& config)
+namespace {
+
+// The chain settings both frameworks make alike, from either framework's block configuration
+// (the members they share).
+ChainContext::ChainSettings chainSettingsFrom(const InstanceProcessor& p, const BlockConfigMembers& config)
 {
     // The chain reads these once per block; each comes from the setting that names it, or from
     // the block configuration where that already holds the fact.
     ChainContext::ChainSettings s;
-    s.blockConfig = config;
     const ProcessorSettings& settings = p.blockSettings();
     const InstanceProcessingSetupB& setupB = const_cast<InstanceProcessor&>(p).setupB();
     const LowpassSettings& lowpass = setupB.lowpassSettings;
@@ -184,56 +187,19 @@ ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, co
     return s;
 }
 
-ChainContext::ChainSettings snapshotChainSettingsA(InstanceProcessor& p, const BlockPlan& plan)
+} // namespace
+
+ChainContext::ChainSettings snapshotChainSettings(const InstanceProcessor& p, const BlockConfig& config)
 {
-    // Every member as framework B's snapshot makes it from the same state; the capture has no
-    // geometry of its own, so nothing follows a block order.
-    BlockConfig config;
-    BlockDriver::fillBlockConfig(p, plan, config, 0);
-    // Framework A's own values on top, whatever the processor's state: its three cleared flags
-    // set, one block at a time, none of the spectral, long-block, level-set or paired stages of
-    // framework B's chain, no rate correction at unity control ratio, no linked stage, ratio
-    // control, armed display or high path of its own, the stage release always on and the heavy
-    // processing blocked from the fourth level (the low-latency path never runs it). The boost
-    // stage reads as boost-only, and the release-any flag takes either composite stage without
-    // the hold terms framework B applies; with equal frames at both rates under the boost or
-    // stage 15 the block sizes count as the same.
-    const ModeFlags& m = p.modeFields;
-    for (int i = 0; i < 3; ++i)
-        config.clearedFlags[i] = true;
-    config.parallelProcessing = false;
-    config.sameBlockSize = (m.stage20Boost || m.stage15) && p.planGeometry().frameLength == p.blockGeometry().frameLength;
-    config.stage25Long = false;
-    config.stage25Medium = false;
-    config.stage20BoostOnly = m.stage20Boost;
-    config.stage15Short = false;
-    config.stage15LongFixed = false;
-    config.stage15LongFree = false;
-    config.stage30 = false;
-    config.stage31 = false;
-    config.stage34A = false;
-    config.stage34B = false;
-    config.stage34C = false;
-    config.stage35 = false;
-    config.stage37On = false;
-    config.stage37Off = false;
-    config.stage38 = false;
-    config.stage20Boost = false;
-    config.longBlockOption = false;
-    config.stage20Mode = false;
-    config.option09 = false;
-    config.stage21Linked = false;
-    config.bs412Active = false;
-    config.rateCorrection = 0.0f;
-    config.controlRatio = 1.0f;
-    config.linkedStage = false;
-    config.ratioControl = false;
-    config.displayArmed = false;
-    config.highPathFlag = false;
-    config.stageReleaseAny = config.compositeStageOn || config.secondStageOn;
-    config.stageRelease = true;
-    config.heavyProcessingBlock = FrameworkA::kHeavyProcessingBlock;
-    ChainContext::ChainSettings s = snapshotChainSettings(p, config);
+    ChainContext::ChainSettings s = chainSettingsFrom(p, config);
+    s.blockConfig = config;
+    return s;
+}
+
+ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p, const BlockConfigA& config)
+{
+    ChainContext::ChainSettings s = chainSettingsFrom(p, config);
+    s.blockConfigA = config;
     // Of the feature bytes the capture copies five, the first five copy requests as the
     // instance's settings give them, and clears the others (the sixth and the further request);
     // and every worker's slot takes no incoming copy: framework A's chain makes none once its

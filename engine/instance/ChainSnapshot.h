@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-class BlockPlan;
 class InstanceProcessingSetupB;
 class InstanceProcessor;
 struct BlockConfig;
+struct BlockConfigA;
 
 // The chain settings of the next blocks, as the block set-up publishes them to framework B's
 // chain threads, carrying the set-up's block configuration: each comes from the processor's
@@ -64,16 +64,12 @@ struct ChainCapturePoints {
 };
 ChainCapturePoints chainCapturePoints(bool captureWanted, bool prEtcForm, int32_t level);
 
-// The same for framework A's chain threads, with the switches framework A keeps off whatever the
+// The same for framework A's chain threads, carrying framework A's block configuration
+// (InstanceProcessor::snapshotBlockConfigA), with the switches framework A keeps off whatever the
 // settings say: no input copy, no second LP ETC low-pass (in either place) with its edge rules,
 // none of the three input-tap points (so the taps are fed where the block enters the chain), and
-// END's second routing switch always on. Its block configuration follows framework
-// B's member rules (BlockDriver::fillBlockConfig) for the same processor state and the last
-// set-up's plan, under framework A's fixed values (cleared flags set, no spectral or long-block
-// stages of its own, unity control ratio, stage release on, heavy block 4). Like framework B's
-// snapshot it applies the composite hold and leaves the composite gains on the processor. The
-// feed stores the result in framework A's chain context when it sets a series up, before the
-// series' first block: that store is framework A's settings capture, which writes the context's
-// settings members (ChainContext::publishSettings). The thread of the engine's attach, after the
-// block set-up's plan part.
-ChainContext::ChainSettings snapshotChainSettingsA(InstanceProcessor& processor, const BlockPlan& plan);
+// END's second routing switch always on. The feed stores the result in framework A's chain
+// context when it sets a series up, before the series' first block: that store is framework A's
+// settings capture, which writes the context's settings members (ChainContext::publishSettings).
+// The thread of the engine's attach, after the block set-up's plan part.
+ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& processor, const BlockConfigA& config);

@@ -1,5 +1,6 @@
 #include "engine/instance/FrameworkAFeed.h"
 
+#include "dsp/chain/BlockConfigA.h"
 #include "dsp/spectral/StftGeometry.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkA.h"
@@ -69,8 +70,13 @@ void layDownGeometry(InstanceProcessor& processor, FrameworkA& framework, const 
     // Whether the high-latency stage's delay counts in the level displays' delay reaches the
     // collect step here, as framework B's block set-up gives its own.
     framework.setAuxStageDelayCounted(processor.setupB().highLatencyStage.delayCounted);
-    if (ChainContext* context = processor.chainContextA())
-        context->publishSettings(snapshotChainSettingsA(processor, plan));
+    // Framework A's block configuration, then the chain settings that carry it, into framework
+    // A's chain context before the series' first frame.
+    if (ChainContext* context = processor.chainContextA()) {
+        BlockConfigA config;
+        processor.snapshotBlockConfigA(config, plan);
+        context->publishSettings(snapshotChainSettingsA(processor, config));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/TerminalText.h"
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
+#include "dsp/chain/BlockConfigA.h"
 #include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/chain/TiltFilter.h"
@@ -18,6 +19,7 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/instance/BlockDriver.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/NetworkAdapterList.h"
@@ -519,6 +521,51 @@ void InstanceProcessor::createFrameworkA()
 bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first, const BlockPlan& plan)
 {
     return feedA_.feed(*this, plan, inputRate, rate, first);
+}
+
+void InstanceProcessor::snapshotBlockConfigA(BlockConfigA& out, const BlockPlan& plan)
+{
+    // Every member as framework B's snapshot makes it from the same state; the capture has no
+    // geometry of its own, so nothing follows a block order.
+    BlockDriver::fillBlockConfig(*this, plan, out, 0);
+    // Framework A's own values on top, whatever the processor's state. The boost stage reads as
+    // boost-only, and the release-any flag takes either composite stage without the hold terms
+    // framework B applies; with equal frames at both rates under the boost or stage 15 the block
+    // sizes count as the same.
+    const ModeFlags& m = modeFields;
+    std::fill(std::begin(out.clearedFlags), std::end(out.clearedFlags), true);
+    out.parallelProcessing = false;
+    out.sameBlockSize = (m.stage20Boost || m.stage15) && planGeometry().frameLength == blockGeometry().frameLength;
+    out.stage25Long = false;
+    out.stage25Medium = false;
+    out.stage20BoostOnly = m.stage20Boost;
+    out.stage15Short = false;
+    out.stage15LongFixed = false;
+    out.stage15LongFree = false;
+    out.stage30 = false;
+    out.stage31 = false;
+    out.stage34A = false;
+    out.stage34B = false;
+    out.stage34C = false;
+    out.stage35 = false;
+    out.stage37On = false;
+    out.stage37Off = false;
+    out.stage38 = false;
+    out.stage20Boost = false;
+    out.longBlockOption = false;
+    out.stage20Mode = false;
+    out.option09 = false;
+    out.stage21Linked = false;
+    out.bs412Active = false;
+    out.rateCorrection = 0.0f;
+    out.controlRatio = 1.0f;
+    out.linkedStage = false;
+    out.ratioControl = false;
+    out.displayArmed = false;
+    out.highPathFlag = false;
+    out.stageReleaseAny = out.compositeStageOn || out.secondStageOn;
+    out.stageRelease = true;
+    out.heavyProcessingBlock = FrameworkA::kHeavyProcessingBlock;
 }
 
 void InstanceProcessor::buildChainContextB()

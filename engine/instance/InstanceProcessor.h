@@ -71,6 +71,7 @@
 #include <string>
 
 class BlockPlan;
+struct BlockConfigA;
 class ChainBody;
 class ChainContext;
 class CollectOutputs;
@@ -485,7 +486,7 @@ public:
     std::atomic<bool> showDeprecatedSettings{false};
     bool configOptionFlag = false;
     // The three per-block factors: the composite gains (first, second, trim) that both per-block
-    // snapshots (BlockDriver::snapshotBlockConfig and framework A's capture, through
+    // snapshots (BlockDriver::snapshotBlockConfig and snapshotBlockConfigA, through
     // BlockDriver::fillBlockConfig) recompute and copy into the snapshot record. 1.0 each until a
     // snapshot is made.
     float blockFactorA = 1.0f;
@@ -589,6 +590,20 @@ public:
     // call makes framework A's block configuration from plan, the block set-up's last one. Nothing
     // without framework A. True when framework A is stopping. The engine's attach thread only.
     bool feedFrameworkA(float inputRate, float rate, bool first, const BlockPlan& plan);
+    // Framework A's settings capture: fills framework A's block configuration (the record its
+    // chain context publishes) by framework B's member rules from the same state, then lays
+    // framework A's own values on top (its three cleared flags set, no parallel processing, the
+    // short-block and boost stages counted at any block order, none of the long-block,
+    // level-set or paired stages, no rate correction at unity control ratio, no linked stage,
+    // ratio control, armed display or high path, either composite stage releasing, the stage
+    // release on and the heavy processing blocked from the fourth level). Like framework B's
+    // snapshot it applies the composite hold (setupFactorSelect) and leaves the three composite
+    // gains on the processor (blockFactorA..C). plan is the block set-up's last one: the rate
+    // divisor, the main boost, the high path and the forced return target it holds are the
+    // set-up's terms that framework B's rules read, and the block driver, not the processor,
+    // keeps them. Framework A's feed only, when it lays the geometry down (the engine's attach
+    // thread, before the series' first frame).
+    void snapshotBlockConfigA(BlockConfigA& out, const BlockPlan& plan);
     // Does nothing.
     void emptyHook() override {}
 

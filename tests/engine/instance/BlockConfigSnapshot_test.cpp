@@ -1,4 +1,5 @@
 #include "dsp/chain/BlockConfig.h"
+#include "dsp/chain/BlockConfigA.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/instance/BlockDriver.h"
 #include "engine/instance/DisplayCapture.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -584,11 +587,13 @@ TEST(BlockConfigSnapshot, FrameworkAsRecordTakesFrameworkBsRulesUnderItsOwnFixed
     ASSERT_FALSE(p.feedFrameworkA(96000.0f, 96000.0f, true, driver.plan()));
     ChainContext::ChainSettings settings;
     ASSERT_TRUE(p.chainContextA()->readSettings(settings));
-    const BlockConfig& a = settings.blockConfig;
+    const BlockConfigA& a = settings.blockConfigA;
 
-    BlockConfig expected = b;
-    for (int i = 0; i < 7; ++i)
-        expected.clearedFlags[i] = i < 3;
+    // Framework B's members with framework A's own head of three set flags.
+    BlockConfigA expected;
+    static_cast<BlockConfigMembers&>(expected) = b;
+    for (bool& flag : expected.clearedFlags)
+        flag = true;
     expected.parallelProcessing = false;
     expected.sameBlockSize = true;
     expected.stage25Long = expected.stage25Medium = false;
@@ -621,4 +626,71 @@ TEST(BlockConfigSnapshot, FrameworkAsRecordTakesFrameworkBsRulesUnderItsOwnFixed
     EXPECT_FLOAT_EQ(p.blockFactorA, 2.0f);
     EXPECT_FLOAT_EQ(p.blockFactorB, 1.0f);
     EXPECT_FLOAT_EQ(p.blockFactorC, 0.7f);
+}
+
+// Framework A's block configuration is a record of its own, with three cleared flags in front of
+// the members it shares with framework B's seven-flag record; framework A's chain context carries
+// it and leaves framework B's record at its start values.
+TEST(BlockConfigSnapshot, FrameworkAsRecordIsItsOwnWithThreeClearedFlags)
+{
+    static_assert(!std::is_same_v<BlockConfigA, BlockConfig>);
+    static_assert(std::size(BlockConfigA{}.clearedFlags) == 3);
+    static_assert(std::size(BlockConfig{}.clearedFlags) == 7);
+    static_assert(std::is_base_of_v<BlockConfigMembers, BlockConfigA> && std::is_base_of_v<BlockConfigMembers, BlockConfig>);
+
+    InstanceProcessor p;
+    p.createFrameworkA();
+    ASSERT_NE(p.chainContextA(), nullptr);
+    p.commitSettings();
+    p.takeBlockSettings();
+    p.modeFields.controlRatio = 0.5f;
+    BlockDriver driver;
+    driver.prepareBlock(p, 48000.0f);
+    ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, driver.plan()));
+    ChainContext::ChainSettings settings;
+    ASSERT_TRUE(p.chainContextA()->readSettings(settings));
+    for (bool flag : settings.blockConfigA.clearedFlags)
+        EXPECT_TRUE(flag);
+    EXPECT_EQ(settings.blockConfigA.controlRatio, 1.0f);
+    EXPECT_EQ(settings.blockConfigA.heavyProcessingBlock, 4);
+    EXPECT_TRUE(settings.blockConfig == BlockConfig{}) << "framework B's record is not framework A's";
+}
+
+// The capture fills the record it is given. With the boost stage in its mode (stage 15 clear,
+// equal block sizes) the block sizes count as the same in framework A's record and not in
+// framework B's; with the composite stage active but held the release-any flag is 1 in framework
+// A's record and 0 in framework B's.
+TEST(BlockConfigSnapshot, FrameworkAsCaptureCountsTheBoostStageAndTheHeldCompositeStage)
+{
+    const struct {
+        const char* what;
+        bool boost, boostMode, compositeStage, compositeHeld;
+        bool sameA, sameB, releaseA, releaseB;
+    } cases[] = {
+        {"nothing", false, false, false, false, false, false, false, false},
+        {"boost in its mode", true, true, false, false, true, false, false, false},
+        {"boost alone", true, false, false, false, true, true, false, false},
+        {"composite stage held", false, false, true, true, false, false, true, false},
+        {"composite stage free", false, false, true, false, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        ASSERT_EQ(p.planGeometry().frameLength, p.blockGeometry().frameLength) << "equal block sizes";
+        p.modeFields.stage20Boost = c.boost;
+        p.modeFields.stage20Mode = c.boostMode;
+        p.modeFields.stage15 = false;
+        p.modeFields.compositeStageActive = c.compositeStage;
+        p.modeFields.compositeStageHeld = c.compositeHeld;
+        BlockConfig b;
+        BlockDriver::fillBlockConfig(p, BlockPlan{}, b, 0);
+        BlockConfigA a;
+        p.snapshotBlockConfigA(a, BlockPlan{});
+        EXPECT_EQ(a.sameBlockSize, c.sameA) << c.what;
+        EXPECT_EQ(b.sameBlockSize, c.sameB) << c.what;
+        EXPECT_EQ(a.stageReleaseAny, c.releaseA) << c.what;
+        EXPECT_EQ(b.stageReleaseAny, c.releaseB) << c.what;
+        EXPECT_TRUE(a.stageRelease) << c.what;
+        EXPECT_EQ(a.returnTarget, b.returnTarget) << c.what;
+        EXPECT_EQ(a.compositeGainA, b.compositeGainA) << c.what;
+    }
 }

@@ -377,9 +377,9 @@ TEST(FrameworkAFeed, TheChainTakesTheAlternativeCutoffsByTheModesAndTheShareLeft
         ASSERT_NE(p.chainContextA(), nullptr);
         ChainBlockSettings s;
         ASSERT_TRUE(p.chainContextA()->readSettings(s));
-        EXPECT_EQ(s.blockConfig.compositeOnFlag, c.fmCutoff) << c.enabling << c.fmMode << c.modeB;
-        EXPECT_EQ(s.blockConfig.outputModeFlag, c.amCutoff) << c.enabling << c.fmMode << c.modeB;
-        EXPECT_FLOAT_EQ(s.blockConfig.auxiliaryShare, 0.25f);
+        EXPECT_EQ(s.blockConfigA.compositeOnFlag, c.fmCutoff) << c.enabling << c.fmMode << c.modeB;
+        EXPECT_EQ(s.blockConfigA.outputModeFlag, c.amCutoff) << c.enabling << c.fmMode << c.modeB;
+        EXPECT_FLOAT_EQ(s.blockConfigA.auxiliaryShare, 0.25f);
         EXPECT_EQ(s.cutoff2Used, c.fmCutoff) << c.enabling << c.fmMode << c.modeB;
         EXPECT_EQ(s.cutoff3Used, c.amCutoff) << c.enabling << c.fmMode << c.modeB;
         EXPECT_FLOAT_EQ(s.levelOffset, 0.25f);
@@ -500,7 +500,7 @@ TEST(FrameworkAFeed, TheBlockConfigurationHoldsFrameworkAsFixedValues)
         ASSERT_NE(p.chainContextA(), nullptr);
         ChainBlockSettings s;
         ASSERT_TRUE(p.chainContextA()->readSettings(s));
-        const BlockConfig& config = s.blockConfig;
+        const BlockConfigA& config = s.blockConfigA;
         for (int i = 0; i < 3; ++i)
             EXPECT_TRUE(config.clearedFlags[i]) << "flag " << i;
         EXPECT_EQ(config.controlRatio, 1.0f);
