@@ -884,9 +884,9 @@ void InstanceProcessor::updateCaptureLength()
     if (rate < 0.0f)
         rate = 48000.0f;
     captureProgress.store(0, std::memory_order_release);
-    // The rate as an unsigned whole number, four seconds of it, 48,000 .. 1,920,000 frames.
-    const double whole = rate >= 0.0f && std::isfinite(rate) ? std::trunc(static_cast<double>(rate)) : 0.0;
-    const double length = std::clamp(4.0 * whole, 48000.0, 1920000.0);
+    // Four seconds at the rate, 48,000 .. 1,920,000 frames; the whole frames of it (a rate that
+    // is no number gives the shortest).
+    const double length = std::isfinite(rate) ? std::clamp(4.0 * static_cast<double>(rate), 48000.0, 1920000.0) : 48000.0;
     captureLength.store(static_cast<int32_t>(length), std::memory_order_release);
 }
 

@@ -253,7 +253,8 @@ TEST(CaptureLength, NothingChangesBeforeTheFirstBlockThenFourSecondsClamped)
         int32_t length;
     };
     for (const Case& c : {Case{44100.0f, 176400}, Case{8000.0f, 48000}, Case{0.0f, 48000}, Case{-1.0f, 192000},
-                          Case{600000.0f, 1920000}}) {
+                          Case{600000.0f, 1920000},
+                          Case{44100.6f, 176402}}) {
         p.planWorkingRate = c.rate;
         p.updateCaptureLength();
         EXPECT_EQ(p.captureLength.load(), c.length) << c.rate;
