@@ -19,9 +19,19 @@ class SeqlockValue {
 
 public:
     // Holds a value-initialised T.
-    SeqlockValue() { store(T{}); }
-    // Holds the given value.
-    explicit SeqlockValue(const T& initial) { store(initial); }
+    SeqlockValue() : SeqlockValue(T{}) {}
+    // Holds the given value. No other thread can read the object before it is built, so the
+    // words are set without the sequence, and the zero words (all of them for most start values)
+    // keep the zero they were initialised with: a large table of values starts without an atomic
+    // operation per word.
+    explicit SeqlockValue(const T& initial)
+    {
+        Words buffer{};
+        std::memcpy(buffer.data(), &initial, sizeof(T));
+        for (size_t i = 0; i < kWords; ++i)
+            if (buffer[i] != 0)
+                words_[i].store(buffer[i], std::memory_order_relaxed);
+    }
     SeqlockValue(const SeqlockValue&) = delete;
     SeqlockValue& operator=(const SeqlockValue&) = delete;
 
