@@ -69,6 +69,7 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     track_.attachToRegion(context.region(RegionId::sliderKnob));
     track_.setStyle(context.style(kTrackStyle));
     entry_.setOwnerEditField(this);
+    entry_.setHintOwner(this);
     trackHolder_.addChild(&track_, true);
 
     if (showLabel) {

@@ -40,6 +40,7 @@ TextEntryControl::TextEntryControl(const GuiContext& context, KindItemBinding::K
         label_->setSizePolicy(4, 3);
         addChild(label_.get());
     }
+    entry_.setHintOwner(this);
     addChild(&entry_);
     if (context.screen != nullptr) {
         // The field takes a right press for its own menu entries: it offers the help as well.

@@ -43,7 +43,7 @@ ValueEntryField::~ValueEntryField()
     if (editStateHanded_)
         text_->setEditState(nullptr);
     HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr;
-    if (hint != nullptr && hint->owner() == this) {
+    if (hint != nullptr && (hint->owner() == this || (hintOwner_ != nullptr && hint->owner() == hintOwner_))) {
         hint->setOwner(nullptr);
         hint->forceHide();
     }
@@ -118,6 +118,7 @@ bool ValueEntryField::loadEditText()
 {
     text_->setEditState(&editState());
     editStateHanded_ = true;
+    showRefusal(std::string());
     // The edit starts from the item's edit text, the form it reads back, not from the text shown.
     const std::string value = text_->hidesSecondText() ? std::string() : text_->editText();
     const std::vector<int32_t> edited = utf8ToCodePoints(value);
@@ -144,11 +145,30 @@ void ValueEntryField::apply()
     // The item's text store turns the typed code points into the plain text handed over (slot 0's
     // buffer, copied at once: the item's own text operations for the slot overwrite it). Whether
     // the item takes it, cuts it or refuses it is the item's reading; a refused text shows the
-    // item's value again when the edit ends.
+    // item's value again when the edit ends. The item's reason, asked before the hand-over (its
+    // answer for the value as it stands), is said beside the control.
     SettingsItem* owner = item();
     const std::string typed =
         owner != nullptr ? std::string(owner->storeUtf8Text(0, codePoints_)) : codePointsToUtf8(codePoints_);
+    lastRefusal_ = text_->textRefusal(typed.c_str());
     text_->setFromText(typed.c_str(), 0);
+    showRefusal(lastRefusal_);
+}
+
+void ValueEntryField::showRefusal(const std::string& text)
+{
+    HintLabel* hint = screen_ != nullptr ? screen_->hintLabel() : nullptr;
+    if (hint == nullptr)
+        return;
+    Widget* owner = hintOwner_ != nullptr ? hintOwner_ : this;
+    if (text.empty()) {
+        if (hint->owner() == owner) {
+            hint->setOwner(nullptr);
+            hint->setForcedShown(false);
+        }
+        return;
+    }
+    screen_->showRefusal(*owner, text);
 }
 
 void ValueEntryField::pointerMoved()

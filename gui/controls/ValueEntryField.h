@@ -11,7 +11,10 @@ class SettingsItem;
 
 // The text field of the value controls: it shows an item's value text and hands typed text back
 // to the item's text interface, which parses and checks it; a text the item refuses leaves the
-// value as it was, and the field shows the item's text again when the edit ends. Every character
+// value as it was, and the field shows the item's text again when the edit ends. The item's
+// reason for a refusal shows in the screen's hint beside the control for a few seconds and on
+// the message line (Screen::showRefusal), however the edit was left (Return, Tab, a press
+// elsewhere): a refused value is never dropped without a word. Every character
 // is typed and pasted as it comes: which part of the text counts (the first run of digits of a
 // number) is the item's reading. A masked item shows bullets, is edited from an empty text and is
 // never copied or cut to the clipboard. It offers the item's two resets in the value context menu
@@ -25,6 +28,10 @@ public:
 
     ItemTextInterface* textInterface() const { return text_; }
     SettingsItem* item() const;
+    // The widget the refusal hint stands above (the owning control; the field by default).
+    void setHintOwner(Widget* owner) { hintOwner_ = owner; }
+    // The item's reason for refusing the last applied text ("" when it was taken).
+    const std::string& lastRefusal() const { return lastRefusal_; }
 
     // The value changed: limits, copy refusal and the shown text.
     void update() override;
@@ -60,6 +67,7 @@ public:
     void fontChanged() override;
 
 private:
+    void showRefusal(const std::string& text);
     // Shows or takes back the hint with the whole value for where the pointer is now.
     void updateWholeTextHint(HintLabel& hint);
     // Recomputes the room the field asks for; true when it changed.
@@ -68,6 +76,8 @@ private:
     MemberDelegate<ValueEntryField> resetFactoryDelegate_;
     MemberDelegate<ValueEntryField> resetLoadedDelegate_;
     ItemTextInterface* text_;
+    Widget* hintOwner_ = nullptr;
+    std::string lastRefusal_;
     // Whether the item's text side holds this field's edit state.
     bool editStateHanded_ = false;
     int32_t wantedWidth_ = 0;
