@@ -59,7 +59,6 @@ void BoxContainer::arrangeChildren()
 {
     stretchCount_ = 0;
     fixedPreferredSum_ = 0;
-    fixedMinimumSum_ = 0;
     int32_t minSum = 0, prefSum = 0;
     Size maxMin {0, 0}, maxPref {0, 0};
     for (const Widget* child : children_) {
@@ -71,21 +70,15 @@ void BoxContainer::arrangeChildren()
         prefSum += along(pf, axis_);
         maxMin = Size {std::max(maxMin.width, mn.width), std::max(maxMin.height, mn.height)};
         maxPref = Size {std::max(maxPref.width, pf.width), std::max(maxPref.height, pf.height)};
-        if (child->sizePolicy(axis_) != 0) {
+        if (child->sizePolicy(axis_) != 0)
             ++stretchCount_;
-        } else {
+        else
             fixedPreferredSum_ += along(pf, axis_);
-            fixedMinimumSum_ += along(mn, axis_);
-        }
     }
     const int across = 1 - axis_;
     int32_t minAlong = minSum, prefAlong = prefSum;
     if (packing_ == 2) {
-        // The fixed children count with their minimums here, not their preferred lengths: the
-        // equal step lets them give up room down to those minimums (see layoutEqual), and a box
-        // that reported their preferred sum as its minimum could never be given less, so the
-        // Scheduler page's list at 640x480 would again push its last columns out of reach.
-        minAlong = along(maxMin, axis_) * stretchCount_ + fixedMinimumSum_;
+        minAlong = along(maxMin, axis_) * stretchCount_ + fixedPreferredSum_;
         prefAlong = along(maxPref, axis_) * stretchCount_ + fixedPreferredSum_;
     }
     reportedMinimum_ = make(axis_, minAlong, along(maxMin, across));
@@ -176,24 +169,10 @@ void BoxContainer::layoutEqual()
 {
     const int32_t length = along(contentSize_, axis_);
     const int32_t stretch = stretchCount_;
-    // The fixed children keep their preferred lengths while the room allows. In a box too short
-    // for them (a page narrower than a table) they give up room down to their minimums, each by
-    // its share of what they can give, as in the other packings. Left at their preferred lengths
-    // they stood past the box's end: on the Scheduler page at 640x480 the list's Test and Active
-    // columns lay beyond the right edge with size 0, out of reach, with no way to scroll to them
-    // (issue 93 item 4 asked that the columns fit or the list scroll; this cut makes them fit at
-    // 640 pixels and lets the list scroll sideways on a narrower window). The window's schedule
-    // list relies on it: a box wide enough keeps every fixed child at its preferred length.
-    int32_t stretchMinimum = 0;
-    for (const Widget* child : children_)
-        if (!child->hidden() && child->sizePolicy(axis_) != 0)
-            stretchMinimum = std::max(stretchMinimum, along(child->measuredMinimum(), axis_));
-    const int32_t fixedRoom = std::max(fixedMinimumSum_, length - stretch * stretchMinimum);
-    int32_t giveUp = std::max(0, fixedPreferredSum_ - fixedRoom);
-    int32_t canGive = fixedPreferredSum_ - fixedMinimumSum_;
-    const int32_t fixedSum = fixedPreferredSum_ - giveUp;
-    int32_t avail = length - fixedSum;
-    int32_t fixedLeft = fixedSum;
+    // The fixed children keep their preferred lengths whatever the room; a box too short for them
+    // lets them run past its end, as the box's own minimum (their preferred sum) says it must.
+    int32_t avail = length - fixedPreferredSum_;
+    int32_t fixedLeft = fixedPreferredSum_;
     int32_t k = 0;
     Widget* last = nullptr;
     for (Widget* child : children_)
@@ -209,18 +188,7 @@ void BoxContainer::layoutEqual()
             share = k == stretch ? avail : roundHalfAway(static_cast<float>(avail) / static_cast<float>(stretch - k + 1));
             avail -= share;
         } else {
-            const int32_t preferred = along(child->measuredPreferred(), axis_);
-            const int32_t slack = preferred - along(child->measuredMinimum(), axis_);
-            share = preferred;
-            if (giveUp > 0 && canGive > 0) {
-                const int32_t cut = slack >= canGive ? giveUp
-                                                     : static_cast<int32_t>(std::lround(static_cast<double>(slack)
-                                                                                        * static_cast<double>(giveUp)
-                                                                                        / static_cast<double>(canGive)));
-                share -= cut;
-                giveUp -= cut;
-                canGive -= slack;
-            }
+            share = along(child->measuredPreferred(), axis_);
             fixedLeft -= share;
         }
         if (child == last && stretch > 0)

@@ -10,8 +10,8 @@
 //     with too little every child gives up room by (preferred - minimum);
 //   1 forward and 3 backward (the default): children take their preferred sizes in visiting
 //     order and the first stretchable child visited takes what is left;
-//   2 equal: stretchable children share the room the fixed ones leave in equal parts (the
-//     fixed ones give up room down to their minimums when the box is too short for them).
+//   2 equal: stretchable children share the room the fixed ones leave in equal parts; the
+//     fixed ones keep their preferred lengths.
 // A child is fixed along the axis when its size policy there is 0. A box with no shown child
 // other than floating ones is invisible and takes no room.
 class BoxContainer : public Widget {
@@ -54,8 +54,4 @@ protected:
     Size layoutPreferred_ {};
     int32_t stretchCount_ = 0;
     int32_t fixedPreferredSum_ = 0;
-    // Beyond the box's own fields: the measured minimums of the fixed children along the axis,
-    // the room they may give up in the equal packing when the box is too short for their
-    // preferred lengths (the schedule list on a small screen relies on it, see layoutEqual).
-    int32_t fixedMinimumSum_ = 0;
 };

@@ -6,18 +6,20 @@
 #include "gui/host/RegionSet.h"
 
 IconWidget::IconWidget(RegionSet& regions, int32_t faceIndex, int32_t codePoint, bool keepSquare)
-    : face_(regions.font(faceIndex)), keepSquare_(keepSquare)
+    : keepSquare_(keepSquare)
 {
     setSizePolicy(3, 3);
-    drawable_ = std::make_unique<IconGlyph>(face_, codePoint);
-    face_->addUser(this);
+    FontFace* face = regions.font(faceIndex);
+    glyph_ = std::make_unique<IconGlyph>(face, codePoint);
+    face->addUser(this);
 }
 
 IconWidget::~IconWidget()
 {
     // The glyph goes first, then the widget leaves its face's users; the widget base goes last.
-    drawable_.reset();
-    face_->removeUser(this);
+    FontFace* face = glyph_->face();
+    glyph_.reset();
+    face->removeUser(this);
 }
 
 void IconWidget::setContentAlpha(uint8_t alpha)
@@ -35,7 +37,7 @@ void IconWidget::resize(Size proposed, bool defer)
         // more when the parities differ, so the glyph sits in the middle to the pixel.
         const int32_t height = size_.height;
         int32_t width = height;
-        if ((height & 1) != (glyph().width() & 1))
+        if ((height & 1) != (glyph_->width() & 1))
             width += 1;
         setFixedSize(Size {width, fixedSize_.height});
     }
@@ -46,7 +48,7 @@ void IconWidget::draw(ImageSurface& surface)
 {
     const ClipScope clip(surface, childClipRect_);
     if (!clip.empty())
-        glyph().drawAt(surface, contentOrigin_, contentColour_);
+        glyph_->drawAt(surface, contentOrigin_, contentColour_);
 }
 
 void IconWidget::colourChanged(bool redraw)

@@ -78,6 +78,14 @@ ListManagerGroup::ListManagerGroup(PopupDialog* popup, SettingsItem* item, Widge
     buttonBar_.attachToRegion(context.region(2));
     buttonBar_.addChild(&addButton_);
     addChild(&buttonBar_);
+    // The table may stand narrower than its columns: its rows scroll sideways in their own
+    // panel. A list keeps the width of its contents in its section's line (fixed along x), and a
+    // line of equal blocks keeps every fixed block at its preferred width, so on a window
+    // narrower than the table (the Scheduler page at 640x480) its last columns stood past the
+    // window's edge, out of reach. Stretchable along x with its content kept at the start and no
+    // wider than its columns, the table takes the line's room where it is short and looks the
+    // same where it is not.
+    setSizePolicy(1, 4);
     binding_.refresh();
 }
 

@@ -37,7 +37,7 @@ void ScreenBase::assemble()
 
 void ScreenBase::applyOptions(const ScreenOptions& options)
 {
-    meterBarFlag_ = options.meterBarFlag() == 1;
+    meterBarFlag_ = options.meterBarFlag == 1;
 }
 
 bool ScreenBase::takeLayoutChangedFlag()

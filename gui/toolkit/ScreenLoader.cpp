@@ -104,22 +104,23 @@ ScreenOptions ScreenLoader::optionsFor(int32_t edition)
 {
     ScreenOptions options;
     if (edition == 3) {
-        options.switches[ScreenOptions::kPresetSwitch] = 0;
+        options.presetBox = 0;
     } else if (edition == 1) {
-        // Switches 0, 2, 8, 9 and 11.
-        for (const int index : {ScreenOptions::kNavigationSwitch, ScreenOptions::kMeterBarSwitch,
-                                ScreenOptions::kFollowPagesSwitch, ScreenOptions::kActionLabelsSwitch,
-                                ScreenOptions::kAboutSwitch})
-            options.switches[static_cast<size_t>(index)] = 0;
-        options.switches[ScreenOptions::kPresetSwitch] = 3;
-        options.extraPanels = 1;
-        options.warningListIsInclusive = true;
+        // The loader's switches 0, 2, 8, 9 and 11.
+        options.navigation = 0;
+        options.meterBarFlag = 0;
+        options.followPages = 0;
+        options.actionLabels = 0;
+        options.aboutButtons = 0;
+        options.presetBox = 3;
+        options.numericKeypad = 1;
+        options.warningListIncludes = 1;
         options.warningIds = {PARAM_WARNING_EXCEPTION, PARAM_WARNING_KESTRUNEE, PARAM_ERROR_SOUNDCARD,
                               PARAM_WARNING_HIGHCPU};
-        options.questionListIsInclusive = true;
+        options.questionListIncludes = 1;
         options.questionIds = {PARAM_WARNING_CLOSE};
     } else if (edition == 0 || edition == 2 || (edition >= 4 && edition <= 8)) {
-        options.switches[ScreenOptions::kPresetSwitch] = 2;  // its default
+        options.presetBox = 2;  // its default
     }
     return options;
 }

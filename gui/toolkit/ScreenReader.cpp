@@ -225,20 +225,20 @@ void ScreenReader::readFixedWidgets(const ScreenOptions& options)
         p.style = style;
         return p;
     };
-    const int32_t presetAction = options.presetBox() == 1 ? kPresetChooser
-                                 : (options.presetBox() == 2 || options.presetBox() == 3) ? kPresetBrowser
+    const int32_t presetAction = options.presetBox == 1 ? kPresetChooser
+                                 : (options.presetBox == 2 || options.presetBox == 3) ? kPresetBrowser
                                                                                       : -1;
     if (SettingsItem* preset = item(presetAction)) {
-        WidgetPlacement p = fixedPlacement(2, options.presetBox() == 3 ? 1 : (options.actionLabels() == 0 ? 1 : 0));
+        WidgetPlacement p = fixedPlacement(2, options.presetBox == 3 ? 1 : (options.actionLabels == 0 ? 1 : 0));
         if (Widget* w = screen_->createWidget(preset, p))
             bar->presetBox().addChild(w);
     }
     // The reset action's scope choice offers the settings groups: their lists are filled first.
     if (model_ != nullptr)
         model_->buildSettingsGroupLists();
-    if (options.presetBox() != 3) {
+    if (options.presetBox != 3) {
         if (SettingsItem* reset = item(kResetAction)) {
-            WidgetPlacement p = fixedPlacement(2, options.actionLabels() == 0 ? 1 : 0);
+            WidgetPlacement p = fixedPlacement(2, options.actionLabels == 0 ? 1 : 0);
             WidgetOptions glyph;
             glyph.iconFace = 20;
             glyph.hasIcon = 1;
@@ -248,7 +248,7 @@ void ScreenReader::readFixedWidgets(const ScreenOptions& options)
                 bar->presetBox().addChild(w);
         }
     }
-    if (options.aboutButtons() == 1) {
+    if (options.aboutButtons == 1) {
         const struct {
             int32_t id;
             int32_t code;
@@ -280,10 +280,10 @@ void ScreenReader::buildNotices(const ScreenOptions& options)
         bool inclusive = false;
         if (kind == TYPE_WARNING) {
             ids = &options.warningIds;
-            inclusive = options.warningListIsInclusive;
+            inclusive = options.warningListIncludes != 0;
         } else if (kind == TYPE_QUESTION) {
             ids = &options.questionIds;
-            inclusive = options.questionListIsInclusive;
+            inclusive = options.questionListIncludes != 0;
         } else {
             continue;
         }

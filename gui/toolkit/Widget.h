@@ -356,9 +356,9 @@ public:
     uint32_t borderColour() const { return borderColour_; }
     // The style's text colour for the widget's state (labels and icons draw in it); 0 without style.
     uint32_t textColour() const;
-    // The colour the content is drawn in now (labels and icons keep it up to date).
+    // The colour a text label's content is drawn in now (the label keeps it up to date).
     uint32_t contentColour() const { return contentColour_; }
-    // What the widget draws; null for a widget without one.
+    // What a text label draws; null for every other widget.
     Drawable* drawable() const { return drawable_.get(); }
     void updateFillColour(bool invalidate, bool updateHiddenFirst) override;
     void updateContentColour(bool invalidate, bool updateHiddenFirst) override { updateBorderColour(invalidate, updateHiddenFirst); }
@@ -490,10 +490,11 @@ protected:
     Point contentOffset_ {0, 0};
     Point scrollOffset_ {0, 0};
     LayoutRegion* region_ = nullptr;
-    // What the widget draws, owned here and made by the widget kind that draws it (a text
-    // label's layout, an icon's glyph); null for a widget that draws only its fill and children.
+    // What the widget draws, owned here and made by the widget kind that draws it: a text
+    // label keeps its layout here. Null for every other widget (an icon keeps its glyph and a
+    // display widget its renderer themselves, with their own content colours).
     std::unique_ptr<Drawable> drawable_;
-    // The colour the content is drawn in (ARGB), from the style's text colour for the state.
+    // The colour a text label draws its text in (ARGB), from the style's text colour for the state.
     uint32_t contentColour_ = 0;
     Size fixedSize_ {kUnset, kUnset};
     // The size last given to setPreferredSize.

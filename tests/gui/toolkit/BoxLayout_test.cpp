@@ -82,19 +82,53 @@ TEST(BoxLayout, PackingModesShareTheLengthAsTheRulesSay)
         // Mode 2: equal shares of what the fixed children leave, rounded, the last takes the rest.
         {2, {{0, 30, false}, {0, 0, true}, {0, 0, true}, {0, 0, true}}, 100, "30 23 24 23"},
         {2, {{30, 30, false}, {20, 20, false}}, 100, "30 20"},
-        // Too short for the fixed children's preferred lengths (a table on a narrow page): they
-        // give up room by their shares of what they can give, down to their minimums, rather
-        // than stand past the box's end (where the Scheduler page's list at 640x480 lost its
-        // last columns out of reach; the window's schedule list relies on this cut).
-        {2, {{10, 40, false}, {20, 60, false}}, 60, "23 37"},
-        {2, {{10, 40, false}, {20, 60, false}}, 20, "10 20"},
-        {2, {{10, 40, false}, {5, 5, true}}, 30, "25 5"},
+        // Offered less than the fixed children's preferred lengths: they keep them. The box's
+        // minimum counts them at those lengths, so it is given that much (100; 40 + 10 for the
+        // last case, where the stretchable child takes the 10 left) and nothing runs past it.
+        {2, {{10, 40, false}, {20, 60, false}}, 60, "40 60"},
+        {2, {{10, 40, false}, {20, 60, false}}, 20, "40 60"},
+        {2, {{10, 40, false}, {5, 5, true}}, 30, "40 10"},
         // Mode 0: in proportion to the preferred lengths.
         {0, {{10, 10, true}, {20, 20, true}, {15, 15, false}}, 75, "20 40 15"},
         {0, {{5, 10, true}, {5, 20, true}, {5, 15, false}}, 30, "7 13 10"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(layOut(c.packing, c.children, c.length), c.widths) << "mode " << c.packing << ", length " << c.length;
+}
+
+// The hints along the axis: sums in every packing but the equal one, which reports the largest
+// child (fixed ones included) times the stretchable children, plus the fixed children's
+// preferred lengths, for its minimum as for its preferred length.
+TEST(BoxLayout, TheEqualPackingCountsFixedChildrenAtTheirPreferredLengthsInBothHints)
+{
+    const struct {
+        int32_t packing;
+        std::vector<Child> children;
+        int32_t minimum, preferred;
+    } cases[] = {
+        {2, {{10, 40, false}, {5, 5, true}}, 50, 80},
+        {2, {{10, 40, false}, {20, 60, false}}, 100, 100},
+        {2, {{0, 30, false}, {4, 8, true}, {6, 7, true}}, 42, 90},
+        {3, {{10, 40, false}, {5, 5, true}}, 15, 45},
+    };
+    for (const auto& c : cases) {
+        BoxContainer root(1);
+        BoxContainer box(0);
+        box.setPacking(c.packing);
+        std::vector<std::unique_ptr<Probe>> probes;
+        for (const Child& child : c.children) {
+            probes.push_back(std::make_unique<Probe>(child.minimum, child.preferred, child.stretch));
+            box.addChild(probes.back().get());
+        }
+        root.addChild(&box);
+        root.setForcedShown(true);
+        root.resize(Size {200, 10}, false);
+        EXPECT_EQ(box.minimumSize().width, c.minimum) << "mode " << c.packing << ", " << c.children.size() << " children";
+        EXPECT_EQ(box.maximumSize().width, c.preferred) << "mode " << c.packing << ", " << c.children.size() << " children";
+        root.removeChild(&box);
+        for (const auto& p : probes)
+            box.removeChild(p.get());
+    }
 }
 
 namespace {

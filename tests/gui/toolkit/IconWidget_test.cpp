@@ -1,7 +1,9 @@
 // An icon that keeps square: its fixed width follows the height it has when a new size is
 // proposed, one more where that height and the glyph's width differ in parity.
 
+#include "gui/host/FontFace.h"
 #include "gui/host/RegionSet.h"
+#include "gui/host/WidgetStyle.h"
 #include "gui/toolkit/IconWidget.h"
 
 #include <gtest/gtest.h>
@@ -37,4 +39,59 @@ TEST(IconWidgetTest, AKeptSquareTakesItsWidthFromTheHeightItHasBeforeTheNewSize)
     plain.resize(Size {40, 15}, false);
     plain.resize(Size {40, 17}, false);
     EXPECT_EQ(plain.fixedSize(), fixed);
+}
+
+// The icon owns its glyph and keeps its content colour itself: the style's text colour for its
+// state, the content alpha in place of the colour's own unless that is 255. The widget base's
+// drawable slot, the text label's, stays empty.
+TEST(IconWidgetTest, TheIconOwnsItsGlyphAndItsContentColour)
+{
+    RegionSet regions;
+    IconWidget icon(regions, 13, 0xF14A);
+    EXPECT_EQ(icon.glyph().codePoint(), 0xF14A);
+    EXPECT_EQ(icon.glyph().face(), regions.font(13));
+    EXPECT_EQ(static_cast<const Widget&>(icon).drawable(), nullptr);
+    EXPECT_EQ(icon.contentAlpha(), 255);
+    EXPECT_EQ(icon.contentColour(), 0u);
+
+    WidgetStyle style;
+    style.setTextColour(0xFF336699u, 0, 0, false);
+    icon.setStyle(&style);
+    EXPECT_EQ(icon.contentColour(), 0xFF336699u);
+    icon.setContentAlpha(0x80);
+    EXPECT_EQ(icon.contentColour(), 0x80336699u);
+    icon.setContentAlpha(255);
+    EXPECT_EQ(icon.contentColour(), 0xFF336699u);
+    icon.clearStyle();
+
+    // Destroying the icon destroys its glyph: the glyph leaves its face's drawables.
+    const size_t drawables = regions.font(20)->drawableCount();
+    {
+        IconWidget other(regions, 20, 0xF0E2);
+        EXPECT_EQ(regions.font(20)->drawableCount(), drawables + 1);
+    }
+    EXPECT_EQ(regions.font(20)->drawableCount(), drawables);
+}
+
+// An icon on a look that paints no background still has its glyph to draw: it stays shown,
+// where the widget base's rule would hide every such childless widget.
+TEST(IconWidgetTest, AnIconOnASeeThroughLookStaysShown)
+{
+    RegionSet regions;
+    WidgetStyle seeThrough;
+    seeThrough.setColour(0xFF808080u, 0, 0, false);
+    seeThrough.setAlpha(0.0f);
+    const struct {
+        bool forceHidden;
+        bool hidden;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        IconWidget icon(regions, 14, 0xF078);
+        icon.setStyle(&seeThrough);
+        ASSERT_TRUE(icon.hasTransparentFill());
+        if (c.forceHidden)
+            icon.forceHide();
+        EXPECT_EQ(icon.isInvisible(), c.hidden) << c.forceHidden;
+        icon.clearStyle();
+    }
 }

@@ -206,3 +206,25 @@ TEST_F(ListGroupScreen, ASectionKeepsItsTableAmongItsGroupsAndExpandsItWithThem)
     row->setExpandedAll(false);
     EXPECT_FALSE(group->expanded());
 }
+
+// A table in its section's line of equal blocks, on a window narrower than its columns: it takes
+// the room the line has, and its rows scroll sideways inside it; where the line is wider, its
+// content stays as wide as its columns, at the start of its block.
+TEST_F(ListGroupScreen, ATableTakesTheRoomOfALineNarrowerThanItsColumns)
+{
+    ListManagerGroup* group = load(false);
+    ASSERT_NE(group, nullptr);
+    auto* line = dynamic_cast<BoxContainer*>(group->parent());
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->packing(), 2) << "the blocks of a line share its width equally";
+    const int32_t columns = group->measuredPreferred().width;
+    const int32_t least = group->measuredMinimum().width;
+    ASSERT_LT(least + 20, columns) << "the table can stand narrower than its columns";
+    const int32_t height = std::max(line->measuredMinimum().height, 200);
+    const int32_t narrow = least + 10;
+    line->resize(Size {narrow, height}, false);
+    EXPECT_EQ(line->size().width, narrow);
+    EXPECT_EQ(group->size().width, narrow) << "the table stands inside the line, not past its end";
+    line->resize(Size {columns + 100, height}, false);
+    EXPECT_LE(group->contentSize().width, columns) << "no wider than its columns";
+}

@@ -355,8 +355,8 @@ TEST_F(NoticeBoxTest, ScreenWithoutNoticesDrawsNoNoticeLayer)
     // none (a test page: include lists that name no notice) shows its page as it is.
     auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
     ScreenOptions options;
-    options.warningListIsInclusive = true;
-    options.questionListIsInclusive = true;
+    options.warningListIncludes = 1;
+    options.questionListIncludes = 1;
     ScreenReader(model_.get(), screen.get())
         .read(nlohmann::json::parse(ScreenLoader::builtInText(ScreenLoader::builtInName(ScreenLoader::kEdition))),
               options);

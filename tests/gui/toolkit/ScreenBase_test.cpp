@@ -54,7 +54,7 @@ TEST_F(ScreenBaseTest, TheMeterBarFlagStartsSetAndCountsOnlyAOne)
     };
     for (const Case c : {Case {0, false}, Case {1, true}, Case {2, false}, Case {-1, false}}) {
         ScreenOptions options;
-        options.switches[ScreenOptions::kMeterBarSwitch] = c.flag;
+        options.meterBarFlag = c.flag;
         base.applyOptions(options);
         EXPECT_EQ(base.meterBarFlag(), c.set) << c.flag;
     }

@@ -21,8 +21,8 @@ protected:
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         screen->assemble();
         ScreenOptions options;
-        options.extraPanels = keypad;
-        options.switches[ScreenOptions::kNavigationSwitch] = navigation;
+        options.numericKeypad = keypad;
+        options.navigation = navigation;
         screen->applyOptions(options);
         return screen;
     }

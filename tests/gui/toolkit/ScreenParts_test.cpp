@@ -26,9 +26,9 @@ protected:
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         screen->assemble();
         ScreenOptions options;
-        options.switches[ScreenOptions::kNavigationSwitch] = navigation;
-        options.extraPanels = keypad;
-        options.switches[ScreenOptions::kNavigatorsSwitch] = 1;
+        options.navigation = navigation;
+        options.numericKeypad = keypad;
+        options.showNavigators = 1;
         screen->applyOptions(options);
         return screen;
     }

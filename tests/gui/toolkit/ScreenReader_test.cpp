@@ -99,9 +99,9 @@ TEST_F(ScreenReaderTest, TheTopBarActionsAndTheNoticesFollowTheOptions)
     struct Case {
         int32_t presetBox;
         int32_t aboutButtons;
-        bool warningListIsInclusive;
+        int32_t warningListIncludes;
         std::vector<int32_t> warningIds;
-        bool questionListIsInclusive;
+        int32_t questionListIncludes;
         std::vector<int32_t> questionIds;
         std::vector<int32_t> presetBoxItems;
         std::vector<int32_t> rightBoxItems;
@@ -112,19 +112,19 @@ TEST_F(ScreenReaderTest, TheTopBarActionsAndTheNoticesFollowTheOptions)
     const std::vector<int32_t> everyQuestion = registered(TYPE_QUESTION);
     ASSERT_GT(everyWarning.size(), 1u);
     const Case cases[] = {
-        {0, 1, false, {}, false, {}, {kResetAction}, {kAboutAction}, everyWarning, everyQuestion},
-        {2, 0, true, {kFmQualityWarning}, true, {kCloseQuestion}, {kPresetBrowser, kResetAction}, {},
+        {0, 1, 0, {}, 0, {}, {kResetAction}, {kAboutAction}, everyWarning, everyQuestion},
+        {2, 0, 2, {kFmQualityWarning}, 1, {kCloseQuestion}, {kPresetBrowser, kResetAction}, {},
          {kFmQualityWarning}, {kCloseQuestion}},
-        {3, 1, false, {kFmQualityWarning}, false, {kCloseQuestion}, {kPresetBrowser}, {kAboutAction},
+        {3, 1, 0, {kFmQualityWarning}, 0, {kCloseQuestion}, {kPresetBrowser}, {kAboutAction},
          registered(TYPE_WARNING, kFmQualityWarning), registered(TYPE_QUESTION, kCloseQuestion)},
     };
     for (const Case& c : cases) {
         ScreenOptions options;
-        options.switches[ScreenOptions::kPresetSwitch] = c.presetBox;
-        options.switches[ScreenOptions::kAboutSwitch] = c.aboutButtons;
-        options.warningListIsInclusive = c.warningListIsInclusive;
+        options.presetBox = c.presetBox;
+        options.aboutButtons = c.aboutButtons;
+        options.warningListIncludes = c.warningListIncludes;
         options.warningIds = c.warningIds;
-        options.questionListIsInclusive = c.questionListIsInclusive;
+        options.questionListIncludes = c.questionListIncludes;
         options.questionIds = c.questionIds;
         std::unique_ptr<Screen> screen = readEmptyDocument(options);
         EXPECT_EQ(idsIn(*screen, screen->topBar()->presetBox().children()), c.presetBoxItems) << c.presetBox;

@@ -78,9 +78,9 @@ TEST_F(TopBarTest, ThePartsStandInTheBoxesTheOptionsName)
         ModelWithRds model(*model_, c.rds ? rdsItem_.get() : nullptr);
         TopBar bar(screen_->creationContext());
         ScreenOptions options;
-        options.switches[ScreenOptions::kNavigationSwitch] = c.navigation;
-        options.switches[ScreenOptions::kNavigatorsSwitch] = c.showNavigators;
-        options.switches[ScreenOptions::kPresetSwitch] = c.presetBox;
+        options.navigation = c.navigation;
+        options.showNavigators = c.showNavigators;
+        options.presetBox = c.presetBox;
         bar.addBarControls(options, &model);
         auto names = [&](const Widget& box) {
             std::string out;
@@ -126,7 +126,7 @@ TEST_F(TopBarTest, TheBarDeletesTheWidgetsItMakes)
     {
         TopBar bar(screen_->creationContext());
         ScreenOptions options;
-        options.switches[ScreenOptions::kNavigationSwitch] = 1;
+        options.navigation = 1;
         bar.addBarControls(options, &model);
         ASSERT_NE(bar.navigationCheckBox(), nullptr);
         ASSERT_NE(bar.rdsReadout(), nullptr);
