@@ -30,7 +30,8 @@ public:
 
     // N = 2^order frames (2N floats) into the packed spectrum (2N + 4 floats). False, with nothing
     // written, when order is outside 1..16, its set-up is missing or the context has no areas.
-    // frames and spectrum must not be the work areas.
+    // frames and spectrum must not be the work areas. The packing moves whole vector groups:
+    // spectrum must be writable for 2N + 16 floats, those past 2N + 4 holding nothing of use.
     bool forward(float* spectrum, int32_t order, const float* frames) const;
     // The packed spectrum (2N + 4 floats, unchanged) back into N frames; false as forward. The
     // split into the work areas moves whole vector groups: spectrum must be 16-byte aligned and

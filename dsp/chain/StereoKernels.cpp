@@ -250,35 +250,34 @@ __attribute__((target("avx2"))) void deinterleave_stereo_avx2(float* first, floa
     }
 }
 
+// The pack kernels move whole steps only, with no per-element branch: the last step runs past bin
+// n/2 (one bin for SSE, three for AVX2 when n is a multiple of their width), reading that many bins
+// past each spectrum and writing twice that many past the packed output. Callers give the room
+// (StereoFft's work areas and packed spectra have it) and use nothing past packed bin 2 (n/2) + 1.
 __attribute__((target("sse2"))) void interleave64_sse(const float* first, const float* second,
                                                       float* out, int32_t n)
 {
-    const int32_t bins = binsOf(n);
-    const int32_t whole = bins - bins % 2;
-    for (int32_t k = 0; k < whole; k += 2) {
-        const __m128d a = _mm_loadu_pd(reinterpret_cast<const double*>(first + 2 * k));
-        const __m128d b = _mm_loadu_pd(reinterpret_cast<const double*>(second + 2 * k));
-        _mm_storeu_pd(reinterpret_cast<double*>(out + 4 * k), _mm_unpacklo_pd(a, b));
-        _mm_storeu_pd(reinterpret_cast<double*>(out + 4 * k + 4), _mm_unpackhi_pd(a, b));
+    const int32_t steps = n / 4 + 1;
+    for (int32_t s = 0; s < steps; ++s) {
+        const __m128d a = _mm_loadu_pd(reinterpret_cast<const double*>(first + 4 * s));
+        const __m128d b = _mm_loadu_pd(reinterpret_cast<const double*>(second + 4 * s));
+        _mm_storeu_pd(reinterpret_cast<double*>(out + 8 * s), _mm_unpacklo_pd(a, b));
+        _mm_storeu_pd(reinterpret_cast<double*>(out + 8 * s + 4), _mm_unpackhi_pd(a, b));
     }
-    interleaveBins(first, second, out, whole, bins);
 }
 
 __attribute__((target("avx2"))) void interleave64_avx2(const float* first, const float* second,
                                                        float* out, int32_t n)
 {
-    const int32_t bins = binsOf(n);
-    const int32_t whole = bins - bins % 4;
-    for (int32_t k = 0; k < whole; k += 4) {
-        const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(first + 2 * k));
-        const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(second + 2 * k));
+    const int32_t steps = n / 8 + 1;
+    for (int32_t s = 0; s < steps; ++s) {
+        const __m256d a = _mm256_loadu_pd(reinterpret_cast<const double*>(first + 8 * s));
+        const __m256d b = _mm256_loadu_pd(reinterpret_cast<const double*>(second + 8 * s));
         const __m256d lo = _mm256_unpacklo_pd(a, b);  // a0 b0 | a2 b2
         const __m256d hi = _mm256_unpackhi_pd(a, b);  // a1 b1 | a3 b3
-        _mm256_storeu_pd(reinterpret_cast<double*>(out + 4 * k), _mm256_permute2f128_pd(lo, hi, 0x20));
-        _mm256_storeu_pd(reinterpret_cast<double*>(out + 4 * k + 8),
-                         _mm256_permute2f128_pd(lo, hi, 0x31));
+        _mm256_storeu_pd(reinterpret_cast<double*>(out + 16 * s), _mm256_permute2f128_pd(lo, hi, 0x20));
+        _mm256_storeu_pd(reinterpret_cast<double*>(out + 16 * s + 8), _mm256_permute2f128_pd(lo, hi, 0x31));
     }
-    interleaveBins(first, second, out, whole, bins);
 }
 
 // The vector splits move whole groups past bin n/2 (one element for SSE, three for AVX2 when n is

@@ -7,13 +7,11 @@
 
 // The data movements between the two stereo layouts, each as a plain routine and as SSE and AVX2
 // kernels. They only copy bit patterns (NaN, infinities and denormals pass untouched), keep no
-// state, allocate nothing and may run on any thread on buffers the caller owns. No routine needs
-// aligned buffers, and none reads or writes outside the elements it is asked to move: the vector
-// kernels finish a spectrum's last elements with scalar steps instead of running whole vectors
-// past its end. Whole vectors there would read up to three bins past the end of each input
-// spectrum and write up to six past the end of the packed output (for a transform of 8 points,
-// twelve or sixteen packed bins where ten belong to it): a read and a write out of bounds on any
-// caller whose buffers hold just the spectra, overwriting whatever follows the output. The SSE
+// state, allocate nothing and may run on any thread on buffers the caller owns. No plain routine
+// needs aligned buffers or touches anything outside the elements it is asked to move. The vector
+// kernels move whole vectors only, with no alignment prologue and no scalar tail: the frame
+// movements leave the last frames of a group undone, and the spectrum movements run their last
+// group past bin n/2, so their callers give the room past the spectra (see each kernel). The SSE
 // kernels may only be called when the processor has SSE2, the AVX2 kernels when it has AVX2
 // (useSseKernels(), useAvx2Kernels()).
 //
@@ -51,7 +49,15 @@ void deinterleave_stereo_avx2(float* first, float* second, const float* in, int3
 // read from each input and 4 (n/2 + 1) written.
 void interleave64(const float* first, const float* second, float* out, int32_t n);
 void interleave64_as(ProcessorBuild::Build build, const float* first, const float* second, float* out, int32_t n);
+// The same mapping in whole steps of two bins, n/4 + 1 steps (none when n/4 is negative): bins
+// 0..2 (n/4) + 1 of each input are read and packed bins 0..4 (n/4) + 3 written, one bin past n/2
+// when n is a multiple of 4 (for n = 8, twelve packed bins where ten belong to the spectra). Each
+// input must be readable for 2 (n/2) + 8 floats and the output writable for 4 (n/2) + 16; the
+// packed bins past 2 (n/2) + 1 hold whatever lay past the inputs. Any alignment.
 void interleave64_sse(const float* first, const float* second, float* out, int32_t n);
+// Whole steps of four bins, n/8 + 1 steps (none when n/8 is negative): bins 0..4 (n/8) + 3 read,
+// packed bins 0..8 (n/8) + 7 written, three bins past n/2 when n is a multiple of 8 (sixteen packed
+// bins for n = 8). The same room as the SSE kernel; any alignment.
 void interleave64_avx2(const float* first, const float* second, float* out, int32_t n);
 
 // The reverse of interleave64: left bin k = packed bin 2k, right bin k = packed bin 2k + 1 for

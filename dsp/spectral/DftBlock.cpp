@@ -390,6 +390,10 @@ inline void DftBlock::transformFramesBody(const StftGeometry& source, const Stft
     }
 }
 
+// Mend of a fault: every refusal below stands where the conversion would otherwise read or
+// write past a frame area, a window or the table of transform set-ups, or through a null pointer
+// (and a negative length would index before a frame). Nothing else refuses: a frame length of 0
+// converts, and a missing emphasis object runs no stage of its own.
 bool DftBlock::planConversion(const OutputConversion& job, ConversionPlan& plan) const
 {
     if (job.chain == nullptr || job.middle == nullptr || job.scaledChain == nullptr || job.output == nullptr
@@ -404,14 +408,15 @@ bool DftBlock::planConversion(const OutputConversion& job, ConversionPlan& plan)
     plan.oo = job.output->fftOrder;
     plan.K = job.channels;
     const ConversionPlan& p = plan;
-    if (p.K > kMaxChannels || p.Nc < 1 || p.Nc > kChainStride || p.No < 1 || p.No + 2 > kFrameStride)
+    if (p.K > kMaxChannels || p.Nc < 0 || p.Nc > kChainStride || p.No < 0 || p.No + 2 > kFrameStride)
         return false;
     if (!windowReady(job.output, p.No))
         return false;
 
     plan.lengthFlag = job.composite && p.Nc != p.Nb;
     plan.powerOfTwo = p.lengthFlag || (p.Nc != p.No && p.Nc == p.Nb);
-    // The power-of-two pass reads 2^oc input samples and writes 2^oo, never fewer.
+    // The power-of-two pass reads 2^oc input samples and writes 2^oo, never fewer; beyond order
+    // 14 the output and its spectrum no longer fit a work frame.
     if (p.powerOfTwo
         && (lengthOfOrder(p.oc) == 0 || lengthOfOrder(p.oc) > kChainStride || p.oo < p.oc || p.oo > 14
             || outputScratch_ == nullptr))
@@ -439,7 +444,8 @@ bool DftBlock::planConversion(const OutputConversion& job, ConversionPlan& plan)
     const bool filters = job.bandShape || job.emphasis;
     if (filters && job.filtered == nullptr)
         return false;
-    if (p.emphasis && (job.emphasisA == nullptr || job.emphasisB == nullptr || p.Nb > kChainStride))
+    // The copy ahead of the filters reads Nb input samples.
+    if (p.emphasis && p.Nb > kChainStride)
         return false;
     if ((p.emphasis || job.bandShape) && (lengthOfOrder(p.oo) == 0 || lengthOfOrder(p.oo) + 2 > kFrameStride))
         return false;
@@ -481,11 +487,10 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
     // leave the order alone. Every call starts upwards. No result depends on the order.
     bool descending = false;
 
-    // The gain scales the channels the call processes, as every later pass counts them: the work
-    // frame of a channel beyond K is not the call's and keeps what it held, so a one-channel
-    // conversion never writes over its caller's second frame.
+    // The gain scales both input channels into the work frames whatever the channel count (the
+    // input and work areas always hold two channels); the later passes count the channels.
     if (!(job.inputGain == 1.0f)) {
-        for (int32_t ch = 0; ch < K; ++ch) {
+        for (int32_t ch = 0; ch < kMaxChannels; ++ch) {
             const float* in = inputFrame(ch);
             float* out = workFrame(ch);
             for (int32_t i = 0; i < plan.Nc; ++i)
@@ -560,12 +565,12 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
             inWork = true;
             descending = !descending;
         }
-        if (job.emphasisA->timeConstant > 0.0f) {
+        if (job.emphasisA != nullptr && job.emphasisA->timeConstant > 0.0f) {
             runEmphasis(*job.emphasisA, job, plan, job.work, kFrameStride, descending);
             emphasisRan = true;
             descending = !descending;
         }
-        if (job.emphasisB->timeConstant > 0.0f) {
+        if (job.emphasisB != nullptr && job.emphasisB->timeConstant > 0.0f) {
             runEmphasis(*job.emphasisB, job, plan, emphasisRan ? job.filtered : job.work, kFrameStride, descending);
             emphasisRan = true;
             descending = !descending;
@@ -576,18 +581,10 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
     if (plan.singleChannel)
         g *= 1.0f / 2.0f;
     const float* w = job.output->block->synthesisWindow();
-    if (job.bandShape && !inWork) {
-        forEachChannel(plan.converted, descending, [&](int32_t ch) {
-            std::memcpy(workFrame(ch), inputFrame(ch), sizeof(float) * static_cast<size_t>(plan.Nc));
-        });
-        inWork = true;
-    }
     forEachChannel(plan.converted, descending, [&](int32_t ch) {
         float* out = workFrame(ch);
         if (silent[ch]) {
-            std::memset(out, 0, sizeof(float) * static_cast<size_t>(No));
-            if (filters)
-                std::memset(filteredFrame(ch), 0, sizeof(float) * static_cast<size_t>(No));
+            std::memset(filters ? filteredFrame(ch) : out, 0, sizeof(float) * static_cast<size_t>(No));
             return;
         }
         if (job.bandShape) {
@@ -597,10 +594,13 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
             const float* shaperSource = emphasisRan ? filteredFrame(ch) : source(ch);
             job.bandShaper->process(plan.oo, job.output->sampleRate, shaperSource, filteredFrame(ch));
         }
+        // With a treatment the output is the treated frame alone; the work frame keeps what the
+        // earlier passes left there.
         if (filters) {
             float* f = filteredFrame(ch);
             for (int32_t i = 0; i < No; ++i)
-                f[i] = f[i] * g * w[i];
+                f[i] = w[i] * g * f[i];
+            return;
         }
         const float* src = source(ch);
         for (int32_t i = 0; i < No; ++i)

@@ -36,7 +36,8 @@ struct OutputConversion {
     const StftGeometry* output = nullptr;
     // Input frames, two channels at kChainStride.
     const float* input = nullptr;
-    // Work frames (the plain output), two channels at kFrameStride.
+    // Work frames (the plain output), two channels at kFrameStride; with bandShape or emphasis
+    // they keep the unweighted frames the earlier passes leave there.
     float* work = nullptr;
     // Output of the emphasis filters and the band shaper, two channels at kFrameStride; needed
     // only with bandShape or emphasis.
@@ -44,7 +45,7 @@ struct OutputConversion {
     // The composite path: power-of-two conversion ahead of a length change, single-channel mode
     // at four times oversampling, and the test tone.
     bool composite = false;
-    // Multiplies the input frames unless exactly 1.
+    // Multiplies both input channels into the work frames unless exactly 1, whatever channels.
     float inputGain = 1.0f;
     // Channels to process: 0, 1 or 2.
     int32_t channels = 2;
@@ -54,6 +55,7 @@ struct OutputConversion {
     MpxBandShaper* bandShaper = nullptr;
     // Run the emphasis filters whose time constant is above 0 into filtered.
     bool emphasis = false;
+    // A null curve runs no stage.
     EmphasisCurve* emphasisA = nullptr;
     EmphasisCurve* emphasisB = nullptr;
 };

@@ -35,10 +35,11 @@ TEST_F(StereoFftTest, DcOnTheFirstChannelLandsInBinZeroOfThatChannelOnly)
             frames[2 * j] = 1.0f;
             frames[2 * j + 1] = 0.0f;
         }
-        std::vector<float> spectrum(2 * 8 + 4, 77.0f);
+        // The packing's room past the 2N + 4 floats of the spectrum.
+        std::vector<float> spectrum(2 * 8 + 16, 77.0f);
         ASSERT_TRUE(fft().forward(spectrum.data(), 3, frames));
         EXPECT_EQ(spectrum[0], 8.0f);
-        for (size_t i = 1; i < spectrum.size(); ++i)
+        for (size_t i = 1; i < 2 * 8 + 4; ++i)
             EXPECT_EQ(spectrum[i], 0.0f) << "float " << i;
     }
 }
@@ -50,7 +51,7 @@ TEST_F(StereoFftTest, EqualChannelsGiveEqualPairsInEveryBin)
     float frames[16];
     for (int j = 0; j < 8; ++j)
         frames[2 * j] = frames[2 * j + 1] = sample(random);
-    float spectrum[20];
+    float spectrum[32];
     ASSERT_TRUE(fft().forward(spectrum, 3, frames));
     for (int k = 0; k <= 4; ++k) {
         EXPECT_EQ(spectrum[4 * k], spectrum[4 * k + 2]) << k;
@@ -72,7 +73,7 @@ TEST_F(StereoFftTest, RoundTripOfEveryOrderWithEveryKernelFamily)
             std::vector<float> frames(2 * static_cast<size_t>(n));
             for (float& x : frames)
                 x = sample(random);
-            GuardedFloats spectrum(2 * n + 4);
+            GuardedFloats spectrum(2 * n + 16);
             GuardedFloats back(2 * n);
             HeapCallCounter counter;
             ASSERT_TRUE(fft().forward(spectrum.data(), order, frames.data()));
@@ -122,7 +123,7 @@ TEST_F(StereoFftTest, BothBuildsGiveTheSameSpectraAndFrames)
             std::vector<float> frames(2 * static_cast<size_t>(n));
             for (float& x : frames)
                 x = sample(random);
-            GuardedFloats spectra[2] = {GuardedFloats(2 * n + 4), GuardedFloats(2 * n + 4)};
+            GuardedFloats spectra[2] = {GuardedFloats(2 * n + 16), GuardedFloats(2 * n + 16)};
             GuardedFloats backs[2] = {GuardedFloats(2 * n), GuardedFloats(2 * n)};
             for (int b = 0; b < 2; ++b) {
                 const Build build = b == 0 ? Build::Baseline : Build::Wide;

@@ -58,12 +58,18 @@ TEST(StereoKernels, EveryFamilyMovesWhatThePlainRoutineMovesAndNothingOutsideIt)
             }
             EXPECT_TRUE(left.guardsIntact() && right.guardsIntact());
 
+            // The plain pack moves bins 0..n/2; a vector pack moves whole steps (two bins for
+            // SSE, four for AVX2), n/4 + 1 or n/8 + 1 of them, past bin n/2 into the room its
+            // caller gives, the first bins being the plain result.
+            const bool plain = family == KernelFamily::Plain;
             const int bins = binsOf(count);
-            const std::vector<float> specA = numbered(2 * bins, 10.0f);
-            const std::vector<float> specB = numbered(2 * bins, 900.0f);
-            GuardedFloats packed(4 * bins, -1.0f);
+            const int width = kernelSet(family).group / 2;
+            const int packedBins = plain ? bins : std::max((count / (2 * width)) * width + width, 0);
+            const std::vector<float> specA = numbered(2 * packedBins, 10.0f);
+            const std::vector<float> specB = numbered(2 * packedBins, 900.0f);
+            GuardedFloats packed(4 * packedBins, -1.0f);
             kernelSet(family).interleave64(specA.data(), specB.data(), packed.data(), count);
-            for (int k = 0; k < bins; ++k) {
+            for (int k = 0; k < packedBins; ++k) {
                 EXPECT_EQ(packed[4 * k], specA[static_cast<size_t>(2 * k)]);
                 EXPECT_EQ(packed[4 * k + 1], specA[static_cast<size_t>(2 * k + 1)]);
                 EXPECT_EQ(packed[4 * k + 2], specB[static_cast<size_t>(2 * k)]);
@@ -74,10 +80,8 @@ TEST(StereoKernels, EveryFamilyMovesWhatThePlainRoutineMovesAndNothingOutsideIt)
             // The plain split moves bins 0..n/2; a vector split moves whole groups (two bins for
             // SSE, four for AVX2) up to the group that holds bin n/2, into aligned areas with room
             // for them, and is only asked for n >= 0.
-            const bool plain = family == KernelFamily::Plain;
             if (!plain && count < 0)
                 continue;
-            const int width = kernelSet(family).group / 2;
             const int moved = plain ? bins : (count / (2 * width)) * width + width;
             GuardedFloats packedIn(4 * moved);
             for (int i = 0; i < 4 * moved; ++i)
@@ -110,10 +114,14 @@ TEST(StereoKernels, WorkedCountsOfTheFrameAndSpectrumMovements)
         {"deinterleave 12 frames, 8-wide: entries 0..7", KernelFamily::Avx2, 12, 8},
         {"deinterleave 3 frames, 4-wide: nothing", KernelFamily::Sse, 3, 0},
         {"deinterleave 3 frames, plain: entries 0..2", KernelFamily::Plain, 3, 3},
-        {"pack n = 8: bins 0..4, ten elements", KernelFamily::Avx2, 8, 20},
-        {"pack n = 0: bin 0 only", KernelFamily::Sse, 0, 4},
+        {"pack n = 8, plain: bins 0..4, ten elements", KernelFamily::Plain, 8, 20},
+        {"pack n = 8, 2-bin steps: twelve elements", KernelFamily::Sse, 8, 24},
+        {"pack n = 8, 4-bin steps: sixteen elements", KernelFamily::Avx2, 8, 32},
+        {"pack n = 0, plain: bin 0 only", KernelFamily::Plain, 0, 4},
+        {"pack n = 0, 2-bin steps: four elements", KernelFamily::Sse, 0, 8},
+        {"pack n = 0, 4-bin steps: eight elements", KernelFamily::Avx2, 0, 16},
         {"pack n = 7: bins 0..3, eight elements", KernelFamily::Plain, 7, 16},
-        {"pack n = 1: bin 0 only", KernelFamily::Sse, 1, 4},
+        {"pack n = 1, 2-bin steps: four elements", KernelFamily::Sse, 1, 8},
         {"unpack n = 2: bins 0 and 1", KernelFamily::Plain, 2, 4},
         {"unpack n = 8, plain: bins 0..4", KernelFamily::Plain, 8, 10},
         {"unpack n = 8, 2-bin groups: bins 0..5", KernelFamily::Sse, 8, 12},
@@ -169,7 +177,7 @@ TEST(StereoKernels, BitPatternsPassUnchanged)
         // Room and alignment for the vector splits' whole groups past bin 4.
         alignas(32) float specL[16];
         alignas(32) float specR[16];
-        float packed[20];
+        float packed[32];
         alignas(32) float spectrum[32] = {};
         for (int i = 0; i < 20; ++i)
             spectrum[i] = patterns[(i * 5) % 8];

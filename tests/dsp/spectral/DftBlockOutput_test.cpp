@@ -59,9 +59,9 @@ TEST_F(DftBlockOutput, EqualFormats_WeightTheInputBySynthesisWindow)
     EXPECT_EQ(block.dftLength(), 0) << "no transform ran";
 }
 
-// The gain scales the input channels in use into the work frames; a channel the call does not
-// process keeps what its work frame held.
-TEST_F(DftBlockOutput, InputGainScalesTheChannelsInUse)
+// The gain scales both input channels into the work frames whatever the channel count; only the
+// channels the call processes are weighted afterwards.
+TEST_F(DftBlockOutput, InputGainScalesBothInputChannels)
 {
     for (const int32_t channels : {2, 1, 0}) {
         chainSine(0, 10, 1000.0);
@@ -75,7 +75,7 @@ TEST_F(DftBlockOutput, InputGainScalesTheChannelsInUse)
             for (int32_t i = 0; i < 4096; ++i) {
                 const float scaled = chainFrames[static_cast<size_t>(k * DftBlock::kChainStride + i)] * 0.5f;
                 ASSERT_FLOAT_EQ(work[static_cast<size_t>(k * DftBlock::kFrameStride + i)],
-                                k < channels ? scaled * chain.synthesis()[i] : 7.0f)
+                                k < channels ? scaled * chain.synthesis()[i] : scaled)
                     << "channels " << channels << ", channel " << k << ", sample " << i;
             }
     }
@@ -301,6 +301,14 @@ protected:
         job.emphasisB = &second;
         return job;
     }
+    // The input frame weighted by the output window, as the unfiltered output would be.
+    std::vector<float> weightedInput() const
+    {
+        std::vector<float> frame(4096);
+        for (int32_t i = 0; i < 4096; ++i)
+            frame[static_cast<size_t>(i)] = chainFrames[static_cast<size_t>(i)] * chain.synthesis()[i];
+        return frame;
+    }
     // Amplitude in the middle of the frame, where the window is near 1.
     static double middleAmplitude(const float* frame)
     {
@@ -321,9 +329,25 @@ TEST_F(DftBlockEmphasis, OnlyTheSecondFilter_ReadsTheWorkFrames)
     OutputConversion job = emphasised();
     EXPECT_EQ(block.transformOutput(job), filtered.data());
     const double H = std::sqrt(1.0 + std::pow(2.0 * M_PI * (341.0 * 48000.0 / 4096.0) * 50e-6, 2));
-    EXPECT_NEAR(middleAmplitude(filtered.data()) / middleAmplitude(work.data()), H, 0.02 * H);
+    EXPECT_NEAR(middleAmplitude(filtered.data()) / middleAmplitude(weightedInput().data()), H, 0.02 * H);
+    // The work frame keeps the copy the filter read, unweighted: the output is the filtered one.
     for (int32_t i = 0; i < 4096; ++i)
-        ASSERT_EQ(work[static_cast<size_t>(i)], chainFrames[static_cast<size_t>(i)] * chain.synthesis()[i]);
+        ASSERT_EQ(work[static_cast<size_t>(i)], chainFrames[static_cast<size_t>(i)]);
+}
+
+// With a curve missing, the other still runs its stage instead of the conversion being refused.
+TEST_F(DftBlockEmphasis, OneCurveAloneRunsItsStage)
+{
+    for (const bool firstAlone : {true, false}) {
+        SCOPED_TRACE(firstAlone ? "first curve alone" : "second curve alone");
+        (firstAlone ? first : second).timeConstant = 50.0f;
+        OutputConversion job = emphasised();
+        (firstAlone ? job.emphasisB : job.emphasisA) = nullptr;
+        EXPECT_EQ(block.transformOutput(job), filtered.data());
+        const double H = std::sqrt(1.0 + std::pow(2.0 * M_PI * (341.0 * 48000.0 / 4096.0) * 50e-6, 2));
+        EXPECT_NEAR(middleAmplitude(filtered.data()) / middleAmplitude(weightedInput().data()), H, 0.02 * H);
+        first.timeConstant = second.timeConstant = 0.0f;
+    }
 }
 
 // With both the band shape and an emphasis filter on, the shaper works on the filtered frame: fed
@@ -338,7 +362,7 @@ TEST_F(DftBlockEmphasis, BandShaperAfterEmphasis_KeepsTheEmphasis)
     job.bandShaper = &shaper;
     block.transformOutput(job);
     const double H = std::sqrt(1.0 + std::pow(2.0 * M_PI * (341.0 * 48000.0 / 4096.0) * 50e-6, 2));
-    EXPECT_NEAR(middleAmplitude(filtered.data()) / middleAmplitude(work.data()), H, 0.02 * H);
+    EXPECT_NEAR(middleAmplitude(filtered.data()) / middleAmplitude(weightedInput().data()), H, 0.02 * H);
 }
 
 TEST_F(DftBlockEmphasis, FormatsThatDifferSkipTheFiltersButStillWeight)
