@@ -353,6 +353,20 @@ void AudioRoad::tellServerRate(int32_t rate)
     knownServerRate_ = rate;
 }
 
+int32_t AudioRoad::configuredType(const IoHub& hub, int kind, const IoConfig& config)
+{
+    // The connection type the status codes and the fill watchdog follow is the configured one:
+    // what the settings commit put into the hub for the input, input 2 and the HD output (from
+    // their device choices), and the hub's own for the streaming output. Only types 0 and 1 are
+    // measured (-1, -2); a type 4 device reads -3 and the watchdog never restarts it. The FM and
+    // the low latency output have no configured type of their own: the same rule on their device
+    // choice makes the ASIO driver 1, which their redundant tail and low latency delivery follow,
+    // and any other choice 0.
+    if (kind >= kKindInput && kind < IoHub::kKinds)
+        return hub.deviceClass[kind];
+    return config.device == IoConfig::kAsioDevice ? 1 : 0;
+}
+
 void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
 {
     // An I/O counts as active only while it is switched on and something is chosen to run it on:
@@ -363,9 +377,7 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
         const IoConfig& config = settings.io[kind];
         const bool chosen = config.device == IoConfig::kAsioDevice || config.device >= 0 || !config.deviceLabel.empty();
         hub.active[kind].store(config.enabled && chosen, std::memory_order_relaxed);
-        // The connection type the status codes follow, for the inputs as for the outputs: 1 on
-        // the ASIO driver, else 0.
-        hub.ioState[kind].store(config.device == IoConfig::kAsioDevice ? 1 : 0, std::memory_order_relaxed);
+        hub.ioState[kind].store(configuredType(hub, kind, config), std::memory_order_relaxed);
     }
     for (int kind : {kKindFmOutput, kKindLowLatencyOutput, kKindNormalOutput, kKindStreamingOutput}) {
         const IoConfig& config = settings.io[kind];
@@ -410,7 +422,9 @@ std::size_t AudioRoad::copyIoStatusText(int kind, char* out, std::size_t size) c
     if (n > 0)
         return n;
     const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
-    if (p == nullptr || (kind != kKindFmOutput && kind != kKindNormalOutput))
+    // The restart texts follow the I/O's own restart flags, whichever I/O it is; the fill
+    // watchdog sets them for the outputs it watches (the FM and the HD output).
+    if (p == nullptr || kind < 0 || kind >= IoHub::kKinds)
         return 0;
     const char* restart = const_cast<InstanceProcessor*>(p)->ioHub().restartText(kind);
     return restart != nullptr ? copyCut(restart, out, size) : 0;

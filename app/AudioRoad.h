@@ -222,6 +222,8 @@ private:
     // connection type of every I/O (IoHub::ioState, the inputs' too), and for an output whose configuration changed its applied buffer size,
     // with its watchdog's time cleared.
     void noteAppliedOutputs(IoHub& hub, const IoSettings& settings);
+    // The configured connection type of I/O kind `kind`, which noteAppliedOutputs applies.
+    static int32_t configuredType(const IoHub& hub, int kind, const IoConfig& config);
 
     // The device lists as the settings got them: input 1, input 2, the outputs.
     mutable std::mutex listsMutex_;

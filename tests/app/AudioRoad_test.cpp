@@ -1,5 +1,6 @@
 #include "app/AudioRoad.h"
 #include "app/InstanceRunner.h"
+#include "app/PageValueCommit.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/SoundCardEngine.h"
@@ -648,8 +649,10 @@ TEST_F(AudioRoadOverCard, TheFmOutputIsActiveOnlyWithADeviceAndWhileAllowed)
     engine.shutdown();
 }
 
-// A settings pass writes the connection type of every I/O, the inputs' as well: 1 on the ASIO
-// driver, else 0, which the inputs' status history follows (-2 or -1).
+// A settings pass writes the connection type of every I/O, the inputs' as well: the type the
+// settings commit derived from the device choice (1 the ASIO driver, 3 from -300000 up to -200000,
+// 4 for -400000, 5 for -500000, else 0), which the inputs' status history and the outputs' fill
+// watchdog follow; the streaming output keeps its type 4, so the watchdog never measures it.
 TEST_F(AudioRoadOverCard, TheInputsConnectionTypesFollowTheirDevices)
 {
     const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
@@ -657,27 +660,57 @@ TEST_F(AudioRoadOverCard, TheInputsConnectionTypesFollowTheirDevices)
     processor.settings.input2Enabled = true;
     processor.commitSettings();
     const struct {
-        int32_t input1, input2;
-        int32_t state1, state2;
+        int32_t input1, input2, normal;
+        int32_t state1, state2, normalState;
     } cases[] = {
-        {IoConfig::kAsioDevice, card, 1, 0},
-        {card, IoConfig::kAsioDevice, 0, 1},
-        {card, card, 0, 0},
+        {IoConfig::kAsioDevice, card, card, 1, 0, 0},
+        {card, IoConfig::kAsioDevice, card, 0, 1, 0},
+        {card, card, card, 0, 0, 0},
+        {-250000, -300000, -400000, 3, 3, 4},
+        {-500000, card, -200001, 5, 0, 3},
+        {card, card, IoConfig::kAsioDevice, 0, 0, 1},
     };
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));
     ASSERT_TRUE(startRoad(road, runner, processor));
     IoHub& hub = processor.ioHub();
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.input1 << " " << c.input2 << " " << c.normal);
         PageLiveValues live;
         live.processor.sampleRate = 48000;
         live.processor.input2Enabled = true;
         live.io.input1Device = c.input1;
         live.io.input2Device = c.input2;
-        live.io.normalOutputDevice = card;
+        live.io.normalOutputDevice = c.normal;
+        // As the program's settings commit: the page values first, then the devices.
+        commitPageValues(live, processor);
         road.applySettings(live);
-        EXPECT_EQ(hub.ioState[kKindInput].load(), c.state1) << c.input1 << " " << c.input2;
-        EXPECT_EQ(hub.ioState[kKindInput2].load(), c.state2) << c.input1 << " " << c.input2;
+        EXPECT_EQ(hub.ioState[kKindInput].load(), c.state1);
+        EXPECT_EQ(hub.ioState[kKindInput2].load(), c.state2);
+        EXPECT_EQ(hub.ioState[kKindNormalOutput].load(), c.normalState);
+        EXPECT_EQ(hub.ioState[kKindStreamingOutput].load(), 4);
+    }
+    road.stop();
+    engine.shutdown();
+}
+
+// A restart flag of an I/O is said as its status text whichever I/O holds it, once its device
+// has nothing of its own to say: the overflow before the underflow.
+TEST_F(AudioRoadOverCard, EveryIOsRestartFlagsGiveItsRestartText)
+{
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(startRoad(road, runner, processor));
+    IoHub& hub = processor.ioHub();
+    for (int kind : {kKindFmOutput, kKindLowLatencyOutput, kKindInput2, kKindStreamingOutput}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(road.ioStatusText(kind), "");
+        hub.restartedAfterUnderflow[kind].store(true);
+        EXPECT_EQ(road.ioStatusText(kind), "Stream restarted after BUFFER UNDERFLOW");
+        hub.restartedAfterOverflow[kind].store(true);
+        EXPECT_EQ(road.ioStatusText(kind), "Stream restarted after BUFFER OVERFLOW");
+        hub.restartedAfterUnderflow[kind].store(false);
+        hub.restartedAfterOverflow[kind].store(false);
     }
     road.stop();
     engine.shutdown();
