@@ -2,6 +2,8 @@
 
 // The built program run as a separate process, the way a user or the service manager runs it.
 
+#include "tests/support/MeasuredFftPlans.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -20,13 +22,24 @@ inline constexpr int kGenerousMs = 30000;
 // One run of the program with its own HOME, its output read through pipes.
 class ProgramRun {
 public:
+    // Whether the runs' user folders get the test run's measured FFT plans before the program
+    // starts (so it starts as on any later start and measures nothing); false for a suite whose
+    // runs are a user's first starts, folders, limits and outputs included.
+    static inline bool givesMeasuredFftPlans = true;
+
     // extraEnv: further "NAME=value" entries of the program's environment; workingFolder: the
     // program's current folder (empty: the test's); program: the program file (a copy of the
-    // built one in a folder of the test's, whose language files it reads).
+    // built one in a folder of the test's, whose language files it reads). The user folder gets
+    // the test run's measured FFT plans first, unless it has a plans file or a suite's runs are
+    // first starts (givesMeasuredFftPlans).
     ProgramRun(const std::vector<std::string>& args, const std::string& home,
                const std::vector<std::string>& extraEnv = {}, const std::string& workingFolder = {},
                const std::string& program = kProgram)
     {
+        if (givesMeasuredFftPlans)
+            testsupport::giveMeasuredFftPlans(home, kProgram,
+                                              std::filesystem::path(ZR_BINARY_DIR) / "test-fft-plans"
+                                                  / testsupport::kFftPlansFile);
         int out[2];
         int err[2];
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)

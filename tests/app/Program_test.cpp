@@ -96,6 +96,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(std::filesystem::exists(kProgram)) << "build the zorvikrurez target first";
+        // Each run here is a user's first start, the FFT plans' measurement included.
+        ProgramRun::givesMeasuredFftPlans = false;
     }
     std::string dataFolder() const { return home / ".config/zorvikrurez"; }
 

@@ -5,6 +5,7 @@
 // the program writes, and pointer and key input through XTest.
 
 #include "PngFile.h"
+#include "tests/support/MeasuredFftPlans.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,9 @@ protected:
         home_ = fs::temp_directory_path() / (std::string(homePrefix()) + std::to_string(::getpid()));
         fs::remove_all(home_);
         fs::create_directories(home_);
+        // The program starts with the FFT plans a first start measures, as on any later start.
+        testsupport::giveMeasuredFftPlans(home_, kProgram,
+                                          fs::path(ZR_BINARY_DIR) / "test-fft-plans" / testsupport::kFftPlansFile);
     }
     void TearDown() override
     {

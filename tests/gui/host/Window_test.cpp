@@ -432,17 +432,13 @@ TEST(HeadlessStart, SaysSoAndRunsAsTheConsoleProgram)
 // To look for a bus the library forks and runs dbus-launch. In the AddressSanitizer tree a fork
 // taken while another thread holds the checker's allocator leaves the child waiting on that lock
 // for good (the C library's own allocator is safe across a fork; the checker's is not), and the
-// window's start with it. The FFT plans' first measurement is such a thread, so the folder gets
-// its plans from a console start first and the window's start forks with no measurement running.
+// window's start with it. The FFT plans' first measurement is such a thread: the folder has its
+// plans from the start (the test run's measured ones, as every window test's folder), so the
+// window's start forks with no measurement running.
 TEST_F(WindowTest, OutsideADesktopSessionTheProgramEndsWithStatusZero)
 {
     ASSERT_NO_FATAL_FAILURE(openDisplay());
-    {
-        Child console({kProgram}, programEnvironment(home_, nullptr));
-        ASSERT_TRUE(console.waitForOutput("FFT plans measured", kStartMs)) << console.output();
-        ::kill(console.pid(), SIGTERM);
-        ASSERT_EQ(console.waitExit(kStartMs), 0) << console.output();
-    }
+    ASSERT_TRUE(fs::exists(home_ / ".config" / "zorvikrurez" / testsupport::kFftPlansFile));
     std::vector<std::string> env = programEnvironment(home_, screen_->name().c_str());
     env.erase(std::remove_if(env.begin(), env.end(),
                              [](const std::string& e) { return e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0; }),
