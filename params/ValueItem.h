@@ -306,7 +306,10 @@ public:
 
     // Page builders: a preset value that differs from the stored one is stored, the item falls
     // back from it while disabled (resetWhenDisabled), and every slot is marked (forced).
-    // Returns the item.
+    // Returns the item. No page builder of the program gives such a value now: the CPU page's
+    // forced switches, which would be given on this way, are built on through the commit rule
+    // instead, because the fall-back would lose a saved "on" of a disabled switch when the
+    // settings file is read back (CpuLatencyPage's forcedOn says why).
     ValueItem* setValueIfChanged(const T& value)
     {
         if (valuesEqual(storedValue(KIND_PRESET), value))
