@@ -16,29 +16,23 @@ std::string captionOf(const ItemLabels& labels)
 }
 } // namespace
 
-ButtonAction::ButtonAction(ButtonItem& button, ItemHost* model, Operation operation, std::string caption)
-    : ModelAction(model, std::move(operation), std::move(caption)), button_(button)
-{
-}
-
-void ButtonAction::run(int32_t s)
-{
-    if (!button_.enabled() || !button_.isHighlightedInSlot(s) || !hasOperation())
-        return;
-    runOperation(s);
-}
-
 ButtonItem::ButtonItem(ItemHost* model, ItemData* itemData, int32_t id, ModelAction::Operation operation,
                        const ItemLabels& labels)
-    : SettingsItem(model, itemData, id, TYPE_BUTTON, labels),
-      action_(*this, model, std::move(operation), captionOf(labels))
+    : SettingsItem(model, itemData, id, TYPE_BUTTON, labels), ModelAction(model, std::move(operation), captionOf(labels))
 {
+}
+
+void ButtonItem::run(int32_t s)
+{
+    if (!enabled() || !isHighlightedInSlot(s) || !hasOperation())
+        return;
+    runOperation(s);
 }
 
 void ButtonItem::trigger(bool on)
 {
     if (on)
-        action_.run(0);
+        run(0);
 }
 
 void ButtonItem::labelsChanged()
@@ -49,7 +43,7 @@ void ButtonItem::labelsChanged()
     const std::size_t bar = caption.find('|');
     if (bar != std::string::npos)
         caption.resize(bar);
-    action_.setText(std::move(caption));
+    ModelAction::setText(std::move(caption));
 }
 
 void ButtonItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
@@ -70,7 +64,7 @@ int32_t ButtonItem::handleCommand(ViewContext& requester, const int32_t* words, 
     (void)words;
     if (count < 1)
         return 0;
-    action_.run(outcome.slot);
+    run(outcome.slot);
     return 1;
 }
 

@@ -5,35 +5,26 @@
 
 #include <atomic>
 
-class ButtonItem;
-
-// The action of a button item: runs the model operation when the button may be used in the
-// pressing display slot.
-class ButtonAction : public ModelAction {
-public:
-    // The action of button; its text is the button's caption.
-    ButtonAction(ButtonItem& button, ItemHost* model, Operation operation, std::string caption);
-
-    // Does nothing while the item is disabled, its control is off in slot s, or no operation is
-    // bound; otherwise runs the operation with s under the action mutex.
-    void run(int32_t s) override;
-
-private:
-    ButtonItem& button_;
-};
-
 // A push button of the settings pages (TYPE_BUTTON): no value, only an action of the model.
 // Every press runs the operation anew; the one state of a press it keeps is the pressed flag,
 // which an operation that ends the process (the crash button) sets first, so that the item
-// records what was pressed when the crash handling takes over.
-class ButtonItem : public SettingsItem {
+// records what was pressed when the crash handling takes over. The item is its own action: the
+// button controls run it as the model action they hold.
+class ButtonItem : public SettingsItem, public ModelAction {
 public:
     // The caption (label 0 up to its first "|") becomes the action's text.
     ButtonItem(ItemHost* model, ItemData* itemData, int32_t id, ModelAction::Operation operation,
                const ItemLabels& labels);
 
-    // The action the button controls run on a click.
-    ButtonAction& action() { return action_; }
+    // The action the button controls run on a click: the item itself.
+    ModelAction& action() { return *this; }
+    // Does nothing while the item is disabled, its control is off in slot s, or no operation is
+    // bound; otherwise runs the operation with s under the action mutex.
+    void run(int32_t s) override;
+    // Both parts know the model; it is the same one.
+    using SettingsItem::model;
+    // The item's text operation; the caption is the action part's text (ModelAction::setText).
+    using SettingsItem::setText;
 
     // Base rule, then the per-slot control flags from the masks.
     void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
@@ -59,7 +50,6 @@ public:
     void setPressed() { pressed_.store(true, std::memory_order_relaxed); }
 
 private:
-    ButtonAction action_;
     bool controlEnabled_ = true;
     SlotFlags controlEnabledIn_{1};
     SlotFlags controlChanged_;

@@ -27,7 +27,7 @@ void CopyItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask
 
 bool CopyItem::isHighlightedInSlot(int slot) const
 {
-    return active_ && (slot < 0 || enabledIn_.get(slot) != 0);
+    return active_ && overrideEditable() && (slot < 0 || enabledIn_.get(slot) != 0);
 }
 
 SettingsItem* CopyItem::setHighlighted(bool on)

@@ -15,7 +15,8 @@ public:
     // while the item is active.
     void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
                         const int32_t* activeMasks) override;
-    // Active flag and (slot < 0 or the slot's enabled flag).
+    // Active flag, not blocked by the GUI override, and (slot < 0 or the slot's enabled flag):
+    // the same rule as a button's.
     bool isHighlightedInSlot(int slot) const override;
     // Stores the active flag; a change marks slot 30.
     SettingsItem* setHighlighted(bool on) override;

@@ -496,7 +496,7 @@ int32_t ScopeItem::displaySlot() const
     return followed_ != nullptr ? followed_->slotBase_ : slotBase_;
 }
 
-int32_t ScopeItem::triggerDistance(int32_t d, float span, int32_t n)
+int32_t ScopeItem::triggerDistance(int32_t d, const CaptureStorage* held, float span, int32_t n)
 {
     CaptureRing& ring = *capture_;
     const float rate = ring.ringRate();
@@ -514,35 +514,35 @@ int32_t ScopeItem::triggerDistance(int32_t d, float span, int32_t n)
     const int32_t a = far ? end : start;
     int32_t m = far ? end : ring.trackPosition[d];
 
-    if (current() < 0.06f) {
-        CaptureStorage* held = ring.hold(d);
-        // Read inside an access mark like every copy, and never while a release runs.
-        CaptureRing::AccessMark mark(ring);
-        if (mark.usable() && held != nullptr && length > 0 && held->capacity >= length) {
-            const int32_t usable = length;
-            const float* samples = held->samples;
-            float v = ring.trackLevel[d];
-            // Warm-up from the previous search end, then the peak of the smoothed signal; each walk
-            // covers at most one turn of the ring.
-            int32_t p = ring.wrap(m);
-            for (int32_t steps = 0; p != a && steps < usable; ++steps) {
-                v = v * (1.0f - l) + samples[p] * l;
-                if (++p >= usable)
-                    p = 0;
-            }
-            float peak = 0.0f;
-            for (int32_t steps = 0; p != end && steps < usable; ++steps) {
-                v = v * (1.0f - l) + samples[p] * l;
-                if (v >= peak) {
-                    m = p;
-                    peak = v;
-                }
-                if (++p >= usable)
-                    p = 0;
-            }
-            ring.trackLevel[d] = v;
+    // The search reads the ring with the slot's hold only: the hold keeps the storage from being
+    // freed under it, and a frozen ring (a release or a growth at work) changes no entry the
+    // search reads.
+    // Mend of a fault: a storage shorter than the ring's length (the old storage of a growth
+    // whose new length is already in force) is not searched and the search state stays as it
+    // was; walking it up to the ring's length would read past its end.
+    if (current() < 0.06f && held != nullptr && length > 0 && held->capacity >= length) {
+        const int32_t usable = length;
+        const float* samples = held->samples;
+        float v = ring.trackLevel[d];
+        // Warm-up from the previous search end, then the peak of the smoothed signal; each walk
+        // covers at most one turn of the ring.
+        int32_t p = ring.wrap(m);
+        for (int32_t steps = 0; p != a && steps < usable; ++steps) {
+            v = v * (1.0f - l) + samples[p] * l;
+            if (++p >= usable)
+                p = 0;
         }
-        ring.release(d, held);
+        float peak = 0.0f;
+        for (int32_t steps = 0; p != end && steps < usable; ++steps) {
+            v = v * (1.0f - l) + samples[p] * l;
+            if (v >= peak) {
+                m = p;
+                peak = v;
+            }
+            if (++p >= usable)
+                p = 0;
+        }
+        ring.trackLevel[d] = v;
     }
     ring.trackPosition[d] = end;
     int64_t b = static_cast<int64_t>(view) - (static_cast<int64_t>(m) + n / 2);
@@ -575,13 +575,17 @@ void ScopeItem::advanceSlot(int32_t, float offsetSeconds, int32_t windowSamples,
     }
     if (windowSamples <= 0)
         return;
+    // The slot's hold lasts from here to the origin update: the search and the update see one
+    // storage, which a growth cannot release meanwhile.
+    CaptureStorage* held = ring.hold(d);
     const int32_t n = windowSamples;
     int32_t b = 0;
     if (static_cast<float>(n) / rate > 0.1f)
         ring.trackLevel[d] = 0.0f;
     else
-        b = triggerDistance(d, span, n);
+        b = triggerDistance(d, held, span, n);
     ring.updateOrigin(d, static_cast<int32_t>(static_cast<int64_t>(view) - b));
+    ring.release(d, held);
     timeOffset_[d] = static_cast<float>(b) / rate;
 }
 
@@ -593,9 +597,15 @@ void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secon
     // Every read takes one window (at most 1/30 s) off the time a zoom lets the view settle.
     zoomSettle_ -= std::fabs(std::min(std::max(current(), -0.03333f), 0.03333f));
     const int32_t s = displaySlot() + slotArgument;
-    if (s < 0 || s >= kDisplaySlots || count <= 0)
+    // Mend of a fault: a slot outside 0 .. 30 has no per-slot state to read or to write; the
+    // arrays keep their contents.
+    if (s < 0 || s >= kDisplaySlots)
         return;
     CaptureRing& ring = *capture_;
+    // New data seen for the slot: the slot step measures the ring's progress from here.
+    const int32_t seen = ring.viewPosition[s].load(std::memory_order_relaxed);
+    if (seen != lastPosition_[s])
+        lastPosition_[s] = seen;
     // The reader's order on each ring: hold the storage (claimed, then counted for the slot),
     // then take the slot's newest position, copy under the access mark, and let the storage go.
     CaptureStorage* held = ring.hold(s);
@@ -630,9 +640,11 @@ void ScopeItem::readNewSamples(int32_t slotArgument, float* values, float* secon
                           static_cast<int32_t>(view2 - static_cast<int64_t>(ValueMath::truncInt32(rate2 * t + 0.5f))),
                           t == 0.0f ? (256 * k2) >> h : 0);
     second.release(s, secondHeld);
-    // A window that does not end on a whole second-trace entry leaves its last samples to entry
-    // count >> h, which the copy does not reach: it is cleared, so that those samples count as
-    // not gated instead of taking whatever the buffer held.
+    // Mend of a fault: a window that does not end on a whole second-trace entry leaves its last
+    // samples to entry count >> h, which the copy does not reach. The renderer reads that entry
+    // for them, and the array is the draw context's, shared by every display it draws: left as it
+    // was, those samples would be gated by a value of another window or another display. It is
+    // cleared, so that they count as not gated.
     const int32_t whole = count >> h;
     if ((static_cast<int64_t>(whole) << h) < count)
         secondValues[whole] = 0.0f;

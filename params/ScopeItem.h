@@ -234,9 +234,9 @@ private:
     int32_t displaySlot() const;
     // The index of a display slot's bitmaps (slot + displaySlot()), -1 outside 0 .. 30.
     int32_t bitmapIndex(int slot) const;
-    // The trigger search of advanceSlot for a short window; returns the window's distance b from
-    // the view position.
-    int32_t triggerDistance(int32_t slot, float span, int32_t window);
+    // The trigger search of advanceSlot for a short window, on the storage advanceSlot holds for
+    // the slot (null: none); returns the window's distance b from the view position.
+    int32_t triggerDistance(int32_t slot, const CaptureStorage* held, float span, int32_t window);
 
     // The window value in force: a follower shows the window of the end of its chain.
     float windowValue() const;
@@ -264,8 +264,9 @@ private:
     CaptureRing* secondRing_;
     // Whether a short window may be drawn whole over a fading picture (the persistence switch).
     uint8_t shortWindowAllowed_;
-    // Per slot index, the ring position at which the slot's step last found new samples (-1
-    // before the first, so the first frame always updates).
+    // Per slot index, the ring position at which new samples were last seen: by the slot's step
+    // when it found more than it needs, and by every read of the slot's window (-1 before the
+    // first, so the first frame always updates).
     int32_t lastPosition_[kDisplaySlots];
     ScopeItem* followed_;
     int followerCount_ = 0;

@@ -295,6 +295,10 @@ public:
     // Appends the item's state for the export context's slot when it changed there (or a force flag
     // of the export context is set). The view context's slot decides what the view shows: whether
     // a meter is visible there and whether an option list is new to it. Base: nothing.
+    // The state stream is the form in which the tree's display state leaves it; no reader of the
+    // stream is part of this system, so no pass of the program drives this operation or
+    // exportValue: a caller that needs the stream visits the tree's items in display order with
+    // one StateWords and sizes it for the largest records (texts of up to 8,192 bytes).
     virtual void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out);
     // Appends the item's value record: its fixed display properties (limits, ranges, text
     // properties). Base: nothing.

@@ -25,7 +25,9 @@ void StateWords::putText(const char* text)
 
 void StateWords::putText(const char* text, std::size_t n)
 {
-    // The length word has 16 bits: no text goes out longer than it can say.
+    // Mend of a fault: the length word has 16 bits, so no text goes out longer than it can say;
+    // a longer text after a length word of its low 16 bits would make the reader take the rest
+    // of its words for the entries that follow.
     const std::size_t limit = n < 0xFFFF ? n : 0xFFFF;
     std::size_t len = 0;
     if (text != nullptr)

@@ -5,7 +5,7 @@
 SubLevelItem::SubLevelItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t level, const char* groupTitle,
                            const LabelPair& groupLabels, const ItemLabels& labels)
     : SettingsItem(owner, textSlots, id, TYPE_SUBLEVEL, labels), isGroup_(groupTitle != nullptr),
-      sectionRecord_(groupLabels), nestingLevel_(level), groupTitle_(groupTitle)
+      groupTitle_(groupTitle), sectionRecord_(groupLabels), nestingLevel_(level)
 {
 }
 

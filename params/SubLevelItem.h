@@ -60,14 +60,15 @@ public:
 
 private:
     bool isGroup_;
+    // The group's value, right after the flag that says whether there is one. The group name is
+    // kept in the sub-level's own record rather than read back from the label: stored preset
+    // files hold it as the group's content key and in their "Preset info" lines, and several
+    // groups are labelled otherwise ("Sound card - Input" is shown as "Input", "Skinning" as
+    // "Skin & sizes", "CPU" as "CPU & Latency"), so a label in its place would change the keys of
+    // files already written. The group check list shows the same name.
+    const char* groupTitle_;
     LabelPair sectionRecord_;
     int32_t nestingLevel_;
     SlotFlags controlEnabledIn_{1};
     SlotFlags controlChanged_;
-    // The group name is kept behind the sub-level's own record rather than read back from the
-    // label: stored preset files hold it as the group's content key and in their "Preset info"
-    // lines, and several groups are labelled otherwise ("Sound card - Input" is shown as "Input",
-    // "Skinning" as "Skin & sizes", "CPU" as "CPU & Latency"), so a label in its place would
-    // change the keys of files already written. The group check list shows the same name.
-    const char* groupTitle_;
 };

@@ -99,13 +99,10 @@ public:
     char* labelText(int slot, int n) override { return labelWithValue(slot, n, current()); }
 
     // Slot masks, then the per-slot control state: while the control is enabled, a changed slot
-    // is marked for the bound control (the control marks, which queue the item) and changed as a
-    // value for the display slot with its partner (markDirty, not forced). The value mark is what
-    // makes a display slot take the item again with its new input state: the slot's next state
-    // export sends the item's record anew, and in the window the controls whose value update
-    // reads whether the value may be changed there (the slider's last-loaded marker) redraw.
-    // Without it a slot that just became editable, or stopped being so, would keep showing the
-    // item as it was until its value next changed.
+    // is marked for the bound control only (the control marks, which queue the item). The value
+    // marks stay as they are: the control takes its new input state from the control marks, and
+    // a display slot's state export carries the item when its value changed, not when its input
+    // state did.
     void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
                         const int32_t* activeMasks) override
     {
@@ -113,10 +110,8 @@ public:
         if (activeMasks == nullptr)
             return;
         controlEnabledIn_.setFromMasks(activeMasks, mask, [this](int i) {
-            if (controlEnabled_) {
+            if (controlEnabled_)
                 markControlChanged(i);
-                markDirty(i, false);
-            }
         });
     }
 
@@ -311,7 +306,10 @@ public:
 
     // Page builders: a preset value that differs from the stored one is stored, the item falls
     // back from it while disabled (resetWhenDisabled), and every slot is marked (forced).
-    // Returns the item.
+    // Returns the item. No page builder of the program gives such a value now: the CPU page's
+    // forced switches, which would be given on this way, are built on through the commit rule
+    // instead, because the fall-back would lose a saved "on" of a disabled switch when the
+    // settings file is read back (CpuLatencyPage's forcedOn says why).
     ValueItem* setValueIfChanged(const T& value)
     {
         if (valuesEqual(storedValue(KIND_PRESET), value))

@@ -317,7 +317,7 @@ SettingsItem* makePresetList(PageContext& c)
 SettingsItem* makeLink(PageContext& c)
 {
     const PageRow& r = c.row();
-    return new LinkItem(c.tree().model(), c.tree().itemData(), r.id, r.initialText, r.mode != 0,
+    return new LinkItem(c.tree().model(), c.tree().itemData(), r.id, r.initialText, static_cast<uint8_t>(r.mode),
                         ItemLabels(r.labels[0]));
 }
 

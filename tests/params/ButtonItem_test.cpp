@@ -1,4 +1,4 @@
-// ButtonItem, its ButtonAction and the ModelAction they run.
+// ButtonItem, which is the ModelAction its controls run.
 
 #include "params/ButtonItem.h"
 #include "params/ItemBinding.h"
@@ -112,6 +112,18 @@ TEST_F(ButtonItemTest, BothFormsOfAnActionRunAlikeAndGoWholeByThePlainForm)
         EXPECT_EQ(host.actionLocks - locks, 1) << form.what << ": no operation, no mutex";
         EXPECT_EQ(host.parsetUpdates - updates, 1) << form.what;
     }
+}
+
+// The button is itself the model action its controls hold: a holder of the plain form reaches the
+// item, and running it there runs the button's action.
+TEST_F(ButtonItemTest, TheButtonIsTheActionItsControlsRun)
+{
+    ButtonItem b(&host, data.get(), 700, op, ItemLabels("Go|"));
+    PlainModelAction* held = &b.action();
+    EXPECT_EQ(dynamic_cast<ButtonItem*>(held), &b);
+    held->run(4);
+    EXPECT_EQ(calls, (std::vector<int32_t>{4}));
+    EXPECT_EQ(b.model(), &host);
 }
 
 TEST_F(ButtonItemTest, CaptionIsTheLabelUpToItsBar)

@@ -68,23 +68,24 @@ TEST(LinkItem, KeepsTheExportOperationsInTheirPlacesOfTheVirtualTable)
         EXPECT_EQ(c.place, c.expected) << c.name;
 }
 
-TEST(LinkItem, ExportsTheTargetAndTheUploadFlag)
+TEST(LinkItem, ExportsTheTargetAndTheLinkFlagByte)
 {
     FakeItemHost host;
     auto data = makeItemData();
     const struct {
         const char* target;
-        bool upload;
+        uint8_t flag;
         std::vector<uint16_t> words;
     } cases[] = {
-        {"", true, {0, 1}},
-        {"abc", false, {3, 0x6162, 0x6300, 0}},
-        {"upload/preset/10384/", true,
+        {"", 1, {0, 1}},
+        {"abc", 0, {3, 0x6162, 0x6300, 0}},
+        {"ab", 255, {2, 0x6162, 255}},
+        {"upload/preset/10384/", 1,
          {20, 0x7570, 0x6C6F, 0x6164, 0x2F70, 0x7265, 0x7365, 0x742F, 0x3130, 0x3338, 0x342F, 1}},
-        {nullptr, false, {0, 0}},
+        {nullptr, 0, {0, 0}},
     };
     for (const auto& c : cases) {
-        LinkItem item(&host, data.get(), 11730, c.target, c.upload, ItemLabels("LOAD AUDIO|%s"));
+        LinkItem item(&host, data.get(), 11730, c.target, c.flag, ItemLabels("LOAD AUDIO|%s"));
         EXPECT_EQ(item.widgetKind(), TYPE_LINK);
         std::vector<uint16_t> words(32, 0xEEEE);
         StateWords out(words.data(), words.size(), 1);
@@ -96,7 +97,7 @@ TEST(LinkItem, ExportsTheTargetAndTheUploadFlag)
     }
     // A target with a zero byte exports the characters before it.
     const std::string withNul("ab\0cd", 5);
-    LinkItem cut(&host, data.get(), 11727, withNul.c_str(), false, ItemLabels("SAVE AUDIO|%s"));
+    LinkItem cut(&host, data.get(), 11727, withNul.c_str(), 0, ItemLabels("SAVE AUDIO|%s"));
     EXPECT_EQ(cut.target(), "ab");
 }
 
@@ -110,7 +111,7 @@ TEST(LinkItem, ALongTargetGoesOutWhole)
     } cases[] = {{9000, 9000}, {70000, 0xFFFF}};
     for (const auto& c : cases) {
         const std::string target(c.length, 'a');
-        LinkItem item(&host, data.get(), 11730, target.c_str(), true, ItemLabels("LOAD AUDIO|%s"));
+        LinkItem item(&host, data.get(), 11730, target.c_str(), 1, ItemLabels("LOAD AUDIO|%s"));
         std::vector<uint16_t> words(40000, 0xEEEE);
         StateWords out(words.data(), words.size());
         item.exportValue(out);

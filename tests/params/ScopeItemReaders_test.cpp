@@ -41,11 +41,11 @@ protected:
 }  // namespace
 
 // The slot step notices new samples when the ring moved on by more than it needs (one entry for
-// a window of 0.06 s or more) since the position it last noticed, -1 before the first; reading
-// the window is no notice and leaves that position alone. A noticed step takes the model's
-// display delay of the slot as the slot's time offset, never the value it is passed; the first
-// step always does (the value is new to it).
-TEST_F(ScopeReaderTest, TheSlotStepNoticesNewSamplesWhereTheReadsDoNot)
+// a window of 0.06 s or more) since the position last seen, -1 before the first; a read of the
+// window sees the slot's position too, so the step measures from the read. A noticed step takes
+// the model's display delay of the slot as the slot's time offset, never the value it is passed;
+// the first step always does (the value is new to it).
+TEST_F(ScopeReaderTest, TheSlotStepNoticesNewSamplesSinceTheLastStepOrRead)
 {
     auto item = make(0.1f);
     std::vector<float> values(10, 0.0f);
@@ -57,7 +57,7 @@ TEST_F(ScopeReaderTest, TheSlotStepNoticesNewSamplesWhereTheReadsDoNot)
     };
     float delay = 0.0f;
     for (const Step& s : {Step{0, false, true}, Step{0, false, false}, Step{5, false, true}, Step{5, true, false},
-                          Step{6, true, false}, Step{7, false, true}}) {
+                          Step{6, true, false}, Step{7, false, false}, Step{9, false, true}}) {
         ring.viewPosition[0].store(s.view);
         if (s.read)
             item->readNewSamples(0, values.data(), nullptr, 10, &code, 0);
@@ -125,6 +125,26 @@ TEST_F(ScopeReaderTest, ShortWindowIsCentredOnTheSmoothedPeak)
     auto untriggered = make(0.5f);
     untriggered->advanceSlot(0, 0.0f, 200, &code);
     EXPECT_FLOAT_EQ(untriggered->timeOffset(0), (1200.0f - 500.0f) / 10000.0f);
+}
+
+// The trigger search reads the ring with the slot's hold alone: a ring frozen for a release still
+// gives its trigger point, and the hold is let go once the origin is updated.
+TEST_F(ScopeReaderTest, TheTriggerSearchRunsWhileTheRingIsFrozen)
+{
+    CaptureStorage* s = ring.storage.load();
+    std::fill(s->samples, s->samples + s->capacity, 0.0f);
+    s->samples[700] = 1.0f;
+    ring.setRingRate(10000.0f);
+    ring.viewPosition[0].store(1200);
+    ring.trackPosition[0] = 400;
+    ring.frozen.store(true);
+
+    auto triggered = make(0.05f);
+    int32_t code = 0;
+    triggered->advanceSlot(0, 0.0f, 200, &code);
+    EXPECT_FLOAT_EQ(triggered->timeOffset(0), 400.0f / 10000.0f);
+    EXPECT_EQ(s->readers[0].load(), 0);
+    EXPECT_EQ(ring.busy.load(), 0);
 }
 
 TEST_F(ScopeReaderTest, FollowerTakesTheFollowedOffsetAtItsOwnRate)
@@ -195,6 +215,11 @@ TEST_F(ScopeReaderTest, SecondTraceFollowsTheRateRatio)
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(400 - std::count(secondValues.begin(), secondValues.end(), -1.0f), c.copied);
         EXPECT_EQ(secondValues[static_cast<size_t>(c.copied - 1)], static_cast<float>(1000 - (256 >> c.code) - 1));
+
+        // An empty window copies nothing but still sets the code.
+        int32_t emptyCode = 0;
+        item->readNewSamples(0, values.data(), secondValues.data(), 0, &emptyCode, 0);
+        EXPECT_EQ(emptyCode, c.code);
 
         // 402 samples: at a ratio of 4 the last two read entry 100, which no copy fills; it is
         // cleared rather than left as it was. Whole entries leave the entry after them alone.

@@ -117,6 +117,12 @@ TEST_F(StructuralItemsTest, CopyItemKeepsItsOwnPerSlotState)
     EXPECT_FALSE(copy.takeControlChanged(9));
     EXPECT_EQ(host.pending.size(), 1u);
 
+    copy.setOverrideEditable(false); // blocked by the GUI override, as a button is
+    EXPECT_FALSE(copy.isHighlightedInSlot(-1));
+    EXPECT_FALSE(copy.isHighlightedInSlot(10));
+    copy.setOverrideEditable(true);
+    EXPECT_TRUE(copy.isHighlightedInSlot(10));
+
     copy.setHighlighted(false); // marks slot 30 only
     EXPECT_FALSE(copy.isHighlightedInSlot(-1));
     EXPECT_FALSE(copy.takeControlChanged(0));

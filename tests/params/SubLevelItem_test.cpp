@@ -39,13 +39,14 @@ protected:
 } // namespace
 
 // Reads where the sub-level's own fields lie in the item, in declaration order: the group flag,
-// the section record, the level and the two slot tables, with the kept group name behind them.
+// the group's value (its title) right after it, the section record, the level and the two slot
+// tables.
 struct SubLevelItemRecord {
     static std::vector<std::uintptr_t> addresses(const SubLevelItem& s)
     {
         const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
-        return {at(&s.isGroup_),          at(&s.sectionRecord_),  at(&s.nestingLevel_),
-                at(&s.controlEnabledIn_), at(&s.controlChanged_), at(&s.groupTitle_)};
+        return {at(&s.isGroup_),      at(&s.groupTitle_),       at(&s.sectionRecord_),
+                at(&s.nestingLevel_), at(&s.controlEnabledIn_), at(&s.controlChanged_)};
     }
 };
 

@@ -356,8 +356,8 @@ TEST_F(ValueItemTest, ConfiguringSettersReturnTheItem)
     EXPECT_EQ(plain.setSecondStored(true), &plain);
 }
 
-// A change of the highlight flag, or of a per-slot flag while it is set, tells the display
-// slots concerned that the item changed, not only the bound control.
+// A change of the highlight flag tells the display slots that the item changed, not only the
+// bound control; a per-slot flag that changes while it is set marks the bound control only.
 TEST_F(ValueItemTest, HighlightChangesMarkTheDisplaySlots)
 {
     int32_t view[SlotFlags::kCount];
@@ -367,10 +367,13 @@ TEST_F(ValueItemTest, HighlightChangesMarkTheDisplaySlots)
     item.applySlotFlags(0, 0, 4, view, active);
     item.valueMarks().fill(0);
 
+    // A per-slot flag that changes marks the bound control for the slot and its partner; the
+    // value marks stay clear.
     active[7] = 0;
     item.applySlotFlags(0, 0, 4, view, active);
+    EXPECT_FALSE(anyValueMark());
     for (int s = 0; s < SlotFlags::kCount; ++s)
-        EXPECT_EQ(item.valueMarks().get(s), s == 7 || s == 8 ? 1 : 0) << "slot " << s << " and its partner";
+        EXPECT_EQ(item.takeControlChanged(s), s == 7 || s == 8 || s == 30) << "slot " << s;
 
     item.valueMarks().fill(0);
     item.setHighlighted(true);
