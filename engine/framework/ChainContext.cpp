@@ -592,12 +592,13 @@ void ChainContext::restartLanes(int slot, int channels)
 
 void ChainContext::stopLanes()
 {
-    // No block waits for its predecessor from here on.
+    // The lanes are told to stop first, so that a lane a released wait lets go sees the stop;
+    // then no block waits for its predecessor from here on.
+    stopAll.store(true, std::memory_order_release);
     for (int i = 0; i < ringSize_; ++i) {
         stages[i].store(kStageDone, std::memory_order_release);
         stageEvents[i].set();
     }
-    stopAll.store(true, std::memory_order_release);
     for (int i = 0; i < kMaxSlots; ++i)
         threadEntries[i][1].wakeEvent.set();
     // A slot has a thread to wait for once its second thread was started (the slot is marked
