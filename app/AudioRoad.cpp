@@ -373,6 +373,9 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
     // a device, the ASIO driver, or a device known by its label that the engine finds (a JACK
     // device whose server is not there yet, the system's default for "No sound cards found"). The
     // output stage gathers and delivers nothing for an I/O that has no device to play on.
+    // No commit writes the input's wanted flag: the engine's application of the I/O settings keeps
+    // it from the input's enable request (the engine always asks for the input).
+    hub.connectionEnabled[kKindInput].store(settings.io[kKindInput].enabled, std::memory_order_relaxed);
     for (int kind = 0; kind < IoHub::kKinds; ++kind) {
         const IoConfig& config = settings.io[kind];
         const bool chosen = config.device == IoConfig::kAsioDevice || config.device >= 0 || !config.deviceLabel.empty();

@@ -602,6 +602,9 @@ void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, in
     p->mpxDecodedBlock = false;
     // The FM analysers (nothing for a block at or below 120,000 Hz or while the first is off).
     const bool decoded = FmAnalyserStep::run(fmAnalysers_, *p, block, secondInput, frames, channels, rate);
+    // Audio is seen once a block has got past the decoder stage: also a block the runner's stop,
+    // the working buffer's size or a fault of the per-sample step keeps from going further.
+    audioSeen_.store(true, std::memory_order_release);
     p->mpxDecodedBlock = decoded;
     if (runnerStopping_.load(std::memory_order_acquire))
         return;
@@ -663,9 +666,6 @@ void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, in
                 output, samples);
         else
             std::memcpy(output, work, static_cast<std::size_t>(samples) * sizeof(float));
-        // Audio is seen once a block has been processed: a block the runner's stop or the
-        // working buffer's size refuses does not count (the tray icon's meters wait for this).
-        audioSeen_.store(true, std::memory_order_release);
         CpuPlacement placement;
         if (p->placement(TargetSlots::kGuiEntry, placement))
             applyCpuPlacement(placement);

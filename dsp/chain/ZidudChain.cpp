@@ -460,9 +460,9 @@ void ZidudChain::lpEtcStage()
 
 void ZidudChain::ildpIcn3Stages()
 {
-    // ILDP touches no sample. Framework B's takes a scratch set and gives it straight back, which
-    // moves only the pool's bookkeeping (the freed stack the later claims of the block see);
-    // framework A's does nothing but store its text.
+    // ILDP touches no sample. Both frameworks' bodies take a scratch set and give it straight
+    // back, which moves only the pool's bookkeeping (the freed stack the later claims of the
+    // block see); a body without ildpTakesScratch would only store its text.
     label(kLabelIldp);
     if (shared_.ildpTakesScratch)
         host_.releaseSet(host_.claimSet("outgoing"));

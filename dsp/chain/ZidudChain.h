@@ -38,7 +38,7 @@ struct ZidudShared {
     // (framework A's, ChainStageHost::takeWaitRequest).
     bool clAlwaysWaits = true;
     // True for a body whose ILDP stage takes a scratch set "outgoing" and gives it straight back
-    // (framework B's); false for one whose ILDP only stores its text (framework A's).
+    // (both frameworks' bodies); false for one whose ILDP only stores its text.
     bool ildpTakesScratch = true;
     // The HIYF latch, run by a body with latchesHiyf only (framework A's: framework B's stretch
     // from AG-C to HIYF2 keeps no state and does no work but its labels and hand-offs): at the

@@ -327,8 +327,12 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     zidudShared_.clAlwaysWaits = false;
     // Framework A's body latches the HIYF value at its place; framework B's does no work there.
     zidudShared_.latchesHiyf = true;
-    // Framework A's ILDP stores its text and nothing else: no scratch set is taken there.
-    zidudShared_.ildpTakesScratch = false;
+    // Framework A's ILDP stores its text, then takes the set "outgoing" from the slot's pool and
+    // gives it straight back: a pool with no free set at this point of the block is told through
+    // the run-time check log. This follows the descriptions of the middle of chain A and of that
+    // probe, whose subject the stage is; the description of the body's middle stages says that
+    // nothing but the text happens at ILDP.
+    zidudShared_.ildpTakesScratch = true;
     // Framework A's PR ETC stage low-passes the block with the context's block, as framework B's
     // does, under the same four conditions.
 }
@@ -588,12 +592,13 @@ void ChainContext::restartLanes(int slot, int channels)
 
 void ChainContext::stopLanes()
 {
-    // No block waits for its predecessor from here on.
+    // The lanes are told to stop first, so that a lane a released wait lets go sees the stop;
+    // then no block waits for its predecessor from here on.
+    stopAll.store(true, std::memory_order_release);
     for (int i = 0; i < ringSize_; ++i) {
         stages[i].store(kStageDone, std::memory_order_release);
         stageEvents[i].set();
     }
-    stopAll.store(true, std::memory_order_release);
     for (int i = 0; i < kMaxSlots; ++i)
         threadEntries[i][1].wakeEvent.set();
     // A slot has a thread to wait for once its second thread was started (the slot is marked

@@ -930,8 +930,15 @@ void InstanceProcessor::updateCaptureOffsets()
         if (BlockDelayBuffer* input = bank.inputBuffers(k))
             input->setDisplayDelay(inputs);
     }
+    // The delayed chain buffer follows framework A's block descriptor: half its tail over its rate.
+    // Without framework A it has no descriptor of its own, and the buffer waits half of framework
+    // B's tail, as framework B's output stage gives it.
+    // The display capture's offsets are the model's step after every block; the processor does it
+    // because it holds every figure it takes (the runner's hook calls it).
+    const StftGeometry& a = geometryA_ ? *geometryA_ : g;
+    const float rateA = a.sampleRate < 1.0f ? 1.0f : a.sampleRate;
     if (BlockDelayBuffer* delayed = bank.delayedChainBuffer())
-        delayed->setDisplayDelay(static_cast<float>(extra + g.overlapLength / 2) / rate);
+        delayed->setDisplayDelay(static_cast<float>(extra + a.overlapLength / 2) / rateA);
 }
 
 // --- per-block mode flags ------------------------------------------------------------------

@@ -71,9 +71,10 @@ struct ProcessorSettings {
     float input2Gain = 1.0f;
     int32_t blockSizeSetting = 12;
     float qualitySetting = 1.0f;
-    // The Bypass setting: every block plays the input untouched while it is on. No page of this
-    // edition builds its item (the configuration page holds only its heading); the tray's Bypass
-    // command sets and clears it (GuiProgram's bypassSet). Off after construction.
+    // The Bypass setting: every block plays the input untouched while it is on. The host window
+    // copies the Bypass item's current value in (GuiProgram's bypassSet); no page of this edition
+    // builds the item (the configuration page holds only its heading), and without it the tray's
+    // Bypass command sets and clears it. Off after construction.
     bool bypass = false;
     bool processAt38k = false;
     bool processAt38kAutoTarget = true;

@@ -530,6 +530,11 @@ void GuiHost::processParameterChanges()
 {
     if (setup_.frameChanges)
         setup_.frameChanges();
+    // The processor's bypass switch follows the Bypass setting's current value (a load, a page's
+    // switch, the tray's Bypass); it is set only when it differs, since setting it takes the tree.
+    int64_t bypass = 0;
+    if (setup_.bypassSet && settings_.readInt(kBypass, bypass) && (bypass != 0) != processorBypassed())
+        setup_.bypassSet(bypass != 0);
     // The ticker keeps the pace the instance's runner gives: the committed screen update rate,
     // not a Framerate value that is only staged; without an instance attached, the pace of a
     // window with no instance.

@@ -716,6 +716,29 @@ TEST_F(AudioRoadOverCard, EveryIOsRestartFlagsGiveItsRestartText)
     engine.shutdown();
 }
 
+// The input's wanted flag starts off with the hub; no commit writes it: the settings pass that
+// hands the I/O settings to the engine sets it from the input's enable request.
+TEST_F(AudioRoadOverCard, TheSettingsPassSwitchesTheInputOn)
+{
+    const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    processor.settings.inputSampleRate = 48000;
+    processor.commitSettings();
+    IoHub& hub = processor.ioHub();
+    EXPECT_FALSE(hub.connectionEnabled[kKindInput].load()) << "the commit leaves the input's flag alone";
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(startRoad(road, runner, processor));
+    hub.connectionEnabled[kKindInput].store(false);
+    PageLiveValues live;
+    live.processor.sampleRate = 48000;
+    live.io.input1Device = card;
+    live.io.normalOutputDevice = card;
+    road.applySettings(live);
+    EXPECT_TRUE(hub.connectionEnabled[kKindInput].load());
+    road.stop();
+    engine.shutdown();
+}
+
 // The engine's hand-over reports its failed input checks to the processor the road serves:
 // the processor's fault time adds up and, past its limit, asks for the input's reset.
 TEST_F(AudioRoadOverCard, TheHandOversFaultTimeIsTheProcessors)

@@ -591,12 +591,12 @@ TEST(PerBlockStep, ABlockLargerThanTheWorkingBufferIsRefused)
     rig.runner.Modify_samples(0, big.data(), out.data(), 40000, 32, 2, 48000, nullptr);
     EXPECT_EQ(rig.step.count.load(), 0u);
     EXPECT_EQ(out[0], 7.0f);
-    EXPECT_FALSE(rig.runner.audioSeen()) << "a refused block is not audio processed";
+    EXPECT_TRUE(rig.runner.audioSeen()) << "the block got past the decoder stage";
     EXPECT_EQ(log.lines(), (std::vector<std::string>{checkLine("Modify_samples: block larger than the working buffer")}));
 }
 
 // A block that arrives while the runner stops goes no further: no sample reaches the per-sample
-// step, and it does not count as audio processed (the tray icon's signal).
+// step; it got past the decoder stage, so audio counts as seen (the tray icon's signal).
 TEST(PerBlockStep, ABlockWhileTheRunnerStopsIsNotProcessed)
 {
     RunnerRig rig;
@@ -610,7 +610,7 @@ TEST(PerBlockStep, ABlockWhileTheRunnerStopsIsNotProcessed)
         rig.runner.Modify_samples(0, block, block, 2, 32, 2, 48000, nullptr);
     });
     ASSERT_TRUE(stoppingSeen);
-    EXPECT_FALSE(rig.runner.audioSeen());
+    EXPECT_TRUE(rig.runner.audioSeen());
     EXPECT_EQ(rig.step.count.load(), 0u);
 }
 

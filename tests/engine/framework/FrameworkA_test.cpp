@@ -966,11 +966,11 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
     }
 }
 
-// Framework A's ILDP stores its text and does nothing else: the only sets a block takes are
-// "incoming" and, when the block makes one, "incoming_copy", so after the block the pool's stack
-// of given-back sets holds just those, the copy (set 1, back at ICN3) below "incoming" (set 0,
-// back at the end of the block). A scratch set taken and given back at ILDP would lie beneath.
-TEST(ChainBodyA, IldpTakesNoScratchSet)
+// Framework A's ILDP takes the set "outgoing" and gives it straight back: after the block the
+// pool's stack of given-back sets holds it first (the next free set: 1, or 2 after the input
+// copy), then the copy (set 1, back at ICN3), then "incoming" (set 0, back at the end of the
+// block).
+TEST(ChainBodyA, IldpTakesAndGivesBackTheOutgoingSet)
 {
     auto context = ChainContext::forFrameworkA(nullptr);
     ChainContext& c = *context;
@@ -1010,7 +1010,7 @@ TEST(ChainBodyA, IldpTakesNoScratchSet)
     const struct {
         bool copy;
         std::vector<int32_t> givenBack;
-    } cases[] = {{false, {0}}, {true, {1, 0}}};
+    } cases[] = {{false, {1, 0}}, {true, {2, 1, 0}}};
     int entry = 0;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.copy ? "with an input copy" : "without an input copy");

@@ -1,5 +1,7 @@
 #include "audio_io/DriftResampler.h"
 #include "audio_io/ResamplerControl.h"
+#include "engine/framework/BlockDelayBuffer.h"
+#include "engine/framework/DelayBank.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/instance/DenormalNoise.h"
@@ -1027,3 +1029,37 @@ TEST(InstanceProcessor, TheHandOverFaultTimeResetsTheInputWhenItWouldPassItsLimi
         p.addHandOverFault(0.5f);
     EXPECT_EQ(counter.calls().total(), 0);
 }
+
+namespace {
+
+// The display capture's offsets after a block: the input buffers wait framework B's tail over its
+// rate, the delayed chain buffer half of framework A's tail over framework A's rate; without
+// framework A it waits half of framework B's tail.
+TEST(CaptureOffsets, TheInputsFollowFrameworkBAndTheDelayedChainBufferFrameworkA)
+{
+    InstanceProcessor p;
+    StftGeometry& b = p.blockGeometry();
+    b.overlapLength = 2048;
+    b.sampleRate = 48000.0f;
+    DelayBank& bank = p.delayBank();
+    ASSERT_NE(bank.delayedChainBuffer(), nullptr);
+    p.updateCaptureOffsets();
+    EXPECT_FLOAT_EQ(bank.inputBuffers(0)->displayDelay(), 2048.0f / 48000.0f);
+    EXPECT_FLOAT_EQ(bank.delayedChainBuffer()->displayDelay(), 1024.0f / 48000.0f) << "without framework A";
+    p.createFrameworkA();
+    ASSERT_NE(p.geometryA(), nullptr);
+    const struct {
+        int32_t overlap;
+        float rate;
+        float delay;
+    } cases[] = {{512, 32000.0f, 256.0f / 32000.0f}, {513, 32000.0f, 256.0f / 32000.0f}, {512, -1.0f, 256.0f}};
+    for (const auto& c : cases) {
+        p.geometryA()->overlapLength = c.overlap;
+        p.geometryA()->sampleRate = c.rate;
+        p.updateCaptureOffsets();
+        EXPECT_FLOAT_EQ(bank.inputBuffers(5)->displayDelay(), 2048.0f / 48000.0f) << c.overlap << " " << c.rate;
+        EXPECT_FLOAT_EQ(bank.delayedChainBuffer()->displayDelay(), c.delay) << c.overlap << " " << c.rate;
+    }
+}
+
+} // namespace

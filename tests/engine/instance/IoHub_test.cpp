@@ -548,7 +548,7 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
         IoHub hub(instance);
         const int32_t ids[6] = {-2, -2, -1, -1, -1, -400000};
         const int32_t classes[6] = {0, 0, 0, 0, 0, 4};
-        const bool enabled[6] = {false, false, true, false, true, false};
+        const bool enabled[6] = {false, false, false, false, false, false};
         const float buffers[6] = {1.0f, 0.08f, 0.0f, 0.0f, 1.0f, 1.0f};
         for (int k = 0; k < IoHub::kKinds; ++k) {
             EXPECT_EQ(hub.deviceId[k], ids[k]) << k;

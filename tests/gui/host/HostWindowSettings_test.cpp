@@ -898,6 +898,48 @@ std::string trayBypassWithoutSettingWalk()
     return wrong;
 }
 
+// Changes the Bypass setting under a shown window, and the processor's switch behind its back;
+// says what did not hold ("" when all did).
+std::string bypassCopyWalk()
+{
+    std::string wrong;
+    auto check = [&wrong](bool held, const char* what) {
+        if (!held)
+            wrong += std::string(wrong.empty() ? "" : "; ") + what;
+    };
+    WindowItems items;
+    GuiHostSetup setup;
+    setup.model = &items.model;
+    setup.title = "GUI host test";
+    bool bypassed = false;
+    std::vector<bool> bypassSet;
+    setup.processorBypassed = [&bypassed] { return bypassed; };
+    setup.bypassSet = [&bypassSet, &bypassed](bool on) {
+        bypassSet.push_back(on);
+        bypassed = on;
+    };
+    GuiHost host(setup);
+    std::string reason;
+    if (!(host.prepare(reason) && host.open(reason)))
+        return "no window: " + reason;
+    HostWindow& window = *host.window();
+    window.runFrame();
+    check(bypassSet.empty(), "a switch that matches the setting was set");
+    items.item(PARAM_Bypass)->setIntValue(1);
+    window.runFrame();
+    window.runFrame();
+    check(bypassSet == std::vector<bool>{true}, "the setting's value was not copied into the switch once");
+    // A new processor starts with its switch off: the next frame gives it the setting's value.
+    bypassed = false;
+    window.runFrame();
+    check(bypassSet == (std::vector<bool>{true, true}), "a switch that lost the setting's value kept it lost");
+    items.item(PARAM_Bypass)->setIntValue(0);
+    window.runFrame();
+    check(bypassSet == (std::vector<bool>{true, true, false}) && !bypassed, "the switch did not follow the setting off");
+    host.stop();
+    return wrong;
+}
+
 // Takes a window to the tray and back, and to the tray again and out through the tray's Exit (no
 // close warning to ask with); says what did not hold ("" when all did).
 std::string trayReturnWalk()
@@ -918,8 +960,13 @@ std::string trayReturnWalk()
     setup.trayChanged = [&refreshed] { ++refreshed; };
     int quitsAsked = 0;
     setup.quitAsked = [&quitsAsked] { ++quitsAsked; };
+    bool bypassed = false;
     std::vector<bool> bypassSet;
-    setup.bypassSet = [&bypassSet](bool on) { bypassSet.push_back(on); };
+    setup.processorBypassed = [&bypassed] { return bypassed; };
+    setup.bypassSet = [&bypassSet, &bypassed](bool on) {
+        bypassSet.push_back(on);
+        bypassed = on;
+    };
     GuiHost host(setup);
     std::string reason;
     if (!(host.prepare(reason) && host.open(reason)))
@@ -1175,6 +1222,19 @@ TEST_F(OffscreenVideo, TheWindowLeavesTheTrayWithItsFrameShownAndExitLeavesItToo
     EXPECT_EXIT(
         {
             const std::string wrong = trayReturnWalk();
+            std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "all held");
+}
+
+// The host window copies the Bypass setting's current value into the processor's switch.
+TEST_F(OffscreenVideo, TheProcessorsBypassSwitchFollowsTheSetting)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = bypassCopyWalk();
             std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
             std::_Exit(wrong.empty() ? 0 : 1);
         },
