@@ -581,10 +581,22 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
     if (plan.singleChannel)
         g *= 1.0f / 2.0f;
     const float* w = job.output->block->synthesisWindow();
+    // Mend of a fault: the work frame is also the plain output, which the chain body takes for
+    // the first ring after a treated call; left unweighted beside the treated frame (not even
+    // filled when the band shaper ran alone), that ring carried no frame or an unwindowed one.
+    // So the work frame gets the plain weighting as well, from the copy the shaper reads.
+    if (job.bandShape && !inWork) {
+        forEachChannel(plan.converted, descending, [&](int32_t ch) {
+            std::memcpy(workFrame(ch), inputFrame(ch), sizeof(float) * static_cast<size_t>(plan.Nc));
+        });
+        inWork = true;
+    }
     forEachChannel(plan.converted, descending, [&](int32_t ch) {
         float* out = workFrame(ch);
         if (silent[ch]) {
-            std::memset(filters ? filteredFrame(ch) : out, 0, sizeof(float) * static_cast<size_t>(No));
+            std::memset(out, 0, sizeof(float) * static_cast<size_t>(No));
+            if (filters)
+                std::memset(filteredFrame(ch), 0, sizeof(float) * static_cast<size_t>(No));
             return;
         }
         if (job.bandShape) {
@@ -594,13 +606,10 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
             const float* shaperSource = emphasisRan ? filteredFrame(ch) : source(ch);
             job.bandShaper->process(plan.oo, job.output->sampleRate, shaperSource, filteredFrame(ch));
         }
-        // With a treatment the output is the treated frame alone; the work frame keeps what the
-        // earlier passes left there.
         if (filters) {
             float* f = filteredFrame(ch);
             for (int32_t i = 0; i < No; ++i)
                 f[i] = w[i] * g * f[i];
-            return;
         }
         const float* src = source(ch);
         for (int32_t i = 0; i < No; ++i)

@@ -36,8 +36,8 @@ struct OutputConversion {
     const StftGeometry* output = nullptr;
     // Input frames, two channels at kChainStride.
     const float* input = nullptr;
-    // Work frames (the plain output), two channels at kFrameStride; with bandShape or emphasis
-    // they keep the unweighted frames the earlier passes leave there.
+    // Work frames (the plain output), two channels at kFrameStride, weighted also when bandShape
+    // or emphasis runs (the chain body's first ring takes them).
     float* work = nullptr;
     // Output of the emphasis filters and the band shaper, two channels at kFrameStride; needed
     // only with bandShape or emphasis.

@@ -330,9 +330,9 @@ TEST_F(DftBlockEmphasis, OnlyTheSecondFilter_ReadsTheWorkFrames)
     EXPECT_EQ(block.transformOutput(job), filtered.data());
     const double H = std::sqrt(1.0 + std::pow(2.0 * M_PI * (341.0 * 48000.0 / 4096.0) * 50e-6, 2));
     EXPECT_NEAR(middleAmplitude(filtered.data()) / middleAmplitude(weightedInput().data()), H, 0.02 * H);
-    // The work frame keeps the copy the filter read, unweighted: the output is the filtered one.
+    // The work frame, the plain output beside the filtered one, is weighted as without a filter.
     for (int32_t i = 0; i < 4096; ++i)
-        ASSERT_EQ(work[static_cast<size_t>(i)], chainFrames[static_cast<size_t>(i)]);
+        ASSERT_EQ(work[static_cast<size_t>(i)], chainFrames[static_cast<size_t>(i)] * chain.synthesis()[i]);
 }
 
 // With a curve missing, the other still runs its stage instead of the conversion being refused.
