@@ -78,10 +78,10 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
         setStyle(context.style(plain_ ? kPlainControlStyle : kControlStyle));
     if (iconOnly_) {
         setSizePolicy(3, 4);
-        // Issue 62 ("the check box shows its caption before it is ticked"). The check box of a group
-        // whose caption the widget beside it carries: while that widget
-        // is hidden (its switch is off), a box without its own caption would stand there as a
-        // bare square with no name, so it shows its caption then.
+        // Kept beyond the icon-only look, which has no caption, for issue 62 ("the check box
+        // shows its caption before it is ticked"). Mend of a fault: the check box of a group
+        // whose caption the widget beside it carries stood as a bare square with no name while
+        // that widget was hidden (its switch off); such a box has a caption, shown only then.
         if (options.hasIcon == 0 && placement.captionPartner != nullptr) {
             makeCaption(item, styleCode);
             partner_ = std::make_unique<PartnerWatch>(*this, placement.captionPartner);
@@ -168,14 +168,17 @@ void CheckBoxControl::showTicked(bool ticked)
 bool CheckBoxControl::onClick(HostWindow* window)
 {
     (void)window;
-    // A dimmed box swallows the click: a switch that looks off must not change the sound on air.
+    // Mend of a fault (issue 69, item 1: "A control drawn disabled takes no click, no key and no
+    // wheel"): a dimmed box switched when clicked, changing the sound on air while it looked
+    // off. A dimmed box swallows the click, where an enabled box would switch whatever its look.
     if (!takesInput())
         return true;
     if (auto* value = dynamic_cast<BoolValueItem*>(itemBinding().item())) {
-        // Kept for issue 62 ("Clicking ... does nothing and says nothing: say why"). A switch the
-        // page's rule would turn off again stays as it is and says why: switched on,
-        // the post amplifier's limit above 0 dB would be set back off on the next pass, so the
-        // tick would flash and vanish with no word, a click that looks lost.
+        // Mend of a fault (issue 62, "Clicking ... does nothing and says nothing: say why"; the
+        // reason said on the message line too, issue 93): the post amplifier's limit switched on
+        // while it stands above 0 dB was set back off by the page's rule on the next pass, so
+        // the tick flashed and vanished with no word. A switch-on the rule would undo is not
+        // made, and the box says why.
         const std::string refusal = value->current() ? std::string() : switchOnRefusal(*value);
         if (!refusal.empty())
             showHint(refusal);
@@ -212,8 +215,10 @@ void CheckBoxControl::setEnabled(bool enabled)
     if (caption_)
         caption_->setState(16, 0, !enabled_);
     setCursor(takesInput() ? CURSOR_HAND : CURSOR_ARROW);
-    // A control that takes no input (disabled or dimmed) shows neither the hand nor the hover
-    // look: either would invite a click on a switch that looks off and must not change the sound.
+    // Mend of a fault (issue 69, item 1, as in onClick): a dimmed box showed the hand and the
+    // hover look, inviting a click on a switch that looks off and must not change the sound. A
+    // control that takes no input (disabled or dimmed) shows neither; an enabled box that is
+    // not dimmed has the hand.
     if (!takesInput()) {
         setState(1, 0, false);
         if (caption_)
@@ -242,7 +247,8 @@ void CheckBoxControl::childrenChanged()
 void CheckBoxControl::updateHoverState()
 {
     Widget::updateHoverState();
-    // Not on a dimmed box: the look would invite a click that is swallowed.
+    // Mend of a fault (issue 69, item 1, as in onClick): the hover look on a dimmed box invited
+    // a click that is swallowed; it shows on a box that takes input only.
     const bool hover = takesInput() && pointerOver_;
     setState(1, 0, hover);
     if (caption_)

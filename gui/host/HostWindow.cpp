@@ -124,18 +124,18 @@ HostWindow::~HostWindow()
         std::fflush(stderr);
     }
     close();
-    // The tray icon the quit path left is freed with the window.
-    trayIcon_.reset();
-    // The window's screen goes before anything of the window it uses (the input roles, the
-    // theme's styles, the regions' fonts). The program frees it earlier, in its own order
+    // The window's screen goes first, before anything of the window it uses (the input roles,
+    // the theme's styles, the regions' fonts). The program frees it earlier, in its own order
     // (freeScreen): before a screen goes it takes down what stands on the screen's overlay but is
     // not the screen's (the file dialog) and has the model forget the popups made on its popup
     // frame, and the model the widgets are bound to outlives it. This is for a screen the program
     // left. A shown view that is not the window's screen (the status view) is its owner's to
-    // delete. What is left goes with the members, in this order: the timer thread (already
-    // stopped by close), the theme with its styles, the regions, the shortcut hooks (the later
-    // one first).
+    // delete.
     freeScreen();
+    // Then the tray icon the quit path left. What is left goes with the members, in this order:
+    // the timer thread (already stopped by close), the theme with its styles, the regions, the
+    // shortcut hooks (the later one first).
+    trayIcon_.reset();
 }
 
 void HostWindow::takeScreen(std::unique_ptr<RootView> screen)
@@ -413,7 +413,9 @@ void HostWindow::close()
     stopDrawThread();
     if (placementDirty_)
         storePlacementFile();
-    if (created_ || os_.valid())
+    // Only a window that was opened to its end is told it closed; one whose open stopped before
+    // that (or that was only made) has nothing of an open window to give back.
+    if (created_)
         onWindowClosed();
     // The events still queued for the OS window go nowhere once it is destroyed.
     if (osId != 0)

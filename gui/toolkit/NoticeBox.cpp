@@ -1,9 +1,7 @@
 #include "gui/toolkit/NoticeBox.h"
 
 #include "gui/host/Utf8.h"
-#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/NoticePanel.h"
-#include "gui/toolkit/WarningBinding.h"
 #include "params/ItemKinds.h"
 #include "params/NoticeAction.h"
 #include "params/NoticeItem.h"
@@ -40,11 +38,11 @@ std::vector<int32_t> messageOf(const NoticeItem* notice)
     return notice != nullptr ? utf8ToCodePoints(notice->message()) : std::vector<int32_t> {};
 }
 
-std::unique_ptr<ItemBinding> makeBinding(NoticeItem* notice, BoundWidget* box, bool question)
+// The variant's item test: a question box answers for questions, a warning box for both
+// warning kinds.
+KindItemBinding::KindTest itemTest(bool question)
 {
-    if (question)
-        return std::make_unique<KindItemBinding>(&isQuestionItem, notice, box);
-    return std::make_unique<WarningBinding>(notice, box);
+    return question ? &isQuestionItem : &isWarningItem;
 }
 
 } // namespace
@@ -64,7 +62,7 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* notice, NoticePanel*
       closeIcon_(*context.regions, kCloseFace, kCrossGlyph, true), headerRow_(0),
       messageLabel_(context, 2, messageOf(notice), LABEL_WRAPPED, true, 0, messageReserve(notice)),
       messageScroll_(context, &messageLabel_, false),
-      binding_(makeBinding(notice, this, variant == Variant::question))
+      binding_(itemTest(variant == Variant::question), notice, this)
 {
     dismissDelegate_.bind(this, &NoticeBox::onDismiss);
     closeClickDelegate_.bind(this, &NoticeBox::onCloseIconPressed);
@@ -75,12 +73,10 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* notice, NoticePanel*
         panel_->bindNotice();
 
     messageLabel_.setStyle(context.style(kMessageStyle));
-    messageLabel_.setSizePolicy(4, 0);
     titleLabel_.setStyle(context.style(kTitleStyle));
     titleLabel_.setSizePolicy(3, 3);
     closeIcon_.attachToRegion(context.region(kCloseIconRegion));
     closeIcon_.setStyle(context.style(kCloseIconStyle));
-    closeIcon_.setSizePolicy(2, 3);
     closeIcon_.subscribeMessage(EVENT_POINTER_MOVE, &closeHoverDelegate_);
     closeIcon_.subscribeMessage(EVENT_LEFT_PRESS, &closeClickDelegate_);
     closeIcon_.setCursor(CURSOR_HAND);
@@ -88,32 +84,30 @@ NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* notice, NoticePanel*
     // middle, the cross at the right end.
     headerRow_.setStyle(context.style(kHeaderStyle));
     headerRow_.setPacking(1);
-    headerRow_.setSizePolicy(4, 0);
     headerRow_.addChild(&titleLabel_);
     headerRow_.addChild(&closeIcon_);
     messageScroll_.attachToRegion(context.region(kMessageRegion));
     messageScroll_.applyLayout(context.region(kMessageRegion));
-    messageScroll_.setSizePolicy(4, 0);
     body_.attachToRegion(context.region(kBodyRegion));
     body_.setStyle(context.style(kBodyStyle));
-    body_.setSizePolicy(4, 0);
     body_.addChild(&messageScroll_);
     attachToRegion(context.region(kBoxRegion));
     setStyle(context.style(kBoxStyle) != nullptr ? context.style(kBoxStyle) : context.style(GuiContext::kPanelStyle));
-    setPacking(0);
+    // Mend of a fault: with the default policies a notice given more height than it needs (a
+    // panel taller than its notices) took all of it and stretched its answer buttons to fill
+    // the room below the message. The box keeps the height of its parts.
     setSizePolicy(3, 0);
     addChild(&headerRow_);
     addChild(&body_);
     subscribeMessage(EVENT_ESCAPE, &dismissDelegate_);
-    applyRegionWidth();
-    binding_->refresh();
+    binding_.refresh();
 }
 
 NoticeBox::~NoticeBox()
 {
-    // Leaving the panel below changes the box's visibility, which it would tell its binding.
+    // Leaving the panel below changes the box's visibility, which it would tell its binding: the
+    // box lets go of it first (the binding itself goes with the members).
     setBinding(nullptr);
-    binding_.reset();
     // Taking the box apart below re-measures it; without its panel it cannot rejoin it then.
     NoticePanel* panel = std::exchange(panel_, nullptr);
     if (panel != nullptr && parent() != nullptr)
@@ -129,7 +123,7 @@ NoticeBox::~NoticeBox()
 
 NoticeItem* NoticeBox::item() const
 {
-    return binding_ ? dynamic_cast<NoticeItem*>(binding_->item()) : nullptr;
+    return dynamic_cast<NoticeItem*>(binding_.item());
 }
 
 std::vector<ItemButton*> NoticeBox::answerButtons() const
@@ -182,9 +176,12 @@ void NoticeBox::update()
     const NoticeItem* notice = item();
     if (notice == nullptr)
         return;
-    // In the language in use, line by line (a line it does not give stays English).
+    // Kept beyond the plain texts for issue 93 (section 3: every text the window draws is in the
+    // language export, and a language translates it): the title and message are shown in the
+    // language in use, line by line (a line it does not give stays English).
     titleLabel_.setText(WindowTexts::shown(notice->title()));
-    // Decoded here, whole: a help text may be longer than a label takes through setText.
+    // Mend of a fault: a help text longer than a label takes through setText (8192 bytes) was
+    // cut; the message is decoded here, whole, and set by its code points.
     messageLabel_.setCodePoints(utf8ToCodePoints(WindowTexts::shown(notice->message())));
 }
 

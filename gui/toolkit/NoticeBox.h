@@ -4,6 +4,7 @@
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/IconWidget.h"
+#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextLabel.h"
@@ -80,7 +81,7 @@ public:
     const BoxContainer& body() const { return body_; }
     const BoxContainer& headerRow() const { return headerRow_; }
     const ScrollPanel& messageScroll() const { return messageScroll_; }
-    ItemBinding& binding() const { return *binding_; }
+    ItemBinding& binding() { return binding_; }
     // The labels of the title and the message.
     const TextLabel& titleLabel() const { return titleLabel_; }
     const TextLabel& messageLabel() const { return messageLabel_; }
@@ -101,7 +102,10 @@ protected:
     BoxContainer& bodyBox() { return body_; }
 
 private:
-    // The message's viewport: as tall as the message, up to the height its region suggests.
+    // Mend of a fault: a plain scroll panel may grow to the whole message's height, so a long
+    // help text made the box taller than the window, its "Close" button out of reach, and
+    // nothing scrolled. The message's viewport is as tall as the message up to the height its region
+    // suggests; a longer message scrolls inside it.
     class MessageScroll : public ScrollPanel {
     public:
         using ScrollPanel::ScrollPanel;
@@ -122,5 +126,5 @@ private:
     BoxContainer headerRow_;
     TextLabel messageLabel_;
     MessageScroll messageScroll_;
-    std::unique_ptr<ItemBinding> binding_;
+    KindItemBinding binding_;
 };

@@ -1158,6 +1158,28 @@ TEST(HostWindowState, TheTrayIconIsTheWindowsOwn)
     EXPECT_EQ(plain.trayIcon(), nullptr);
 }
 
+// The window's teardown frees its screen first and its tray icon after it: the screen going
+// still finds the tray icon there.
+TEST(HostWindowState, TheScreenGoesBeforeTheTrayIcon)
+{
+    struct WatchingView : RootView {
+        const MainWindow& window;
+        bool& trayIconThere;
+        WatchingView(const MainWindow& w, bool& there) : window(w), trayIconThere(there) {}
+        ~WatchingView() override { trayIconThere = window.trayIcon() != nullptr; }
+        Size layout(Size client) override { return client; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+    };
+    bool trayIconThere = false;
+    {
+        MainWindow window(nullptr);
+        ASSERT_TRUE(window.createTrayIcon([](int32_t) {}));
+        window.takeScreen(std::make_unique<WatchingView>(window, trayIconThere));
+    }
+    EXPECT_TRUE(trayIconThere);
+}
+
 // A window that loses the focus while the system has it minimised from a shown mode takes the
 // minimised mode, remembering the one to return to; a window still in sight, or one minimised or
 // in the tray already, keeps its mode. Only an open window counts the instance as hidden.

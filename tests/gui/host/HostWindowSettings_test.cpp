@@ -315,6 +315,25 @@ TEST_F(WindowSettingsTest, AWindowDestroyedOpenSaysItShouldHaveBeenClosed)
     }
 }
 
+// Only a window opened to its end is told that it closes: a window whose open stopped after its
+// OS window was made is closed without it.
+TEST_F(WindowSettingsTest, AWindowWhoseOpenStoppedIsNotToldItCloses)
+{
+    struct StoppingWindow : HostWindow {
+        using HostWindow::HostWindow;
+        int closedCalls = 0;
+        void onWindowCreated() override { throw std::runtime_error("open stops here"); }
+        void onWindowClosed() override { ++closedCalls; }
+        bool opened() const { return created(); }
+    };
+    StoppingWindow window(&settings_);
+    std::string reason;
+    EXPECT_THROW(window.loadWindowSizes("Stopped open", reason), std::runtime_error);
+    EXPECT_FALSE(window.opened());
+    window.close();
+    EXPECT_EQ(window.closedCalls, 0);
+}
+
 // A fault on the way of one event ends that event only: it is reported as an error of the event
 // handler, and the window takes the next event as usual.
 TEST_F(WindowSettingsTest, AFaultWhileHandlingAnEventIsReportedAndTheWindowGoesOn)

@@ -497,3 +497,30 @@ TEST_F(NoticeBoxTest, AnswerButtonsAreLabelledButtonsThatRunTheirAnswers)
     EXPECT_TRUE(notice.closeButton().onClick(&window));
     EXPECT_FALSE(warning->shown()) << "Close closes the warning";
 }
+
+// A notice given more height than it needs keeps the height of its parts: its answer buttons are
+// not stretched to fill the room below the message.
+TEST_F(NoticeBoxTest, ANoticeGivenMoreRoomKeepsItsOwnHeight)
+{
+    WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
+    QuestionItem* question = findItem<QuestionItem>([](QuestionItem& q) { return q.answers().size() >= 2; });
+    ASSERT_NE(warning, nullptr);
+    ASSERT_NE(question, nullptr);
+    WarningIndicator warningBox(context(), warning, nullptr);
+    QuestionIndicator questionBox(context(), question, nullptr);
+    for (NoticeBox* box : {static_cast<NoticeBox*>(&warningBox), static_cast<NoticeBox*>(&questionBox)}) {
+        box->item()->trigger(true);
+        box->binding().refresh();
+        ShownRoot root;
+        root.addChild(box);
+        root.resize(Size {1200, 900}, false);
+        const Rect area = box->outerRect();
+        EXPECT_LT(area.bottom - area.top, 900) << "the box is as tall as its parts";
+        for (ItemButton* button : box->answerButtons()) {
+            const Rect r = button->outerRect();
+            EXPECT_LE(r.bottom - r.top, 2 * button->minimumSize().height) << "a button keeps its height";
+        }
+        root.removeChild(box);
+        box->item()->trigger(false);
+    }
+}
