@@ -514,13 +514,16 @@ int32_t ScopeItem::triggerDistance(int32_t d, const CaptureStorage* held, float 
     const int32_t a = far ? end : start;
     int32_t m = far ? end : ring.trackPosition[d];
 
-    // The search reads the ring with the slot's hold only: the hold keeps the storage from being
-    // freed under it, and a frozen ring (a release or a growth at work) changes no entry the
-    // search reads.
-    // Mend of a fault: a storage shorter than the ring's length (the old storage of a growth
-    // whose new length is already in force) is not searched and the search state stays as it
-    // was; walking it up to the ring's length would read past its end.
-    if (current() < 0.06f && held != nullptr && length > 0 && held->capacity >= length) {
+    // The search reads the ring under the slot's hold, which keeps the storage from being freed
+    // under it.
+    // Mend of a fault: the hold alone let the search read entries while the writer was storing
+    // them (a data race on the samples, which the race checker reports): like every copy, the
+    // search reads inside an access mark, and not while a release or a growth has the ring
+    // frozen (the search state then stays as it was). A storage shorter than the ring's length
+    // (the old storage of a growth whose new length is already in force) is not searched either:
+    // walking it up to the ring's length would read past its end.
+    CaptureRing::AccessMark mark(ring);
+    if (current() < 0.06f && mark.usable() && held != nullptr && length > 0 && held->capacity >= length) {
         const int32_t usable = length;
         const float* samples = held->samples;
         float v = ring.trackLevel[d];

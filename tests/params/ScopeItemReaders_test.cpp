@@ -127,9 +127,10 @@ TEST_F(ScopeReaderTest, ShortWindowIsCentredOnTheSmoothedPeak)
     EXPECT_FLOAT_EQ(untriggered->timeOffset(0), (1200.0f - 500.0f) / 10000.0f);
 }
 
-// The trigger search reads the ring with the slot's hold alone: a ring frozen for a release still
-// gives its trigger point, and the hold is let go once the origin is updated.
-TEST_F(ScopeReaderTest, TheTriggerSearchRunsWhileTheRingIsFrozen)
+// The trigger search reads the ring inside an access mark under the slot's hold: a ring frozen for
+// a release is not searched (the last search end stands as the trigger point), the unfrozen ring
+// gives its trigger point, and the hold and the mark are let go once the origin is updated.
+TEST_F(ScopeReaderTest, TheTriggerSearchWaitsWhileTheRingIsFrozen)
 {
     CaptureStorage* s = ring.storage.load();
     std::fill(s->samples, s->samples + s->capacity, 0.0f);
@@ -142,7 +143,13 @@ TEST_F(ScopeReaderTest, TheTriggerSearchRunsWhileTheRingIsFrozen)
     auto triggered = make(0.05f);
     int32_t code = 0;
     triggered->advanceSlot(0, 0.0f, 200, &code);
-    EXPECT_FLOAT_EQ(triggered->timeOffset(0), 400.0f / 10000.0f);
+    EXPECT_FLOAT_EQ(triggered->timeOffset(0), 700.0f / 10000.0f) << "1200 - (400 + 100): no search";
+    EXPECT_EQ(s->readers[0].load(), 0);
+    EXPECT_EQ(ring.busy.load(), 0);
+    ring.frozen.store(false);
+    ring.trackPosition[0] = 400;
+    triggered->advanceSlot(0, 0.0f, 200, &code);
+    EXPECT_FLOAT_EQ(triggered->timeOffset(0), 400.0f / 10000.0f) << "1200 - (700 + 100): the peak at 700";
     EXPECT_EQ(s->readers[0].load(), 0);
     EXPECT_EQ(ring.busy.load(), 0);
 }
