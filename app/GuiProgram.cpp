@@ -96,6 +96,13 @@ Screen* GuiProgram::buildScreen(GuiHost& host)
     // The window's shortcut handlers, for an edition whose screen takes them.
     setup.ctrlAltSHandler = &host.window()->ctrlAltSHook();
     setup.ctrlAltPHandler = &host.window()->ctrlAltPHook();
+    // The window owns its screen from here on; the program keeps the pointer to reach it.
+    setup.installScreen = [&host](std::unique_ptr<Screen> built) {
+        Screen* installed = built.get();
+        host.window()->takeScreen(std::move(built));
+        host.setRoot(installed);
+        return installed;
+    };
     ScreenLoader loader(std::move(setup));
     std::unique_ptr<Screen> screen = loader.load();
     if (!screen)
@@ -114,11 +121,8 @@ Screen* GuiProgram::buildScreen(GuiHost& host)
         screen->setWidgetMapFile(mapFile);
     // The file dialog stands above every other popup.
     fileDialog_ = std::make_unique<FileDialog>(screen->creationContext(), *screen->popupOverlay());
-    // The window owns its screen from here on; the program keeps the pointer to reach it.
-    Screen* built = screen.get();
-    host.window()->takeScreen(std::move(screen));
-    host.setRoot(built);
-    return built;
+    // Installed, the screen opens on its start page.
+    return loader.install(std::move(screen));
 }
 
 void GuiProgram::takePageRequests(Screen& screen)

@@ -346,8 +346,16 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
     }
     if (!notice.empty())
         screen->showNotice(notice, NoticeLine::Kind::Report);
-    openStartPage(*screen, setup_.model);
+    if (!setup_.installScreen)
+        openStartPage(*screen, setup_.model);
     return screen;
+}
+
+Screen* ScreenLoader::install(std::unique_ptr<Screen> screen)
+{
+    Screen* installed = setup_.installScreen(std::move(screen));
+    openStartPage(*installed, setup_.model);
+    return installed;
 }
 
 void ScreenLoader::openStartPage(Screen& screen, ItemHost* model)

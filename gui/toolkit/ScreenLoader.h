@@ -31,8 +31,8 @@ class WidgetMakers;
 // text is a "layout.json", the report says which file it was and the built-in screen is built in
 // its place: a screen built from what a broken file left would be an empty window, without a
 // control to put anything right from (see load). A reader's error in a "layout.json" that parsed is
-// reported and ridden out the same way (see read). Reports also go into the screen's notice. Then
-// it asks for the start page (the page stored in PARAM_DISPLAY_DI_0, or the account page when that
+// reported and ridden out the same way (see read). Reports also go into the screen's notice. Once
+// the screen is installed in the window it asks for the start page (the page stored in PARAM_DISPLAY_DI_0, or the account page when that
 // one cannot be shown); when none can be shown the home page, which the build put in view, stays.
 // GUI thread only.
 class ScreenLoader {
@@ -61,14 +61,22 @@ public:
         // the first to Ctrl+Alt+S, the second to Ctrl+Alt+P. Null: that one is not subscribed.
         Delegate* ctrlAltSHandler = nullptr;
         Delegate* ctrlAltPHandler = nullptr;
+        // Makes the built screen the window's screen, which owns it from then on, and answers the
+        // installed screen: install calls it, and only then asks for the start page. Null: load
+        // asks for the start page itself and hands the screen to its caller (a screen built for a
+        // test or a tool, which no window shows).
+        std::function<Screen*(std::unique_ptr<Screen> screen)> installScreen;
     };
 
     explicit ScreenLoader(Setup setup);
 
-    // The screen; null only when the stop check ended the build. The caller hands it to the
-    // window at once, which owns it from then on (HostWindow::takeScreen); the loader frees no
-    // screen the window holds.
+    // The screen; null only when the stop check ended the build. With an installScreen step the
+    // caller finishes setting it up and hands it to install; without one the start page is open
+    // already and the caller keeps the screen.
     std::unique_ptr<Screen> load(int32_t edition = kEdition);
+    // Installs the screen load built (installScreen), then asks for its start page; answers the
+    // installed screen. The loader frees no screen the window holds.
+    Screen* install(std::unique_ptr<Screen> screen);
     // What went wrong, as reported (empty when nothing did).
     const std::string& problem() const { return problem_; }
     // The file the screen was built from, with its whole path ("" for the built-in description).

@@ -594,6 +594,34 @@ TEST_F(ScreenLoading, TheStartPageIsTheKeptPageElseTheHomePageNeverNone)
     }
 }
 
+// The program's loader installs the screen in the window first and only then asks for the start
+// page: until it is installed the screen shows no page it was asked for.
+TEST_F(ScreenLoading, TheStartPageIsAskedForOnceTheScreenIsInstalled)
+{
+    auto* displayed = dynamic_cast<Int64Item*>(model_->itemById(PARAM_DISPLAY_DI_0));
+    ASSERT_NE(displayed, nullptr);
+    ASSERT_TRUE(displayed->setValue(ID_SUBLEVEL_GLOBAL) || displayed->currentValue() == ID_SUBLEVEL_GLOBAL);
+    std::unique_ptr<Screen> window;  // the window's hold on its screen
+    int32_t requestedWhenInstalled = 0;
+    ScreenLoader::Setup setup = loaderSetup();
+    setup.installScreen = [&](std::unique_ptr<Screen> built) {
+        requestedWhenInstalled = built->pageRegistry().requestedId();
+        window = std::move(built);
+        return window.get();
+    };
+    ScreenLoader loader(std::move(setup));
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->pageRegistry().requestedId(), -1);
+    Screen* built = screen.get();
+    EXPECT_EQ(loader.install(std::move(screen)), built);
+    EXPECT_EQ(window.get(), built);
+    EXPECT_EQ(requestedWhenInstalled, -1);
+    PageRegistry& registry = built->pageRegistry();
+    EXPECT_EQ(registry.requestedId(), ID_SUBLEVEL_GLOBAL);
+    EXPECT_TRUE(registry.isCurrentPage(registry.pageByUrl("/sysconfig")));
+}
+
 namespace {
 
 // A window handler that counts the messages it is given and leaves them unhandled.
