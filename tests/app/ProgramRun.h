@@ -14,7 +14,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 inline const std::string kProgram = std::string(ZR_BINARY_DIR) + "/zorvikrurez";
 inline constexpr int kGenerousMs = 30000;
@@ -44,19 +43,7 @@ public:
         int err[2];
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
             return;
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            std::string v = *e;
-            for (const char* drop : {"HOME=", "XDG_CONFIG_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=",
-                                     "ZORVIKRUREZ_"}) {
-                if (v.rfind(drop, 0) == 0)
-                    v.clear();
-            }
-            if (!v.empty())
-                env.push_back(v);
-        }
-        env.push_back("HOME=" + home);
-        env.push_back("ZORVIKRUREZ_APPDATA_DIR=" + home + "/etc");
+        std::vector<std::string> env = testsupport::homeEnvironment(home);
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
 
         std::vector<std::string> argv = {program};

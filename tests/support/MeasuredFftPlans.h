@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ProgramEnvironment.h"
 
 namespace testsupport {
 
@@ -35,17 +35,7 @@ inline bool measureFftPlans(const std::string& program, const std::filesystem::p
     const fs::path home = into.parent_path() / ("measuring-" + std::to_string(::getpid()));
     fs::remove_all(home, ec);
     fs::create_directories(home, ec);
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string v = *e;
-        bool drop = false;
-        for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "ZORVIKRUREZ_"})
-            drop = drop || v.rfind(name, 0) == 0;
-        if (!drop)
-            env.push_back(v);
-    }
-    env.push_back("HOME=" + home.string());
-    env.push_back("ZORVIKRUREZ_APPDATA_DIR=" + (home / "etc").string());
+    std::vector<std::string> env = homeEnvironment(home);
     std::vector<char*> ev;
     for (std::string& s : env)
         ev.push_back(s.data());

@@ -33,7 +33,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace windowtest {
 
@@ -203,18 +202,7 @@ private:
 // The program's environment: this one without the user's folders and displays, with its own home.
 inline std::vector<std::string> programEnvironment(const fs::path& home, const char* display)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string v = *e;
-        bool drop = false;
-        for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "ZORVIKRUREZ_",
-                                 "DBUS_SESSION_BUS_ADDRESS="})
-            drop = drop || v.rfind(name, 0) == 0;
-        if (!drop)
-            env.push_back(v);
-    }
-    env.push_back("HOME=" + home.string());
-    env.push_back("ZORVIKRUREZ_APPDATA_DIR=" + (home / "etc").string());
+    std::vector<std::string> env = testsupport::homeEnvironment(home, {"DBUS_SESSION_BUS_ADDRESS="});
     // No session bus: the tray is not offered, as on a desktop without one.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string());
     if (display != nullptr)
