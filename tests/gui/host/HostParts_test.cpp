@@ -547,6 +547,17 @@ TEST(HostWindowScreen, TheWindowOwnsItsScreen)
     EXPECT_EQ(alive, 0) << "the screen went with the window";
 }
 
+// The window makes its colour theme before the rest of its state (members are made in the order
+// they are laid out), so everything the window builds may take the theme's styles.
+TEST(HostWindowScreen, TheThemeIsMadeBeforeTheRestOfTheWindow)
+{
+    HostWindow window(nullptr);
+    const auto* theme = reinterpret_cast<const char*>(&window.theme());
+    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.regions()));
+    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.input()));
+    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.modes()));
+}
+
 // A mode change ends with the tray left, then the state saved for a shown mode, and the paint
 // asked for last; a window that goes aside (minimised, the tray) saves nothing.
 TEST(WindowModeLogic, AModeChangeSavesTheStateBeforeItAsksForThePaint)
