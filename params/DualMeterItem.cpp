@@ -287,8 +287,8 @@ void DualMeterItem::exportValue(StateWords& out)
 
 char* DualMeterItem::labelText(int slot, int n)
 {
-    // The caption has one label: only numbers past it have no text.
-    if (n > 0)
+    // The caption has one label, number 0; no other number has a text.
+    if (n != 0)
         return nullptr;
     return writeSlot(slot, "Metering");
 }

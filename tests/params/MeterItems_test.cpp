@@ -234,14 +234,14 @@ TEST_F(MeterItemsTest, DualMeterFixedLabelAndInfo)
     EXPECT_EQ(buf[0], 8192);
 }
 
-// Only the label numbers above 0 have no text: every other asks for the caption.
-TEST_F(MeterItemsTest, DualMeterLabelIsMeteringUpToLabelZero)
+// Label 0 alone is the caption: every other number, below 0 as well as above, has no text.
+TEST_F(MeterItemsTest, DualMeterLabelIsMeteringForLabelZeroAlone)
 {
     auto m = makeDual();
     const struct {
         int n;
         const char* label;
-    } cases[] = {{-2, "Metering"}, {-1, "Metering"}, {0, "Metering"}, {1, nullptr}, {3, nullptr}};
+    } cases[] = {{-2, nullptr}, {-1, nullptr}, {0, "Metering"}, {1, nullptr}, {3, nullptr}};
     for (const auto& c : cases) {
         const char* got = m->labelText(5, c.n);
         if (c.label == nullptr) {
