@@ -23,6 +23,10 @@ MeterValueCheck& dualCheck()
 constexpr const char* kTags[5] = {"a", "g", "bl", "bg", "m"};
 constexpr int kTested[5] = {1, 2, 3, 4, 0};
 constexpr float kClipLevel = 0.9999542f;
+// log10(e) as the two-channel meter's scale divides it by the range's magnitude: 0.4342944,
+// two float steps below the one-channel read-outs' LevelScale::kLog10e, so its bar positions
+// below the top lie that much (a relative 1.4e-7) nearer the top than theirs.
+constexpr float kDualLog10e = 0.4342944f;
 
 } // namespace
 
@@ -31,8 +35,8 @@ DualMeterItem::DualMeterItem(ItemHost* model, ItemData* itemData, int32_t id, in
                              MeterHistory* historyB, uint8_t styleFlag, uint8_t peakMode, int32_t mode,
                              const char* name, int32_t last)
     : SettingsItem(model, itemData, id, TYPE_DISPLAYTWO, ItemLabels("|")),
-      scale_(LevelScale::make(scaleMode, range, firstScale, secondScale, thirdScale)), historyA_(historyA),
-      historyB_(historyB), styleFlag_(styleFlag), peakMode_(peakMode), mode_(mode), last_(last)
+      scale_(LevelScale::make(scaleMode, range, firstScale, secondScale, thirdScale, kDualLog10e)),
+      historyA_(historyA), historyB_(historyB), styleFlag_(styleFlag), peakMode_(peakMode), mode_(mode), last_(last)
 {
     if (name != nullptr) {
         const std::size_t n = strnlen(name, sizeof name_ - 1);
@@ -283,8 +287,8 @@ void DualMeterItem::exportValue(StateWords& out)
 
 char* DualMeterItem::labelText(int slot, int n)
 {
-    // The caption has one label: only numbers past it have no text.
-    if (n > 0)
+    // The caption has one label, number 0; no other number has a text.
+    if (n != 0)
         return nullptr;
     return writeSlot(slot, "Metering");
 }

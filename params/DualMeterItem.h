@@ -109,6 +109,12 @@ private:
     // A second selection, as the scale keeps a first one: none (-1) on every read-out made so far.
     int32_t secondSelection_ = -1;
     int32_t last_;
+    // Twelve tables of one pair (A, B) per display slot: tables 0 to 5 the values the slot shows
+    // (extra value, series 1 to 4, window value), 6 to 11 the same at the slot's last update.
+    // They and the per-slot force flags follow the last parameter; the hold state comes after
+    // them (its fields in the order the hold readers take them: limits, override, timers).
+    std::array<std::array<std::array<float, 2>, kSlotCount>, 2 * kPairs> tables_;
+    SlotFlags slotForce_{1};
     int32_t firstLimit_ = 0;
     int32_t holdValue_ = -1;
     // Switched by the audio road's hand-over thread, read where the read-out is drawn.
@@ -116,10 +122,6 @@ private:
     int32_t overrideValue_ = -1;
     float holdTimerA_ = 0.0f;
     float holdTimerB_ = 0.0f;
-    // Twelve tables of one pair (A, B) per display slot: tables 0 to 5 the values the slot shows
-    // (extra value, series 1 to 4, window value), 6 to 11 the same at the slot's last update.
-    std::array<std::array<std::array<float, 2>, kSlotCount>, 2 * kPairs> tables_;
-    SlotFlags slotForce_{1};
     bool wasHoldingA_ = false;
     bool wasHoldingB_ = false;
     uint8_t historyFlag_ = 0;

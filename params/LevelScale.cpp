@@ -4,15 +4,16 @@
 
 #include <cstdlib>
 
-float LevelScale::unitFactorOf(int32_t span)
+float LevelScale::unitFactorOf(int32_t span, float log10e)
 {
     if (span == 0)
         return 1.0f;
     const float magnitude = static_cast<float>(std::llabs(static_cast<long long>(span)));
-    return 0.43429446f / magnitude;
+    return log10e / magnitude;
 }
 
-LevelScale LevelScale::make(int32_t labelKind, int32_t span, int32_t start, int32_t labelStep, int32_t valueA)
+LevelScale LevelScale::make(int32_t labelKind, int32_t span, int32_t start, int32_t labelStep, int32_t valueA,
+                            float log10e)
 {
     LevelScale s;
     s.labelKind = labelKind;
@@ -21,7 +22,7 @@ LevelScale LevelScale::make(int32_t labelKind, int32_t span, int32_t start, int3
     s.labelStep = labelStep;
     s.valueA = valueA;
     s.valueB = -1;
-    s.unitFactor = unitFactorOf(span);
+    s.unitFactor = unitFactorOf(span, log10e);
     return s;
 }
 

@@ -24,13 +24,17 @@ struct LevelScale {
     // 20 x unitFactor x ln(level) is the level in dB divided by |span|.
     float unitFactor = 1.0f;
 
-    // A scale with the unit factor computed from the span.
-    static LevelScale make(int32_t labelKind, int32_t span, int32_t start, int32_t labelStep, int32_t valueA);
+    // log10(e) = 1 / ln 10 as a 32-bit float, the numerator of the unit factor.
+    static constexpr float kLog10e = 0.43429446f;
+
+    // A scale with the unit factor computed from the span (log10e / |span|).
+    static LevelScale make(int32_t labelKind, int32_t span, int32_t start, int32_t labelStep, int32_t valueA,
+                           float log10e = kLog10e);
     // The trait words of a meter on this scale: 0x2000 in meter mode 27 else 0, then labelKind,
     // span, start, labelStep and valueA as 32-bit values.
     void exportMeterInfo(StateWords& out, int32_t meterMode) const;
-    // The unit factor of a span: 0.43429446 / |span| in single precision, or 1.0 for 0.
-    static float unitFactorOf(int32_t span);
+    // The unit factor of a span: log10e / |span| in single precision, or 1.0 for 0.
+    static float unitFactorOf(int32_t span, float log10e = kLog10e);
     // The two fixed ranges of the resampler read-out (percentage scales), with their fixed factors
     // 0.108573616 and 0.0043429444. Both are constants of the program, in place before the GUI
     // (or any other code) runs.

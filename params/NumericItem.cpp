@@ -29,8 +29,7 @@ NumericItem::NumericItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32
     : ItemValueScale(this), ItemTextInterface(this),
       ValueItem<float>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels),
       rangeMin_(rangeMin), rangeMax_(rangeMax), effMin_(rangeMin),
-      effMax_(rangeMax), barScale_(barScale), curveExponent_(std::fabs(curve)),
-      curveNegative_(curve < 0.0f), displayMultiplier_(displayMultiplier),
+      effMax_(rangeMax), barScale_(barScale), curveExponent_(std::fabs(curve)), displayMultiplier_(displayMultiplier),
       reversed_(reversed), ratioForm_(ratioForm), lowPinValue_(FLT_MIN), highPinValue_(FLT_MAX),
       lowPinThreshold_(FLT_MIN), highPinThreshold_(FLT_MAX)
 {
@@ -376,6 +375,11 @@ std::string NumericItem::settingsText(int index) const
         pin = lowPinText_;
     if (highPinText_ != nullptr && x >= highPinValue_)
         pin = highPinText_;
+    // The number is made in a buffer of this call, not in the value-text half of display slot 0's
+    // buffer that every value item shares: settings texts are made on three threads at once (the
+    // autosave thread's settings save, the modal action thread's settings export and the window's
+    // preset save), with no lock between them, and in the shared place one save's number could be
+    // overwritten by another's before it is copied into the file, storing a value nobody set.
     char text[96];
     std::snprintf(text, sizeof text, "%.09f", static_cast<double>(x));
     std::size_t len = std::strlen(text);

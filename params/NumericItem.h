@@ -49,8 +49,6 @@ public:
     float effMax() const { return effMax_; }
     float barScale() const { return barScale_; }
     float curveExponent() const { return curveExponent_; }
-    // Whether the curve was given negative; the mapping uses the magnitude alone.
-    bool curveNegative() const { return curveNegative_; }
     float displayMultiplier() const { return displayMultiplier_; }
     float displayFactor() const { return displayFactor_; }
     float displayOffset() const { return displayOffset_; }
@@ -196,7 +194,6 @@ protected:
     float effMax_;
     float barScale_;
     float curveExponent_;
-    bool curveNegative_;
     float displayMultiplier_;
     float displayFactor_ = 1.0f;
     float displayOffset_ = 0.0f;

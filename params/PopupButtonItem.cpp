@@ -53,7 +53,7 @@ void PopupButtonItem::exportState(ViewContext& view, ViewContext& exportContext,
 
 void PopupButtonItem::exportValue(StateWords& out)
 {
-    out.putByte(invertedDisplay_ ? 1 : 0);
+    out.putWord(static_cast<uint32_t>(linkedItemId_));
 }
 
 std::string PopupButtonItem::settingsText(int index) const

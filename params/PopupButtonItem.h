@@ -25,10 +25,8 @@ public:
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // The current value as one word when the slot's value mark (taken) or a force flag is set.
     void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
-    // The inverted-display byte as one word: the fixed information the switch controls take to
-    // show the opposite of the stored value. The switch opens no popup of its own (its value
-    // change is the on/off items' one, whose popup target is the value part's), so it has no
-    // target identifier to give there; the word is the byte its own record keeps for the controls.
+    // One word: the identifier of the popup a change opens (the value part's linked item,
+    // -1 for none), low 16 bits.
     void exportValue(StateWords& out) override;
     // "1" or "0" for settings files.
     std::string settingsText(int index) const override;

@@ -101,10 +101,6 @@ public:
     // Appends the header, the two texts and, when the list changed for the slot, every shown
     // preset.
     void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
-    // The presets list exports no text properties, neither as traits nor through its text
-    // interface (a display lays out no text side for it).
-    void exportValue(StateWords& out) override { (void)out; }
-    void exportState(StateWords& out) override { (void)out; }
     // The list-changed marks: take, read, and set by the display-slot rule (slot 29 with 30, no force), then the
     // item is queued and marked changed without force.
     bool takeListChanged(int slot) { return listChanged_.take(slot) != 0; }

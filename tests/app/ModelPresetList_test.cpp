@@ -403,14 +403,20 @@ TEST_F(PresetListTest, TheTextsOfASlotsPresetInUseGoIntoItsFile)
     EXPECT_FALSE(model->storePresetInfo(0));
 }
 
-// The list has no text side for a display to lay out: neither its trait export nor the export
-// of its text interface writes a word.
-TEST_F(PresetListTest, ExportsNoTextProperties)
+// The list's traits are the six words of its text side, the same from its trait export and from
+// its text interface: display width, two base flags (0), the text flag and no linked number (-1).
+TEST_F(PresetListTest, ExportsTheSixTextSideWords)
 {
+    ItemTextInterface& text = *list;
+    const std::vector<uint16_t> expected{static_cast<uint16_t>(text.maxTextLength()), 0, 0,
+                                         static_cast<uint16_t>(text.displayHint() ? 1 : 0), 0xFFFF, 0xFFFF};
     StateWords info(words.data(), words.size());
     list->exportValue(info);
-    EXPECT_EQ(info.index(), 0);
+    ASSERT_EQ(info.index(), 6);
+    EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 6), expected);
+    std::fill(words.begin(), words.begin() + 6, uint16_t {0xEEEE});
     StateWords textSide(words.data(), words.size());
-    static_cast<ItemTextInterface&>(*list).exportState(textSide);
-    EXPECT_EQ(textSide.index(), 0);
+    text.exportState(textSide);
+    ASSERT_EQ(textSide.index(), 6);
+    EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 6), expected);
 }

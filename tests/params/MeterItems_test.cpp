@@ -69,10 +69,30 @@ TEST_F(MeterItemsTest, ScaleFactorDependsOnlyOnTheRangeMagnitude)
         EXPECT_EQ(m.scale().labelKind, 1);
         EXPECT_EQ(m.scale().valueB, -1);
     }
-    EXPECT_EQ(makeDual()->scale().unitFactor, 0.43429446f / 30.0f) << "the two-channel meter, range 30";
     EXPECT_EQ(LevelScale::resamplerFirst().unitFactor, 0.108573616f);
     EXPECT_EQ(LevelScale::resamplerSecond().unitFactor, 0.0043429444f);
     EXPECT_EQ(LevelScale::resamplerSecond().labelStep, 25);
+}
+
+// The two-channel meter divides its own log10(e), 0.4342944, by the range's magnitude; its bar
+// positions follow that factor.
+TEST_F(MeterItemsTest, DualMeterScaleFactorIsItsOwnLog10eOverTheRangeMagnitude)
+{
+    const struct {
+        int32_t range;
+        float factor;
+    } cases[] = {{30, 0.4342944f / 30.0f}, {-30, 0.4342944f / 30.0f}, {18, 0.4342944f / 18.0f}, {0, 1.0f}};
+    for (const auto& c : cases) {
+        DualMeterItem m(&host, data.get(), 10300, 1, c.range, -30, 6, 1, a.get(), b.get(), 0, 1, 4, "IN ", 4);
+        EXPECT_EQ(m.scale().unitFactor, c.factor) << c.range;
+    }
+    // A level of 0.1 on the 30 dB range reads at 1 + 20 x factor x ln 0.1, a third of the bar.
+    auto m = makeDual();
+    push(*a, -1.0f, 0.1f);
+    push(*b, -1.0f, 0.1f);
+    m->refreshSlot(0, 0.0f);
+    const float want = 1.0f + 20.0f * (0.4342944f / 30.0f) * std::log(0.1f);
+    EXPECT_EQ(readSlot(*m, 0)[DualMeterItem::kLevel][0], want);
 }
 
 // The two fixed ranges of the resampler read-out are constants of the program: complete before
@@ -214,14 +234,14 @@ TEST_F(MeterItemsTest, DualMeterFixedLabelAndInfo)
     EXPECT_EQ(buf[0], 8192);
 }
 
-// Only the label numbers above 0 have no text: every other asks for the caption.
-TEST_F(MeterItemsTest, DualMeterLabelIsMeteringUpToLabelZero)
+// Label 0 alone is the caption: every other number, below 0 as well as above, has no text.
+TEST_F(MeterItemsTest, DualMeterLabelIsMeteringForLabelZeroAlone)
 {
     auto m = makeDual();
     const struct {
         int n;
         const char* label;
-    } cases[] = {{-2, "Metering"}, {-1, "Metering"}, {0, "Metering"}, {1, nullptr}, {3, nullptr}};
+    } cases[] = {{-2, nullptr}, {-1, nullptr}, {0, "Metering"}, {1, nullptr}, {3, nullptr}};
     for (const auto& c : cases) {
         const char* got = m->labelText(5, c.n);
         if (c.label == nullptr) {
@@ -394,7 +414,7 @@ TEST_F(MeterItemsTest, StateExportOnlyWhereShown)
     // On the 30 dB scale the levels go out as positions: series 1 A/B, series 2 A/B, then the
     // louder of the third pair (counted down from the top) and the fourth pair (as it is): here
     // series 4 (0.2 + 0.0 against 0.0305 + 0.1033), the extra values, then the flags.
-    const float k = 0.43429446f / 30.0f;
+    const float k = 0.4342944f / 30.0f;
     const auto position = [k](float x) { return 1.0f + 20.0f * k * std::log(x); };
     const auto word = [](float v) {
         return v < 0.0f ? uint16_t {0xFFFF} : static_cast<uint16_t>(std::min(v, 1.0f) * 16384.0f + 0.5f);
@@ -468,7 +488,7 @@ TEST_F(MeterItemsTest, DualReadMapsLevelsOntoTheDecibelScale)
 {
     // A range of 18 dB: 1.0 at the top, 0.5 about 0.6655, silence 1 - 220 / 18, held at 0 for
     // the levels and peaks and left below 0 for the markers.
-    const float k = 0.43429446f / 18.0f;
+    const float k = 0.4342944f / 18.0f;
     const auto position = [k](float x) { return 1.0f + 20.0f * k * std::log(std::max(x, 1e-11f)); };
     auto m = std::make_unique<DualMeterItem>(&host, data.get(), 10300, 1, 18, -6, 6, 1, a.get(), b.get(), 0, 1, 4,
                                              "IN ", 4);

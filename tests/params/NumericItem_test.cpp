@@ -93,7 +93,6 @@ TEST_F(NumericItemTest, ConstructionStoresTheInitialValueUncheckedAndTheCurveMag
     s.curve = -3.0f;
     auto item = make(s, 250.0f);
     EXPECT_FLOAT_EQ(item->curveExponent(), 3.0f);
-    EXPECT_TRUE(item->curveNegative());
     for (int kind : {0, 1, 2, 3, 4, 5, 9})
         EXPECT_FLOAT_EQ(item->valueByKind(kind), 250.0f);
     EXPECT_EQ(item->maxTextLength(), -1);
@@ -134,19 +133,14 @@ TEST_F(NumericItemTest, PositionMappingShapes)
     EXPECT_NEAR(ratio->fromNormalized(0.25f), 0.4f, 1e-6f);
 }
 
-TEST_F(NumericItemTest, ANegativeCurveKeepsItsSignApartAndMapsAsItsMagnitude)
+TEST_F(NumericItemTest, ANegativeCurveMapsAsItsMagnitude)
 {
-    for (float curve : {3.0f, 0.0f, -0.0f}) {
-        Shape s;
-        s.curve = curve;
-        EXPECT_FALSE(make(s)->curveNegative()) << curve;
-    }
     Shape positive, negative;
     positive.curve = 3.0f;
     negative.curve = -3.0f;
     auto a = make(positive);
     auto b = make(negative);
-    ASSERT_TRUE(b->curveNegative());
+    ASSERT_EQ(b->curveExponent(), 3.0f);
     for (float p : {0.0f, 0.2f, 0.5f, 0.9f, 1.0f}) {
         EXPECT_EQ(a->fromNormalized(p), b->fromNormalized(p)) << p;
         EXPECT_EQ(a->toNormalized(100.0f * p), b->toNormalized(100.0f * p)) << p;

@@ -165,5 +165,25 @@ TEST_F(PopupButtonItemTest, StateAndInfoWords)
     EXPECT_EQ(out.index(), 3);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(buf[1], 0);
-    EXPECT_EQ(buf[2], 1); // inverted display
+    EXPECT_EQ(buf[2], 0xFFFF); // no popup target
+}
+
+// The trait word is the popup a change opens, cut to 16 bits, whatever the display shows.
+TEST_F(PopupButtonItemTest, TraitWordIsThePopupTarget)
+{
+    const struct {
+        int32_t target;
+        bool inverted;
+        uint16_t word;
+    } cases[] = {{-1, false, 0xFFFF}, {-1, true, 0xFFFF}, {0, true, 0}, {11060, false, 11060}, {0x12345, true, 0x2345}};
+    for (const auto& c : cases) {
+        auto item = make(true, 0, c.inverted);
+        if (c.target != -1)
+            item->setLinkedItemId(c.target);
+        std::vector<uint16_t> buf(2, 0xEEEE);
+        StateWords out(buf.data(), buf.size());
+        item->exportValue(out);
+        EXPECT_EQ(out.index(), 1) << c.target;
+        EXPECT_EQ(buf[0], c.word) << c.target;
+    }
 }
