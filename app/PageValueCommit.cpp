@@ -192,7 +192,9 @@ void commitSetupB(const PageLiveValues& v, InstanceProcessingSetupB& setup)
     for (int i = 0; i < ChainStageControl::kElements; ++i)
         stages.elementFlags[i] = v.stages.flags[static_cast<std::size_t>(i)];
     stages.chosenStage = v.stages.previousChoice;
-    stages.stageLimit = v.stages.stopStage;
+    // The limit is stored only when it moved.
+    if (stages.stageLimit.load(std::memory_order_relaxed) != v.stages.stopStage)
+        stages.stageLimit.store(v.stages.stopStage, std::memory_order_relaxed);
     setup.levelBlockA.sharedFlag = v.setupBBlockProcessing[0];
     setup.levelBlockC.sharedFlag = v.setupBBlockProcessing[1];
     setup.paramRecordF.collectLock = v.setupBBlockProcessing[2];

@@ -8,6 +8,7 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/DelayBank.h"
 #include "engine/instance/BlockDriver.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
@@ -319,6 +320,20 @@ bool ProgramPageLinks::separateProcessingActive()
 {
     return processor_ != nullptr && processor_->hasChainContextB()
         && processor_->chainContextB().twoPassActive.load(std::memory_order_relaxed);
+}
+
+StageVariants ProgramPageLinks::stageVariants()
+{
+    if (processor_ == nullptr)
+        return {};
+    constexpr auto r = std::memory_order_relaxed;
+    const ChainStageControl& control = processor_->setupB().stageControl;
+    return {.variant27 = control.variant27.load(r),
+            .variant30 = control.variant30.load(r),
+            .variant46 = control.variant46.load(r),
+            .variant57 = control.variant57.load(r),
+            .variant15 = control.variant15.load(r),
+            .variant35 = control.variant35.load(r)};
 }
 
 std::string ProgramPageLinks::languageExportFolder(int which)

@@ -135,6 +135,9 @@ public:
     bool normalOutputRestart(IoHubValues& out) override;
     // The chain's last block ran two passes, one for the FM and one for the other outputs.
     bool separateProcessingActive() override;
+    // The selectors of the attached processor's stage-selection record (processing setup B's);
+    // the record's start values while detached.
+    StageVariants stageVariants() override;
     // The folders the language export tries in turn: the user data folder (0), then the
     // program's folder (1) when that cannot take the file.
     std::string languageExportFolder(int which) override;

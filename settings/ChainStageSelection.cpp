@@ -5,22 +5,22 @@
 namespace ChainStageSelection {
 namespace {
 
-// A generic stage, the mode word that picks its variant, and the variant for each mode value
+// A generic stage, the selector that picks its variant, and the variant for each selector value
 // (-1: none for that value).
 struct GenericStage {
     int32_t stage;
-    int32_t modeWord;
+    int32_t StageVariants::*selector;
     std::array<int32_t, 6> variants;
 };
 
 constexpr GenericStage kGenerics[] = {
-    {.stage = 15, .modeWord = 4, .variants = {16, 20, 29, 37, 42, 50}},
-    {.stage = 27, .modeWord = 0, .variants = {28, 41, -1, -1, -1, -1}},
-    {.stage = 30, .modeWord = 1, .variants = {31, 43, 51, -1, -1, -1}},
-    {.stage = 32, .modeWord = 1, .variants = {33, 44, 52, -1, -1, -1}},
-    {.stage = 35, .modeWord = 5, .variants = {36, 45, 53, -1, -1, -1}},
-    {.stage = 46, .modeWord = 2, .variants = {-1, 47, 54, -1, -1, -1}},
-    {.stage = 57, .modeWord = 3, .variants = {62, 58, -1, -1, -1, -1}},
+    {.stage = 15, .selector = &StageVariants::variant15, .variants = {16, 20, 29, 37, 42, 50}},
+    {.stage = 27, .selector = &StageVariants::variant27, .variants = {28, 41, -1, -1, -1, -1}},
+    {.stage = 30, .selector = &StageVariants::variant30, .variants = {31, 43, 51, -1, -1, -1}},
+    {.stage = 32, .selector = &StageVariants::variant30, .variants = {33, 44, 52, -1, -1, -1}},
+    {.stage = 35, .selector = &StageVariants::variant35, .variants = {36, 45, 53, -1, -1, -1}},
+    {.stage = 46, .selector = &StageVariants::variant46, .variants = {-1, 47, 54, -1, -1, -1}},
+    {.stage = 57, .selector = &StageVariants::variant57, .variants = {62, 58, -1, -1, -1, -1}},
 };
 
 // Variant stages, which are never counted or chosen themselves: their switches follow their
@@ -54,7 +54,7 @@ bool isSelectable(int32_t stage)
     return stage >= 0 && stage < ChainStageValues::kStages && !contains(kUnselectable, stage);
 }
 
-bool apply(ChainStageValues& s)
+bool apply(ChainStageValues& s, const StageVariants& selectors)
 {
     bool changed = false;
     int32_t candidate = ChainStageValues::kNone;
@@ -74,7 +74,7 @@ bool apply(ChainStageValues& s)
     }
     for (const GenericStage& g : kGenerics) {
         const bool on = s.flags[static_cast<std::size_t>(g.stage)];
-        const int32_t mode = s.modes[static_cast<std::size_t>(g.modeWord)];
+        const int32_t mode = selectors.*g.selector;
         for (std::size_t i = 0; i < g.variants.size(); ++i)
             if (g.variants[i] >= 0)
                 s.flags[static_cast<std::size_t>(g.variants[i])] = on && mode == static_cast<int32_t>(i);

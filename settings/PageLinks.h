@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/ChainStageSelection.h"
+
 #include <cstdint>
 #include <string>
 
@@ -62,6 +64,9 @@ public:
     // page is built; only those three fields of out are written. False, out unchanged: no
     // processing to read.
     virtual bool normalOutputRestart(IoHubValues& out) { (void)out; return false; }
+    // The variant selectors of the chain's stage-selection record, which the stage selection
+    // derives the variant stages from; without processing, the values that record is built with.
+    virtual StageVariants stageVariants() { return {}; }
     // The processor supports SSE2, and AVX2 with the system keeping its register state.
     virtual bool cpuHasSse2();
     virtual bool cpuCanUseAvx2();

@@ -275,8 +275,8 @@ struct ChainStageValues {
     std::array<bool, kStages> flags{};
     int32_t previousChoice = kNone;
     int32_t stopStage = kNone;
-    // Mode words m0 .. m5 that pick the variants of the generic stages.
-    std::array<int32_t, 6> modes{{0, 0, 0, 0, 4, 3}};
+    // The selectors that pick the variants of the generic stages are not kept here: they are
+    // the stage-selection record's own (PageLinks::stageVariants), read at each pass.
 };
 
 // Every live value of the pages of one instance.

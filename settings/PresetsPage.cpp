@@ -397,11 +397,12 @@ void turnOffContinuousLearning(PageEnvironment& env)
             model->turnOffContinuousLearning();
 }
 
-// The chain's stage selection is kept consistent; a changed selection shows at once, except
-// while a settings file is loading (its own refresh follows).
+// The chain's stage selection is kept consistent, its variants picked by the selectors the chain
+// resolves its stages with; a changed selection shows at once, except while a settings file is
+// loading (its own refresh follows).
 void stageSelection(PageContext& c)
 {
-    if (ChainStageSelection::apply(c.live().stages) && !c.tree().loadingFile())
+    if (ChainStageSelection::apply(c.live().stages, c.links().stageVariants()) && !c.tree().loadingFile())
         c.tree().refreshReadouts();
 }
 

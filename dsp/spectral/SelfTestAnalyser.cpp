@@ -69,8 +69,9 @@ void SelfTestAnalyser::reset()
     // The report's texts are the report writer's, on its own thread, where the report's file is
     // named, formatted and written, so that no thread of the chain touches a file or formats
     // text. The two values the record keeps before the report's text are the analyser's and go
-    // to 0 here; the reset event then has the writer empty the path, the text and the path the
-    // logged lines' file was opened under, in that order (SelfTestReport::reset), and the writer
+    // to 0 here; the reset event then has the writer empty the path, the text, the path the
+    // logged lines' file was opened under and the scratch of one formatted part, in that order
+    // (SelfTestReport::reset), and the writer
     // takes it before any event pushed after this reset. The chain step's maker has the writer
     // take it before the object is handed on (SelfTest::makeParts).
     reportValues[0] = 0;
@@ -80,7 +81,10 @@ void SelfTestAnalyser::reset()
         event.kind = SelfTestEvent::Kind::Reset;
         events->push(event);
     }
-    // The checking half's start values, which only the runner's own steps read.
+    // This one object is the checking half as well, and this reset takes the place of that
+    // half's own (SelfTestRunner::reset), which clears the half's counters and state: without it
+    // a new object's check would not begin by waiting for its first identification tone with an
+    // empty history. Only the checking half's steps read these values.
     restartCheck();
 }
 

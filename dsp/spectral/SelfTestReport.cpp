@@ -237,6 +237,7 @@ void SelfTestReport::reset()
     reportPath_.clear();
     reportText_.clear();
     logPath_.clear();
+    formatBuffer_[0] = '\0';
     step_ = 0;
     table_[0] = TableColumn{};
     table_[1] = TableColumn{};

@@ -76,8 +76,9 @@ public:
     // step heard last, and the text is written out. Nothing before a report exists.
     void cutShort(int32_t reason);
 
-    // Empties the report path, the text and the path of the logged lines, in that order: the
-    // next line starts a new report and opens its file afresh.
+    // Empties the report's four texts in their order: the report path, the text, the path of
+    // the logged lines and the scratch of one formatted part. The next line starts a new report
+    // and opens its file afresh.
     void reset();
 
     // Handles every queued event: steps, measurements, flushes and resets. Events the queue had
@@ -87,6 +88,8 @@ public:
     const std::string& reportPath() const { return reportPath_; }
     const std::string& reportText() const { return reportText_; }
     bool headerWritten() const { return headerWritten_; }
+    // The part formatted last (a number or a column title).
+    const char* formatBuffer() const { return formatBuffer_; }
 
 private:
     void handle(const SelfTestEvent& event, SelfTestSettings& settings);

@@ -1,5 +1,7 @@
 #include "engine/framework/ChainStageControl.h"
 
+#include "settings/ChainStageSelection.h"
+
 namespace {
 
 // Variant numbers by selector value; 0 marks "no variant, keep the number".
@@ -27,12 +29,14 @@ void ChainStageControl::reset()
     for (auto& enabled : elementFlags)
         enabled.store(false, r);
     stageLimitActive.store(true, r);
-    variant27.store(0, r);
-    variant30.store(0, r);
-    variant46.store(0, r);
-    variant57.store(0, r);
-    variant15.store(4, r);
-    variant35.store(3, r);
+    // The selectors' start values are those the settings side assumes without a processor.
+    const StageVariants start;
+    variant27.store(start.variant27, r);
+    variant30.store(start.variant30, r);
+    variant46.store(start.variant46, r);
+    variant57.store(start.variant57, r);
+    variant15.store(start.variant15, r);
+    variant35.store(start.variant35, r);
     stageLimit.store(99, r);
     chosenStage.store(99, r);
 }

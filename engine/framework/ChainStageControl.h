@@ -5,13 +5,14 @@
 
 // The chain's stage selection, one per instance (held by processing setup B and reached by both
 // frameworks' chain bodies through their chain context): which variant of a chain element the
-// current modes select, and whether an element runs under the optional stage limit. The settings
-// side keeps the element flags and derives the limit from them; the limit is in force in the
-// blocks for which Hear and Difference are enabled, which each block takes from its own settings.
+// current selectors pick, and whether an element runs under the optional stage limit. The
+// settings side keeps the element flags and derives the limit from them, taking the variant
+// stages' flags from the selectors held here; the limit is in force in the blocks for which Hear
+// and Difference are enabled, which each block takes from its own settings.
 //
-// Threads: the settings side writes every field while chain threads resolve stages, so each
-// field is an atomic of its own (relaxed: a resolve may pair an old limit with a new variant for
-// one block, never a torn value).
+// Threads: the settings side writes the flags, the limit and the choice while chain threads
+// resolve stages, so each field is an atomic of its own (relaxed: a resolve may pair an old limit
+// with a new variant for one block, never a torn value).
 class alignas(64) ChainStageControl {
 public:
     static constexpr int kElements = 64;
@@ -54,6 +55,9 @@ public:
     // The limit is in force: framework B's per-block step copies its chain context's limit
     // switch here; it lies between the settings side's choice and the six variant words.
     std::atomic<bool> stageLimitActive;
+    // The variant selectors: set by reset and kept from then on. The settings side reads them
+    // (ProgramPageLinks::stageVariants) and keeps no copy, so the variant stages it switches on
+    // are the ones resolveStage answers with.
     std::atomic<int32_t> variant27;
     std::atomic<int32_t> variant30;  // stages 30 and 32
     std::atomic<int32_t> variant46;

@@ -399,6 +399,12 @@ const FrameGeometry* Framework::slotGeometry(int slot) const
 
 // --- engine side --------------------------------------------------------------------------
 
+// Mend of a fault: lowering by an add, a re-read and an exchange to 0 when the re-read is
+// negative loses every add the sound-card side makes between the re-read and the exchange, so
+// frames that were handed over would vanish from the count and its read of the output would sit
+// that many frames off. One compare-and-swap that clamps at 0 lowers and clamps in the same
+// atomic step, so an add from the other side lands either before it (and is lowered with it) or
+// after it (and is kept whole).
 void Framework::lowerQueuedFrames(int32_t n)
 {
     int32_t old = pipelineFrames_.load(std::memory_order_relaxed);

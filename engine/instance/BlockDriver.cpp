@@ -30,9 +30,6 @@
 
 namespace {
 
-// Where a frame's side values and outputs lie in the frame exchange block.
-constexpr int kSideValues = 32;
-constexpr int kOutputValues = 16;
 // I/O kinds of the hub.
 constexpr int kNormalOutputKind = 4;
 constexpr int kFmOutputKind = 0;
@@ -677,10 +674,10 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
             bank.addTiltSample(x, y);
     }
     bank.addInputSample(channel, x, y);
-    float* frame = exchange(processor);
-    frame[channel] = y;
-    frame[kSideValues + channel] = tag;
-    *sample = frame[kOutputValues + channel];
+    FrameSlots& frame = exchange(processor);
+    frame.values[channel] = y;
+    frame.sideValues[channel] = FrameSlots::sideValueOf(tag);
+    *sample = frame.outputValues[channel];
     if (channel == channels - 1)
         completeFrame(processor);
 }
@@ -690,15 +687,17 @@ void BlockDriver::completeFrame(InstanceProcessor& processor)
     FrameworkB& framework = processor.frameworkB();
     // Noted before the submission, which may launch the block this frame completes.
     processor.chainContextB().noteFrameSource(processor.blockFromDevice);
-    float* frame = exchange(processor);
+    FrameSlots& frame = exchange(processor);
+    // The side values reach the second input ring as the samples they carry.
+    const float side[2] = {FrameSlots::sampleOf(frame.sideValues[0]), FrameSlots::sampleOf(frame.sideValues[1])};
     // After a stop the frame comes back by the return mode as ever, or as submitted when the
     // stop refused its launch; the rest of the completion still runs: it only counts, copies two
     // values and reads atomics, so it is safe then.
-    framework.submitFrames(frame, frame + kSideValues);
+    framework.submitFrames(frame.values, side);
     processor.advanceCaptureProgress();
     // The processed frame came back in place of the input; its two channels become the outputs.
-    frame[kOutputValues] = frame[0];
-    frame[kOutputValues + 1] = frame[1];
+    frame.outputValues[0] = frame.values[0];
+    frame.outputValues[1] = frame.values[1];
     ++framesSinceRecording_;
     framesSubmitted_.store(framesSubmitted_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 

@@ -164,14 +164,14 @@ private:
     static bool blockCompleted(FrameworkB& framework);
 
     BlockPlan plan_;
-    // The frame goes through the processor's frame exchange block (channel c: value c in, value
-    // 32 + c its side value, value 16 + c out), or through this one of the driver's own when the
-    // processor could not have its block.
-    float ownExchange_[InstanceProcessor::kFrameExchangeValues] = {};
-    float* exchange(InstanceProcessor& processor)
+    // The frame goes through the processor's frame exchange block (channel c: values[c] in,
+    // sideValues[c] its side value, outputValues[c] out), or through this one of the driver's
+    // own when the processor could not have its block.
+    FrameSlots ownExchange_{};
+    FrameSlots& exchange(InstanceProcessor& processor)
     {
-        float* block = processor.frameExchange();
-        return block != nullptr ? block : ownExchange_;
+        FrameSlots* block = processor.frameExchange();
+        return block != nullptr ? *block : ownExchange_;
     }
     // Framework B's chain-slot count in force (InstanceProcessor::activeChainSlotsB) as the last
     // block set-up took it.

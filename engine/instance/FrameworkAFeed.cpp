@@ -5,6 +5,7 @@
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkA.h"
 #include "engine/instance/ChainSnapshot.h"
+#include "engine/instance/FrameSlots.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/TargetSlots.h"
@@ -91,15 +92,18 @@ bool FrameworkAFeed::feed(InstanceProcessor& processor, const BlockPlan& plan, f
     int32_t& toggle = processor.submitPhaseA;
     if (toggle == 0)
         processor.noiseSampleA = processor.denormalNoiseA.next();
-    float* exchange = processor.frameExchange();
-    float* values = exchange != nullptr ? exchange + InstanceProcessor::kFrameValuesA : ownValues_;
-    float* sideValues = exchange != nullptr ? exchange + InstanceProcessor::kFrameSideValuesA : ownSideValues_;
+    FrameSlots* exchange = processor.frameExchange();
+    float* values = exchange != nullptr ? exchange->valuesA : ownValues_;
+    int32_t* sideValues = exchange != nullptr ? exchange->sideValuesA : ownSideValues_;
     values[toggle] = processor.noiseSampleA;
-    sideValues[toggle] = 0.0f;
+    sideValues[toggle] = 0;
     bool stopping = false;
-    // The output frame comes back in place of the values, as framework B's does.
-    if (toggle == 1)
-        stopping = framework->feedFrame(values, sideValues, values);
+    // The output frame comes back in place of the values, as framework B's does; the side values
+    // reach the second input ring as the samples they carry.
+    if (toggle == 1) {
+        const float side[2] = {FrameSlots::sampleOf(sideValues[0]), FrameSlots::sampleOf(sideValues[1])};
+        stopping = framework->feedFrame(values, side, values);
+    }
     toggle = 1 - toggle;
     return stopping;
 }

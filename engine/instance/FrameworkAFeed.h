@@ -32,5 +32,5 @@ private:
     // values), or through these when the processor could not have its block. The engine's
     // attach feeds without sample buffers, so nobody takes the output frame further.
     float ownValues_[2] = {};
-    float ownSideValues_[2] = {};
+    int32_t ownSideValues_[2] = {};
 };

@@ -141,8 +141,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // leaving a null record that the defaults pass and framework B's blocks would go through.
     setupB_ = InstanceProcessingSetupB::create();
     frameExchange_ = allocateSmallRecord();
-    if (frameExchange_)
-        std::fill_n(frameExchange_.get(), kFrameExchangeValues, 0.0f);
+    frameSlots_ = frameExchange_ ? new (frameExchange_.get()) FrameSlots{} : nullptr;
     frameTiming_ = std::make_unique<TimingStats>();
     // The per-block step's conversion buffer is made here at its largest, so the step never
     // grows it on the audio path.
@@ -241,8 +240,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
 
 AlignedFloats InstanceProcessor::allocateSmallRecord()
 {
-    static_assert(kSmallRecordBytes == kFrameExchangeValues * sizeof(float));
-    return allocateFloatsOrNull(kFrameExchangeValues, false);
+    static_assert(kSmallRecordBytes == sizeof(FrameSlots));
+    return allocateFloatsOrNull(kSmallRecordBytes / sizeof(float), false);
 }
 
 void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
@@ -652,6 +651,7 @@ InstanceProcessor::~InstanceProcessor()
     fftRecord_.scratch.reset();
     userPaths.reset();
     frameTiming_.reset();
+    frameSlots_ = nullptr;
     frameExchange_.reset();
     setupB_.reset();
     input2Sync_.reset();

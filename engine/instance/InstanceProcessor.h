@@ -49,6 +49,7 @@
 #include "engine/instance/CommittedValueRow.h"
 #include "engine/instance/CrossThreadSettings.h"
 #include "engine/instance/DenormalNoise.h"
+#include "engine/instance/FrameSlots.h"
 #include "engine/instance/FrameworkAFeed.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/ModeFlags.h"
@@ -100,12 +101,11 @@ struct ResamplerControl;
 // (the block set-up runs before anything else); channel: the sample's channel; secondSample: the
 // matching second-input sample (0.0 when none). Runs on the processing thread: no allocation, no
 // blocking beyond framework B's own waits.
-// The last argument is the sample's tag, carried as a float rather than an int32: it lands in the
-// side values of framework B's frame exchange, which is one array of floats (values, side values,
-// outputs) that the chain threads read, and the runner hands the block's second input on as the
-// same float samples its FM analysers read. An int32 tag would retype that exchange and the
-// runner's second input together; every feed that has no tag passes 0, which both types hold
-// exactly.
+// The last argument is the sample's tag as the runner's feeds give it: the matching second-input
+// sample, a float like the samples its FM analysers read. The block driver stores it in the
+// frame exchange's 32-bit side values as its bits (FrameSlots::sideValueOf), from which framework
+// B's second input ring takes the same float back; every feed that has no tag passes 0, whose
+// bits are 0.
 class SampleStep {
 public:
     virtual ~SampleStep() = default;
@@ -535,6 +535,8 @@ private:
     std::unique_ptr<FrameworkB> frameworkB_;
     std::unique_ptr<FrameworkA> frameworkA_;
     AlignedFloats frameExchange_;
+    // The record made in that storage (null with it).
+    FrameSlots* frameSlots_ = nullptr;
 
 public:
     // --- after the frame exchange: the path gates, the block count, framework A's block settings
@@ -711,14 +713,10 @@ public:
     ResamplerControl* resamplerControl() { return inputSyncActive_ != nullptr ? &inputSyncActive_->control : nullptr; }
     InputSync* inputSyncActive() { return inputSyncActive_; }
     ResamplerControl& input2ResamplerControl() { return *input2Sync_; }
-    // The frame exchange block: 80 values through which the block driver hands frames to
-    // framework B (channel c: value c in, 32 + c second value, 16 + c out) and framework A's
-    // feed hands its frames to framework A (channel c: value 48 + c in and out, 64 + c second
-    // value); null when its storage could not be had.
-    static constexpr int kFrameExchangeValues = 80;
-    static constexpr int kFrameValuesA = 48;
-    static constexpr int kFrameSideValuesA = 64;
-    float* frameExchange() { return frameExchange_.get(); }
+    // The frame exchange block, through which the block driver hands frames to framework B
+    // (values in, side values, output values) and framework A's feed hands its frames to
+    // framework A (valuesA in and out, sideValuesA); null when its storage could not be had.
+    FrameSlots* frameExchange() { return frameSlots_; }
     // The frame exchange block's storage, the instance's small record: 320 bytes on a 64-byte
     // boundary, not cleared (the caller clears it); null after "Memory allocation of size 320
     // failed.\n". The construction's thread only.

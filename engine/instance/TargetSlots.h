@@ -7,6 +7,10 @@
 // An instance's table of thread CPU placements: 25 entries, one per placed thread, indexed by the
 // thread's role (kPlacementRoles). The processor keeps two: placementSettings, which the settings
 // edit, and activePlacements, which the threads apply and the settings commit brings up to date.
+// The entries are twelve pairs {main, second} and one more. Each holds its three values (core,
+// mask, forced) as the typed placement record the threads apply, not as three doubles: the mask
+// is an integer bit mask (one bit per processor, shown in hexadecimal), and every reader hands
+// the record as it is to applyThreadCpuPlacement, with no conversion on the way.
 struct TargetSlots {
     static constexpr int kEntries = 25;
     // Entry 2k: the chain thread of framework B's slot k; 2k + 1 its second thread (k = 0..6).

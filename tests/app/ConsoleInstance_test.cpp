@@ -13,10 +13,12 @@
 #include "dsp/chain/SimdKernelFlags.h"
 #include "dsp/chain/VazurAzeRovede.h"
 #include "engine/framework/ChainContext.h"
+#include "engine/framework/ChainStageControl.h"
 #include "engine/framework/SchedulerThread.h"
 #include "core/UserPaths.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
 #include "engine/instance/IoHub.h"
 #include "engine/instance/ProcessingState.h"
 #include "gui/host/HostWindow.h"
@@ -480,6 +482,47 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
         }
 
         EXPECT_EQ(links.consoleState(), 2) << "no window looked for a console";
+        instance.close();
+    }
+    RealFft::releaseTables();
+}
+
+// The stage selection's pass derives the variant stages from the selectors of the processor's
+// stage-selection record, the one the chain resolves with, and the commit hands the switches and
+// the limit to that record: with stage 30's selector at 1, stage 30 stands for stage 43, for the
+// pass and for the chain alike.
+TEST(ConsoleInstance, TheStageSelectionFollowsTheChainsVariantSelectors)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        SettingsTree& tree = *instance.model()->tree();
+        ChainStageControl& control = instance.processor()->setupB().stageControl;
+        ChainStageValues& stages = instance.pages()->env().live().stages;
+        const struct {
+            int32_t selector;
+            int32_t variant;
+            int32_t other;
+        } cases[] = {{1, 43, 31}, {2, 51, 43}, {0, 31, 51}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.selector);
+            control.variant30.store(c.selector);
+            stages.flags.fill(false);
+            stages.flags[30] = true;
+            tree.refreshPageStates();
+            EXPECT_TRUE(stages.flags[static_cast<std::size_t>(c.variant)]);
+            EXPECT_FALSE(stages.flags[static_cast<std::size_t>(c.other)]);
+            EXPECT_TRUE(control.elementFlags[c.variant].load());
+            EXPECT_FALSE(control.elementFlags[c.other].load());
+            EXPECT_EQ(control.stageLimit.load(), c.variant);
+            const ChainStageControl::Resolved resolved = control.resolveStage(30, true);
+            EXPECT_EQ(resolved.element, c.variant);
+            EXPECT_TRUE(resolved.runs);
+            EXPECT_FALSE(control.resolveStage(56, true).runs);
+        }
         instance.close();
     }
     RealFft::releaseTables();

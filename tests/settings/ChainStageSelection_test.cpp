@@ -24,7 +24,7 @@ TEST(ChainStageSelection, OneStageAtATimeWithItsVariants)
         const char* what;
         std::vector<int32_t> set;
         int32_t previous;
-        int32_t modeWord;
+        int32_t StageVariants::*selector;
         int32_t mode;
         int32_t storedStop;
         std::vector<int32_t> after;
@@ -32,19 +32,19 @@ TEST(ChainStageSelection, OneStageAtATimeWithItsVariants)
         int32_t stop;
         bool changed;
     } cases[] = {
-        {"the new choice wins", {5, 12}, 5, -1, 0, 5, {12}, 12, 12, true},
-        {"the other way round", {5, 12}, 12, -1, 0, 12, {5}, 5, 5, true},
-        {"a variant cannot be chosen", {5, 12, 20}, 99, -1, 0, 99, {12}, 12, 12, true},
-        {"a single stage is left as it is", {7}, 7, -1, 0, 7, {7}, 7, 7, false},
-        {"nothing chosen", {}, 7, -1, 0, 7, {}, 99, 99, true},
-        {"nothing chosen, nothing to tell", {}, 99, -1, 0, 99, {}, 99, 99, false},
-        {"stage 15 picks its variant by mode word 4", {15}, 15, 4, 3, 99, {15, 37}, 15, 37, true},
-        {"stage 46 has no variant for mode 0", {46}, 46, 2, 0, 99, {46}, 46, 99, false},
-        {"stage 35 counts itself", {35}, 35, 5, 1, 99, {35, 45}, 35, 35, true},
-        {"variants of a stage that is off are cleared", {12, 37}, 12, -1, 0, 12, {12}, 12, 12, false},
-        {"a variant of stage 35 is not counted", {12, 45}, 12, -1, 0, 12, {12}, 12, 12, false},
-        {"a variant of stage 35 does not take the choice", {10, 36}, 10, -1, 0, 10, {10}, 10, 10, false},
-        {"stage 35 wins with its variant beside another stage", {12, 35, 45}, 12, 5, 1, 12, {35, 45}, 35, 35, true},
+        {"the new choice wins", {5, 12}, 5, nullptr, 0, 5, {12}, 12, 12, true},
+        {"the other way round", {5, 12}, 12, nullptr, 0, 12, {5}, 5, 5, true},
+        {"a variant cannot be chosen", {5, 12, 20}, 99, nullptr, 0, 99, {12}, 12, 12, true},
+        {"a single stage is left as it is", {7}, 7, nullptr, 0, 7, {7}, 7, 7, false},
+        {"nothing chosen", {}, 7, nullptr, 0, 7, {}, 99, 99, true},
+        {"nothing chosen, nothing to tell", {}, 99, nullptr, 0, 99, {}, 99, 99, false},
+        {"stage 15 picks its variant by mode word 4", {15}, 15, &StageVariants::variant15, 3, 99, {15, 37}, 15, 37, true},
+        {"stage 46 has no variant for mode 0", {46}, 46, &StageVariants::variant46, 0, 99, {46}, 46, 99, false},
+        {"stage 35 counts itself", {35}, 35, &StageVariants::variant35, 1, 99, {35, 45}, 35, 35, true},
+        {"variants of a stage that is off are cleared", {12, 37}, 12, nullptr, 0, 12, {12}, 12, 12, false},
+        {"a variant of stage 35 is not counted", {12, 45}, 12, nullptr, 0, 12, {12}, 12, 12, false},
+        {"a variant of stage 35 does not take the choice", {10, 36}, 10, nullptr, 0, 10, {10}, 10, 10, false},
+        {"stage 35 wins with its variant beside another stage", {12, 35, 45}, 12, &StageVariants::variant35, 1, 12, {35, 45}, 35, 35, true},
     };
     for (const auto& c : cases) {
         ChainStageValues s;
@@ -52,9 +52,10 @@ TEST(ChainStageSelection, OneStageAtATimeWithItsVariants)
             s.flags[static_cast<std::size_t>(stage)] = true;
         s.previousChoice = c.previous;
         s.stopStage = c.storedStop;
-        if (c.modeWord >= 0)
-            s.modes[static_cast<std::size_t>(c.modeWord)] = c.mode;
-        EXPECT_EQ(ChainStageSelection::apply(s), c.changed) << c.what;
+        StageVariants selectors;
+        if (c.selector != nullptr)
+            selectors.*c.selector = c.mode;
+        EXPECT_EQ(ChainStageSelection::apply(s, selectors), c.changed) << c.what;
         EXPECT_EQ(setStages(s), c.after) << c.what;
         EXPECT_EQ(s.previousChoice, c.previousAfter) << c.what;
         EXPECT_EQ(s.stopStage, c.stop) << c.what;

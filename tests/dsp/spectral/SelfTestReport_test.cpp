@@ -184,9 +184,9 @@ TEST_F(SelfTestReportTest, TextThatCannotBeWrittenIsKeptForTheNextFlush)
     EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 4) << "both lines, two channels each";
 }
 
-// A reset empties the path the logged lines went to with the report's path and text: the next
-// report's first logged line opens its file afresh, also when the report before had the same
-// name and its file could not be opened then.
+// A reset empties the path the logged lines went to and the formatting scratch with the report's
+// path and text: the next report's first logged line opens its file afresh, also when the report
+// before had the same name and its file could not be opened then.
 TEST_F(SelfTestReportTest, AResetReportsFirstLineOpensItsFileAfresh)
 {
     const fs::path later = folder / "later";
@@ -194,10 +194,12 @@ TEST_F(SelfTestReportTest, AResetReportsFirstLineOpensItsFileAfresh)
     line(report, 0.5f);
     const std::string path = report.reportPath();
     EXPECT_FALSE(fs::exists(path));
+    ASSERT_STRNE(report.formatBuffer(), "") << "the line's last part was formatted there";
     fs::create_directories(later);
     report.reset();
     EXPECT_EQ(report.reportPath(), "");
     EXPECT_EQ(report.reportText(), "");
+    EXPECT_STREQ(report.formatBuffer(), "");
     line(report, 0.5f);
     ASSERT_EQ(report.reportPath(), path) << "the same minute names the same file";
     EXPECT_EQ(report.reportText(), "") << "the line went to the file at once";

@@ -88,9 +88,9 @@ TEST(BlockDriver, TheHostGetsThePreviousFrameOneFrameLate)
     }
 }
 
-// The frame goes through the processor's frame exchange block: channel c's sample at value c, its
-// side value at 32 + c, and after the submission the processed frame's two channels at 16 and 17,
-// which the next frame's samples hand back.
+// The frame goes through the processor's frame exchange block: channel c's sample in values[c],
+// its second sample in sideValues[c] (as the float's bits), and after the submission the processed
+// frame's two channels in outputValues, which the next frame's samples hand back.
 TEST(BlockDriver, TheFrameGoesThroughTheFrameExchangeBlock)
 {
     InstanceProcessor p;
@@ -105,16 +105,16 @@ TEST(BlockDriver, TheFrameGoesThroughTheFrameExchangeBlock)
             float s = 10.0f * static_cast<float>(f + 1) + static_cast<float>(c);
             driver.runBlock(p, &s, 48000.0f, f == 0, c, 0.5f + static_cast<float>(c));
         }
-    const float* x = p.frameExchange();
-    EXPECT_NEAR(x[0], 30.0f, 1e-4f);
-    EXPECT_NEAR(x[1], 31.0f, 1e-4f);
-    EXPECT_EQ(x[32], 0.5f);
-    EXPECT_EQ(x[33], 1.5f);
-    EXPECT_EQ(x[16], x[0]) << "the frame handed back (the dry input) is the next output";
-    EXPECT_EQ(x[17], x[1]);
+    const FrameSlots& x = *p.frameExchange();
+    EXPECT_NEAR(x.values[0], 30.0f, 1e-4f);
+    EXPECT_NEAR(x.values[1], 31.0f, 1e-4f);
+    EXPECT_EQ(FrameSlots::sampleOf(x.sideValues[0]), 0.5f);
+    EXPECT_EQ(FrameSlots::sampleOf(x.sideValues[1]), 1.5f);
+    EXPECT_EQ(x.outputValues[0], x.values[0]) << "the frame handed back (the dry input) is the next output";
+    EXPECT_EQ(x.outputValues[1], x.values[1]);
     float s = 0.0f;
     driver.runBlock(p, &s, 48000.0f, false, 0, 0.0f);
-    EXPECT_EQ(s, x[16]);
+    EXPECT_EQ(s, x.outputValues[0]);
     p.setSampleStep(nullptr);
 }
 

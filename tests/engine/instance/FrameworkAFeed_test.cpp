@@ -521,23 +521,23 @@ TEST(FrameworkAFeed, TheFrameGoesThroughFrameworkASlotsOfTheFrameExchangeBlock)
     InstanceProcessor p;
     p.createFrameworkA();
     ASSERT_NE(p.frameworkA(), nullptr);
-    float* exchange = p.frameExchange();
+    FrameSlots* exchange = p.frameExchange();
     ASSERT_NE(exchange, nullptr);
-    float* values = exchange + InstanceProcessor::kFrameValuesA;
-    float* side = exchange + InstanceProcessor::kFrameSideValuesA;
+    float* values = exchange->valuesA;
+    int32_t* side = exchange->sideValuesA;
     for (int c = 0; c < 2; ++c) {
         values[c] = 5.0f;
-        side[c] = 7.0f;
+        side[c] = 7;
     }
     ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
     const float held = values[0];
     EXPECT_GE(held, 0.0f);
     EXPECT_LT(held, 1e-9f);
-    EXPECT_EQ(side[0], 0.0f);
+    EXPECT_EQ(side[0], 0);
     EXPECT_EQ(values[1], 5.0f) << "the second channel's slot waits for its own call";
-    EXPECT_EQ(side[1], 7.0f);
+    EXPECT_EQ(side[1], 7);
     ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, false, kPlan));
-    EXPECT_EQ(side[1], 0.0f);
+    EXPECT_EQ(side[1], 0);
     const float* ring = p.frameworkA()->inputRing();
     EXPECT_EQ(ring[0], held);
     EXPECT_EQ(ring[1], held);
@@ -545,6 +545,9 @@ TEST(FrameworkAFeed, TheFrameGoesThroughFrameworkASlotsOfTheFrameExchangeBlock)
     EXPECT_EQ(values[0], 0.0f);
     EXPECT_EQ(values[1], 0.0f);
     // Framework B's slots are not touched.
-    for (int i = 0; i < InstanceProcessor::kFrameValuesA; ++i)
-        EXPECT_EQ(exchange[i], 0.0f) << "slot " << i;
+    for (int i = 0; i < FrameSlots::kChannels; ++i) {
+        EXPECT_EQ(exchange->values[i], 0.0f) << "slot " << i;
+        EXPECT_EQ(exchange->outputValues[i], 0.0f) << "slot " << i;
+        EXPECT_EQ(exchange->sideValues[i], 0) << "slot " << i;
+    }
 }

@@ -292,8 +292,14 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
     p.input2ResamplerControl().takeReport(block);
     EXPECT_EQ(p.input2ResamplerControl().inputRatio.load(), 0.75f);
     EXPECT_EQ(p.input2ResamplerControl().active.load(), 1);
-    for (int i = 0; i < InstanceProcessor::kFrameExchangeValues; ++i)
-        ASSERT_EQ(p.frameExchange()[i], 0.0f);
+    const FrameSlots& slots = *p.frameExchange();
+    for (int i = 0; i < FrameSlots::kChannels; ++i) {
+        ASSERT_EQ(slots.values[i], 0.0f);
+        ASSERT_EQ(slots.outputValues[i], 0.0f);
+        ASSERT_EQ(slots.sideValues[i], 0);
+        ASSERT_EQ(slots.valuesA[i], 0.0f);
+        ASSERT_EQ(slots.sideValuesA[i], 0);
+    }
 }
 
 // Whether the fields lie in memory in the order given.
