@@ -140,7 +140,7 @@ FmAnalyserStep::Pair FmAnalyserStep::demodulate(FmAnalyserState& state, int i, f
                                                 float pilotOffset, int32_t monitorMode)
 {
     constexpr double kTwoPi = 2.0 * static_cast<double>(kPi);
-    const float y = state.fmPilotFilter[i]->filterSample(x);
+    const float y = state.fmPilotFilter[i]->processSample(x);
 
     // The local pilot moves on by a pilot period's share of a sample, kept within one cycle.
     double& phase = state.fmPilotPhase[i];
@@ -176,11 +176,11 @@ FmAnalyserStep::Pair FmAnalyserStep::demodulate(FmAnalyserState& state, int i, f
     const float angle = std::fmod(projected, 1.0f) * 2.0f * kPi * 2.0f;
     if (monitorMode <= 0) {
         const float carrier = std::sin(angle);
-        const float sum = state.fmSumFilter[i]->filterSample(x);
-        const float difference = state.fmDifferenceFilter[i]->filterSample(x * carrier);
+        const float sum = state.fmSumFilter[i]->processSample(x);
+        const float difference = state.fmDifferenceFilter[i]->processSample(x * carrier);
         return {sum + 2.0f * difference, sum - 2.0f * difference};
     }
     const float carrier = std::sin(angle + (monitorMode == 1 ? 0.0f : kQuarterTurn));
-    const float difference = 2.0f * state.fmDifferenceFilter[i]->filterSample(x * carrier);
+    const float difference = 2.0f * state.fmDifferenceFilter[i]->processSample(x * carrier);
     return {difference, difference};
 }

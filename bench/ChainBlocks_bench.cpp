@@ -181,7 +181,7 @@ void BM_FftBandpassSamples(benchmark::State& state)
     for (auto _ : state) {
         float sum = 0.0f;
         for (int j = 0; j < kFrames; ++j)
-            sum += filter->filterSample(slot.input[static_cast<size_t>(j)]);
+            sum += filter->processSample(slot.input[static_cast<size_t>(j)]);
         benchmark::DoNotOptimize(sum);
     }
     countAudio(state, kFrames / 192000.0);

@@ -7,7 +7,7 @@
 #include "dsp/chain/SampleMath.h"
 #include "platform/RealFft.h"
 
-FftBandpass::FftBandpass(const FftContext& context, int32_t /*order*/) : FftFrameBlock(context)
+FftBandpass::FftBandpass(FftContext context, int32_t /*order*/) : FftFrameBlock(context)
 {
     // The base part is laid out for order 13 (frame 8192, half 4096, quarter 1024) and bound by
     // the base's context constructor; then, in this order: the filter's own order, frame and hop,
@@ -19,14 +19,12 @@ FftBandpass::FftBandpass(const FftContext& context, int32_t /*order*/) : FftFram
     currentHalf = 0;
     hopLength = kFrameLength / 2;
     // The square root of a Hann window at half-sample offsets, in single precision: applied
-    // twice with a hop of N/2 the frames add up to unit gain. The entries past the frame are
-    // never read; they are cleared so that no float of the block is left indeterminate.
+    // twice with a hop of N/2 the frames add up to unit gain.
     constexpr float kTwoPi = 6.2831855f;
     for (int32_t i = 0; i < kFrameLength; ++i) {
         const float phase = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(kFrameLength);
         window[i] = std::sqrt(0.5f - 0.5f * std::cos(phase));
     }
-    std::fill(window + kFrameLength, window + kFrameFloats, 0.0f);
     // The frame buffers whole (the frame and the packed spectrum's room beyond it), then the
     // output half and both input halves.
     for (float* frame : spectrumBuffers)
@@ -39,37 +37,37 @@ FftBandpass::FftBandpass(const FftContext& context, int32_t /*order*/) : FftFram
     lowEdge = 0.0f;
 }
 
-float FftBandpass::filterSample(float x)
+float FftBandpass::processSample(float x)
 {
-    return filterSampleAs(ProcessorBuild::current(), x);
+    return processSampleAs(ProcessorBuild::current(), x);
 }
 
-float FftBandpass::filterSampleAs(ProcessorBuild::Build build, float x)
+float FftBandpass::processSampleAs(ProcessorBuild::Build build, float x)
 {
-    return build == ProcessorBuild::Build::Wide ? filterSampleWide(x) : filterSampleBaseline(x);
+    return build == ProcessorBuild::Build::Wide ? processSampleWide(x) : processSampleBaseline(x);
 }
 
 // The build changes the instructions and the bin rule only: contraction stays off here as
 // everywhere, so the windowing and the overlap-add give the same values in both.
-__attribute__((flatten)) float FftBandpass::filterSampleBaseline(float x)
+__attribute__((flatten)) float FftBandpass::processSampleBaseline(float x)
 {
-    return filterSampleBody(x);
+    return processSampleBody(x);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2,fma"), flatten)) float FftBandpass::filterSampleWide(float x)
+__attribute__((target("avx2,fma"), flatten)) float FftBandpass::processSampleWide(float x)
 {
-    return filterSampleBody(x);
+    return processSampleBody(x);
 }
 #else
 // No wide build on this processor family: the baseline stands in.
-float FftBandpass::filterSampleWide(float x)
+float FftBandpass::processSampleWide(float x)
 {
-    return filterSampleBaseline(x);
+    return processSampleBaseline(x);
 }
 #endif
 
-inline float FftBandpass::filterSampleBody(float x)
+inline float FftBandpass::processSampleBody(float x)
 {
     const float y = outputBlock[writePos];
     inputHalves[currentHalf][writePos] = x;

@@ -11,7 +11,7 @@
 // three per analysed signal: the pilot (18000..20000 Hz), the sum and the difference (0..16600 Hz).
 //
 // Threads: one thread pushes (the processing thread); the edges and bandSampleRate are written by
-// that thread between pushes or by the creator before the first. filterSample allocates nothing
+// that thread between pushes or by the creator before the first. processSample allocates nothing
 // and takes no lock; the work of a whole frame falls on every 4096th call.
 //
 // This class is the plain frame block of the family, the one built as the instance's band
@@ -35,13 +35,13 @@ public:
     // a whole number of cache lines.
     static constexpr int32_t kFrameFloats = kFrameLength + 32;
 
-    // A filter bound to context, whose transform work buffer the transforms use (the scratch base
-    // may be null), with its order, frame and hop, its window built, zero buffers and no band
-    // (bandSampleRate -1, edges 0: everything is cleared until the caller sets them). Every
-    // caller asks for order kOrder. The argument is not read: the block is one allocation whose
-    // buffers are sized for that order, so another order could only give frames the buffers do
-    // not hold.
-    FftBandpass(const FftContext& context, int32_t order);
+    // A filter bound to context (a copy of the pair), whose transform work buffer the transforms
+    // use (the scratch base may be null), with its order, frame and hop, its window built, zero
+    // buffers and no band (bandSampleRate -1, edges 0: everything is cleared until the caller
+    // sets them). Every caller asks for order kOrder, and the filter's configuration is that of
+    // order kOrder whatever is asked: the block is one allocation whose buffers are sized for
+    // that order, so another order could only give frames the buffers do not hold.
+    FftBandpass(FftContext context, int32_t order);
 
     // Hands out the sample that the last completed frame produced for this position, then stores x.
     // This is the FM analyser's one-sample filter push, the operation also named
@@ -53,10 +53,10 @@ public:
     // process-wide real FFT of order 13 the frame is left silent as well.
     // The filter exists in the two builds of ProcessorBuild, the push and its frame step compiled
     // into each; the call takes this processor's build every time.
-    float filterSample(float x);
-    // filterSample in a given build (tests compare them). Wide must only be asked for where
+    float processSample(float x);
+    // processSample in a given build (tests compare them). Wide must only be asked for where
     // ProcessorBuild::wideRuns().
-    float filterSampleAs(ProcessorBuild::Build build, float x);
+    float processSampleAs(ProcessorBuild::Build build, float x);
 
     // The bins a frame keeps, low..high (none when high < low): (int)(N x edge / rate + 0.5) in
     // single precision, held to -1..N/2 + 1. Both builds divide: a product with the rate's
@@ -91,14 +91,13 @@ public:
     // Two frame buffers, used in turn for the current and the previous frame; each holds a
     // windowed frame, then its spectrum in place (cleared).
     alignas(64) float spectrumBuffers[2][kFrameFloats];
-    // The window: entries 0..kFrameLength - 1 over one frame, the rest (as long as a frame buffer)
-    // 0 and never read.
-    alignas(64) float window[kFrameFloats];
+    // The window over one frame.
+    alignas(64) float window[kFrameLength];
 
 private:
-    float filterSampleBaseline(float x);
-    float filterSampleWide(float x);
+    float processSampleBaseline(float x);
+    float processSampleWide(float x);
     // The push and the frame step, compiled into each build.
-    float filterSampleBody(float x);
+    float processSampleBody(float x);
     void completeFrame();
 };

@@ -60,29 +60,21 @@ public:
     // state and buffer pointers stay.
     void applyFrameGeometry(int32_t order, float rate);
 
+    // The header's fields, in the record's order.
     // Span in 32-bit values: 2 x frameLength (less 64 in the compact layout).
     int32_t spanLength = 14272;
     // Sample rate of the frames in Hz; set with the frame geometry.
     float sampleRate = 0.0f;
     // hopLength is halfLength shifted right by this; set by the subclass.
     int32_t hopShift = 2;
-    // The compact history layout (no padding of the span, no spare ring entries), read by every
-    // frame geometry the block takes; a block's owner sets it before the geometry (no block of
-    // this program is laid out compact).
-    uint8_t compactLayout = 0;
     // 2 x (frameLength - 2 x hopLength).
     int32_t innerLength = 12288;
     // 2 x (frameLength - hopLength): values that recordHistory appends.
     int32_t historyCount = 14336;
-    // The first of the six framing counters (with auxCountA..E); subclass use, the frame geometry
-    // returns it to 0.
+    // The record's reserved word, 0: the first of the six framing counters (with auxCountA..E);
+    // subclass use, the frame geometry returns it to 0.
     int32_t framePosition = 0;
-    // The two channel means of the frame being filtered, left and right: the low-pass blocks take
-    // them out before the forward transform, scale both at their lower band edge and add them back
-    // after the inverse, which clears them.
-    float meanLeft = 0.0f;
-    float meanRight = 0.0f;
-    // Subclass use.
+    // The two flag bytes. Subclass use.
     uint8_t flagA = 0;
     // Subclass use (the low-pass blocks choose their fade-window constants by it).
     uint8_t fadeShapeFlag = 0;
@@ -125,6 +117,30 @@ public:
     const float* historySource = nullptr;
     // The history ring, historyRingLength entries; set by the subclass.
     float* historyRing = nullptr;
+    // The ring entry recordHistory writes next.
+    int32_t historyWriteIndex = 0;
+    // historyRingLength - 1 (0 in the compact layout); subclass use.
+    int32_t historyMark = 14337;
+    // The record's three reserved words, 0: framing counters; subclass use, the frame geometry
+    // returns them to 0.
+    int32_t auxCountA = 0;
+    int32_t auxCountB = 0;
+    int32_t auxCountC = 0;
+
+    // Fields the family needs beyond the header's record, kept after it so that the record's
+    // fields stay in their order: the compact-layout switch that the frame geometry reads, the
+    // low-pass blocks' channel means and fade window, the subclasses' buffers, and the last two
+    // of the five framing counters that the chain's frame set-up returns to 0 (the record has
+    // room for three).
+    // The compact history layout (no padding of the span, no spare ring entries), read by every
+    // frame geometry the block takes; a block's owner sets it before the geometry (no block of
+    // this program is laid out compact).
+    uint8_t compactLayout = 0;
+    // The two channel means of the frame being filtered, left and right: the low-pass blocks take
+    // them out before the forward transform, scale both at their lower band edge and add them back
+    // after the inverse, which clears them.
+    float meanLeft = 0.0f;
+    float meanRight = 0.0f;
     // Subclass buffers.
     float* auxBufferA = nullptr;
     // Subclass buffer (the low-pass blocks: their fade window, rising from 0 to 1).
@@ -133,14 +149,7 @@ public:
     int32_t fadeLength = 0;
     float* auxBufferB = nullptr;
     float* auxBufferC = nullptr;
-    // The ring entry recordHistory writes next.
-    int32_t historyWriteIndex = 0;
-    // historyRingLength - 1 (0 in the compact layout); subclass use.
-    int32_t historyMark = 14337;
-    // The other five framing counters; subclass use, the frame geometry returns them to 0.
-    int32_t auxCountA = 0;
-    int32_t auxCountB = 0;
-    int32_t auxCountC = 0;
+    // The other two framing counters; subclass use, the frame geometry returns them to 0.
     int32_t auxCountD = 0;
     int32_t auxCountE = 0;
 };

@@ -171,7 +171,8 @@ void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)
         if (!set.highpassHalfBin || ownStep) {
             // Corner measured from bin edges: g is the part of bin t above the corner.
             const float o = set.highpassHz * nf * r;
-            t = clampedTrunc(o, -kIndexLimit, kIndexLimit, -1);
+            // The bin at or below the corner, also for a negative corner (-0.5 lies in bin -1).
+            t = clampedTrunc(std::floor(o), -kIndexLimit, kIndexLimit, -1);
             g = 1.0f - o + static_cast<float>(t);
             if (!set.highpassExactEdge) {
                 g = std::min(g, 0.7f);

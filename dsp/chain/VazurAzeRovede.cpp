@@ -259,6 +259,30 @@ inline void VazurAzeRovede::processBlockBody(const FftContext& context, const Bl
     const float newLevel = held ? oldLevel : alpha * peak * kSampleToFullScale + (1.0f - alpha) * oldLevel;
     level_.store(newLevel, std::memory_order_relaxed);
 
+    // Detect, set the switch state and send first; the tone goes into the block after that, so
+    // the sender's step sees the block as the detection left it.
+    if (!held) {
+        // A level that is not a number fails the comparison and counts as closed.
+        const int state = newLevel < snapshot_.threshold ? 0 : 1;
+        if (stepping) {
+            blockStep(state, fs, hop);
+        } else {
+            // The idle step holds the sender: this block's step is left with it. Blocks that come
+            // while it still holds it add their audio to the step left (the repeat clock counts
+            // every block) and leave their state, the newest.
+            pendingState_.store(state, std::memory_order_relaxed);
+            pendingRate_.store(fs, std::memory_order_relaxed);
+            pendingFrames_.fetch_add(hop, std::memory_order_relaxed);
+            stepPending_.store(true, std::memory_order_seq_cst);
+        }
+    }
+    if (stepping) {
+        releaseStep();
+    } else if (!held && takeStep(1)) {
+        // The idle step may have let go since: then the step is this block's again.
+        releaseStep();
+    }
+
     // The block leaves carrying the tone, whatever the state. The phase is summed sample by
     // sample in single precision and each sample takes the maths library's single-precision
     // sine of it, so the tone's samples are those sines exactly, not an approximation near them.
@@ -275,29 +299,6 @@ inline void VazurAzeRovede::processBlockBody(const FftContext& context, const Bl
     // sample hop, so the two carry one continuous sine.
     const float resume = phi - static_cast<float>(n - hop) * step;
     phase_ = static_cast<float>(std::fmod(static_cast<double>(resume), kTwoPiWidened));
-
-    if (held) {
-        if (stepping)
-            releaseStep();
-        return;
-    }
-    // A level that is not a number fails the comparison and counts as closed.
-    const int state = newLevel < snapshot_.threshold ? 0 : 1;
-    if (stepping) {
-        blockStep(state, fs, hop);
-        releaseStep();
-        return;
-    }
-    // The idle step holds the sender: this block's step is left with it. Blocks that come while it
-    // still holds it add their audio to the step left (the repeat clock counts every block) and
-    // leave their state, the newest.
-    pendingState_.store(state, std::memory_order_relaxed);
-    pendingRate_.store(fs, std::memory_order_relaxed);
-    pendingFrames_.fetch_add(hop, std::memory_order_relaxed);
-    stepPending_.store(true, std::memory_order_seq_cst);
-    // The idle step may have let go since: then the step is this block's again.
-    if (takeStep(1))
-        releaseStep();
 }
 
 void VazurAzeRovede::blockStep(int state, float sampleRate, int64_t frames)

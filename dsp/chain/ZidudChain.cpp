@@ -535,12 +535,13 @@ void ZidudChain::clStage()
     // Before the publish of 30: the blocks' passes overlap after it, so an older block stating
     // its copies there could land after a newer one.
     host_.copiesDecided(results_.multiPass);
-    // Framework B's body hands 30 off always, framework A's only when its host asks for the wait
-    // (the request is taken, and so cleared, by every block either way). The wait cannot hold a
-    // block for ever: the block before has passed 29, and nothing between its 29 and its 30
-    // waits for a later block.
-    const bool waitRequested = host_.takeWaitRequest();
-    if (shared_.clAlwaysWaits || waitRequested)
+    // Framework B's body publishes 30 without waiting for the block before: the output passes
+    // touch only the slot's own blocks, so they may overlap, and hand-off 34 puts the blocks back
+    // in order. Framework A's waits only when its host asks (the request is taken, and so
+    // cleared, by every block of that body either way). Such a wait cannot hold a block for
+    // ever: the block before has passed 29, and nothing between its 29 and its 30 waits for a
+    // later block.
+    if (shared_.clWaitsOnRequest && host_.takeWaitRequest())
         host_.handOff(30);
     else
         host_.publish(30);

@@ -33,10 +33,11 @@ struct ZidudShared {
     // True for a body whose last stage waits for the previous block to be done (hand-off 35);
     // false for one that only publishes its end.
     bool endWithHandOff = true;
-    // True for a body whose C/L always waits for the previous block to pass 30 before it
-    // publishes 30 (framework B's); false for one that waits there only when its host asks
-    // (framework A's, ChainStageHost::takeWaitRequest).
-    bool clAlwaysWaits = true;
+    // True for a body whose C/L waits for the previous block to pass 30 before it publishes 30
+    // when its host asks for it (framework A's, ChainStageHost::takeWaitRequest, which also
+    // clears the request); false for one whose C/L publishes 30 without waiting in every block
+    // and leaves the request alone (framework B's).
+    bool clWaitsOnRequest = false;
     // True for a body whose ILDP stage takes a scratch set "outgoing" and gives it straight back
     // (both frameworks' bodies); false for one whose ILDP only stores its text.
     bool ildpTakesScratch = true;

@@ -276,7 +276,7 @@ void ChainContext::buildChainParts(const FrameworkBLinks& links, bool secondLowp
             z.prEtcCapturePair[p][c] = lowpassTaps[p][c];
     }
     z.endWithHandOff = true;
-    z.clAlwaysWaits = true;
+    z.clWaitsOnRequest = false;
     z.latchesHiyf = false;
     z.ildpTakesScratch = true;
 }
@@ -324,7 +324,7 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     writesSetupB_ = false;
     zidudShared_.endWithHandOff = false;
     // Framework A's C/L publishes 30 plainly unless the context's wait request asks otherwise.
-    zidudShared_.clAlwaysWaits = false;
+    zidudShared_.clWaitsOnRequest = true;
     // Framework A's body latches the HIYF value at its place; framework B's does no work there.
     zidudShared_.latchesHiyf = true;
     // Framework A's ILDP stores its text, then takes the set "outgoing" from the slot's pool and

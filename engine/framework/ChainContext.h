@@ -560,8 +560,8 @@ public:
     // hand-off, waitThenPublish) instead of publishing plainly. The next block to reach that
     // publication takes it, and clears it whether it was set or not (ChainStageHost::
     // takeWaitRequest). Clear at construction, and nothing in the program sets it. It is
-    // framework A's switch: framework B's body waits at 30 in every block (ZidudShared::
-    // clAlwaysWaits), framework A's publishes 30 plainly while no request stands.
+    // framework A's switch: framework B's body publishes 30 without waiting in every block and
+    // never reads it (ZidudShared::clWaitsOnRequest).
     std::atomic<bool> clWaitRequest{false};
     // The level factor of the last block whose first C/L pass ran (1.0 until one has; a block
     // whose passes the stage selection refuses leaves it as it was), stored by that pass. The

@@ -36,7 +36,7 @@ protected:
     {
         Result r;
         for (int n = 0; n < count; ++n) {
-            const float y = f.filterSample(static_cast<float>(std::sin(2.0 * M_PI * hz * n / rate)));
+            const float y = f.processSample(static_cast<float>(std::sin(2.0 * M_PI * hz * n / rate)));
             if (n >= count - measured) {
                 const double delayed = std::sin(2.0 * M_PI * hz * (n - FftBandpass::kFrameLength) / rate);
                 r.peak = std::max(r.peak, std::fabs(static_cast<double>(y)));
@@ -89,25 +89,22 @@ TEST_F(FftBandpassTest, ANewFilterHasItsFrameConfigurationAndItsSinglePrecisionW
         ASSERT_NEAR(w[i] * w[i] + w[i + 4096] * w[i + 4096], 1.0f, 1e-6f) << i;
 }
 
-// The block is one allocation that ends with its window, as long as a frame buffer: the frame
-// buffers have room for the packed spectrum's two extra values, the window is filled and read
-// only over the frame and is 0 beyond it.
-TEST_F(FftBandpassTest, TheBlockEndsWithAWindowAsLongAsAFrameBuffer)
+// The block is one allocation that ends with its window of one frame: the frame buffers have room
+// for the packed spectrum's two extra values, the window holds the frame's 8192 floats.
+TEST_F(FftBandpassTest, TheBlockEndsWithAWindowOfOneFrame)
 {
     const auto f = filter(-1.0f, 0.0f, 0.0f);
     const auto* blockEnd = reinterpret_cast<const char*>(f.get()) + sizeof(FftBandpass);
     const auto* windowStart = reinterpret_cast<const char*>(f->window);
-    EXPECT_EQ(blockEnd - windowStart, static_cast<std::ptrdiff_t>(8224 * sizeof(float)));
-    EXPECT_EQ(sizeof(f->window), 8224 * sizeof(float));
+    EXPECT_EQ(blockEnd - windowStart, static_cast<std::ptrdiff_t>(8192 * sizeof(float)));
+    EXPECT_EQ(sizeof(f->window), 8192 * sizeof(float));
     EXPECT_EQ(sizeof(f->spectrumBuffers[0]), 8224 * sizeof(float));
     EXPECT_GT(f->window[8191], 0.0f);
-    for (int32_t i = 8192; i < 8224; ++i)
-        EXPECT_EQ(f->window[i], 0.0f) << i;
 }
 
 // The construction gives every float and field of the block its value itself, whatever the
-// storage held: built over storage of all-ones bytes (not-a-number floats), the frame buffers,
-// halves and window tail are zero and the band is unset.
+// storage held: built over storage of all-ones bytes (not-a-number floats), the frame buffers and
+// halves are zero and the band is unset.
 TEST_F(FftBandpassTest, ConstructionOverUsedStorageLeavesNothingOfIt)
 {
     struct alignas(64) Storage {
@@ -131,8 +128,6 @@ TEST_F(FftBandpassTest, ConstructionOverUsedStorageLeavesNothingOfIt)
         ASSERT_EQ(f->inputHalves[1][i], 0.0f) << i;
         ASSERT_EQ(f->outputBlock[i], 0.0f) << i;
     }
-    for (int i = FftBandpass::kFrameLength; i < FftBandpass::kFrameFloats; ++i)
-        ASSERT_EQ(f->window[i], 0.0f) << i;
     f->~FftBandpass();
 }
 
@@ -142,16 +137,16 @@ TEST_F(FftBandpassTest, PushesFillOneHalfAtItsWritePositionAndTheFrameTurnsToThe
 {
     auto f = filter(48000.0f, 0.0f, 24000.0f);
     for (int n = 0; n < FftBandpass::kHop - 1; ++n)
-        f->filterSample(static_cast<float>(n + 1));
+        f->processSample(static_cast<float>(n + 1));
     EXPECT_EQ(f->writePos, FftBandpass::kHop - 1);
     EXPECT_EQ(f->currentHalf, 0);
     EXPECT_EQ(f->inputHalves[0][0], 1.0f);
     EXPECT_EQ(f->inputHalves[0][FftBandpass::kHop - 2], static_cast<float>(FftBandpass::kHop - 1));
-    f->filterSample(-1.0f);
+    f->processSample(-1.0f);
     EXPECT_EQ(f->writePos, 0);
     EXPECT_EQ(f->currentHalf, 1);
     EXPECT_EQ(f->inputHalves[0][FftBandpass::kHop - 1], -1.0f);
-    f->filterSample(7.0f);
+    f->processSample(7.0f);
     EXPECT_EQ(f->writePos, 1);
     EXPECT_EQ(f->inputHalves[1][0], 7.0f);
 }
@@ -185,7 +180,7 @@ TEST_F(FftBandpassTest, FirstHopIsSilentThenAToneInTheBandPassesAtUnityGainOneFr
 {
     auto pilot = filter(192000.0f, 18000.0f, 20000.0f);
     for (int n = 0; n < FftBandpass::kHop; ++n)
-        ASSERT_EQ(pilot->filterSample(std::sin(static_cast<float>(n))), 0.0f) << n;
+        ASSERT_EQ(pilot->processSample(std::sin(static_cast<float>(n))), 0.0f) << n;
 
     auto fresh = filter(192000.0f, 18000.0f, 20000.0f);
     HeapCallCounter counter;
@@ -214,8 +209,8 @@ TEST_F(FftBandpassTest, BothBuildsHandOutTheSameSamples)
             // The last term lies on bin 1025 at 176,400 Hz, the bin a half-bin edge decides on.
             const float x = std::sin(0.61f * static_cast<float>(n)) + 0.5f * std::sin(0.003f * static_cast<float>(n))
                 + 0.25f * std::sin(0.78617f * static_cast<float>(n));
-            const float y0 = baseline->filterSampleAs(ProcessorBuild::Build::Baseline, x);
-            const float y1 = wide->filterSampleAs(ProcessorBuild::Build::Wide, x);
+            const float y0 = baseline->processSampleAs(ProcessorBuild::Build::Baseline, x);
+            const float y1 = wide->processSampleAs(ProcessorBuild::Build::Wide, x);
             ASSERT_EQ(y0, y1) << "sample " << n;
         }
         const HeapCalls calls = counter.calls();

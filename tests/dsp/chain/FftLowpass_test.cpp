@@ -489,6 +489,10 @@ TEST_F(LowpassPassTest, HighpassEdgeRules)
         {"exact edge down with the corner in bin 0: no high-pass", 0.5f * bin, false, true, true, {{0, 1.0f}}},
         {"corner in bin 0 from bin centres: only bin 0, by at most 1", 3.0f, true, false, false,
          {{0, 1.0f}, {1, 1.0f}}},
+        // A negative corner's bin is the one below it (bin -1 here), not the one toward 0.
+        {"bin edge, negative corner just below 0: the edge moves up to bin 0", -0.1f * bin, false, false, false,
+         {{0, 0.75f}, {1, 1.0f}}},
+        {"exact edge, negative corner: no high-pass", -0.5f * bin, false, true, false, {{0, 1.0f}, {1, 1.0f}}},
     };
     lowpass.settings->cutoffHz = 30000.0f;
     lowpass.settings->highpassOn = true;

@@ -168,6 +168,39 @@ TEST_F(RurezDetectorTest, ToneReplacesBothChannelsWithWindowedSine)
     }
 }
 
+// The block is detected, its switch state set and its data set sent before the tone goes into it:
+// the sends of the first block and of the block where the state changes both find channel 1 as
+// it came in, and the block leaves carrying the tone all the same.
+TEST_F(RurezDetectorTest, SendsBeforeTheToneIsWrittenAlsoWhereTheStateChanges)
+{
+    setGeometry(12, 2048, 44100.0f);
+    editSettings([](RurezSettings& s) {
+        s.piCode[0] = 0x1111;
+        s.piCode[1] = 0x2222;
+    });
+    constexpr float kMarker = -5.0f;
+    std::vector<float> seenAtSend;
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.send = [&](UdpSocket&, const void*, size_t size, const Ipv4SocketAddress&) {
+        seenAtSend.push_back(channel1()[1000]);
+        return static_cast<long>(size);
+    };
+    auto sender = makeSender(std::move(hooks));
+    for (int block = 0; block < 4; ++block) {
+        SCOPED_TRACE(block + 1);
+        fillCosineOnBin(93, 32768.0f);
+        std::fill(channel1(), channel1() + 4096, kMarker);
+        run(*sender);
+        ASSERT_NE(channel1()[1000], kMarker);
+        EXPECT_EQ(channel1()[1000], channel0()[1000]);
+    }
+    // The first block's data set and the fourth's, where the switch closes.
+    ASSERT_EQ(seenAtSend.size(), 2u);
+    EXPECT_EQ(sender->lastPiCode(), 0x2222);
+    for (float v : seenAtSend)
+        EXPECT_EQ(v, kMarker);
+}
+
 TEST_F(RurezDetectorTest, Tone_IsTheSingleSineOfThePhasesSummedInSinglePrecision)
 {
     // The tone's phases are summed one by one in single precision; every sample is the maths

@@ -380,7 +380,7 @@ TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenBeforeTheClLabel)
 
 TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
 {
-    const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, 30, 34, 35};
+    const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, -30, 34, 35};
     // The labels stored from AG-C to HIYF2: the BIYF label goes before HIYF0 (place 0) or
     // before HIYF2 (place 2); any other place has none.
     const std::vector<std::string> place0 = {"Zidud_OZ PC AG-C", "Zidud_OZ PC BIYF0", "Zidud_OZ PC HIYF0",
@@ -416,8 +416,7 @@ TEST_F(ZidudChainTest, StagesHandOffInOrderWithTheirLabelsWhateverTheBiyfPlace)
         const std::vector<std::string> atHandOff = {
             "Zidud_OZ PC IN",     "Zidud_OZ PC PR ETC", "Zidud_OZ PC ND",      "Zidud_OZ PC PE",
             "Zidud_OZ PC AG-C",   "Zidud_OZ PC HIYF0",  "Zidud_OZ PC MB3",     "Zidud_OZ PC HIYF2",
-            "Zidud_OZ PC LP ETC", "Zidud_OZ PC LP2 ETC", "Zidud_OZ PC C/L",    "Zidud_OZ PC C/L",
-            "Zidud_OZ PC END"};
+            "Zidud_OZ PC LP ETC", "Zidud_OZ PC LP2 ETC", "Zidud_OZ PC C/L",    "Zidud_OZ PC END"};
         EXPECT_EQ(labels.seen, atHandOff);
         const auto agc = std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC AG-C");
         const auto hiyf2 = std::find(labels.written.begin(), labels.written.end(), "Zidud_OZ PC HIYF2");
@@ -532,7 +531,7 @@ TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
     // The low-latency framework's body: the block's end is published by its caller (99), so END
     // makes no hand-off of its own; everything before it is the same in every mode.
     shared.endWithHandOff = false;
-    shared.clAlwaysWaits = false;
+    shared.clWaitsOnRequest = true;
     const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, -30, 34};
     struct Case {
         int32_t mode;
@@ -635,27 +634,28 @@ TEST_F(ZidudChainTest, ClSaysTheSlotsResultsAreReadyBeforeHandOff34)
         ASSERT_GE(h.copies[0].handOffsBefore, 1u);
         ASSERT_LT(h.copies[0].handOffsBefore, h.stages.size());
         EXPECT_EQ(h.stages[h.copies[0].handOffsBefore - 1], 29);
-        EXPECT_EQ(h.stages[h.copies[0].handOffsBefore], 30);
+        EXPECT_EQ(h.stages[h.copies[0].handOffsBefore], -30);
         ASSERT_EQ(h.resultsAt.size(), 1u);
         ASSERT_GE(h.resultsAt[0], 1u);
         ASSERT_LT(h.resultsAt[0], h.stages.size());
-        EXPECT_EQ(h.stages[h.resultsAt[0] - 1], 30);
+        EXPECT_EQ(h.stages[h.resultsAt[0] - 1], -30);
         EXPECT_EQ(h.stages[h.resultsAt[0]], 34);
     }
 }
 
-// C/L hands 30 off in framework B's body always; framework A's body publishes it plainly unless
-// its host asks for a wait there. The host is asked once per block in either body, after the
-// block told its copies and before the publication, and the asking clears the request either way.
-TEST_F(ZidudChainTest, ClWaitsAtThirtyInFrameworkBsBodyAndInAsOnlyWhenAsked)
+// C/L publishes 30 without waiting in framework B's body, whatever its host's wait request, and
+// leaves the request alone; framework A's body publishes it plainly unless its host asks for a
+// wait there. A's body asks once per block, after the block told its copies and before the
+// publication, and the asking clears the request either way.
+TEST_F(ZidudChainTest, ClPublishesThirtyInFrameworkBsBodyAndWaitsInAsOnlyWhenAsked)
 {
     struct Case {
-        bool alwaysWaits, requested, waits;
+        bool onRequest, requested, waits;
     };
-    const Case cases[] = {{true, false, true}, {true, true, true}, {false, false, false}, {false, true, true}};
+    const Case cases[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "always " << c.alwaysWaits << " requested " << c.requested);
-        shared.clAlwaysWaits = c.alwaysWaits;
+        SCOPED_TRACE(testing::Message() << "waits on request " << c.onRequest << " requested " << c.requested);
+        shared.clWaitsOnRequest = c.onRequest;
         RecordingHost h;
         h.waitRequest = c.requested;
         ZidudChain chain(h, shared, slot, settings, block);
@@ -663,6 +663,11 @@ TEST_F(ZidudChainTest, ClWaitsAtThirtyInFrameworkBsBodyAndInAsOnlyWhenAsked)
         const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26,
                                                27, 28, 29, c.waits ? 30 : -30, 34, 35};
         EXPECT_EQ(h.stages, expected);
+        if (!c.onRequest) {
+            EXPECT_TRUE(h.requestsAt.empty());
+            EXPECT_EQ(h.waitRequest, c.requested);
+            continue;
+        }
         ASSERT_EQ(h.requestsAt.size(), 1u);
         EXPECT_EQ(h.requestsAt[0].copiesBefore, 1u);
         ASSERT_LT(h.requestsAt[0].handOffsBefore, h.stages.size());
@@ -984,7 +989,7 @@ TEST_F(ZidudChainTest, TheFirstOutputPassReportsTheLevelFactorOfTheChainsOffset)
         EXPECT_NEAR(level.level, c.share, 1e-6f);
         ASSERT_GE(level.handOffsBefore, 1u);
         ASSERT_LT(level.handOffsBefore, host.stages.size());
-        EXPECT_EQ(host.stages[level.handOffsBefore - 1], 30);
+        EXPECT_EQ(host.stages[level.handOffsBefore - 1], -30);
         EXPECT_EQ(host.stages[level.handOffsBefore], 34);
         EXPECT_EQ(level.firstSample, 1.0f) << "reported before the mid and side conversion";
         EXPECT_NEAR(samples[0], 0.75f, 1e-6f) << "and the conversion ran after it";

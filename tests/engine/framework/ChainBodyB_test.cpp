@@ -332,12 +332,12 @@ TEST(ChainBodyB, ThePassStateIsStatedAtEntryAndAtTheEndOfTheOutputStage)
     }
 }
 
-// C/L's publication of 30 waits for the previous block always in framework B's context, and in
-// framework A's only while the context's wait request is set; every block clears the request
-// there. A stand-in predecessor stands at 30, so the block passes hand-off 29; when its 30 waits
-// the framework's stop abandons it there (29 the last it published), otherwise 30 goes out at
-// once and the block is held at 34.
-TEST(ChainBodyB, ClWaitsAtThirtyInFrameworkBAndInFrameworkAOnlyOnTheContextsRequest)
+// C/L's publication of 30 never waits for the previous block in framework B's context, which
+// leaves the wait request as it stands; in framework A's it waits only while the context's wait
+// request is set, and every block clears the request there. A stand-in predecessor stands at 30,
+// so the block passes hand-off 29; when its 30 waits the framework's stop abandons it there (29
+// the last it published), otherwise 30 goes out at once and the block is held at 34.
+TEST(ChainBodyB, ClPublishesThirtyInFrameworkBAndWaitsInFrameworkAOnlyOnTheContextsRequest)
 {
     for (bool frameworkB : {true, false}) {
         auto context = frameworkB ? ChainContext::forFrameworkB(nullptr) : ChainContext::forFrameworkA(nullptr);
@@ -376,8 +376,8 @@ TEST(ChainBodyB, ClWaitsAtThirtyInFrameworkBAndInFrameworkAOnlyOnTheContextsRequ
             c.publishStage(0, 1);
             c.clWaitRequest.store(requested);
             EXPECT_THROW(body.process(block), ChainStopped);
-            EXPECT_EQ(c.stageCounter(ring + 1), frameworkB || requested ? 29 : 30);
-            EXPECT_FALSE(c.clWaitRequest.load());
+            EXPECT_EQ(c.stageCounter(ring + 1), !frameworkB && requested ? 29 : 30);
+            EXPECT_EQ(c.clWaitRequest.load(), frameworkB && requested);
             ring = (ring + 2) % c.ringSize();
         }
     }
