@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -79,19 +80,13 @@ bool GoniometerRenderer::claimBuffers(Size size)
         if (bytes <= INT32_MAX)
             scope->ensureCapacity(0, static_cast<int32_t>(bytes));
     }
-    coverageZero_ = false;
     return PlotRenderer::claimBuffers(size);
 }
 
 void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start, int32_t count)
 {
     const bool fullRedraw = source_ != nullptr && source_->resetPending;
-    if (coverageZero_)
-        openZeroedCoverage();
-    else
-        clearCoverage();
-    dirtyFirst_ = height();
-    dirtyLast_ = -1;
+    clearCoverage();
     addDots(a, b, start, count);
     // A longer window shows the pairs new since the last frame: the picture starts from the
     // background, so the trace is not lost to a reset after it.
@@ -130,8 +125,6 @@ void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, 
         // once gives the same up to rounding, but its bits differ from processor to processor.
         const float s = hw * span * (1.0f / std::fabs(span));
         const float k = 1.0f / s;
-        dirtyFirst_ = std::min(dirtyFirst_, std::max(0, floorOf(y - s)));
-        dirtyLast_ = std::max(dirtyLast_, std::min(h - 1, ceilOf(y + s)));
         const int32_t f0 = floorOf(x0);
         const int32_t c0 = ceilOf(x0);
         const int32_t f1 = floorOf(x1);
@@ -152,34 +145,22 @@ void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, 
 void GoniometerRenderer::colourTrace()
 {
     CoverageCanvas& cover = coverageView();
-    uint32_t* pixels = canvas();
-    if (cover.pixels == nullptr || pixels == nullptr) {
-        cover = CoverageCanvas {};
-        return;
-    }
+    float* cells = cover.pixels;
+    const size_t n = static_cast<size_t>(std::max(cover.height, 0)) * static_cast<size_t>(std::max(cover.stride, 0));
     const uint32_t trace = themeColour(kTraceEntry);
-    const size_t w = static_cast<size_t>(width());
-    // Cells outside the rows the dots reached are 0: their trace pixel is transparent and leaves
-    // the canvas as it is.
-    for (int32_t r = std::max(dirtyFirst_, 0); r <= std::min(dirtyLast_, height() - 1); ++r) {
-        float* cells = cover.pixels + static_cast<size_t>(r) * w;
-        uint32_t* row = pixels + static_cast<size_t>(r) * w;
-        for (size_t x = 0; x < w; ++x) {
-            const float v = cells[x];
-            if (v == 0.0f)
-                continue;
-            cells[x] = 0.0f;
-            // At most 1, at least 0; a value that is not a number counts as 0.
-            const float c = v >= 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f;
-            const auto alpha = static_cast<uint32_t>(c * 255.0f);
-            if (alpha != 0)
-                blendPixelOver(&row[x], scaleArgbAlpha(trace, alpha));
-        }
+    // Every cell becomes its trace pixel in place: the buffer then holds this frame's trace image.
+    for (size_t i = 0; i < n && cells != nullptr; ++i) {
+        float v = cells[i];
+        // At most 1, then at least 0; a value that is not a number ends as 0.
+        v = 1.0f < v ? 1.0f : v;
+        v = 0.0f < v ? v : 0.0f;
+        const uint32_t pixel = scaleArgbAlpha(trace, static_cast<uint32_t>(v * 255.0f));
+        std::memcpy(&cells[i], &pixel, sizeof pixel);
     }
-    dirtyFirst_ = 0;
-    dirtyLast_ = -1;
-    coverageZero_ = true;
     cover = CoverageCanvas {};
+    // The image over the whole canvas: covered pixels take the trace, uncovered ones keep theirs.
+    if (cells != nullptr)
+        compositeFullImageOver(canvas(), reinterpret_cast<const uint32_t*>(cells), size());
 }
 
 void GoniometerRenderer::applyPersistence()

@@ -40,8 +40,9 @@ public:
     void plotPairs(const float* a, const float* b, int32_t start, int32_t count);
     // Adds the dots of pairs start .. count - 1 to the open coverage accumulation.
     void addDots(const float* a, const float* b, int32_t start, int32_t count);
-    // Lays the accumulation over the canvas in the trace colour (coverage 1 is the colour itself)
-    // and leaves every cell 0 again; the accumulation closes.
+    // Turns every cell of the accumulation into its trace-colour pixel in place (coverage 1 is
+    // the colour itself, 0 or less a transparent pixel), closes the accumulation and lays that
+    // image over the canvas. The coverage buffer then holds this frame's trace image.
     void colourTrace();
     // Lets the picture persist as the last render's window asks: a full redraw keeps it as it is,
     // a short window fades it toward the background, a longer one (reset before its trace) keeps
@@ -64,9 +65,4 @@ private:
     int32_t startIndex_ = -1;
     // The window's short-window answer, asked once by each render.
     bool shortWindow_ = false;
-    // The coverage cells are all 0 (kept so by colourTrace), so a render need not clear them.
-    bool coverageZero_ = false;
-    // Rows the dots of the open accumulation reached (first > last: none).
-    int32_t dirtyFirst_ = 0;
-    int32_t dirtyLast_ = -1;
 };
