@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 // Floor and ceiling by truncation, as 32-bit integers (the values are inside +-400001).
@@ -16,6 +20,17 @@ inline int32_t floorOf(float v)
 {
     auto t = static_cast<int32_t>(v);
     return static_cast<float>(t) > v ? t - 1 : t;
+}
+
+// The processor's reciprocal square-root estimate (about 12 bits); elsewhere the exact value
+// stands in for it, which the refinement that follows keeps as it is up to rounding.
+inline float reciprocalSqrtEstimate(float v)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(v)));
+#else
+    return 1.0f / std::sqrt(v);
+#endif
 }
 
 inline int32_t ceilOf(float v)
@@ -121,9 +136,14 @@ void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, 
         const float span = x1 - x0;
         if (!(span != 0.0f))
             continue;
-        // hw with the sign of the span, by the exact reciprocal: a square-root estimate refined
-        // once gives the same up to rounding, but its bits differ from processor to processor.
-        const float s = hw * span * (1.0f / std::fabs(span));
+        // hw with the sign of the span, up to rounding: the span times its reciprocal magnitude,
+        // taken from the processor's reciprocal square-root estimate of span x span refined by
+        // one Newton-Raphson step. The estimate's last bits differ between processor makes, so
+        // the coverage may differ there in its last bits too.
+        const float square = span * span;
+        const float r0 = reciprocalSqrtEstimate(square);
+        const float r = -0.5f * r0 * (square * r0 * r0 - 3.0f);
+        const float s = hw * span * r;
         const float k = 1.0f / s;
         const int32_t f0 = floorOf(x0);
         const int32_t c0 = ceilOf(x0);
