@@ -250,7 +250,43 @@ void GoniometerRenderer::drawGraticule()
     }
 }
 
-void GoniometerRenderer::render()
+int32_t GoniometerRenderer::render()
+{
+    return renderAs(ProcessorBuild::current());
+}
+
+int32_t GoniometerRenderer::renderAs(ProcessorBuild::Build build)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        renderWide();
+    else
+        renderBaseline();
+    return 0;
+}
+
+// The two builds of the render. The build changes the instructions only: contraction stays off
+// here as everywhere, so the wide build forms the positions, the refinement of the half width and
+// the sums with the same separate products and sums as the baseline, the reciprocal square-root
+// estimate is the same instruction in both, and the two leave the same picture.
+__attribute__((flatten)) void GoniometerRenderer::renderBaseline()
+{
+    renderBody();
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void GoniometerRenderer::renderWide()
+{
+    renderBody();
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void GoniometerRenderer::renderWide()
+{
+    renderBaseline();
+}
+#endif
+
+void GoniometerRenderer::renderBody()
 {
     if (source_ == nullptr)
         return;
@@ -266,6 +302,7 @@ void GoniometerRenderer::render()
         if (context->reserveFloats(count, true)) {
             float* a = context->floatsA();
             float* b = context->floatsB();
+            // Before the first frame's start the index is -1: the read and the dots start at 0.
             const int32_t start = std::max(startIndex_, 0);
             feed_->readSamplePairs(0, a, b, count, start);
             shortWindow_ = feed_->isShortWindow();

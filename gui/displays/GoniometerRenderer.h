@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/displays/CoveragePlotRenderer.h"
+#include "platform/ProcessorBuild.h"
 
 #include <cstdint>
 
@@ -53,13 +54,23 @@ public:
     // Centre row and column and both diagonals; grey levels from the background's luminance.
     void drawGraticule();
 
+    // Renders by the given build (the wide one is made for processors with AVX2 and FMA and runs
+    // only where ProcessorBuild::wideRuns()); render takes the build of this processor. The two
+    // take the same steps with the same constants and give the same picture. Answers 0.
+    int32_t renderAs(ProcessorBuild::Build build);
+
 protected:
     // A scope item's planes of display slot 0 (the goniometer does not draw into them), then the
     // canvas; the coverage buffer is claimed ahead of both by the layer's resize.
     bool claimBuffers(Size size) override;
-    void render() override;
+    int32_t render() override;
 
 private:
+    // The render's one body, compiled into both builds.
+    void renderBody();
+    void renderBaseline();
+    void renderWide();
+
     PairFeed* feed_;
     PlotSource* source_;
     int32_t startIndex_ = -1;

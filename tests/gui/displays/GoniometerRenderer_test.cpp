@@ -363,6 +363,31 @@ TEST_F(GoniometerTest, PlottingPairsIsTheWholeDrawingPass)
     EXPECT_EQ(plot.canvas()[10 * 40 + 30], background());
 }
 
+TEST_F(GoniometerTest, BothBuildsLeaveTheSamePictureAndAnswerZero)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "the wide build does not run on this processor";
+    std::vector<std::pair<float, float>> pairs;
+    for (int i = 0; i < 900; ++i) {
+        const double t = i * 0.0111;
+        pairs.emplace_back(static_cast<float>(30000.0 * std::sin(5.0 * t)), static_cast<float>(21000.0 * std::cos(3.0 * t)));
+    }
+    item.setPairs(pairs);
+    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    plot.resize(Size {57, 43});
+    frame(plot);
+    const size_t n = 57u * 43u;
+    std::vector<uint32_t> pictures[2];
+    const ProcessorBuild::Build builds[] = {ProcessorBuild::Build::Baseline, ProcessorBuild::Build::Wide};
+    for (int j = 0; j < 2; ++j) {
+        item.source.resetPending = true;
+        EXPECT_EQ(plot.renderAs(builds[j]), 0);
+        pictures[j].assign(plot.canvas(), plot.canvas() + n);
+    }
+    EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), 0xFF00D2FFu), 0) << "the trace is drawn";
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)
 {
     CaptureRing ring {1000};
