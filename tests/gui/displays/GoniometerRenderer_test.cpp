@@ -196,6 +196,20 @@ TEST_F(GoniometerTest, TheTraceIsColouredThenThePictureKeptAsTheFrameAsks)
     EXPECT_EQ(wordAt(plot, 5 * 40 + 10), 0xFF00D2FFu);
     EXPECT_EQ(wordAt(plot, 5 * 40 + 12), 0u);
     EXPECT_EQ(plot.coverageView().pixels, nullptr);
+    // Each cell's word: the coverage at most 1, then at least 0 (not a number ends as 0), times
+    // 255 truncated, is the alpha of the trace colour.
+    struct Cell {
+        float coverage;
+        uint32_t word;
+    };
+    const Cell cells[] = {{1.0f, 0xFF00D2FFu}, {7.5f, 0xFF00D2FFu}, {0.5f, 0x7F00697Fu},
+                          {0.0f, 0u},          {-3.0f, 0u},        {std::numeric_limits<float>::quiet_NaN(), 0u}};
+    plot.clearCoverage();
+    for (size_t i = 0; i < std::size(cells); ++i)
+        plot.coverageView().pixels[i] = cells[i].coverage;
+    plot.colourTrace();
+    for (size_t i = 0; i < std::size(cells); ++i)
+        EXPECT_EQ(wordAt(plot, i), cells[i].word) << cells[i].coverage;
 
     // The persistence, by the window the last render found (black background).
     struct Case {
