@@ -27,7 +27,7 @@ AzimuthRenderer::AzimuthRenderer(const ColourTheme* theme, const RegionSet* regi
 {
 }
 
-void AzimuthRenderer::render()
+int32_t AzimuthRenderer::render()
 {
     auto* item = dynamic_cast<AzimuthItem*>(this->item());
     const float scale = item != nullptr ? item->scale() : 0.0f;
@@ -55,7 +55,7 @@ void AzimuthRenderer::render()
     }
     const int32_t rows = item != nullptr ? kHistoryRows : 0;
     if (rows <= 0)
-        return;
+        return 0;
     const float rowStep = fh * (1.0f / static_cast<float>(rows));
     clearCoverage();
     const float g = halfLineWidth();
@@ -84,4 +84,5 @@ void AzimuthRenderer::render()
         yp = y;
     }
     compositeCoverage(themeColour(kLineEntry), 1.0f);
+    return 0;
 }

@@ -13,5 +13,5 @@ public:
                     PlotBufferPool* pool = nullptr);
 
 protected:
-    void render() override;
+    int32_t render() override;
 };

@@ -78,16 +78,17 @@ void Bs412HistoryRenderer::gridRow(int32_t y, uint32_t level, bool bright)
     }
 }
 
-void Bs412HistoryRenderer::render()
+int32_t Bs412HistoryRenderer::render()
 {
     clearToBackground();
     auto* item = dynamic_cast<Bs412HistoryItem*>(this->item());
     if (item == nullptr)
-        return;
+        return 0;
     if (item->levelPlotEnabled())
         drawLevelHistory(*item);
     else if (item->barPlotEnabled())
         drawBarHistory(*item);
+    return 0;
 }
 
 void Bs412HistoryRenderer::drawLevelHistory(const Bs412HistoryItem& item)

@@ -21,7 +21,7 @@ public:
     static int32_t levelRow(float value, int32_t pixelsPerDb, int32_t height);
 
 protected:
-    void render() override;
+    int32_t render() override;
 
 private:
     void drawLevelHistory(const Bs412HistoryItem& item);

@@ -57,12 +57,6 @@ void CoveragePlotRenderer::clearCoverage()
     std::memset(coverage_, 0, static_cast<size_t>(width()) * static_cast<size_t>(height()) * sizeof(float));
 }
 
-void CoveragePlotRenderer::openZeroedCoverage()
-{
-    halfLineWidth_ = 0.5f * (regions_ != nullptr ? regions_->scale() : 1.0f);
-    coverageView_ = coverage_ != nullptr ? CoverageCanvas {coverage_, width(), height()} : CoverageCanvas {};
-}
-
 void CoveragePlotRenderer::colourCoverage(uint32_t colour, float gain)
 {
     const size_t n = static_cast<size_t>(coverageView_.stride) * static_cast<size_t>(coverageView_.height);

@@ -31,9 +31,6 @@ public:
     // Opens an accumulation: the half line width follows the GUI scale (0.5 at scale 1), the view
     // covers the coverage buffer, and every value is 0.
     void clearCoverage();
-    // Opens an accumulation like clearCoverage over cells the caller has kept at 0 itself, without
-    // clearing them again.
-    void openZeroedCoverage();
     // Colours the accumulation (below) and composites it over the canvas; the view closes.
     void compositeCoverage(uint32_t colour, float gain);
     // Colours the accumulation without compositing: each value v becomes the premultiplied pixel

@@ -152,7 +152,7 @@ void DcWaveRenderer::plotTrace(const TraceInput& in, int32_t width, int32_t heig
     }
 }
 
-void DcWaveRenderer::render()
+int32_t DcWaveRenderer::render()
 {
     const int32_t w = width();
     const int32_t h = height();
@@ -223,6 +223,7 @@ void DcWaveRenderer::render()
         context->releaseFloats();
     startIndex_ = 0;
     samples_->resetPending = false;
+    return 0;
 }
 
 void DcWaveRenderer::colour(const ImageSurface& tables, const uint8_t* trace, const uint8_t* flags,

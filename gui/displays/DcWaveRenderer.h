@@ -55,7 +55,7 @@ public:
 protected:
     // The item's planes first, then the canvas.
     bool claimBuffers(Size size) override;
-    void render() override;
+    int32_t render() override;
 
 private:
     void colour(const ImageSurface& tables, const uint8_t* trace, const uint8_t* flags, const uint8_t* markers);

@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -15,6 +20,17 @@ inline int32_t floorOf(float v)
 {
     auto t = static_cast<int32_t>(v);
     return static_cast<float>(t) > v ? t - 1 : t;
+}
+
+// The processor's reciprocal square-root estimate (about 12 bits); elsewhere the exact value
+// stands in for it, which the refinement that follows keeps as it is up to rounding.
+inline float reciprocalSqrtEstimate(float v)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(v)));
+#else
+    return 1.0f / std::sqrt(v);
+#endif
 }
 
 inline int32_t ceilOf(float v)
@@ -79,19 +95,13 @@ bool GoniometerRenderer::claimBuffers(Size size)
         if (bytes <= INT32_MAX)
             scope->ensureCapacity(0, static_cast<int32_t>(bytes));
     }
-    coverageZero_ = false;
     return PlotRenderer::claimBuffers(size);
 }
 
 void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start, int32_t count)
 {
     const bool fullRedraw = source_ != nullptr && source_->resetPending;
-    if (coverageZero_)
-        openZeroedCoverage();
-    else
-        clearCoverage();
-    dirtyFirst_ = height();
-    dirtyLast_ = -1;
+    clearCoverage();
     addDots(a, b, start, count);
     // A longer window shows the pairs new since the last frame: the picture starts from the
     // background, so the trace is not lost to a reset after it.
@@ -126,12 +136,15 @@ void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, 
         const float span = x1 - x0;
         if (!(span != 0.0f))
             continue;
-        // hw with the sign of the span, by the exact reciprocal: a square-root estimate refined
-        // once gives the same up to rounding, but its bits differ from processor to processor.
-        const float s = hw * span * (1.0f / std::fabs(span));
+        // hw with the sign of the span, up to rounding: the span times its reciprocal magnitude,
+        // taken from the processor's reciprocal square-root estimate of span x span refined by
+        // one Newton-Raphson step. The estimate's last bits differ between processor makes, so
+        // the coverage may differ there in its last bits too.
+        const float square = span * span;
+        const float r0 = reciprocalSqrtEstimate(square);
+        const float r = -0.5f * r0 * (square * r0 * r0 - 3.0f);
+        const float s = hw * span * r;
         const float k = 1.0f / s;
-        dirtyFirst_ = std::min(dirtyFirst_, std::max(0, floorOf(y - s)));
-        dirtyLast_ = std::max(dirtyLast_, std::min(h - 1, ceilOf(y + s)));
         const int32_t f0 = floorOf(x0);
         const int32_t c0 = ceilOf(x0);
         const int32_t f1 = floorOf(x1);
@@ -152,34 +165,22 @@ void GoniometerRenderer::addDots(const float* a, const float* b, int32_t start, 
 void GoniometerRenderer::colourTrace()
 {
     CoverageCanvas& cover = coverageView();
-    uint32_t* pixels = canvas();
-    if (cover.pixels == nullptr || pixels == nullptr) {
-        cover = CoverageCanvas {};
-        return;
-    }
+    float* cells = cover.pixels;
+    const size_t n = static_cast<size_t>(std::max(cover.height, 0)) * static_cast<size_t>(std::max(cover.stride, 0));
     const uint32_t trace = themeColour(kTraceEntry);
-    const size_t w = static_cast<size_t>(width());
-    // Cells outside the rows the dots reached are 0: their trace pixel is transparent and leaves
-    // the canvas as it is.
-    for (int32_t r = std::max(dirtyFirst_, 0); r <= std::min(dirtyLast_, height() - 1); ++r) {
-        float* cells = cover.pixels + static_cast<size_t>(r) * w;
-        uint32_t* row = pixels + static_cast<size_t>(r) * w;
-        for (size_t x = 0; x < w; ++x) {
-            const float v = cells[x];
-            if (v == 0.0f)
-                continue;
-            cells[x] = 0.0f;
-            // At most 1, at least 0; a value that is not a number counts as 0.
-            const float c = v >= 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f;
-            const auto alpha = static_cast<uint32_t>(c * 255.0f);
-            if (alpha != 0)
-                blendPixelOver(&row[x], scaleArgbAlpha(trace, alpha));
-        }
+    // Every cell becomes its trace pixel in place: the buffer then holds this frame's trace image.
+    for (size_t i = 0; i < n && cells != nullptr; ++i) {
+        float v = cells[i];
+        // At most 1, then at least 0; a value that is not a number ends as 0.
+        v = 1.0f < v ? 1.0f : v;
+        v = 0.0f < v ? v : 0.0f;
+        const uint32_t pixel = scaleArgbAlpha(trace, static_cast<uint32_t>(v * 255.0f));
+        std::memcpy(&cells[i], &pixel, sizeof pixel);
     }
-    dirtyFirst_ = 0;
-    dirtyLast_ = -1;
-    coverageZero_ = true;
     cover = CoverageCanvas {};
+    // The image over the whole canvas: covered pixels take the trace, uncovered ones keep theirs.
+    if (cells != nullptr)
+        compositeFullImageOver(canvas(), reinterpret_cast<const uint32_t*>(cells), size());
 }
 
 void GoniometerRenderer::applyPersistence()
@@ -249,7 +250,43 @@ void GoniometerRenderer::drawGraticule()
     }
 }
 
-void GoniometerRenderer::render()
+int32_t GoniometerRenderer::render()
+{
+    return renderAs(ProcessorBuild::current());
+}
+
+int32_t GoniometerRenderer::renderAs(ProcessorBuild::Build build)
+{
+    if (build == ProcessorBuild::Build::Wide)
+        renderWide();
+    else
+        renderBaseline();
+    return 0;
+}
+
+// The two builds of the render. The build changes the instructions only: contraction stays off
+// here as everywhere, so the wide build forms the positions, the refinement of the half width and
+// the sums with the same separate products and sums as the baseline, the reciprocal square-root
+// estimate is the same instruction in both, and the two leave the same picture.
+__attribute__((flatten)) void GoniometerRenderer::renderBaseline()
+{
+    renderBody();
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void GoniometerRenderer::renderWide()
+{
+    renderBody();
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void GoniometerRenderer::renderWide()
+{
+    renderBaseline();
+}
+#endif
+
+void GoniometerRenderer::renderBody()
 {
     if (source_ == nullptr)
         return;
@@ -265,6 +302,7 @@ void GoniometerRenderer::render()
         if (context->reserveFloats(count, true)) {
             float* a = context->floatsA();
             float* b = context->floatsB();
+            // Before the first frame's start the index is -1: the read and the dots start at 0.
             const int32_t start = std::max(startIndex_, 0);
             feed_->readSamplePairs(0, a, b, count, start);
             shortWindow_ = feed_->isShortWindow();

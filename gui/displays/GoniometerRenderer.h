@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/displays/CoveragePlotRenderer.h"
+#include "platform/ProcessorBuild.h"
 
 #include <cstdint>
 
@@ -40,8 +41,9 @@ public:
     void plotPairs(const float* a, const float* b, int32_t start, int32_t count);
     // Adds the dots of pairs start .. count - 1 to the open coverage accumulation.
     void addDots(const float* a, const float* b, int32_t start, int32_t count);
-    // Lays the accumulation over the canvas in the trace colour (coverage 1 is the colour itself)
-    // and leaves every cell 0 again; the accumulation closes.
+    // Turns every cell of the accumulation into its trace-colour pixel in place (coverage 1 is
+    // the colour itself, 0 or less a transparent pixel), closes the accumulation and lays that
+    // image over the canvas. The coverage buffer then holds this frame's trace image.
     void colourTrace();
     // Lets the picture persist as the last render's window asks: a full redraw keeps it as it is,
     // a short window fades it toward the background, a longer one (reset before its trace) keeps
@@ -52,21 +54,26 @@ public:
     // Centre row and column and both diagonals; grey levels from the background's luminance.
     void drawGraticule();
 
+    // Renders by the given build (the wide one is made for processors with AVX2 and FMA and runs
+    // only where ProcessorBuild::wideRuns()); render takes the build of this processor. The two
+    // take the same steps with the same constants and give the same picture. Answers 0.
+    int32_t renderAs(ProcessorBuild::Build build);
+
 protected:
     // A scope item's planes of display slot 0 (the goniometer does not draw into them), then the
     // canvas; the coverage buffer is claimed ahead of both by the layer's resize.
     bool claimBuffers(Size size) override;
-    void render() override;
+    int32_t render() override;
 
 private:
+    // The render's one body, compiled into both builds.
+    void renderBody();
+    void renderBaseline();
+    void renderWide();
+
     PairFeed* feed_;
     PlotSource* source_;
     int32_t startIndex_ = -1;
     // The window's short-window answer, asked once by each render.
     bool shortWindow_ = false;
-    // The coverage cells are all 0 (kept so by colourTrace), so a render need not clear them.
-    bool coverageZero_ = false;
-    // Rows the dots of the open accumulation reached (first > last: none).
-    int32_t dirtyFirst_ = 0;
-    int32_t dirtyLast_ = -1;
 };

@@ -256,13 +256,13 @@ void MpxRenderer::drawGridLines(int32_t width, int32_t height, uint32_t* pixels)
     }
 }
 
-void MpxRenderer::render()
+int32_t MpxRenderer::render()
 {
     ImageSurface* context = drawContext();
     // Mend of a fault: the pass reads the draw context's level and palette tables, which a
     // context gets once the window has built them; without them there is nothing to draw with.
     if (context == nullptr || !context->hasTables())
-        return;
+        return 0;
     // Every reservation of the float buffers, also a refused one, is matched by one release on
     // every way out of the pass, the out-of-memory exception of a span growth included.
     struct FloatsHeld {
@@ -273,7 +273,7 @@ void MpxRenderer::render()
     const bool reserved = context->reserveFloats(count, false);
     const FloatsHeld held {*context};
     if (!reserved)
-        return;
+        return 0;
     float* spectrum = context->floatsA();
     // The window ends the model's display delay of slot 0 before the newest sample, as it is
     // now: the record's offset is only renewed on a due frame, and the pass runs on every frame.
@@ -281,12 +281,13 @@ void MpxRenderer::render()
     if (!mpxItem()->readSamples(0, delay, spectrum, count)) {
         // Without a capture there is no spectrum to show: the picture stays and no pass is due.
         samples_->sampleCount = 0;
-        return;
+        return 0;
     }
     const int32_t points = mpxItem()->samplePosition(count);
     samples_->sampleCount = points;
     if (points >= 1)
         renderPass();
+    return 0;
 }
 
 void MpxRenderer::renderPass()

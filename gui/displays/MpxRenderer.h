@@ -69,7 +69,7 @@ protected:
     bool claimBuffers(Size size) override;
     // Has the item write this frame's display values into the context's first float buffer,
     // takes their count into the slot record and runs the pass when there is at least one.
-    void render() override;
+    int32_t render() override;
 
 private:
     // The pass over this frame's display values: clears the planes unless the item keeps its

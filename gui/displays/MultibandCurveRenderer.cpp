@@ -119,9 +119,10 @@ inline void MultibandCurveRenderer::renderBody()
     }
 }
 
-void MultibandCurveRenderer::render()
+int32_t MultibandCurveRenderer::render()
 {
     renderAs(ProcessorBuild::current());
+    return 0;
 }
 
 void MultibandCurveRenderer::renderAs(ProcessorBuild::Build build)

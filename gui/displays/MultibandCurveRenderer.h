@@ -32,7 +32,7 @@ public:
     void renderAs(ProcessorBuild::Build build);
 
 protected:
-    void render() override;
+    int32_t render() override;
 
 private:
     // The drawing's one body, compiled into both builds.

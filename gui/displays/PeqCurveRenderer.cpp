@@ -33,17 +33,18 @@ float PeqCurveRenderer::valueToY(float height, float value, const PeqCurveItem& 
     return CurveAxis::clampToCanvas(d * height, height - 1.0f);
 }
 
-void PeqCurveRenderer::render()
+int32_t PeqCurveRenderer::render()
 {
     clearToBackground();
     CurveAxis::drawFrequencyLines(canvas(), size(), theme());
     auto* item = dynamic_cast<PeqCurveItem*>(this->item());
     // An item without a scale shows the grid alone.
     if (item == nullptr || item->range() <= 0)
-        return;
+        return 0;
     drawLevelLines(*item);
     drawSetCurve(*item);
     drawEffectiveCurve(*item);
+    return 0;
 }
 
 void PeqCurveRenderer::drawLevelLines(const PeqCurveItem& item)

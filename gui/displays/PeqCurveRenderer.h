@@ -27,7 +27,7 @@ public:
     static float valueToY(float height, float value, const PeqCurveItem& item);
 
 protected:
-    void render() override;
+    int32_t render() override;
 
 private:
     void drawLevelLines(const PeqCurveItem& item);

@@ -19,7 +19,7 @@ PhaseRotatorRenderer::PhaseRotatorRenderer(const ColourTheme* theme, const Regio
 {
 }
 
-void PhaseRotatorRenderer::render()
+int32_t PhaseRotatorRenderer::render()
 {
     auto* item = dynamic_cast<PhaseRotatorItem*>(this->item());
     int32_t count = 0;
@@ -57,4 +57,5 @@ void PhaseRotatorRenderer::render()
         }
     }
     compositeCoverage(themeColour(kTraceEntry), 1.0f);
+    return 0;
 }

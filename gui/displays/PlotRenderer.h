@@ -42,8 +42,11 @@ public:
 protected:
     // Renders on the first paint of a frame, then copies the canvas to the context.
     void paint(Point position) override;
-    // Redraws the canvas from the item's data; drawContext() is valid.
-    virtual void render() = 0;
+    // Redraws the canvas from the item's data; drawContext() is valid. The goniometer's render
+    // answers a signed 32-bit 0, and one virtual operation has one type, so every kind's render
+    // answers one: the kinds whose render has no result of their own answer 0 too. paint ignores
+    // the answer.
+    virtual int32_t render() = 0;
 
 public:
     // Gives the canvas back; the size stays for a later claim. Declared after render so that the

@@ -68,11 +68,12 @@ bool RfRenderer::invalidate()
     return true;
 }
 
-void RfRenderer::render()
+int32_t RfRenderer::render()
 {
     clearToBackground();
     drawMaskAndGrid();
     drawTraces();
+    return 0;
 }
 
 void RfRenderer::drawMaskAndGrid()

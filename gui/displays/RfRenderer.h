@@ -26,7 +26,7 @@ public:
     static float maskDepth(float offsetKHz);
 
 protected:
-    void render() override;
+    int32_t render() override;
 
 private:
     void drawMaskAndGrid();

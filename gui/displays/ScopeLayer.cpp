@@ -45,7 +45,7 @@ bool ScopeLayer::invalidate()
     return true;
 }
 
-void ScopeLayer::render()
+int32_t ScopeLayer::render()
 {
     PlotSource& source = *plotSource_;
     ImageSurface* context = drawContext();
@@ -53,7 +53,7 @@ void ScopeLayer::render()
         // Never so from a paint, which always comes with its draw context.
         source.resetPending = false;
         startSample_ = 0;
-        return;
+        return 0;
     }
     const bool detailed = scope_->rootMode() || (scope_->model() != nullptr && scope_->model()->detailedDisplays());
     const float divisor = detailed ? kDetailedDivisor : kNormalDivisor;
@@ -109,4 +109,5 @@ void ScopeLayer::render()
     context->releaseFloats();
     source.resetPending = false;
     startSample_ = 0;
+    return 0;
 }

@@ -36,7 +36,7 @@ public:
     PlotSource& plotSource() const { return *plotSource_; }
 
 protected:
-    void render() override;
+    int32_t render() override;
 
 private:
     // The draw context that lends the scratch buffers and the colour theme are the base

@@ -75,14 +75,14 @@ uint32_t SpectrumRenderer::rampColour(float v)
     return 0xFF000000u + red * 65536u + green * 256u + blue;
 }
 
-void SpectrumRenderer::render()
+int32_t SpectrumRenderer::render()
 {
     SpectrumItem* item = spectrumItem();
     const int32_t w = width();
     const int32_t h = height();
     // Without the history (its allocation failed) nothing can be kept: the background stays.
     if (item == nullptr || !history_)
-        return;
+        return 0;
     item->refreshSlot(0, model() != nullptr ? model()->refreshValue() : 0.0f);
     const float level = item->referenceLevel(0, 0, w);
     float gain = std::min(1.0f / std::max(512.0f, level), 0.00001f);
@@ -90,7 +90,7 @@ void SpectrumRenderer::render()
         gain = 0.00001f;
     const int32_t length = historyLength(*item);
     if (static_cast<uint32_t>(h) * static_cast<uint32_t>(length) > historyCapacity_)
-        return;
+        return 0;
     const float q = std::min(1.0f, static_cast<float>(length - 1) / static_cast<float>(w));
     const int32_t n = std::clamp(item->newFrames(0, h), 0, length);
     float columns = static_cast<float>(w);
@@ -110,13 +110,14 @@ void SpectrumRenderer::render()
     }
     const int32_t frame = item->frameCount();
     if (frame < 0)
-        return;
+        return 0;
     if (n > 0)
         fillNewColumns(n, frame);
     if (q == 1.0f)
         paintNewColumns(static_cast<int32_t>(columns));
     else
         paintNewColumnsScaled(columns, q);
+    return 0;
 }
 
 void SpectrumRenderer::fillNewColumns(int32_t n, int32_t frame)

@@ -33,7 +33,7 @@ public:
     float historyAt(int32_t row, int32_t column) const;
 
 protected:
-    void render() override;
+    int32_t render() override;
 
 private:
     // The history length L, asked of the first spectrum item that needs it and kept for the life

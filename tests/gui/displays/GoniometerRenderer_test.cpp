@@ -11,6 +11,7 @@
 #include "tests/gui/displays/ScopeFixtures.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -84,6 +85,13 @@ protected:
         plot.addDots(a.data(), b.data(), start, static_cast<int32_t>(pairs.size()));
         const float* c = plot.coverage();
         return std::vector<float>(c, c + static_cast<size_t>(plot.width()) * static_cast<size_t>(plot.height()));
+    }
+    // The 32 bits of coverage cell i (after the colouring: its trace pixel).
+    static uint32_t wordAt(const GoniometerRenderer& plot, size_t i)
+    {
+        uint32_t word = 0;
+        std::memcpy(&word, plot.coverage() + i, sizeof word);
+        return word;
     }
     void frame(GoniometerRenderer& plot)
     {
@@ -178,13 +186,30 @@ TEST_F(GoniometerTest, TheTraceIsColouredThenThePictureKeptAsTheFrameAsks)
 {
     GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
     plot.resize(Size {40, 40});
-    // The trace: a fully covered cell lays the trace colour itself and is left at 0.
+    // The trace: every cell becomes its trace pixel in place (a fully covered one the trace
+    // colour itself, an uncovered one transparent), and that image goes over the canvas.
     const auto [a, b] = at(10.5f, 5.5f, 40);
     plot.clearCoverage();
     plot.addDots(&a, &b, 0, 1);
     plot.colourTrace();
     EXPECT_EQ(plot.canvas()[5 * 40 + 10], 0xFF00D2FFu);
-    EXPECT_EQ(plot.coverage()[5 * 40 + 10], 0.0f);
+    EXPECT_EQ(wordAt(plot, 5 * 40 + 10), 0xFF00D2FFu);
+    EXPECT_EQ(wordAt(plot, 5 * 40 + 12), 0u);
+    EXPECT_EQ(plot.coverageView().pixels, nullptr);
+    // Each cell's word: the coverage at most 1, then at least 0 (not a number ends as 0), times
+    // 255 truncated, is the alpha of the trace colour.
+    struct Cell {
+        float coverage;
+        uint32_t word;
+    };
+    const Cell cells[] = {{1.0f, 0xFF00D2FFu}, {7.5f, 0xFF00D2FFu}, {0.5f, 0x7F00697Fu},
+                          {0.0f, 0u},          {-3.0f, 0u},        {std::numeric_limits<float>::quiet_NaN(), 0u}};
+    plot.clearCoverage();
+    for (size_t i = 0; i < std::size(cells); ++i)
+        plot.coverageView().pixels[i] = cells[i].coverage;
+    plot.colourTrace();
+    for (size_t i = 0; i < std::size(cells); ++i)
+        EXPECT_EQ(wordAt(plot, i), cells[i].word) << cells[i].coverage;
 
     // The persistence, by the window the last render found (black background).
     struct Case {
@@ -342,9 +367,39 @@ TEST_F(GoniometerTest, PlottingPairsIsTheWholeDrawingPass)
     // The dot lands in the trace colour itself, and the graticule is drawn over the picture.
     EXPECT_EQ(plot.canvas()[5 * 40 + 10], 0xFF00D2FFu);
     EXPECT_EQ(argbOf(plot.canvas()[20 * 40 + 5]), (Argb {255, 85, 85, 85}));
-    // It neither ends the full redraw nor leaves coverage behind.
+    // It does not end the full redraw, and it leaves the frame's trace image in the coverage.
     EXPECT_TRUE(item.source.resetPending);
-    EXPECT_EQ(plot.coverage()[5 * 40 + 10], 0.0f);
+    EXPECT_EQ(wordAt(plot, 5 * 40 + 10), 0xFF00D2FFu);
+    // The next pass clears the coverage first, whatever the buffer holds: with no dot to add it
+    // lays nothing (30, 10 lies on no graticule line).
+    const_cast<float*>(plot.coverage())[10 * 40 + 30] = 1.0f;
+    plot.plotPairs(&a, &b, 1, 1);
+    EXPECT_EQ(plot.canvas()[10 * 40 + 30], background());
+}
+
+TEST_F(GoniometerTest, BothBuildsLeaveTheSamePictureAndAnswerZero)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "the wide build does not run on this processor";
+    std::vector<std::pair<float, float>> pairs;
+    for (int i = 0; i < 900; ++i) {
+        const double t = i * 0.0111;
+        pairs.emplace_back(static_cast<float>(30000.0 * std::sin(5.0 * t)), static_cast<float>(21000.0 * std::cos(3.0 * t)));
+    }
+    item.setPairs(pairs);
+    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    plot.resize(Size {57, 43});
+    frame(plot);
+    const size_t n = 57u * 43u;
+    std::vector<uint32_t> pictures[2];
+    const ProcessorBuild::Build builds[] = {ProcessorBuild::Build::Baseline, ProcessorBuild::Build::Wide};
+    for (int j = 0; j < 2; ++j) {
+        item.source.resetPending = true;
+        EXPECT_EQ(plot.renderAs(builds[j]), 0);
+        pictures[j].assign(plot.canvas(), plot.canvas() + n);
+    }
+    EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), 0xFF00D2FFu), 0) << "the trace is drawn";
+    EXPECT_EQ(pictures[0], pictures[1]);
 }
 
 TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)

@@ -27,10 +27,11 @@ public:
     int renders = 0;
 
 protected:
-    void render() override
+    int32_t render() override
     {
         ++renders;
         canvas()[0] = 0xFF123456u;
+        return 0;
     }
 };
 
@@ -39,7 +40,7 @@ public:
     using CoveragePlotRenderer::CoveragePlotRenderer;
 
 protected:
-    void render() override {}
+    int32_t render() override { return 0; }
 };
 
 class PlotRendererTest : public ::testing::Test {
