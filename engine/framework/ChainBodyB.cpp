@@ -184,6 +184,10 @@ void ChainBodyB::launched(int slot, ChainContext& context)
 void ChainBodyB::takeInput(ChainBlock& block)
 {
     convertInput(block, block.scratch[0]);
+    // The block's two result bytes start clear as its timing starts, right after this.
+    Slot& s = slots_[block.slot];
+    s.tapAValid = false;
+    s.tapBValid = false;
 }
 
 void ChainBodyB::convertInput(ChainBlock& block, float* out)
@@ -265,10 +269,8 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
 void ChainBodyB::process(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
-    // The block and its two taps are the slot's work buffers 0, 2 and 3; the step clears both
-    // bytes, the context's operation the second once more as it starts.
-    s.tapAValid = false;
-    s.tapBValid = false;
+    // The block and its two taps are the slot's work buffers 0, 2 and 3; the input step cleared
+    // both bytes, the context's operation clears the second once more as it starts.
     block.context->runChainB(block.slot, block.scratch[0], block.scratch[2], &s.tapAValid, block.scratch[3],
                              &s.tapBValid, block.label);
 }

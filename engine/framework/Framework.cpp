@@ -831,8 +831,10 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
 
     context.setBlockSlot(slot, positionSlot_[slot]);
     context.publishStage(slot, 1);
-    // The slot's stage label says which section the thread is in; the framework's own steps of
-    // the block, up to the input section, go under the framework's name.
+    // The slot's stage label says which section the thread is in. It takes the framework's name
+    // again just before the input section; set here as well, a fault of the self-test step or
+    // the input transform is told under the framework's name instead of the previous block's
+    // last stage, which was not running.
     stageLabel_[slot] = kFrameworkLabel;
     checkSelfTest(slot, config, w);
 
@@ -918,6 +920,7 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
     inputPending_[slot].store(false, std::memory_order_release);
     slotIdle_[slot].set();
 
+    stageLabel_[slot] = kFrameworkLabel;
     context.runInputSection(slot, stageLabel_[slot]);
     links_.body->process(block);
     timing_[slot].stop();
