@@ -65,7 +65,8 @@ public:
     // A fresh cursor over this layout's face.
     LayoutCursor freshCursor(bool dryRun = false) const;
     // Whether the wrapped pass breaks a run wider than a whole line between its characters (a
-    // line that must never ask for more width than it gets); off, such a run is kept whole.
+    // line that must never ask for more width than it gets: only the notice line, which says why
+    // where it switches it on); off, the default, such a run is kept whole and overflows.
     void setBreakLongRuns(bool on) { breakLongRuns_ = on; }
 
     // The passes.
