@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+class RegionSet;
+
 class FontFace;
 class FontUser;
 class GlyphEntry;
@@ -119,6 +121,9 @@ void drawGlyph(ImageSurface& context, const GlyphEntry& glyph, int32_t x, int32_
 // pixel lands on (x, y).
 class IconGlyph : public FaceDrawable {
 public:
+    // The glyph of the code point in the face of the region set's face table at faceIndex (0 to 20).
+    IconGlyph(const RegionSet& faces, int32_t faceIndex, int32_t codePoint);
+    // The same over a face given directly (a face of no region set).
     IconGlyph(FontFace* face, int32_t codePoint);
     int32_t codePoint() const { return codePoint_; }
     void fontChanged() override;
