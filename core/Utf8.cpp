@@ -1,5 +1,7 @@
 #include "core/Utf8.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kReplacement = 0xFFFD;
@@ -33,7 +35,9 @@ std::vector<int32_t> utf8ToCodePoints(const std::string& text)
     std::vector<int32_t> out;
     out.reserve(text.size());
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
+    // The text ends at its first zero byte: what lies past it (a fixed-size field read whole, a
+    // caption with a terminator kept in the string) is no part of the text.
+    const size_t n = std::min(text.size(), text.find('\0'));
     size_t i = 0;
     while (i < n) {
         const unsigned char b = s[i];

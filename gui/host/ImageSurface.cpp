@@ -129,7 +129,14 @@ bool ImageSurface::resize(Size size)
 Rect ImageSurface::clipTo(const Rect& r)
 {
     Rect previous = clip_;
-    if (!(r == clip_))
+    if (r == clip_)
+        return previous;
+    // A clip narrowed to nothing is the zero rectangle, whichever side was empty: the widget
+    // tree's rectangle rule keeps an empty receiver's values, but the clip holds no stale box
+    // for a reader of its bounds.
+    if (clip_.empty())
+        clip_ = Rect {};
+    else
         clip_.intersect(r);
     return previous;
 }

@@ -58,7 +58,8 @@ public:
 
     const Rect& clip() const { return clip_; }
     // Narrows the clip to its intersection with r (unless r equals it) and returns the old clip,
-    // which the caller restores with setClip after drawing.
+    // which the caller restores with setClip after drawing. An empty clip or r, or no overlap,
+    // leaves the clip {0, 0, 0, 0}.
     Rect clipTo(const Rect& r);
     // Makes r the clip, kept inside the image (a clip past the surface would make the
     // primitives, which trust the clip, write outside the pixel buffer), and returns the clip it

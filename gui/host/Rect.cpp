@@ -37,9 +37,8 @@ Rect& Rect::unite(const Rect& other)
 Rect& Rect::intersect(const Rect& other)
 {
     // An empty receiver keeps its own values rather than becoming all zero: that is the rectangle
-    // rule the widget tree and the clip step are both built on, and the clip step follows it
-    // rather than zeroing an empty clip of its own. A clip narrowed to nothing stays nothing
-    // either way, since every fill and copy tests emptiness, never the four values.
+    // rule the widget tree is built on. The draw context's clip step zeroes an empty clip itself
+    // (ImageSurface::clipTo).
     if (empty())
         return *this;
     if (!intersects(other)) {

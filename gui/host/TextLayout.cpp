@@ -5,6 +5,7 @@
 #include "gui/host/FontUser.h"
 #include "gui/host/GlyphEntry.h"
 #include "gui/host/ImageSurface.h"
+#include "gui/host/RegionSet.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -269,6 +270,11 @@ void drawGlyph(ImageSurface& context, const GlyphEntry& glyph, int32_t x, int32_
             context.drawCoverage(b.coverage.get(), Size {b.width, b.height}, Point {left, top}, colour);
     }
     pen.x += glyph.advance();
+}
+
+IconGlyph::IconGlyph(const RegionSet& faces, int32_t faceIndex, int32_t codePoint)
+    : IconGlyph(faces.font(faceIndex), codePoint)
+{
 }
 
 IconGlyph::IconGlyph(FontFace* face, int32_t codePoint) : FaceDrawable(face), codePoint_(codePoint)

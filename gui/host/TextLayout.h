@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+class RegionSet;
+
 class FontFace;
 class FontUser;
 class GlyphEntry;
@@ -65,7 +67,8 @@ public:
     // A fresh cursor over this layout's face.
     LayoutCursor freshCursor(bool dryRun = false) const;
     // Whether the wrapped pass breaks a run wider than a whole line between its characters (a
-    // line that must never ask for more width than it gets); off, such a run is kept whole.
+    // line that must never ask for more width than it gets: only the notice line, which says why
+    // where it switches it on); off, the default, such a run is kept whole and overflows.
     void setBreakLongRuns(bool on) { breakLongRuns_ = on; }
 
     // The passes.
@@ -118,6 +121,9 @@ void drawGlyph(ImageSurface& context, const GlyphEntry& glyph, int32_t x, int32_
 // pixel lands on (x, y).
 class IconGlyph : public FaceDrawable {
 public:
+    // The glyph of the code point in the face of the region set's face table at faceIndex (0 to 20).
+    IconGlyph(const RegionSet& faces, int32_t faceIndex, int32_t codePoint);
+    // The same over a face given directly (a face of no region set).
     IconGlyph(FontFace* face, int32_t codePoint);
     int32_t codePoint() const { return codePoint_; }
     void fontChanged() override;

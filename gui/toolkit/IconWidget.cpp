@@ -9,9 +9,8 @@ IconWidget::IconWidget(RegionSet& regions, int32_t faceIndex, int32_t codePoint,
     : keepSquare_(keepSquare)
 {
     setSizePolicy(3, 3);
-    FontFace* face = regions.font(faceIndex);
-    glyph_ = std::make_unique<IconGlyph>(face, codePoint);
-    face->addUser(this);
+    glyph_ = std::make_unique<IconGlyph>(regions, faceIndex, codePoint);
+    glyph_->face()->addUser(this);
 }
 
 IconWidget::~IconWidget()

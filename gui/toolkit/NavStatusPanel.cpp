@@ -35,11 +35,11 @@ std::string labelPart(SettingsItem* item)
 
 StatusLinkRow::StatusLinkRow(const GuiContext& context, SettingsItem* item, Widget* readout, const std::string& url)
     : BoxContainer(1), url_(url), textRow_(0), label_(context, 1, std::vector<int32_t> {}, LABEL_ELIDED_COMPACT, true, 0, -1),
-      valueLabel_(context, 1, std::vector<int32_t> {}, LABEL_PLAIN, true, 0, 31), screen_(context.screen), item_(item)
+      valueLabel_(context, 1, std::vector<int32_t> {}, LABEL_PLAIN, true, 0, 31), screen_(context.screen),
+      binding_(item, this)
 {
     click_.bind(this, &StatusLinkRow::onClick);
     hover_.bind(this, &StatusLinkRow::onHover);
-    binding_ = std::make_unique<ItemBinding>(item, this);
     attachToRegion(context.region(RegionId::labelCell));
     setStyle(context.style(GuiContext::kClickableStyle));
     label_.setGlyphCapacity(item->labelPartLength(0) + static_cast<int32_t>(ellipsisCodePoints.size())
@@ -62,22 +62,19 @@ StatusLinkRow::StatusLinkRow(const GuiContext& context, SettingsItem* item, Widg
     setCursor(CURSOR_HAND);
     // A right press anywhere on the row offers the read-out's "What is this?".
     if (screen_ != nullptr)
-        screen_->attachHelp(*binding_, this);
-    binding_->refresh();
+        screen_->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
-StatusLinkRow::~StatusLinkRow()
-{
-    binding_.reset();
-}
+StatusLinkRow::~StatusLinkRow() = default;
 
 void StatusLinkRow::update()
 {
-    label_.setText(labelPart(item_));
-    if (item_->widgetKind() == TYPE_DISPLAYONE) {
-        if (auto* meter = dynamic_cast<MeterReadout*>(item_); meter != nullptr && meter->showValue()) {
+    label_.setText(labelPart(item()));
+    if (item()->widgetKind() == TYPE_DISPLAYONE) {
+        if (auto* meter = dynamic_cast<MeterReadout*>(item()); meter != nullptr && meter->showValue()) {
             valueLabel_.unforceHide();
-            const char* value = item_->valuePart(0, 0);
+            const char* value = item()->valuePart(0, 0);
             valueLabel_.setText(value != nullptr ? std::string(value) : std::string());
         }
     }
@@ -85,7 +82,7 @@ void StatusLinkRow::update()
 
 void StatusLinkRow::childrenChanged()
 {
-    const bool inactive = !item_->effectiveEnabled();
+    const bool inactive = !item()->effectiveEnabled();
     label_.setState(2, 0, inactive);
     valueLabel_.setState(2, 0, inactive);
 }

@@ -3,12 +3,12 @@
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/TextLabel.h"
+#include "params/ItemBinding.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class ItemBinding;
 class ItemHost;
 class Screen;
 class SettingsItem;
@@ -26,7 +26,8 @@ public:
     bool onClick(HostWindow* window);
     bool onHover(HostWindow* window) { return applyCursor(window); }
     const std::string& url() const { return url_; }
-    SettingsItem* item() const { return item_; }
+    // The read-out's item, as the row's binding holds it.
+    SettingsItem* item() const { return binding_.boundItem(); }
     TextLabel& label() { return label_; }
     TextLabel& valueLabel() { return valueLabel_; }
 
@@ -36,10 +37,10 @@ private:
     TextLabel label_;
     TextLabel valueLabel_;
     Screen* screen_;
-    SettingsItem* item_;
     MemberDelegate<StatusLinkRow> click_;
     MemberDelegate<StatusLinkRow> hover_;
-    std::unique_ptr<ItemBinding> binding_;
+    // Declared last, so it leaves the item's lists first when the row goes.
+    ItemBinding binding_;
 };
 
 // Below the side navigation tree: a column of rows for the processor load and the sound-card

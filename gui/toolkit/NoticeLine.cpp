@@ -20,6 +20,11 @@ constexpr int32_t kCrossGlyph = 0xF00D;
 NoticeLine::Text::Text(const GuiContext& context)
     : TextLabel(context, kTextFace, std::vector<int32_t> {}, LABEL_WRAPPED, true, -1, -1)
 {
+    // Mend of a fault: wrapped text keeps a word wider than its line whole on a line of its own,
+    // where it overflows; but a notice quotes what it cannot cut (a path, a place in a file, a
+    // value as typed), and kept whole such a word ran past the line's end and the window's edge,
+    // its end cut off unread. The notice line alone breaks such a word between its characters;
+    // every other text keeps it whole.
     layout().setBreakLongRuns(true);
 }
 

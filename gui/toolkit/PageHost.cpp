@@ -54,8 +54,7 @@ bool PageHost::switchTo(PopupDialog* page)
         return false;
     if (page != nullptr && (page->hiddenApplied() || page->floating()))
         return false;
-    // Null asks for no page: a host whose panel keeps one (the page registry) goes on showing its
-    // page, and its caller sees that in the page still current.
+    // Null asks for no page: the previous page is hidden and none is current.
     pages_.setCurrent(page);
     if (page != nullptr)
         page->reveal();

@@ -18,7 +18,8 @@ constexpr int32_t kAccountPage = 13564;
 
 } // namespace
 
-PageRegistry::PageRegistry(const GuiContext& context) : PageHost(context, SwitchPanel::Keep::One)
+// The registry shows its first page as soon as it has one, and asked for no page it shows none.
+PageRegistry::PageRegistry(const GuiContext& context) : PageHost(context, SwitchPanel::Keep::First)
 {
     backDelegate_.bind(this, &PageRegistry::goBack);
     forwardDelegate_.bind(this, &PageRegistry::goForward);

@@ -579,13 +579,11 @@ void ScreenReader::readGroup(const json& entry, ItemContainer* container, Widget
                              const std::string& path)
 {
     enter(path);
-    // A "scaled" pair makes no container of its own, so its "advanced" is not read at all (a value
-    // of any type is let be there). Every other group reads its flag before its kind, so that a
-    // group with both of the wrong type is told by its flag.
-    const json& kindValue = required(entry, "group", path);
-    const bool scaled = kindValue.is_string() && kindValue.get_ref<const std::string&>() == "scaled";
-    const bool advanced = !scaled && optionalFlag(entry, "advanced", path);
-    const std::string kind = text(kindValue, child(path, "group"));
+    // Every group reads its flag before its kind, a "scaled" pair too though it makes no
+    // container to use it on: a group with both of the wrong type is told by its flag, and a
+    // wrong-typed flag is the same fault whatever the group's kind.
+    const bool advanced = optionalFlag(entry, "advanced", path);
+    const std::string kind = text(required(entry, "group", path), child(path, "group"));
     const std::string widgetsPath = child(path, "widgets");
     if (kind == "scaled") {
         // Any number of members but two builds nothing; two are read by position.

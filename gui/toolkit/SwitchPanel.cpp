@@ -7,9 +7,9 @@ void SwitchPanel::addChild(Widget* child)
     if (child == nullptr)
         return;
     // The child joins first, so the panel hears of it shown as it was given; then it is hidden
-    // unless it is the first child of a panel that keeps one.
+    // unless it is the first child of a panel that shows its first.
     Widget::addChild(child);
-    if (main_ != nullptr || !keepOne_) {
+    if (main_ != nullptr || !showsFirst_) {
         child->forceHide();
         return;
     }

@@ -6,10 +6,11 @@
 
 // Shows at most one of its children and takes the size of the child it shows: the current child is
 // the panel's main child, there is no second record of it. Switching sends the previous child
-// EVENT_ESCAPE and hides it. A panel that keeps one (the default; the flag is given at
-// construction and never changes) shows the first child added at once and keeps a child when asked
-// to show none; a panel that keeps none (a popup layer's) hides every child added until told which
-// to show. In its paged
+// EVENT_ESCAPE and hides it. How it keeps a child is given at construction and never changes: a
+// panel that keeps one (the default) shows the first child added at once and keeps a child when
+// asked to show none; one that shows the first (the page registry's) shows the first child added at
+// once but shows none when asked to; a panel that keeps none (a popup layer's) hides every child
+// added until told which to show. In its paged
 // form (built paged, or given a page with addPage: the state icons) it is as large as its largest
 // page whichever page it shows, so switching an icon never moves what stands beside it, and
 // without a page it takes no room at all, whatever plain child it shows. The pages belong to the
@@ -17,10 +18,10 @@
 class SwitchPanel : public PanelWidget {
 public:
     enum class Form : uint8_t { Plain, Paged };
-    enum class Keep : uint8_t { None, One };
+    enum class Keep : uint8_t { None, First, One };
 
     explicit SwitchPanel(Form form = Form::Plain, Keep keep = Keep::One)
-        : paged_(form == Form::Paged), keepOne_(keep == Keep::One)
+        : paged_(form == Form::Paged), showsFirst_(keep != Keep::None), keepOne_(keep == Keep::One)
     {
     }
 
@@ -37,6 +38,8 @@ public:
     const std::vector<Widget*>& pages() const { return pages_; }
     // Whether the panel keeps showing a child once it has one (given at construction).
     bool locked() const { return keepOne_; }
+    // Whether the first child added is shown at once (given at construction).
+    bool showsFirst() const { return showsFirst_; }
     bool paged() const { return paged_; }
 
     // The paged form's own operations: a state change reaches every page, the hidden ones too,
@@ -51,5 +54,6 @@ private:
     std::vector<Widget*> pages_;
     int32_t currentIndex_ = 0;
     bool paged_ = false;
+    bool showsFirst_ = true;
     bool keepOne_ = true;
 };

@@ -4,6 +4,7 @@
 
 #include "gui/host/ColourTheme.h"
 #include "gui/host/FontFace.h"
+#include "gui/host/GlyphEntry.h"
 #include "gui/host/LayoutRegion.h"
 #include "gui/host/NumberLabelCache.h"
 #include "gui/host/RegionSet.h"
@@ -280,6 +281,24 @@ TEST_F(RegionSetFixture, DefaultMeasuresAndHigherDpi)
     EXPECT_EQ(set->region(RegionId::scrollBar).padding(), Insets::uniform(2)); // 11 / 4
     EXPECT_EQ(watcher.log, "L");
     set->region(RegionId::gapSpaced).removeWidget(&watcher);
+}
+
+TEST_F(RegionSetFixture, AnIconGlyphTakesTheFaceOfItsIndexInTheFaceTable)
+{
+    FakeGuiSettings settings;
+    set->update(&settings);
+    for (const int32_t index : {0, 1, 3}) {
+        FontFace* face = set->font(index);
+        const size_t before = face->drawableCount();
+        {
+            IconGlyph icon(*set, index, 'H');
+            EXPECT_EQ(icon.face(), face) << index;
+            EXPECT_EQ(face->drawableCount(), before + 1) << index;
+            const GlyphBitmap& b = face->glyph('H')->bitmap();
+            EXPECT_EQ(icon.size(), (Size {b.width, b.height})) << index;
+        }
+        EXPECT_EQ(face->drawableCount(), before) << index;
+    }
 }
 
 TEST_F(RegionSetFixture, SettingsPassThePlausibilityTest)

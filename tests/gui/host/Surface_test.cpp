@@ -180,6 +180,31 @@ TEST(ImageSurface, SetClipHandsBackTheClipItReplaces)
     EXPECT_EQ(s.clip(), whole) << "a clip stays inside the image, or the fills would write past its pixels";
 }
 
+TEST(ImageSurface, NarrowingTheClipToNothingLeavesAllFourBoundsZero)
+{
+    const struct {
+        const char* what;
+        Rect clip;
+        Rect narrowTo;
+        Rect after;
+    } cases[] = {
+        {"overlapping", Rect {10, 60, 5, 40}, Rect {30, 90, 0, 20}, Rect {30, 60, 5, 20}},
+        {"the same rectangle", Rect {10, 10, 5, 20}, Rect {10, 10, 5, 20}, Rect {10, 10, 5, 20}},
+        {"an empty clip", Rect {10, 10, 5, 20}, Rect {0, 100, 0, 50}, Rect {}},
+        {"an empty clip, by height", Rect {10, 30, 20, 20}, Rect {0, 100, 0, 50}, Rect {}},
+        {"to an empty rectangle", Rect {0, 100, 0, 50}, Rect {40, 30, 10, 20}, Rect {}},
+        {"without overlap", Rect {0, 20, 0, 20}, Rect {30, 40, 0, 20}, Rect {}},
+    };
+    for (const auto& c : cases) {
+        ImageSurface s;
+        ASSERT_TRUE(s.resize(Size {100, 50}));
+        s.setClip(c.clip);
+        ASSERT_EQ(s.clip(), c.clip) << c.what;
+        EXPECT_EQ(s.clipTo(c.narrowTo), c.clip) << c.what;
+        EXPECT_EQ(s.clip(), c.after) << c.what;
+    }
+}
+
 TEST(ImageSurface, ScratchFloatsRefuseRequestsBeyondTheCap)
 {
     ImageSurface s;

@@ -196,6 +196,28 @@ TEST_F(NoticeLineTest, WithEveryFontFileInPlaceNothingIsSaidAboutFonts)
     EXPECT_EQ(screen->notice().text().find("font"), std::string::npos);
 }
 
+// A notice quotes what it cannot cut, a path or a value as typed: a word wider than the window is
+// broken between its characters, so the notice keeps to the window and shows the word's end.
+TEST_F(NoticeLineTest, AWordWiderThanTheWindowIsBrokenAndTheNoticeKeepsToTheWindow)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    ScreenInput input(*screen);
+    closeAllNotices(*screen, input);
+    const std::string path = "Cannot read /home/operator/.config/zorvikrurez/screens/studio-b/"
+                             "very-long-folder-name-of-the-evening-show/layout.json";
+    screen->showNotice(path, NoticeLine::Kind::Report);
+    drawFrame(*screen, Size {420, 480});
+    const Rect line = screen->noticeLine().outerRect();
+    const Rect text = screen->notice().outerRect();
+    ASSERT_FALSE(line.empty()) << "the notice is not shown";
+    EXPECT_LE(screen->minimumClientSize().width, 420) << "the notice asks for more width than the window has";
+    EXPECT_LE(line.right, 420);
+    EXPECT_LE(text.right, line.right);
+    EXPECT_LE(screen->notice().layout().width(), text.width()) << "the word runs past the line's end";
+    EXPECT_GT(screen->notice().layout().size().height, 2 * screen->notice().face()->lineHeight());
+}
+
 TEST_F(NoticeLineTest, TheCrossDismissesAReadNoticeAndGivesThePageItsRoomBack)
 {
     std::unique_ptr<Screen> screen = loadBuiltInScreen();

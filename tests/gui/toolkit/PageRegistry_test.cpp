@@ -289,22 +289,22 @@ TEST_F(PageHistory, APageThatAsksForTheRoomHidesTheNavigationColumnWhileItIsShow
     }
 }
 
-TEST_F(PageHistory, SwitchingToTheCurrentPageIsRefusedAndSwitchingToNoneKeepsThePageShown)
+TEST_F(PageHistory, SwitchingToTheCurrentPageIsRefusedAndSwitchingToNoneLeavesNoPageShown)
 {
-    // The registry's panel keeps one page: asked for none it goes on showing the page it has, and
-    // the showing step answers that no page is current only when none is.
     ASSERT_TRUE(registry_->showPage(pages_[0], true));
     EXPECT_FALSE(registry_->switchTo(pages_[0]));
     EXPECT_TRUE(registry_->isCurrentPage(pages_[0]));
     EXPECT_TRUE(registry_->switchTo(nullptr));
-    EXPECT_EQ(registry_->currentPage(), pages_[0]);
-    EXPECT_FALSE(pages_[0]->forcedHidden());
-    EXPECT_FALSE(registry_->showPage(nullptr, true)) << "a page is still current";
-    EXPECT_EQ(registry_->currentPage(), pages_[0]);
+    EXPECT_EQ(registry_->currentPage(), nullptr);
+    EXPECT_TRUE(pages_[0]->forcedHidden());
+    EXPECT_FALSE(registry_->switchTo(nullptr)) << "no page is current already";
     EXPECT_TRUE(registry_->switchTo(pages_[1]));
     EXPECT_TRUE(registry_->isCurrentPage(pages_[1]));
     EXPECT_FALSE(pages_[1]->forcedHidden());
-    EXPECT_TRUE(pages_[0]->forcedHidden());
+    // The showing step asked for no page answers that none is current.
+    EXPECT_TRUE(registry_->showPage(nullptr, true));
+    EXPECT_EQ(registry_->currentPage(), nullptr);
+    EXPECT_TRUE(pages_[1]->forcedHidden());
 }
 
 TEST(PageRegistryRecord, TheUrlMapStartsEmptyWithEightBucketsAndALoadOfOne)

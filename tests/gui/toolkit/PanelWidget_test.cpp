@@ -98,14 +98,18 @@ TEST(PanelWidget, APlainSwitchPanelTakesTheSizeOfTheChildItShows)
     pages.removeAllChildren();
 }
 
-TEST(PanelWidget, OnlyAKeepOnePanelShowsItsFirstChildUnasked)
+TEST(PanelWidget, APanelThatKeepsNoneShowsNoChildUnaskedAndOnlyOneThatKeepsOneRefusesNone)
 {
     struct Case {
+        const char* name;
         SwitchPanel::Keep keep;
         bool firstShown;
+        bool keepsAChild; // asked for none, it goes on showing its child
     };
-    for (const Case c : {Case {SwitchPanel::Keep::One, true}, Case {SwitchPanel::Keep::None, false}}) {
-        SCOPED_TRACE(c.firstShown ? "keep one" : "keep none");
+    for (const Case c : {Case {"keep one", SwitchPanel::Keep::One, true, true},
+                         Case {"show the first", SwitchPanel::Keep::First, true, false},
+                         Case {"keep none", SwitchPanel::Keep::None, false, false}}) {
+        SCOPED_TRACE(c.name);
         ShownPanel root;
         SwitchPanel pages(SwitchPanel::Form::Plain, c.keep);
         root.addChild(&pages);
@@ -120,8 +124,8 @@ TEST(PanelWidget, OnlyAKeepOnePanelShowsItsFirstChildUnasked)
 
         pages.setCurrent(&b);
         pages.setCurrent(nullptr);
-        EXPECT_EQ(pages.current(), c.firstShown ? &b : nullptr) << "only a panel without the flag shows nothing";
-        EXPECT_EQ(b.forcedHidden(), !c.firstShown);
+        EXPECT_EQ(pages.current(), c.keepsAChild ? &b : nullptr) << "only a panel that keeps one refuses none";
+        EXPECT_EQ(b.forcedHidden(), !c.keepsAChild);
         root.removeAllChildren();
         pages.removeAllChildren();
     }
@@ -436,6 +440,7 @@ TEST(PanelWidget, OnlyTheChildThatGoesHearsItIsDismissed)
         {"to the current child", SwitchPanel::Keep::One, 0, 0, false, true},
         {"to none, keeping one", SwitchPanel::Keep::One, -1, 0, false, true},
         {"to none", SwitchPanel::Keep::None, -1, 1, true, true},
+        {"to none, showing the first", SwitchPanel::Keep::First, -1, 1, true, true},
     };
     for (const auto& c : cases) {
         ShownPanel root;

@@ -176,7 +176,11 @@ TEST_F(ScreenLoading, ABrokenFileIsReportedWithKeyAndPlaceAndTheBuiltInIsUsed)
         {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
             {"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091}}}]}]}]}]})",
          "/menuWidgets/0/widgets) cannot use operator[] with a numeric argument with object"},
-        // A group other than a "scaled" pair reads its "advanced" flag before its kind.
+        // Every group reads its "advanced" flag before its kind, a "scaled" pair too, though it
+        // makes no container to use it on.
+        {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
+            {"menu": 13045, "menuWidgets": [{"group": "scaled", "advanced": 1, "widgets": [{"widget": 8090}, {"widget": 8091}]}]}]}]}]})",
+         "/menuWidgets/0/advanced) type must be boolean, but is number"},
         {R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104, "sectionContents": [
             {"menu": 13045, "menuWidgets": [{"group": 2, "advanced": "yes", "widgets": []}]}]}]}]})",
          "/menuWidgets/0/advanced) type must be boolean, but is string"},
@@ -279,16 +283,13 @@ TEST_F(ScreenLoading, APageWithoutItemIsSkippedWholeAndAMenuListGroupIsAMenu)
 
 // Values that hold nothing to read by position are no fault: a "scaled" group of any number of
 // members but two, headers or entry widgets that count no element (null, an empty object) build
-// nothing there, a "scaled" pair (no container of its own) reads no "advanced" flag, and the file's
-// page stands.
+// nothing there, and the file's page stands.
 TEST_F(ScreenLoading, ValuesThatCountNoElementToReadAreNoFault)
 {
     const char* const contents[] = {
         R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": {"a": {"widget": 8090}, "b": {"widget": 8091},
             "c": {"widget": 8092}}}]})",
         R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "widgets": null}]})",
-        R"({"menu": 13045, "menuWidgets": [{"group": "scaled", "advanced": 1, "widgets": [{"widget": 8090},
-            {"widget": 8091}]}]})",
         R"({"listGroup": 8140, "listGroupHeaders": null, "listGroupWidgets": [{"widgets": {}}]})",
         R"({"listGroup": 8140, "listGroupHeaders": {}, "listGroupWidgets": [{"widgets": null}]})",
     };

@@ -209,23 +209,44 @@ TEST_F(ScreenReaderTest, AValueOfTheWrongTypeRaisesTheLibrarysTypeError)
     }
 }
 
-// A "scaled" pair makes no container of its own and does not read its "advanced": whatever value
-// stands there, the first member is built (the second only pairs with it).
-TEST_F(ScreenReaderTest, AScaledPairDoesNotReadItsAdvancedFlag)
+// A "scaled" pair reads its "advanced" first, as every group does: a flag of the wrong type is
+// the library's type error at the flag's place, a true or false one lets the first member be built
+// (the second only pairs with it).
+TEST_F(ScreenReaderTest, AScaledPairReadsItsAdvancedFlagFirst)
 {
-    for (const char* advanced : {"1", R"("yes")", "null", "[]", "true"}) {
+    const struct {
+        const char* advanced;
+        const char* what; // null: no error
+    } cases[] = {
+        {"1", "[json.exception.type_error.302] (/pages/0/pageContents/0/sectionContents/0/menuWidgets/0/advanced) "
+              "type must be boolean, but is number"},
+        {R"("yes")", "[json.exception.type_error.302] (/pages/0/pageContents/0/sectionContents/0/menuWidgets/0/"
+                     "advanced) type must be boolean, but is string"},
+        {"true", nullptr},
+        {"false", nullptr},
+    };
+    for (const auto& c : cases) {
         const std::string document =
             std::string(R"({"pages": [{"page": 13218, "url": "/x", "pageContents": [{"section": 14104,
                 "sectionContents": [{"menu": 13045, "menuWidgets": [{"group": "scaled", "advanced": )") +
-            advanced + R"(, "widgets": [{"widget": 8090}, {"widget": 8091}]}]}]}]}]})";
+            c.advanced + R"(, "widgets": [{"widget": 8090}, {"widget": 8091}]}]}]}]}]})";
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
+        if (c.what != nullptr) {
+            try {
+                ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(document), ScreenOptions {});
+                ADD_FAILURE() << "no error for " << c.advanced;
+            } catch (const nlohmann::json::type_error& e) {
+                EXPECT_STREQ(e.what(), c.what) << c.advanced;
+            }
+            continue;
+        }
         EXPECT_NO_THROW(ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(document), ScreenOptions {}))
-            << advanced;
+            << c.advanced;
         const auto built = [&](int32_t id) {
             return std::any_of(screen->itemWidgets().begin(), screen->itemWidgets().end(),
                                [id](const auto& entry) { return entry.first != nullptr && entry.first->id() == id; });
         };
-        EXPECT_TRUE(built(8090)) << advanced;
-        EXPECT_FALSE(built(8091)) << advanced;
+        EXPECT_TRUE(built(8090)) << c.advanced;
+        EXPECT_FALSE(built(8091)) << c.advanced;
     }
 }
