@@ -547,17 +547,6 @@ TEST(HostWindowScreen, TheWindowOwnsItsScreen)
     EXPECT_EQ(alive, 0) << "the screen went with the window";
 }
 
-// The window makes its colour theme before the rest of its state (members are made in the order
-// they are laid out), so everything the window builds may take the theme's styles.
-TEST(HostWindowScreen, TheThemeIsMadeBeforeTheRestOfTheWindow)
-{
-    HostWindow window(nullptr);
-    const auto* theme = reinterpret_cast<const char*>(&window.theme());
-    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.regions()));
-    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.input()));
-    EXPECT_LT(theme, reinterpret_cast<const char*>(&window.modes()));
-}
-
 // A mode change ends with the tray left, then the state saved for a shown mode, and the paint
 // asked for last; a window that goes aside (minimised, the tray) saves nothing.
 TEST(WindowModeLogic, AModeChangeSavesTheStateBeforeItAsksForThePaint)
@@ -1121,7 +1110,8 @@ TEST(BuiltInFontsStandIn, TheFirstFontFileThatOpensIsTakenInFolderAndNameOrder)
 // The window's members in their order, which its teardown takes backwards: the two shortcut
 // hooks, the regions and the theme come first, so that the theme goes after the timer thread and
 // the rest of the window's state, then the regions, then the hooks, the later one first. The theme
-// is made before the rest of the state, so whatever the window builds may take its styles.
+// is made before the rest of the state (the plain values of the start included), so whatever the
+// window builds may take its styles.
 TEST(HostWindowState, TheThemeGoesBeforeTheRegionsAndTheHooksLast)
 {
     FakeGuiSettings settings;
@@ -1132,6 +1122,7 @@ TEST(HostWindowState, TheThemeGoesBeforeTheRegionsAndTheHooksLast)
     EXPECT_LT(at(window.regions()), at(window.theme()));
     EXPECT_LT(at(window.theme()), at(window.input()));
     EXPECT_LT(at(window.theme()), at(window.modes()));
+    EXPECT_LT(at(window.theme()), window.titleBuffer()) << "the theme is made before the plain values of the start";
 }
 
 // A new window's stored rectangle is at 0, 0 without a size, at 96 dpi with scale values of 1.0.
