@@ -72,11 +72,17 @@ AsioIO::~AsioIO()
     AsioIO* self = this;
     callbackHost_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     if (connected.load(std::memory_order_acquire)) {
-        if (AsioDriver* driver = currentDriver(); driver != nullptr) {
+        // The driver's buffer switch may still come once after the stop: with connected cleared
+        // first it finds the host shut and touches no buffer that is being given back.
+        AsioDriver* driver = currentDriver();
+        if (driver != nullptr)
             driver->stop();
-            driver->disposeBuffers();
-        }
         connected.store(false, std::memory_order_release);
+        if (driver != nullptr)
+            driver->disposeBuffers();
+        removeCurrentDriver();
+        std::fill(std::begin(inputChannelOpen), std::end(inputChannelOpen), false);
+        std::fill(std::begin(outputChannelOpen), std::end(outputChannelOpen), false);
     }
     removeCurrentDriver();
 }

@@ -819,11 +819,17 @@ void EngineInstance::serviceStep(const EngineLocks& locks)
 
 void EngineInstance::flagUsers(SoundCardDevice* device)
 {
+    // The instance walks its own records, which are the device's users, so the flagging of a
+    // device's users lives here rather than on the device, which knows no records.
     // The main input of the device drops what it queued (the flush after its next block), and
     // the flush restarts every output's fade-in; until then the device's outputs are held silent,
     // so that nothing the processing made before is heard. Without the main input on it (a
     // device of Input 2 only, or of outputs only) the road goes on and the device's outputs fade
     // in at the next service step; Input 2's readers are placed afresh by the device itself.
+    // Mend of a fault: a device used only by Input 2 (the backup or the added input) sets no
+    // restart request. The request flushes the runner's ring, which only the main input fills,
+    // and fades every output in again: a backup input's device coming back would cut the air
+    // signal, which the main input still carries, for nothing.
     bool flushes = false;
     if (EngineRecordList* list = slots[kSlotInput].list.get(); list != nullptr)
         for (int i = 0; i < kRecordsPerSlot; ++i)

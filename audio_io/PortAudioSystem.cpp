@@ -44,6 +44,10 @@ PaStreamParameters parametersOf(const PortAudioApi::StreamRequest& request)
     parameters.channelCount = request.channels;
     parameters.sampleFormat = paFloat32;
     parameters.suggestedLatency = request.suggestedLatency;
+    // A Linux necessity: the host APIs of the sound library on Linux (ALSA, JACK, PulseAudio)
+    // take no host-specific stream information. WASAPI's exclusive mode with the pro-audio
+    // thread priority, and its retry in shared mode, exist only on Windows, so neither the format
+    // probe nor the stream open asks twice.
     parameters.hostApiSpecificStreamInfo = nullptr;
     return parameters;
 }

@@ -194,6 +194,11 @@ bool StreamDevice::openStream(Area* area, bool input, int rate)
             std::snprintf(text, sizeof text, "Unsupported sample rate %d Hz", rate);
         else if (error == PortAudioApi::kUnanticipatedHostError)
             std::snprintf(text, sizeof text, "Device in use or doesn't support sample rate %d Hz", rate);
+        // An output stream with no channel to open (the device offers none of the requested
+        // ones) is refused before its width and rate mean anything: its text tells the refusal
+        // alone, without a channel count of 0.
+        else if (!input && request.channels <= 0)
+            std::snprintf(text, sizeof text, "Error opening: %s%s", api_.errorText(error).c_str(), hostPart.c_str());
         else if (input)
             std::snprintf(text, sizeof text, "Error opening (ID %d, %d ch, srate %d): %s%s",
                           inputParameters_.deviceIndex, request.channels, rate, api_.errorText(error).c_str(),

@@ -24,6 +24,12 @@ class SpectralBigfBlock;
 // The construction's shorter list of their start values (-1, -1, -1, an unset whole number, -1,
 // -1.0, false, 0, 0) gives the same values: the window set null and the pool null; only the unset
 // overlap factor reads 0.0 rather than indeterminate.
+// The summary of the block geometry that names nine fields (block size, the two overlaps, overlap
+// factor, order, rate, the overlap-above-half flag, window user, hop) leaves out the record's
+// ninth word, which the construction's own field list places between the window user and the
+// last field (the window option, 0) and which the pool takes here. Moving the pool behind the hop
+// would put a field after the record's last one and shift that word; the start values are the
+// same either way.
 //
 // Used by one thread only (a chain slot's, or the processing thread's); nothing is locked.
 struct StftGeometry {

@@ -663,9 +663,14 @@ public:
     // alone. The processing thread writes them; the chain step reads them at each launch and the
     // collect step once per slot.
     std::atomic<bool> fmRingRequests[2] = {};
-    // The chain's auxiliary stage runs for the block, and the frames of delay it adds. This
-    // edition's auxiliary stage adds no delay of its own, so nothing writes the latency: the
-    // block latency, the display delays and the capture offsets that count it add nothing.
+    // The chain's auxiliary stage (the long-block stage) runs for the block, and the frames of
+    // delay it adds. This edition's auxiliary stage adds no delay of its own, so nothing writes
+    // the latency: the block latency, the display delays and the capture offsets that count it
+    // add nothing.
+    // The context holds the two stages' delays themselves (this one and delayStageLatency below)
+    // rather than links to the long-block stage and the delay stage: a delay is all that anyone
+    // reads of those stages, and no stage object of this edition's chain carries one, so a link
+    // could only point at a stand-in holding 0, which is what these numbers hold.
     std::atomic<bool> auxStageActive{false};
     std::atomic<int32_t> auxStageLatency{0};
     // The frames of delay of the chain's delay stage, which the block latency counts while setup

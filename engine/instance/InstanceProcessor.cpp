@@ -880,6 +880,9 @@ void InstanceProcessor::updateCaptureLength()
 {
     if (captureProgress.load(std::memory_order_acquire) == kCaptureLocked)
         return;
+    // The sample rate of the capture is the float rate that the per-block set-up keeps and that
+    // is negative until its first run: the plan's working rate. The processor's whole-number
+    // sampleRate never is negative, so it could not tell "no block yet" by a negative value.
     float rate = planWorkingRate.load(std::memory_order_relaxed);
     if (rate < 0.0f)
         rate = 48000.0f;
@@ -1115,6 +1118,9 @@ bool InstanceProcessor::commitSettings()
     // The hub's configured switches (FM, low latency, input 2, normal output: the connections the
     // settings ask for); whether a connection is in use (IoHub::active) is the engine side's,
     // written with every configuration the engine applies.
+    // Kinds 2 (the Input) and 5 (the streaming output) are not the commit's: the Input's switch
+    // is written by the audio road from its enable request, and the streaming output's stays as
+    // the hub's connection reset left it.
     hub.input2On.store(settings.input2Enabled, std::memory_order_relaxed);
     hub.connectionEnabled[3].store(settings.input2Enabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[4].store(settings.normalOutputEnabled, std::memory_order_relaxed);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -212,6 +213,23 @@ TEST_F(AsioFixture, AFailedStartReleasesTheDriver)
     EXPECT_FALSE(device->start());
     EXPECT_FALSE(host->connected.load());
     EXPECT_EQ(device->errorText.get(), "Starting ASIO processing failed (settings were set correctly)");
+}
+
+// The host going away with a driver running shuts itself before the driver's buffers are given
+// back, as the device's own stop does: a buffer switch that still comes finds it shut.
+TEST_F(AsioFixture, TheHostIsShutBeforeTheBuffersAreGivenBack)
+{
+    request({0}, {0});
+    ASSERT_TRUE(device->open());
+    ASSERT_TRUE(device->setupChannels(48000));
+    ASSERT_TRUE(device->start());
+    ASSERT_TRUE(host->connected.load());
+    registry.script.watchedConnected = &host->connected;
+    // The host goes while the device stays; a fresh host takes its place for the device's end.
+    AsioIO* place = host.get();
+    place->~AsioIO();
+    new (place) AsioIO(registry);
+    EXPECT_EQ(registry.script.connectedAtDispose, std::vector<bool> {false});
 }
 
 // The start goes by the channels in effect (the channel set-up brings the requests into effect);

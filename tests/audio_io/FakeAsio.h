@@ -3,6 +3,7 @@
 #include "audio_io/AsioDriverRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -28,6 +29,10 @@ public:
         std::string name = "Fake ASIO";
         // What the driver's control panel call answers (-1000: the driver has none).
         int32_t controlPanelAnswer = 0;
+        // The host's connected flag as the driver saw it when its buffers were given back (the
+        // test points watchedConnected at the host's flag).
+        const std::atomic<bool>* watchedConnected = nullptr;
+        std::vector<bool> connectedAtDispose;
     };
 
     explicit FakeAsioDriver(Script* script) : script_(script) {}
@@ -97,6 +102,8 @@ public:
     }
     int32_t disposeBuffers() override
     {
+        if (script_->watchedConnected != nullptr)
+            script_->connectedAtDispose.push_back(script_->watchedConnected->load());
         buffers = nullptr;
         bufferCount = 0;
         return 0;

@@ -248,6 +248,18 @@ TEST_F(StreamFixture, OpenFailuresAreToldInTheUsersTerms)
     }
 }
 
+// A device that offers none of the requested output channels gets no output stream: the
+// refusal is told without a channel count.
+TEST_F(StreamFixture, AnOutputStreamWithNoChannelToOpenIsToldWithoutCounts)
+{
+    const int index = api.addDevice("Capture only", PortAudioApi::kHostAlsa, "ALSA", 2, 0);
+    api.hostError = "the host's reason";
+    StreamDevice device(api, directory);
+    device.open(parameters(index));
+    EXPECT_FALSE(openStreams(device, 48000));
+    EXPECT_EQ(device.errorText.get(), "Error opening: error -9998; the host's reason");
+}
+
 // The library's text and the host's are two sentences, never run together.
 TEST_F(StreamFixture, TheHostsErrorTextFollowsTheLibrarysAfterASeparator)
 {
