@@ -338,7 +338,11 @@ StageVariants ProgramPageLinks::stageVariants()
 
 std::string ProgramPageLinks::languageExportFolder(int which)
 {
-    // The user data folder first, the program's folder when that cannot take the file.
+    // The user data folder first, the program's folder when that cannot take the file. The
+    // program's folder is a system folder here (/usr/local/bin when installed), which by design no
+    // user who runs the window may write: tried first it would fail for every such user, and a
+    // window run as root would leave a working file among the system's programs. The user data
+    // folder is the user's own; the translation is copied into the program's folder from there.
     if (processor_ == nullptr || !processor_->userPaths || (which != 0 && which != 1))
         return {};
     return which == 0 ? processor_->userPaths->userFolder() : processor_->userPaths->programFolder();

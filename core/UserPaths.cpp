@@ -173,10 +173,13 @@ bool UserPaths::resolve(int mode, int instanceIndex)
     moduleName_.clear();
     dataName_ = nullptr;
     nameFromModule_ = false;
+    // The program's path is kept whether or not it is usable for the data name: the system hands
+    // it over whole, so moduleFile is the real file (the autostart entry starts it) even where the
+    // path is too long to name the data. Cut to 260 characters it would name another file.
+    moduleFile_ = sources.modulePath;
+    moduleName_ = moduleFile_;
     bool usable = !sources.modulePath.empty() && sources.modulePath.size() < kModuleCapacity;
     if (usable) {
-        moduleFile_ = sources.modulePath;
-        moduleName_ = moduleFile_;
         // Only '/' ends a folder: on Linux a backslash or a colon is an ordinary character of a
         // file name.
         std::size_t slash = moduleName_.find_last_of('/');
@@ -268,6 +271,10 @@ void UserPaths::readPointerFile()
     std::string recorded = content.substr(kPrefix.size());
     if (cut(recorded, kFileCapacity) == cut(userFile_, kFileCapacity))
         return;
+    // Mend of a fault: a recorded path that is not absolute is refused. It would be resolved
+    // against the folder each start runs in, and the service (started in /) and a start from the
+    // desktop (in the user's folder) run in different ones: the settings would be read from and
+    // written to another place than the one recorded, and each kind of start to a place of its own.
     // The record sends every start's files to the folder of the settings file it names: a path
     // that is relative (to whatever folder a start runs in), whose folder is something other than
     // a folder, or that names something other than a file (a device, a folder) would put the

@@ -47,7 +47,8 @@ public:
     static constexpr std::size_t kFileCapacity = 511;
     // Capacity of the two folder paths.
     static constexpr std::size_t kFolderCapacity = 255;
-    // Program paths of this length or longer count as cut and are not used.
+    // Program paths of this length or longer count as cut and give no data name or program folder
+    // (moduleFile still holds them).
     static constexpr std::size_t kModuleCapacity = 260;
     // Most bytes read from the pointer file.
     static constexpr std::size_t kPointerFileMaxRead = 520;

@@ -3,27 +3,27 @@
 
 #include "params/ParamIds.h"
 
-const ContentKeyTest kContentKeyTests[kContentKeyTestCount] = {
+constinit const ContentKeyTest kContentKeyTests[kContentKeyTestCount] = {
     {ID_SUBLEVEL_GLOBAL, "Bypass Rurez", nullptr},
-    {ID_SUBLEVEL_GLOBAL_CPU, "CPU usage - Quality (new style)", "Common"},
+    {ID_SUBLEVEL_GLOBAL_CPU, "CPU usage - Quality (new style)", &settingsSection(SettingsSection::GlobalProcessing)},
     {ID_SUBLEVEL_GLOBAL_PLUGIN, "Display synchronization - External delay before audio is played ()", nullptr},
     {ID_SUBLEVEL_GLOBAL_WEB, "Enable web interface", nullptr},
     {ID_SUBLEVEL_STEREO_AZIMUTH, "Stereo AZIMUTH Enabled", nullptr},
     {ID_SUBLEVEL_STEREO_BOOST, "Stereo Boost Enabled", nullptr},
     {ID_SUBLEVEL_STEREO_IMAGE, "Stereo Image Enabled", nullptr},
     {ID_SUBLEVEL_FM, "Enabled", nullptr},
-    {ID_SUBLEVEL_IO, "Synchronize display with", "Soundcard - Input"},
-    {ID_SUBLEVEL_VURU, "Use channels", "Microphone"},
+    {ID_SUBLEVEL_IO, "Synchronize display with", &settingsSection(SettingsSection::SoundcardInput)},
+    {ID_SUBLEVEL_VURU, "Use channels", &settingsSection(SettingsSection::Microphone)},
     {ID_SUBLEVEL_STEREO_REVERB, "Stereo Reverb Enabled", nullptr},
     {ID_SUBLEVEL_VURU_VIRTUAL_CONSOLE, "Mic 1 enabled", nullptr},
     {ID_OPEN_STEREO_IMAGE_PHASEFIX, "Auto-detect and fix phase inversion", nullptr},
     {ID_SUBLEVEL_STEREO_IMAGE_ANTIPHASE, "Limit Phase Enabled", nullptr},
-    {ID_SUBLEVEL_SIZES_SUPPORTLEGACY, "Compactness", "Quello Tone Configuration"},
+    {ID_SUBLEVEL_SIZES_SUPPORTLEGACY, "Compactness", &settingsSection(SettingsSection::Configuration)},
     {ID_SUBLEVEL_WM_KANTAR, "Kantar", nullptr},
     {ID_SUBLEVEL_WM_NIELSEN, "Nielsen", nullptr},
     {ID_SUBLEVEL_WM_INTRASONICS, "Intrasonics", nullptr},
-    {ID_SUBLEVEL_FM_BS412_SETTINGS, "Input amplification", "BS412"},
-    {ID_SUBLEVEL_HD, "Oversample limiters", "Common"},
+    {ID_SUBLEVEL_FM_BS412_SETTINGS, "Input amplification", &settingsSection(SettingsSection::Bs412)},
+    {ID_SUBLEVEL_HD, "Oversample limiters", &settingsSection(SettingsSection::ClipperCommon)},
 };
 
 const int32_t kContentSectionTestGroups[kContentSectionTestCount] = {

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "tables/SectionNames.h"
+
 #include <cstdint>
 
 // Data of the preset content inference for files without "Contains" lines.
 
-// A group whose content is known when a key is present: in the named section, or in the group's
-// own section when section is null.
+// A group whose content is known when a key is present: in the file section of the named
+// settings group (a record of the settings groups' table), or in the group's own section when
+// section is null.
 struct ContentKeyTest {
     int32_t group;
     const char* key;
-    const char* section;
+    const NamePair* section;
 };
 
 // A group that is tested as another group.

@@ -62,7 +62,7 @@ void readPresetMetadata(const std::string& path, const IniSectionMap& map, Prese
     record.setSoftwareName(headerText(map, "Software name", "N/A"));
     record.setSoftwareClass(headerText(map, "Software class", "N/A"));
     static const std::string zero = "0";
-    record.setLatency(static_cast<int32_t>(std::atoi(map.value("Common", "Latency (samples)", zero).c_str())));
+    record.setLatency(static_cast<int32_t>(std::atoi(map.value(sectionFileName(SettingsSection::GlobalProcessing), "Latency (samples)", zero).c_str())));
     if (contentStates)
         contentStates(record, map);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/SectionNames.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,8 +15,9 @@ class PresetRecord;
 // are stored as they are (a backslash is a backslash), each kept on its one line, so that no
 // text of a record can end its line or open a section or key.
 
+// The section of the header: the file section of the "Preset info" settings group.
+inline const char* const kPresetInfoSection = sectionFileName(SettingsSection::PresetInfo);
 // Header texts of the software that writes the file.
-inline constexpr const char* kPresetInfoSection = "Preset info";
 // The version the files are written for, which loaders read to pick how texts are escaped; it
 // names the file format, so it stays as it is when the program's version moves on.
 inline constexpr const char* kSoftwareVersionText = "10.10";

@@ -7,6 +7,8 @@
 #include "platform/FileSync.h"
 #include "settings/IniSectionMap.h"
 #include "settings/PresetContentTables.h"
+#include "settings/PresetFiles.h"
+#include "tables/SectionNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -206,7 +208,7 @@ int32_t PresetRecord::storeGroupContent(const IniSectionMap& map, int32_t rawId,
         if (key.size() > 100)
             key.resize(100);
         static const std::string unset = "-1";
-        const std::string& v = map.value("Preset info", key, unset);
+        const std::string& v = map.value(kPresetInfoSection, key, unset);
         if (v == "1" || v == "Yes")
             state = 1;
         else if (v == "0" || v == "No")
@@ -263,12 +265,12 @@ int32_t groupContentFromValues(const IniSectionMap& map, int32_t rawId, const Se
                                            "Contains Processing", "Contains FM"};
     bool oldStylePresent = false;
     for (const char* line : oldStyle) {
-        if (present(map, "Preset info", line)) {
+        if (present(map, kPresetInfoSection, line)) {
             oldStylePresent = true;
             break;
         }
     }
-    if (present(map, "Preset info", "Contains Processing settings"))
+    if (present(map, kPresetInfoSection, "Contains Processing settings"))
         return -1;
 
     int32_t g = otherNode ? rawId - kOtherGroupOffset : rawId;
@@ -284,7 +286,7 @@ int32_t groupContentFromValues(const IniSectionMap& map, int32_t rawId, const Se
             line = "Contains Processing";
         if (line != nullptr) {
             static const std::string unset = "-1";
-            const std::string& v = map.value("Preset info", line, unset);
+            const std::string& v = map.value(kPresetInfoSection, line, unset);
             if (v == "0")
                 return 0;
             if (v == "1")
@@ -292,7 +294,7 @@ int32_t groupContentFromValues(const IniSectionMap& map, int32_t rawId, const Se
         }
     }
     if (otherNode && g == ID_SUBLEVEL_TOP2)
-        return present(map, "Common", "Pre amplifier") ? 1 : -1;
+        return present(map, sectionFileName(SettingsSection::GlobalProcessing), "Pre amplifier") ? 1 : -1;
 
     for (const ContentGroupFold& fold : kContentGroupFolds) {
         if (fold.group == g) {
@@ -303,7 +305,7 @@ int32_t groupContentFromValues(const IniSectionMap& map, int32_t rawId, const Se
     for (const ContentKeyTest& test : kContentKeyTests) {
         if (test.group == g) {
             const std::string_view section =
-                test.section != nullptr ? std::string_view(test.section) : ownSection;
+                test.section != nullptr ? std::string_view(test.section->effectiveName()) : ownSection;
             return present(map, section, test.key) ? 1 : -1;
         }
     }

@@ -26,6 +26,7 @@
 #include "settings/TreeQueries.h"
 #include "settings/ValueEscaping.h"
 #include "platform/FileSync.h"
+#include "tables/SectionNames.h"
 #include "platform/OperatorLines.h"
 #include "settings/WindowTexts.h"
 
@@ -74,18 +75,19 @@ std::string itemText(const SettingsItem* item)
 }
 
 // Sections a settings file may hold besides the items' own: the preset header, the list of
-// recent presets, and entries of older files that the conversions read.
-const char* const kOtherSections[] = {kPresetInfoSection, "Recent presets"};
-const std::pair<const char*, const char*> kLegacyEntries[] = {
-    {"ASIO", "ASIO Enabled"},
-    {"Direct soundcard access", "FM transmitter synchronization enabled"},
-    {"Quello Tone Configuration", "Affinity Processing main - list"},
-    {"Quello Tone Configuration", "Affinity Processing secondary - list"},
-    {"Quello Tone Configuration", "Affinity GUI - list"},
-    {"Quello Tone Configuration", "CPU preferences"},
-    {"Quello Tone Configuration", "CPU preset"},
-    {"Quello Tone Configuration", "CPU opt throughput"},
-    {"Quello Tone Configuration", "CPU opt latency"},
+// recent presets, and entries of older files that the conversions read. Each section is named by
+// the record of its settings group, whose file section the items registered under it use too.
+constexpr SettingsSection kOtherSections[] = {SettingsSection::PresetInfo, SettingsSection::RecentPresets};
+constexpr std::pair<SettingsSection, const char*> kLegacyEntries[] = {
+    {SettingsSection::Asio, "ASIO Enabled"},
+    {SettingsSection::DirectSoundcardAccess, "FM transmitter synchronization enabled"},
+    {SettingsSection::Configuration, "Affinity Processing main - list"},
+    {SettingsSection::Configuration, "Affinity Processing secondary - list"},
+    {SettingsSection::Configuration, "Affinity GUI - list"},
+    {SettingsSection::Configuration, "CPU preferences"},
+    {SettingsSection::Configuration, "CPU preset"},
+    {SettingsSection::Configuration, "CPU opt throughput"},
+    {SettingsSection::Configuration, "CPU opt latency"},
 };
 
 struct TreeLockGuard {
@@ -661,9 +663,11 @@ bool SettingsTree::loadChangedSettingsFile(const std::string& path, bool setAsid
 
 SectionNames SettingsTree::sectionsRead() const
 {
-    SectionNames names(std::begin(kOtherSections), std::end(kOtherSections));
+    SectionNames names;
+    for (const SettingsSection other : kOtherSections)
+        names.emplace(sectionFileName(other));
     for (const auto& entry : kLegacyEntries)
-        names.emplace(entry.first);
+        names.emplace(sectionFileName(entry.first));
     for (const SettingsItem* item : items_) {
         // An item without a value name stores nothing (see appendItemValues).
         const char* key = item->longName(0);
@@ -787,12 +791,12 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
                 char key[32];
                 std::snprintf(key, sizeof key, "%05d_Name", n);
                 // Written escaped (see writePresetHeader).
-                const std::string name = unescapedCopy(map.value("Recent presets", key, empty));
+                const std::string name = unescapedCopy(map.value(sectionFileName(SettingsSection::RecentPresets), key, empty));
                 if (name.empty())
                     break;
                 std::snprintf(key, sizeof key, "%05d_Activated", n);
                 static const std::string none = "-1";
-                const int32_t rank = static_cast<int32_t>(std::atoi(map.value("Recent presets", key, none).c_str()));
+                const int32_t rank = static_cast<int32_t>(std::atoi(map.value(sectionFileName(SettingsSection::RecentPresets), key, none).c_str()));
                 if (rank != -1)
                     catalog->restoreRecentRank(name, rank);
             }
@@ -843,7 +847,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
         for (const auto& l : lists) {
             SettingsItem* oldItem = itemById(l.oldItem);
             SettingsItem* maskItem = itemById(l.maskItem);
-            if (map.value("Quello Tone Configuration", l.key, empty).empty() && oldItem != nullptr
+            if (map.value(sectionFileName(SettingsSection::Configuration), l.key, empty).empty() && oldItem != nullptr
                 && oldItem->currentValue() != -1 && maskItem != nullptr)
                 maskItem->setIntValue(1023);
         }
@@ -851,19 +855,21 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
 
     // ASIO choices and the stream source of older configurations.
     if (io) {
-        const std::string asioEnabled = map.value("ASIO", "ASIO Enabled", empty);
+        const std::string asioEnabled = map.value(sectionFileName(SettingsSection::Asio), "ASIO Enabled", empty);
         const struct {
             const char* section;
             int32_t device;
             int32_t channel;
-        } devices[] = {{"Soundcard - Input", NOSAVEPARAM_INPUT1_Device, PARAM_AsioInput1_1},
-                       {"Soundcard - Input 2", NOSAVEPARAM_INPUT2_Device, PARAM_AsioInput2_1},
-                       {"Soundcard - Normal output", NOSAVEPARAM_NORMALOUTPUT_Device, PARAM_AsioNormOut1}};
+        } devices[] = {{sectionFileName(SettingsSection::SoundcardInput), NOSAVEPARAM_INPUT1_Device, PARAM_AsioInput1_1},
+                       {sectionFileName(SettingsSection::SoundcardInput2), NOSAVEPARAM_INPUT2_Device,
+                        PARAM_AsioInput2_1},
+                       {sectionFileName(SettingsSection::SoundcardNormalOutput), NOSAVEPARAM_NORMALOUTPUT_Device,
+                        PARAM_AsioNormOut1}};
         for (const auto& d : devices)
             applyLegacyAsioChoice(itemById(d.device), asioEnabled,
                                   map.value(d.section, "ASIO Override channel 1", empty), itemById(d.channel));
-        if (map.value("Direct soundcard access", "FM transmitter synchronization enabled", empty) == "1"
-            && map.value("Soundcard - Input", "Device ID", empty) == "Stream (via VLC)")
+        if (map.value(sectionFileName(SettingsSection::DirectSoundcardAccess), "FM transmitter synchronization enabled", empty) == "1"
+            && map.value(sectionFileName(SettingsSection::SoundcardInput), "Device ID", empty) == "Stream (via VLC)")
             setText(itemById(PARAM_sample_rate_follow_enabled), "1");
     }
 
@@ -871,15 +877,15 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
 
     // CPU preferences of older configurations.
     if (configuration) {
-        const std::string preferences = map.value("Quello Tone Configuration", "CPU preferences", empty);
+        const std::string preferences = map.value(sectionFileName(SettingsSection::Configuration), "CPU preferences", empty);
         SettingsItem* presets = itemById(PARAM_CPU_PRESETS);
         if (!preferences.empty()) {
             if (presets != nullptr)
                 presets->takeSlotFlag(SlotFlags::kForce);
             setText(itemById(PARAM_CPU_PREFERENCES), preferences.c_str());
             static const std::string zero = "0";
-            setText(itemById(PARAM_CPU_OPT_THRGHPT), map.value("Quello Tone Configuration", "CPU opt throughput", zero).c_str());
-            setText(itemById(PARAM_CPU_OPT_LATENCY), map.value("Quello Tone Configuration", "CPU opt latency", zero).c_str());
+            setText(itemById(PARAM_CPU_OPT_THRGHPT), map.value(sectionFileName(SettingsSection::Configuration), "CPU opt throughput", zero).c_str());
+            setText(itemById(PARAM_CPU_OPT_LATENCY), map.value(sectionFileName(SettingsSection::Configuration), "CPU opt latency", zero).c_str());
             // The file's core counts are no choice the user just made: a changed count would set
             // "Assign threads to preferred CPU cores" over the file's own value of it.
             for (int32_t count : {PARAM_CPU_OPT_THRGHPT, PARAM_CPU_OPT_LATENCY})
@@ -890,7 +896,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             // by the older rules below.
             OperatorLines::process().tell("No new style CPU preferences found, will use converted legacy settings");
             std::fflush(stdout);
-            if (!map.value("Quello Tone Configuration", "CPU preset", empty).empty() && presets != nullptr) {
+            if (!map.value(sectionFileName(SettingsSection::Configuration), "CPU preset", empty).empty() && presets != nullptr) {
                 const int64_t p = presets->currentValue();
                 const bool multiple = isEnabledAndOn(itemById(PARAM_CPU_MULTIPLE));
                 if ((p >= 2 && p <= 8 && !multiple) || (p >= 9 && p <= 15 && multiple))
@@ -1117,14 +1123,15 @@ void SettingsTree::noteUnknownEntries(const IniSectionMap& map, std::vector<Load
         const std::string& section = sectionEntries.first;
         const auto& entries = sectionEntries.second;
         if (std::find_if(std::begin(kOtherSections), std::end(kOtherSections),
-                         [&](const char* s) { return section == s; }) != std::end(kOtherSections))
+                         [&](SettingsSection s) { return section == sectionFileName(s); })
+            != std::end(kOtherSections))
             continue;
         for (const auto& entry : entries) {
             const std::string& key = entry.first;
             if (known.count({section, key}) != 0)
                 continue;
             const bool legacy = std::find_if(std::begin(kLegacyEntries), std::end(kLegacyEntries), [&](const auto& e) {
-                return section == e.first && key == e.second;
+                return section == sectionFileName(e.first) && key == e.second;
             }) != std::end(kLegacyEntries);
             if (!legacy)
                 problems.push_back({"[" + shownSettingsName(section) + "] " + shownSettingsName(key),
@@ -1318,11 +1325,11 @@ void SettingsTree::writePresetHeader(std::string& text, int32_t group, bool excl
             std::snprintf(key, sizeof key, "%05d_Name", n);
             // Escaped as text values are: a file name may hold a line break, which written
             // as it is would end the line and start an entry of its own.
-            map.set("Recent presets", key, escapedCopy(std::string(r.fileName())));
+            map.set(sectionFileName(SettingsSection::RecentPresets), key, escapedCopy(std::string(r.fileName())));
             std::snprintf(key, sizeof key, "%05d_Internal", n);
-            map.set("Recent presets", key, r.isBuiltIn() ? "Yes" : "No");
+            map.set(sectionFileName(SettingsSection::RecentPresets), key, r.isBuiltIn() ? "Yes" : "No");
             std::snprintf(key, sizeof key, "%05d_Activated", n);
-            map.set("Recent presets", key, r.recentRankText());
+            map.set(sectionFileName(SettingsSection::RecentPresets), key, r.recentRankText());
         });
         // A list still busy after the wait must not cost the recent ranks without a word: the
         // next load would find none. The rows of the file being replaced are the best there is.
@@ -1354,14 +1361,14 @@ void SettingsTree::keepRecentRows(IniSectionMap& map, const std::string& replace
 {
     IniSectionMap previous;
     const auto rows = !replacedFile.empty() && readIniFile(false, replacedFile, previous, nullptr)
-                          ? previous.sections().find("Recent presets")
+                          ? previous.sections().find(sectionFileName(SettingsSection::RecentPresets))
                           : previous.sections().end();
     if (rows == previous.sections().end()) {
         std::fprintf(stderr, "Preset list is busy; the recent presets were not saved\n");
         return;
     }
     for (const auto& [key, value] : rows->second)
-        map.set("Recent presets", key, value);
+        map.set(sectionFileName(SettingsSection::RecentPresets), key, value);
     std::fprintf(stderr, "Preset list is busy; the recent presets of the replaced file were kept\n");
 }
 

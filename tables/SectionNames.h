@@ -71,6 +71,36 @@ inline constexpr int kSettingsSectionNameCount = 87;
 // ends, readable from any thread.
 extern const NamePair settingsSectionNames[kSettingsSectionNameCount];
 
+// The records of settingsSectionNames that the file functions name directly, by their place in
+// the table: a file function reads and writes the section of a group by the record's effective
+// name, as every setting registered under that record does, so both always meet in one section.
+enum class SettingsSection : int {
+    SoundcardInput = 5,         // "Soundcard - Input"
+    SoundcardInput2 = 6,        // "Soundcard - Input 2"
+    SoundcardNormalOutput = 7,  // "Soundcard - Normal output"
+    Asio = 12,                  // "ASIO"
+    Configuration = 20,         // "PelroKVQ Configuration", in files "Quello Tone Configuration"
+    GlobalProcessing = 22,      // "Global processing settings", in files "Common"
+    DirectSoundcardAccess = 26, // the "Direct soundcard access" record without a second name
+    Bs412 = 32,                 // the "BS412" record without a second name
+    ClipperCommon = 67,         // the "Clipper" record with "Common"
+    Microphone = 77,            // "Microphone"
+    PresetInfo = 85,            // "Preset info"
+    RecentPresets = 86,         // "Recent presets"
+};
+
+// The record at that place of the table.
+constexpr const NamePair& settingsSection(SettingsSection which)
+{
+    return settingsSectionNames[static_cast<int>(which)];
+}
+
+// The name of that group's section in files: the record's effective name.
+inline const char* sectionFileName(SettingsSection which)
+{
+    return settingsSection(which).effectiveName();
+}
+
 // The record with this first name and this second name (empty: a record without one), or null.
 // The pair tells apart the records that share a first name ("Clipper" with "Common" or with
 // "Lossy compression output optimization").

@@ -152,8 +152,10 @@ inline int32_t CaptureBlock::writeBody(int32_t frames, int32_t overlap, const fl
     const int32_t v = overlap;
     const int32_t hop = n - v;
     const int32_t fade = std::min(v, hop);
+    // The mark stays until the block's end is recorded under its slot: whoever sees the ring no
+    // longer busy sees the position of the block that was just written, frozen or not.
+    AccessMark mark(*this);
     {
-        AccessMark mark(*this);
         CaptureStorage* s = storage.load(std::memory_order_acquire);
         const int32_t length = s != nullptr ? std::min(ringLength.load(std::memory_order_relaxed), s->capacity) : 0;
         if (mark.usable() && length > 0 && (weights != nullptr || v <= 0)) {

@@ -169,7 +169,8 @@ TEST_F(UserPathsTest, ProgramPathOf260CharactersOrMore_CountsAsCut)
     EXPECT_EQ(p.dataName(), "ZorvikRurez");
     EXPECT_FALSE(p.nameFromModule());
     EXPECT_EQ(p.programFolder(), "/usr/bin") << "kept from the earlier resolve";
-    EXPECT_EQ(p.moduleFile(), "");
+    EXPECT_EQ(p.moduleFile(), longPath) << "read whatever its length";
+    EXPECT_EQ(p.moduleName(), longPath) << "its working copy, with no extension to cut";
 }
 
 TEST_F(UserPathsTest, InstanceIndex_AddsTheInstanceSuffixToTheUserFileOnly)

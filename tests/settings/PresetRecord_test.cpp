@@ -386,7 +386,8 @@ TEST(PresetContent, TablesMatchTheirSources)
     EXPECT_STREQ(kContentKeyTests[0].key, "Bypass Rurez");
     EXPECT_EQ(kContentKeyTests[0].section, nullptr);
     EXPECT_EQ(kContentKeyTests[19].group, ID_SUBLEVEL_HD);
-    EXPECT_STREQ(kContentKeyTests[19].section, "Common");
+    EXPECT_EQ(kContentKeyTests[19].section, &settingsSection(SettingsSection::ClipperCommon));
+    EXPECT_STREQ(kContentKeyTests[19].section->effectiveName(), "Common");
     EXPECT_EQ(kContentSectionTestGroups[0], 10183);
     EXPECT_EQ(kContentSectionTestGroups[54], 14598);
     EXPECT_EQ(kContentGroupFolds[10].group, ID_SUBLEVEL_FM_CALIBRATE);

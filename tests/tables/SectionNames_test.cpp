@@ -74,6 +74,32 @@ TEST(SettingsSectionNames, RecordsByPositionAndTheirFileSection)
     }
 }
 
+// The records the file functions name: each is the table's record of that group (the one of its
+// two or three that carries the second name given), and files hold the group under its section.
+TEST(SettingsSectionNames, FileFunctionsRecordsAndTheirFileSections)
+{
+    const struct { SettingsSection which; const char* first; const char* second; const char* section; } cases[] = {
+        {SettingsSection::SoundcardInput, "Soundcard - Input", "", "Soundcard - Input"},
+        {SettingsSection::SoundcardInput2, "Soundcard - Input 2", "", "Soundcard - Input 2"},
+        {SettingsSection::SoundcardNormalOutput, "Soundcard - Normal output", "", "Soundcard - Normal output"},
+        {SettingsSection::Asio, "ASIO", "", "ASIO"},
+        {SettingsSection::Configuration, "PelroKVQ Configuration", "Quello Tone Configuration", "Quello Tone Configuration"},
+        {SettingsSection::GlobalProcessing, "Global processing settings", "Common", "Common"},
+        {SettingsSection::DirectSoundcardAccess, "Direct soundcard access", "", "Direct soundcard access"},
+        {SettingsSection::Bs412, "BS412", "", "BS412"},
+        {SettingsSection::ClipperCommon, "Clipper", "Common", "Common"},
+        {SettingsSection::Microphone, "Microphone", "", "Microphone"},
+        {SettingsSection::PresetInfo, "Preset info", "", "Preset info"},
+        {SettingsSection::RecentPresets, "Recent presets", "", "Recent presets"},
+    };
+    for (const auto& c : cases) {
+        const NamePair& record = settingsSection(c.which);
+        EXPECT_EQ(&record, findSettingsSection(c.first, c.second)) << c.first << " / " << c.second;
+        EXPECT_STREQ(sectionFileName(c.which), c.section) << c.first;
+        EXPECT_EQ(sectionFileName(c.which), record.effectiveName()) << "the record's own text, not a copy";
+    }
+}
+
 TEST(SettingsSectionNames, FindByBothNamesTellsEqualGroupNamesApart)
 {
     const struct { const char* first; const char* second; const char* section; } cases[] = {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <signal.h>
 
 #include "dsp/chain/BlockDescriptor.h"
 #include "platform/AlignedAlloc.h"
@@ -560,4 +564,68 @@ TEST(CaptureBlock, BothBuildsWriteTheSameRing)
                               sizeof(float) * static_cast<size_t>(length)),
                   0);
     }
+}
+
+namespace {
+
+// The ring that the interrupting signal looks at, and what it saw.
+CaptureBlock* g_watched = nullptr;
+std::atomic<int> g_interruptions{0};
+std::atomic<int> g_idleInterruptions{0};
+std::atomic<int> g_staleEnds{0};
+
+// Runs on the writer's own thread, between any two of its instructions: while the ring is not
+// marked busy, the slot must already hold the position the last write ended at.
+void checkIdleRing(int)
+{
+    g_interruptions.fetch_add(1, std::memory_order_relaxed);
+    if (g_watched->busy.load() != 0)
+        return;
+    g_idleInterruptions.fetch_add(1, std::memory_order_relaxed);
+    if (g_watched->blockEnd[3].load(std::memory_order_relaxed) != g_watched->writePosition.load(std::memory_order_relaxed))
+        g_staleEnds.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+// A reader that sees the ring no longer busy sees the block's end in its slot: the write records it
+// before it drops its mark. The writer is interrupted at random points of its writes, and each
+// interruption checks the two against each other.
+TEST(CaptureBlock, SlotHoldsTheBlocksEndBeforeTheBusyMarkClears)
+{
+    CaptureBlock ring(FftContext{}, 0, 1, false);
+    const std::vector<float> frame = ramp(4, 1.0f);
+    g_watched = &ring;
+    struct sigaction action = {};
+    struct sigaction previous = {};
+    action.sa_handler = checkIdleRing;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> started{false};
+    pthread_t writerThread{};
+    std::thread writer([&] {
+        writerThread = pthread_self();
+        started.store(true);
+        // Short blocks, so that the end of a write is a good part of each one.
+        while (!stop.load(std::memory_order_relaxed))
+            ring.write(4, 0, nullptr, frame.data(), 3);
+    });
+    while (!started.load())
+        std::this_thread::yield();
+    constexpr int kInterruptions = 20000;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (g_interruptions.load() < kInterruptions && std::chrono::steady_clock::now() < giveUp) {
+        pthread_kill(writerThread, SIGUSR2);
+        std::this_thread::yield();
+    }
+    stop.store(true);
+    writer.join();
+    sigaction(SIGUSR2, &previous, nullptr);
+    g_watched = nullptr;
+
+    EXPECT_GE(g_interruptions.load(), kInterruptions) << "the writer was interrupted too seldom to tell";
+    EXPECT_GT(g_idleInterruptions.load(), 0);
+    EXPECT_EQ(g_staleEnds.load(), 0) << "of " << g_idleInterruptions.load() << " interruptions outside the mark";
 }
