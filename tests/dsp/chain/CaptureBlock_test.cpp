@@ -593,6 +593,13 @@ void checkIdleRing(int)
 // interruption checks the two against each other.
 TEST(CaptureBlock, SlotHoldsTheBlocksEndBeforeTheBusyMarkClears)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the race checker hands a signal to its handler at its own safe points, not where it interrupts";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the race checker hands a signal to its handler at its own safe points, not where it interrupts";
+#endif
+#endif
     CaptureBlock ring(FftContext{}, 0, 1, false);
     const std::vector<float> frame = ramp(4, 1.0f);
     g_watched = &ring;
