@@ -134,11 +134,13 @@ void EnumOptionList::update()
 {
     SettingsItem* item = binding_.item();
     selectByValue(EnumItemBinding::currentKey(item));
-    // As the plain enum list: an option without text shows the placeholder in both value labels.
+    // A device without a name empties both value labels: unlike the plain enum list, this list
+    // shows no "-- nothing entered --" prompt, since the labels name a device the sound system
+    // reports and nobody can type a name here.
     if (const char* text = EnumItemBinding::shownValue(item))
         dropDown_->showValueText(WindowTexts::shown(text));
     else
-        dropDown_->showValueCodePoints(EnumItemBinding::nothingEntered());
+        dropDown_->showValueCodePoints({});
 }
 
 void EnumOptionList::pick()
