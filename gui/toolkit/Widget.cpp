@@ -484,9 +484,9 @@ bool Widget::applyCursor(HostWindow* window)
     return setCursorIfHovered(window, cursorShape());
 }
 
-void Widget::updateHoverState()
+void Widget::updateHoverState(HostWindow* window)
 {
-    pointerOver_ = isHoveredIn(s_window);
+    pointerOver_ = isHoveredIn(window);
     setState(1, 0, pointerOver_);
 }
 
