@@ -160,6 +160,9 @@ bool Widget::bringToFront(Widget* widget, Widget* newParent, const std::vector<W
 
 void Widget::setParent(Widget* newParent)
 {
+    // A parent that stays is no change of parent: the widget neither announces a detach nor
+    // carries its masks again, and the parent hears of it from addChild, which tells it after
+    // every addition.
     if (newParent == parent_)
         return;
     announceDetach();
