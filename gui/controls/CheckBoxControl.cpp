@@ -244,9 +244,9 @@ void CheckBoxControl::childrenChanged()
     setDimmed(!item->effectiveEnabled(), !second->effectiveEnabled());
 }
 
-void CheckBoxControl::updateHoverState()
+void CheckBoxControl::updateHoverState(HostWindow* window)
 {
-    Widget::updateHoverState();
+    Widget::updateHoverState(window);
     // Mend of a fault (issue 69, item 1, as in onClick): the hover look on a dimmed box invited
     // a click that is swallowed; it shows on a box that takes input only.
     const bool hover = takesInput() && pointerOver_;

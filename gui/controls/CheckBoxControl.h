@@ -51,7 +51,7 @@ public:
     void update() override;
     void childrenChanged() override;
     void setEnabled(bool enabled) override;
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
     bool applyCursor(HostWindow* window) override;
     // The click (a press inside, through the click area): switches the item when it takes
     // input; handled in every case.

@@ -12,6 +12,7 @@
 
 EnumOptionList::EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown<Router>* dropDown,
                                SettingsItem* secondItem)
+    // The list is built only by its drop-down, which passes itself, so it is never without one.
     // The row style flag is the drop-down's list byte, which the drop-down keeps for this list;
     // every drop-down is built with 0 there, so the list's flag is clear.
     : TreeList<int32_t>(context, dropDown->styleCode(), dropDown->listParameter(), false, item != nullptr && item->widgetKind() == TYPE_ENUM),
@@ -134,11 +135,13 @@ void EnumOptionList::update()
 {
     SettingsItem* item = binding_.item();
     selectByValue(EnumItemBinding::currentKey(item));
-    // As the plain enum list: an option without text shows the placeholder in both value labels.
+    // A device without a name empties both value labels: unlike the plain enum list, this list
+    // shows no "-- nothing entered --" prompt, since the labels name a device the sound system
+    // reports and nobody can type a name here.
     if (const char* text = EnumItemBinding::shownValue(item))
         dropDown_->showValueText(WindowTexts::shown(text));
     else
-        dropDown_->showValueCodePoints(EnumItemBinding::nothingEntered());
+        dropDown_->showValueCodePoints({});
 }
 
 void EnumOptionList::pick()
@@ -190,6 +193,8 @@ void EnumOptionList::refresh()
 void EnumOptionList::activate(HostWindow* window)
 {
     (void)window;
+    // The router sends only rows with a value here (heading rows have none), so the test changes
+    // nothing on its road; it keeps a call from elsewhere from committing for a heading row.
     TreeNode* row = focusedRow();
     if (row != nullptr && hasRowValue(row))
         pick();

@@ -307,8 +307,9 @@ void SliderControl::updateMarker()
     updateLegend();
 }
 
-void SliderControl::updateHoverState()
+void SliderControl::updateHoverState(HostWindow* window)
 {
+    (void)window;
     setMarkerAlpha(markerHovered_ ? 255 : kMarkerRestAlpha);
     updateLegend();
 }

@@ -83,7 +83,7 @@ public:
     void childrenChanged() override;
     // The slider's hover report re-applies the marker's alpha and the legend from the marker's
     // own hover byte; the slider takes no hover look of its own (the track shows it).
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
     // The region's parameter changed (the toolkit's parameter hook): fix the text panel's width.
     void regionWidthChanged() override;
     void layoutChildren(bool force) override;

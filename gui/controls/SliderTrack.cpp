@@ -170,9 +170,9 @@ void SliderTrack::commitGeometry(bool notifyParent)
     scroller_.updateHandle();
 }
 
-void SliderTrack::updateHoverState()
+void SliderTrack::updateHoverState(HostWindow* window)
 {
-    pointerOver_ = isHoveredIn(hostWindow());
+    pointerOver_ = isHoveredIn(window);
     setState(1, 0, enabled_ && pointerOver_);
 }
 

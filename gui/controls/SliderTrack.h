@@ -53,7 +53,7 @@ public:
     void childrenChanged() override;
     void regionWidthChanged() override;
     void commitGeometry(bool notifyParent) override;
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
     void layoutChildren(bool force) override;
     void draw(ImageSurface& surface) override;
     bool canReleaseCapture() override { return scroller_.pressPoint == kNoPoint; }

@@ -4,7 +4,12 @@
 #include "gui/host/RegionSet.h"
 
 DisplayOneBar::DisplayOneBar(const GuiContext& context, SettingsItem* item, uint8_t barMode)
-    : DisplayWidget(context, std::make_unique<LevelBarLayer>(context.theme, barMode, item)), barMode_(barMode)
+    : DisplayOneBar(context, std::make_unique<LevelBarLayer>(context.theme, barMode, item), barMode)
+{
+}
+
+DisplayOneBar::DisplayOneBar(const GuiContext& context, std::unique_ptr<LevelBarLayer> layer, uint8_t barMode)
+    : DisplayWidget(context, layer.get()), layer_(std::move(layer)), regions_(context.regions), barMode_(barMode)
 {
     attachToRegion(context.region(RegionId::readout));
     regionWidthChanged();
@@ -20,6 +25,6 @@ void DisplayOneBar::regionWidthChanged()
 
 Size DisplayOneBar::minimumSize() const
 {
-    const int32_t unit = context().regions != nullptr ? context().regions->measures().u7 : 0;
+    const int32_t unit = regions_ != nullptr ? regions_->measures().u7 : 0;
     return Size {unit, unit};
 }

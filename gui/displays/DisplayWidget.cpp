@@ -6,24 +6,13 @@
 #include "gui/host/LayoutRegion.h"
 #include "params/SettingsItem.h"
 
-DisplayWidget::DisplayWidget(const GuiContext& context, std::unique_ptr<WidgetRenderer> renderer)
-    : DisplayWidget(context, renderer.get())
-{
-    ownedRenderer_ = std::move(renderer);
-}
-
-DisplayWidget::DisplayWidget(const GuiContext& context, WidgetRenderer* renderer)
-    : context_(context), renderer_(renderer)
+DisplayWidget::DisplayWidget(const GuiContext& context, WidgetRenderer* renderer) : renderer_(renderer)
 {
     attachToRegion(context.region(RegionId::framed));
     setStyle(context.style(kDisplayStyle));
 }
 
-DisplayWidget::~DisplayWidget()
-{
-    ownedRenderer_.reset();
-    renderer_ = nullptr;
-}
+DisplayWidget::~DisplayWidget() = default;
 
 void DisplayWidget::setAlphaOverride(uint8_t alpha)
 {

@@ -5,7 +5,6 @@
 #include "gui/toolkit/Widget.h"
 
 #include <cstdint>
-#include <memory>
 
 class SettingsItem;
 
@@ -16,16 +15,13 @@ class SettingsItem;
 // new, draws the renderer clipped to the widget's content, and shows the bound item's inactive
 // state as the inactive look (state bit 2).
 //
-// A renderer reaches the widget in one of two ways, and either way it goes before the widget
-// base. A renderer made for the widget alone (the bar layers of the meters and read-outs) is
-// handed over at construction: the widget owns it, and its destructor deletes it and clears the
-// pointer first, so nothing the base does on its way out reaches a renderer that is half gone.
-// The plots, the level scales and the slider's bar build their renderer in place, as a member of
-// their own object, and pass its address: the base only borrows such a renderer, which as a member
-// of the derived object is destroyed before the base anyway (deleting it here would destroy it
-// twice). A display may have none (a read-out half with no bar of its own): it then draws nothing
-// and is never active. New display widgets start in the framed display region with the display
-// style; a concrete class may move them.
+// The base only borrows the renderer: the concrete display builds it in place as a member of
+// its own object (the plots, the level scales, the slider's bar) or owns it through a member of
+// its own (the bars of the meters and read-outs, made before the base so that it never meets a
+// renderer half built), and either way the renderer is destroyed before the base. A display may
+// have none (a read-out half with no bar of its own): it then draws nothing and is never active.
+// New display widgets start in the framed display region with the display style; a concrete
+// class may move them.
 //
 // The base registers with no font face and keeps the widget's empty font change: it measures
 // nothing of a face (its renderer takes the size it is given). A display that measures a face's
@@ -39,12 +35,9 @@ public:
     static constexpr int kCaptionStyle = 142;
     static constexpr int kScaleStyle = 143;
 
-    // renderer: may be null (nothing to draw); the widget owns it and deletes it with itself.
-    DisplayWidget(const GuiContext& context, std::unique_ptr<WidgetRenderer> renderer);
-    // renderer: a member of the widget made from this class, built in place; borrowed, not
-    // deleted here.
+    // renderer: may be null (nothing to draw); borrowed, never deleted here: the concrete class
+    // destroys it before this base goes.
     DisplayWidget(const GuiContext& context, WidgetRenderer* renderer);
-    // Deletes an owned renderer and clears the renderer pointer, then the widget base goes.
     ~DisplayWidget() override;
 
     WidgetRenderer* renderer() const { return renderer_; }
@@ -73,15 +66,11 @@ public:
     void draw(ImageSurface& surface) override;
 
 protected:
-    const GuiContext& context() const { return context_; }
     // The curve displays' size: twice their region's, fixed; true when that changed the fixed
     // size (false without a region or when it stood already).
     bool fixTwiceTheRegion();
 
 private:
-    GuiContext context_;
-    // Set only for a renderer handed over at construction; renderer_ is the one drawn either way.
-    std::unique_ptr<WidgetRenderer> ownedRenderer_;
     WidgetRenderer* renderer_;
     uint8_t alphaOverride_ = 255;
     uint32_t contentColour_ = 0;

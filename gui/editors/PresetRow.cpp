@@ -185,9 +185,9 @@ void PresetRow::update()
     setState(16, 0, !active);
 }
 
-void PresetRow::updateHoverState()
+void PresetRow::updateHoverState(HostWindow* window)
 {
-    ItemButton::updateHoverState();
+    ItemButton::updateHoverState(window);
     const bool hover = pointerOver_ && isInteractive();
     for (TextLabel* label : std::initializer_list<TextLabel*> {&name_, &author_, &creationTime_, &description_, &extra_})
         label->setState(1, 0, hover);

@@ -94,7 +94,7 @@ public:
     // do not make it a widget of their items (the screen's widget map lists a bound button in an
     // open popup as its item's widget, and would list every row as the last tab's item).
     void setBinding(ItemBinding* binding) override { (void)binding; }
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
 
 private:
     // Takes the record's texts and state (the constructor's two fills, under the catalogue's

@@ -135,7 +135,7 @@ void InputTranslator::endOfEvent()
         PointerClient* old = roles_.pointerTarget;
         roles_.pointerTarget = nullptr;
         --state_.hoveredWindowCount;
-        old->updateHoverState();
+        old->updateHoverState(window_);
     }
 }
 
@@ -277,9 +277,9 @@ void InputTranslator::setHoveredWidget(PointerClient* widget)
     PointerClient* old = roles_.pointerTarget;
     roles_.pointerTarget = widget;
     if (old != nullptr)
-        old->updateHoverState();
+        old->updateHoverState(window_);
     if (widget != nullptr)
-        widget->updateHoverState();
+        widget->updateHoverState(window_);
 }
 
 void InputTranslator::setCursorOwner(PointerClient* widget)
@@ -289,9 +289,9 @@ void InputTranslator::setCursorOwner(PointerClient* widget)
     PointerClient* old = roles_.cursorOwner;
     roles_.cursorOwner = widget;
     if (old != nullptr)
-        old->updateHoverState();
+        old->updateHoverState(window_);
     if (widget != nullptr)
-        widget->updateHoverState();
+        widget->updateHoverState(window_);
     else
         setCursorShape(CURSOR_ARROW);
 }

@@ -39,9 +39,12 @@ class InputTranslator {
 public:
     static constexpr int32_t kHoldMs = 1000;
 
-    // roles and movePending: the window's own fields, which the translation keeps up.
-    InputTranslator(InputState& state, PointerSystem& system, PointerRoles& roles, bool& movePending)
-        : state_(state), system_(system), roles_(roles), movePending_(movePending)
+    // window: the window whose roles these are, handed to every widget told of a role change
+    // (null outside a window); roles and movePending: the window's own fields, which the
+    // translation keeps up.
+    InputTranslator(HostWindow* window, InputState& state, PointerSystem& system, PointerRoles& roles,
+                    bool& movePending)
+        : window_(window), state_(state), system_(system), roles_(roles), movePending_(movePending)
     {
     }
 
@@ -98,6 +101,7 @@ private:
     void endOfEvent();
     void modifierEvents(bool altBefore, bool shiftBefore, bool ctrlBefore);
 
+    HostWindow* window_;
     InputState& state_;
     PointerSystem& system_;
     PointerRoles& roles_;

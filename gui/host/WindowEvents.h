@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class HostWindow;
+
 // The numbered window events that reach the widget tree. They carry no payload: the receiver
 // reads the process-wide input state (InputState). Numbers not listed are used between widgets.
 enum WindowEventKind : int32_t {
@@ -74,8 +76,9 @@ enum CursorShape : int32_t { CURSOR_ARROW = 0x7F00, CURSOR_IBEAM = 0x7F01, CURSO
 class PointerClient {
 public:
     virtual ~PointerClient() = default;
-    // The widget's hover or ownership changed; it recomputes its state and cursor.
-    virtual void updateHoverState() = 0;
+    // The widget's hover or ownership changed in the window; it recomputes its state and cursor
+    // from that window's roles.
+    virtual void updateHoverState(HostWindow* window) = 0;
     // Whether the widget lets the capture go (false keeps it while, say, a drag runs).
     virtual bool canReleaseCapture() { return true; }
     // Opens the value context menu the widget registered with, its corner at the point (window

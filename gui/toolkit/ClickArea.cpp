@@ -33,9 +33,9 @@ bool ClickArea::onPress(HostWindow* window)
     return onClick(window);
 }
 
-void ClickArea::updateHoverState()
+void ClickArea::updateHoverState(HostWindow* window)
 {
-    pointerOver_ = isHoveredIn(hostWindow());
+    pointerOver_ = isHoveredIn(window);
     const bool hover = pointerOver_ && isEnabled();
     setState(1, 0, hover);
     if (caption_)

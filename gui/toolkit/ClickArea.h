@@ -27,7 +27,7 @@ public:
 
     // The hover look: state bit 1 on the control and its caption while it is the window's hovered
     // widget or cursor owner and takes clicks.
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
 
     TextLabel* caption() { return caption_.get(); }
     bool enabledFlag() const { return enabled_; }

@@ -114,7 +114,7 @@ public:
     void onKeyFocusMovesOn() override;
 
     void resize(Size proposed, bool defer) override;
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
     void recomputeChildColours() override;
     void onMoved() override { placeList(); }
 
@@ -495,9 +495,9 @@ void DropDown<Router>::resize(Size proposed, bool defer)
 }
 
 template <class Router>
-void DropDown<Router>::updateHoverState()
+void DropDown<Router>::updateHoverState(HostWindow* window)
 {
-    hovered_ = isHoveredIn(s_window);
+    hovered_ = isHoveredIn(window);
     pointerOver_ = hovered_;
     setState(1, 0, (hovered_ && !inactive_) || open_);
 }

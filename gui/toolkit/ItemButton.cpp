@@ -256,14 +256,14 @@ bool ItemButton::onFocusKey(int kind, HostWindow* window)
     return true;
 }
 
-void ItemButton::updateHoverState()
+void ItemButton::updateHoverState(HostWindow* window)
 {
     if (itemLook_) {
         // An item button looks hovered only while it takes clicks; its icon keeps its look.
-        ClickArea::updateHoverState();
+        ClickArea::updateHoverState(window);
         return;
     }
-    Widget::updateHoverState();
+    Widget::updateHoverState(window);
     const bool hover = pointerOver_ && isEnabled();
     if (icon_)
         icon_->setState(1, 0, hover);

@@ -89,7 +89,7 @@ public:
     // Tab stops at a button that takes clicks; Return or Space clicks it.
     bool takesKeyFocus() const override { return isEnabled(); }
     bool onFocusKey(int kind, HostWindow* window) override;
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
 
 protected:
     // The cursor for the current enabled state: the hand, or no-entry.

@@ -67,11 +67,11 @@ void ScrollBar::commitGeometry(bool notifyParent)
     scroller_.updateHandle();
 }
 
-void ScrollBar::updateHoverState()
+void ScrollBar::updateHoverState(HostWindow* window)
 {
     // The bar and its thumb look hovered while the pointer is on the bar and while a drag of the
     // thumb holds the capture, also with the pointer off the bar.
-    pointerOver_ = isHoveredIn(s_window) || holdsCapture(s_window);
+    pointerOver_ = isHoveredIn(window) || holdsCapture(window);
     setState(1, 0, pointerOver_);
     thumb_.setState(1, 0, pointerOver_);
 }

@@ -31,7 +31,7 @@ public:
     int32_t thumbLength() const;
 
     void commitGeometry(bool notifyParent) override;
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
     // The thumb's length from the ratio.
     void layoutChildren(bool force) override;
     // The thumb's place from the fraction.

@@ -44,8 +44,8 @@ void TextButton::setDimmed(bool controlDimmed, bool captionDimmed)
     inner_.setState(2, 0, controlDimmed);
 }
 
-void TextButton::updateHoverState()
+void TextButton::updateHoverState(HostWindow* window)
 {
-    ItemButton::updateHoverState();
+    ItemButton::updateHoverState(window);
     inner_.setState(1, 0, pointerOver_ && isEnabled());
 }

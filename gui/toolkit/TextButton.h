@@ -17,7 +17,7 @@ public:
     BoxContainer& innerBox() { return inner_; }
 
     void setDimmed(bool controlDimmed, bool captionDimmed) override;
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
 
 private:
     BoxContainer inner_;

@@ -194,9 +194,9 @@ void TextEntryField::setInactive(bool inactive)
         leaveEditMode();
 }
 
-void TextEntryField::updateHoverState()
+void TextEntryField::updateHoverState(HostWindow* window)
 {
-    pointerOver_ = isHoveredIn(hostWindow());
+    pointerOver_ = isHoveredIn(window);
     setState(1, 0, enabled_ && !inactive_ && pointerOver_);
 }
 

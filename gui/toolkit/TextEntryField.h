@@ -148,7 +148,7 @@ public:
     // gap scrolls the caret into view again.
     void onRegionChanged() override { scrollToCaret(); }
     void regionWidthChanged() override { scrollToCaret(); }
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
     bool countShownChildren() override { return false; }
     void refreshText() override;
     Point textOrigin() const override;

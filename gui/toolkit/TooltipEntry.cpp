@@ -40,9 +40,9 @@ bool TooltipEntry::onChosen(HostWindow* window)
     return true;
 }
 
-void TooltipEntry::updateHoverState()
+void TooltipEntry::updateHoverState(HostWindow* window)
 {
-    ItemButton::updateHoverState();
+    ItemButton::updateHoverState(window);
     const bool hover = isInteractive() && pointerOver_;
     actionLabel_.setState(1, 0, hover);
     valueLabel_.setState(1, 0, hover);

@@ -19,7 +19,7 @@ public:
     ~TooltipEntry() override;
 
     bool onChosen(HostWindow* window);
-    void updateHoverState() override;
+    void updateHoverState(HostWindow* window) override;
 
     TextLabel& actionLabel() { return actionLabel_; }
     TextLabel& valueLabel() { return valueLabel_; }

@@ -160,6 +160,9 @@ bool Widget::bringToFront(Widget* widget, Widget* newParent, const std::vector<W
 
 void Widget::setParent(Widget* newParent)
 {
+    // A parent that stays is no change of parent: the widget neither announces a detach nor
+    // carries its masks again, and the parent hears of it from addChild, which tells it after
+    // every addition.
     if (newParent == parent_)
         return;
     announceDetach();
@@ -484,9 +487,9 @@ bool Widget::applyCursor(HostWindow* window)
     return setCursorIfHovered(window, cursorShape());
 }
 
-void Widget::updateHoverState()
+void Widget::updateHoverState(HostWindow* window)
 {
-    pointerOver_ = isHoveredIn(s_window);
+    pointerOver_ = isHoveredIn(window);
     setState(1, 0, pointerOver_);
 }
 

@@ -128,8 +128,8 @@ public:
     virtual void commitGeometry(bool notifyParent);
     virtual void setState(uint32_t mask1, uint32_t mask2, bool on);
     virtual bool setSizePolicy(int32_t x, int32_t y);
-    // PointerClient: the pointer target or cursor owner changed.
-    void updateHoverState() override;
+    // PointerClient: the pointer target or cursor owner of the window changed.
+    void updateHoverState(HostWindow* window) override;
     virtual void setForcedShown(bool shown);
     virtual bool isInvisible();
     virtual void redrawAbove(ImageSurface& surface, Widget* child, const Rect& r);

@@ -277,7 +277,7 @@ TEST_F(SliderTest, HoverLookFollowsTheTracksEnabledByteAndThePointerDimmedOrNot)
             window_.input().setHoveredWidget(nullptr);
             window_.input().setCursorOwner(nullptr);
         }
-        track.updateHoverState();
+        track.updateHoverState(&window_);
         EXPECT_EQ(track.hasState(1), c.look) << c.trackEnabled << c.itemEnabled << c.hovered;
         EXPECT_EQ(track.hasState(2), !c.itemEnabled) << "a dimmed bar keeps its inactive look";
         endEvent();
@@ -303,7 +303,7 @@ TEST_F(SliderTest, SlidersHoverReportReappliesTheMarkerAndTakesNoHoverLookOfItsO
     // The slider's own hover report takes the marker's look from the marker's hover byte again.
     marker.setContentAlpha(127);
     pointAt(slider, Point {slider.outerRect().left + 1, slider.outerRect().top + 1});
-    slider.updateHoverState();
+    slider.updateHoverState(&window_);
     EXPECT_EQ(marker.contentAlpha(), 255) << "the marker's hover byte still says hovered";
     EXPECT_FALSE(slider.hasState(1)) << "the track shows the hover look, not the slider";
     endEvent();

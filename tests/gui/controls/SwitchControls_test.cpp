@@ -144,13 +144,13 @@ TEST_F(SwitchControlsTest, IndicatorFollowsItsItemLooksHoveredAndShowsTheHandBut
     EXPECT_EQ(indicator.cursorShape(), CURSOR_HAND);
     pointAt(indicator, centre(indicator));
     EXPECT_TRUE(indicator.applyCursor(&window_)) << "the indicator owns the cursor while hovered";
-    indicator.updateHoverState();
+    indicator.updateHoverState(&window_);
     EXPECT_FALSE(indicator.hasState(1));
     ASSERT_NE(indicator.caption(), nullptr);
     EXPECT_FALSE(indicator.caption()->hasState(1));
     // Editable, it looks hovered, caption included.
     indicator.setEnabled(true);
-    indicator.updateHoverState();
+    indicator.updateHoverState(&window_);
     EXPECT_TRUE(indicator.hasState(1));
     EXPECT_TRUE(indicator.caption()->hasState(1));
     indicator.setEnabled(false);

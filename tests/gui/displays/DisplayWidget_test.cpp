@@ -245,20 +245,42 @@ TEST_F(DisplayWidgetTest, ATransparentDisplayWithoutARectangleYetIsStillLaidOutA
     EXPECT_FALSE(w.outerRect().empty());
 }
 
-TEST_F(DisplayWidgetTest, TheWidgetDeletesItsRendererOnceBeforeItsBaseGoes)
+TEST_F(DisplayWidgetTest, TheBaseLeavesItsRendererToTheDisplayThatOwnsIt)
 {
-    int deletions = 0;
-    bool widgetStillPlaced = false;
-    const Widget* placed = nullptr;
-    auto w = std::make_unique<DisplayWidget>(
-        context, std::make_unique<CountingRenderer>(&item, deletions, widgetStillPlaced, root, placed));
-    placed = w.get();
-    place(*w);
-    w->draw(surface);
-    EXPECT_EQ(deletions, 0);
+    // A display that owns its renderer, as the meter bars do: made before the base and, as a
+    // member, destroyed before the base goes.
+    class OwningDisplay : public DisplayWidget {
+    public:
+        OwningDisplay(const GuiContext& context, std::unique_ptr<WidgetRenderer> renderer)
+            : DisplayWidget(context, renderer.get()), owned_(std::move(renderer))
+        {
+        }
 
-    w.reset();
-    EXPECT_EQ(deletions, 1);
-    EXPECT_TRUE(widgetStillPlaced) << "the renderer goes first, then the widget base that leaves its parent";
-    EXPECT_TRUE(root.children().empty());
+    private:
+        std::unique_ptr<WidgetRenderer> owned_;
+    };
+    for (const bool owning : {false, true}) {
+        int deletions = 0;
+        bool widgetStillPlaced = false;
+        const Widget* placed = nullptr;
+        auto lent = std::make_unique<CountingRenderer>(&item, deletions, widgetStillPlaced, root, placed);
+        CountingRenderer* drawn = lent.get();
+        std::unique_ptr<DisplayWidget> w;
+        if (owning)
+            w = std::make_unique<OwningDisplay>(context, std::move(lent));
+        else
+            w = std::make_unique<DisplayWidget>(context, drawn);
+        placed = w.get();
+        EXPECT_EQ(w->renderer(), drawn) << owning;
+        place(*w);
+        w->draw(surface);
+        EXPECT_EQ(deletions, 0) << owning;
+
+        w.reset();
+        EXPECT_EQ(deletions, owning ? 1 : 0) << owning << ": only the owning display deletes it, and once";
+        EXPECT_EQ(widgetStillPlaced, owning) << owning << ": the renderer goes first, then the widget base";
+        EXPECT_TRUE(root.children().empty()) << owning;
+        lent.reset();
+        EXPECT_EQ(deletions, 1) << owning;
+    }
 }

@@ -643,12 +643,12 @@ TEST_F(PresetBrowserTest, HoveredRowGivesEveryTextTheHoverLook)
     TextLabel* labels[] = {&row->nameLabel(), &row->authorLabel(), &row->creationTimeLabel(),
                            &row->descriptionLabel(), &row->extraLabel()};
     window.input().setHoveredWidget(row);
-    row->updateHoverState();
+    row->updateHoverState(&window);
     EXPECT_TRUE(row->hasState(1));
     for (size_t i = 0; i < std::size(labels); ++i)
         EXPECT_TRUE(labels[i]->hasState(1)) << "label " << i;
     window.input().setHoveredWidget(nullptr);
-    row->updateHoverState();
+    row->updateHoverState(&window);
     for (size_t i = 0; i < std::size(labels); ++i)
         EXPECT_FALSE(labels[i]->hasState(1)) << "label " << i;
     Widget::setHostWindow(nullptr);

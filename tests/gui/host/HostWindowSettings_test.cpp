@@ -1670,8 +1670,13 @@ TEST_F(WindowSettingsTest, TheWidgetsSetThePointerRolesThroughTheWindow)
 {
     struct Client : PointerClient {
         int told = 0;
+        const HostWindow* toldBy = nullptr;
         bool letsGo = true;
-        void updateHoverState() override { ++told; }
+        void updateHoverState(HostWindow* window) override
+        {
+            ++told;
+            toldBy = window;
+        }
         bool canReleaseCapture() override { return letsGo; }
     } first, holder;
     holder.letsGo = false;
@@ -1682,6 +1687,7 @@ TEST_F(WindowSettingsTest, TheWidgetsSetThePointerRolesThroughTheWindow)
     EXPECT_EQ(w.input().pointerTarget(), &first);
     EXPECT_EQ(w.inputState().hoveredWindowCount, hoveredBefore + 1);
     EXPECT_EQ(first.told, 1);
+    EXPECT_EQ(first.toldBy, &w) << "the widget is told in which window its role changed";
     w.setHoveredWidget(&first);
     EXPECT_EQ(w.inputState().hoveredWindowCount, hoveredBefore + 1) << "the same target changes nothing";
     EXPECT_EQ(first.told, 1);

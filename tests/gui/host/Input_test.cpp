@@ -51,7 +51,7 @@ struct FakeRoot : RootView {
 struct Client : PointerClient {
     int told = 0;
     bool letsGo = true;
-    void updateHoverState() override { ++told; }
+    void updateHoverState(HostWindow*) override { ++told; }
     bool canReleaseCapture() override { return letsGo; }
 };
 
@@ -62,7 +62,7 @@ protected:
     FakeRoot root;
     PointerRoles roles;
     bool movePending = false;
-    InputTranslator input {state, system, roles, movePending};
+    InputTranslator input {nullptr, state, system, roles, movePending};
     void SetUp() override { input.setRoot(&root); }
 };
 
@@ -101,7 +101,7 @@ TEST_F(InputFixture, KeysBecomeTheirEvents)
         FakeRoot r;
         PointerRoles roles;
         bool movePending = false;
-        InputTranslator in(s, sys, roles, movePending);
+        InputTranslator in(nullptr, s, sys, roles, movePending);
         in.setRoot(&r);
         for (int32_t k : c.held)
             in.onKeyDown(k);

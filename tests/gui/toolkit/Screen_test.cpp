@@ -49,7 +49,7 @@ public:
 // Notes the text entry field in use whenever it is told that a role of its changed.
 struct EntryWatcher : PointerClient {
     std::vector<const TextEntryField*> saw;
-    void updateHoverState() override { saw.push_back(TextEntryField::focusedEntry()); }
+    void updateHoverState(HostWindow*) override { saw.push_back(TextEntryField::focusedEntry()); }
 };
 
 // A leaf that needs a given size.

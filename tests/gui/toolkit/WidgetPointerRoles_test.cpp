@@ -58,6 +58,31 @@ TEST_F(WidgetPointerRoles, ShowingTheCursorUnderThePointerEndsAnotherWidgetsClai
     }
 }
 
+// The hover look follows the roles of the window that reports the change, whichever window the
+// process counts as its own.
+TEST_F(WidgetPointerRoles, TheHoverLookFollowsTheRolesOfTheWindowThatTellsIt)
+{
+    HostWindow other {nullptr};
+    Widget::setHostWindow(&other);
+    Widget w;
+    const struct {
+        const char* what;
+        bool target, owner, look;
+    } cases[] = {
+        {"pointer target", true, false, true},
+        {"cursor owner", false, true, true},
+        {"both", true, true, true},
+        {"neither", false, false, false},
+    };
+    for (const auto& c : cases) {
+        window_.input().setHoveredWidget(c.target ? &w : nullptr);
+        window_.input().setCursorOwner(c.owner ? &w : nullptr);
+        EXPECT_EQ(w.hasState(1), c.look) << c.what;
+        EXPECT_EQ(w.pointerOver(), c.look) << c.what;
+    }
+    Widget::setHostWindow(nullptr);
+}
+
 TEST_F(WidgetPointerRoles, ClaimOfAWidgetThatGoesAwayIsDropped)
 {
     auto claimer = std::make_unique<Widget>();
