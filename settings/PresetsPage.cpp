@@ -363,9 +363,10 @@ SettingsItem* makeOutputScope(PageContext& c)
     constexpr uint8_t kSecondBitmaps = 0;
     constexpr uint8_t kShortWindowAllowed = 1;
     constexpr uint8_t kFixedWindow = 0;
-    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
-                         nullptr, c.tree().itemObjectById<ScopeItem>(PARAM_INPUT_WAVE), SettingsKey(""),
-                         c.groupLabels(), LabelPair(""), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
+    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, ring, nullptr,
+                         c.tree().itemObjectById<ScopeItem>(PARAM_INPUT_WAVE), kSecondBitmaps,
+                         static_cast<float>(r.initial), kFixedWindow, kShortWindowAllowed, SettingsKey(""),
+                         c.groupLabels(), LabelPair(""));
 }
 
 SettingsItem* makeMetering(PageContext& c)
