@@ -557,6 +557,10 @@ int GuiProgram::run()
             host->updateTitleText();
     };
     steps.closeWindow = [this, &host, &screen] { closeWindow(host, screen); };
+    steps.freeTrayIcon = [&host] {
+        if (host && host->window() != nullptr)
+            host->window()->freeTrayIcon();
+    };
     runner.setGuiSteps(std::move(steps));
     // The steps hold this run's locals: nothing calls them once it has ended.
     struct StepsRelease {

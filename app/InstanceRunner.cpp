@@ -268,6 +268,11 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     // Stopping from the first step on, before the runner is taken from the engine and its
     // thread ends: the processing step runs no new block from here.
     runnerStopping_.store(true, std::memory_order_release);
+    // The processing takes the window for hidden from here: no block of the shutdown fills the
+    // display captures for a window that is going (the window's own report comes only as it
+    // closes, after the processing thread has ended).
+    if (InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire))
+        p->displayCapture().guiShown.store(false, std::memory_order_relaxed);
     stopInProgress_.store(true, std::memory_order_release);
     const bool locked = runnerStopMutex().tryLockFor(kMutexWaitMs);
     if (detachFromEngine)
@@ -287,6 +292,10 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
     stopSchedulerThread();
     // No frame is asked for while the program goes down; the window closes after this.
     stopFrameTicker();
+    // With the instance shut down the tray icon goes: none of its menu's requests can reach a
+    // processing that has stopped.
+    if (guiMode() && guiSteps_.freeTrayIcon)
+        guiSteps_.freeTrayIcon();
     // The runner's stopped flag is set above; without the GUI the instance is no longer enabled.
     if (InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire); p != nullptr && !guiMode())
         p->instanceEnabled.store(false, std::memory_order_release);

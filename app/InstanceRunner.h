@@ -126,6 +126,9 @@ public:
         // The stop's close of the window in GUI mode, after the frame ticker has stopped: the
         // screen goes, then the window (its placement stored). Harmless without a window.
         std::function<void()> closeWindow;
+        // The stop's release of the host window's tray icon, once the instance has shut down
+        // (before the window closes). Harmless without a window or an icon.
+        std::function<void()> freeTrayIcon;
     };
 
     // Starts the runner (withGui: with the main window). The steps, in this order:
@@ -178,11 +181,13 @@ public:
     // the status flags cleared, every exception masked, round to nearest, denormals kept (no
     // flush to zero), and on x86 the x87 unit at 53-bit (double) precision.
     static void setFloatingPointMode();
-    // The quit path's processing side: detachFromEngine runs under runnerStopMutex (taken for at
+    // The quit path's processing side: the stopping flag raised and the display capture's
+    // guiShown cleared first; detachFromEngine runs under runnerStopMutex (taken for at
     // most 1000 ms; on a time-out it runs unlocked and nothing is released); then, unless already
     // stopped, the stop flags are raised, every event is signalled (waking the processing thread,
     // the producer and the flush), a resync is requested and the processing thread is joined; the
-    // scheduler thread is stopped and joined (before the settings are saved); the per-block step
+    // scheduler thread is stopped and joined (before the settings are saved), the frame ticker
+    // stopped and the tray icon freed (GuiSteps::freeTrayIcon); the per-block step
     // is told the runner stops, and the processor is detached; once the processing thread has
     // ended the FM analysers' state is released. Around all of it stopInProgress is raised (and
     // lowered at the end); the runner's stopped flag is set with the stop flags, and screenLoaded

@@ -15,8 +15,9 @@ MpxItem::MpxItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t window
                  bool persistent, CaptureRing* capture, int32_t taperShift)
     // The window is a count of samples, so the value is negative; every slot keeps the band
     // plane beside the glow plane; the persistence flag is the scope item's own switch.
-    : ScopeItem(model, itemData, id, TYPE_MPX, -static_cast<float>(std::clamp(windowSamples, 0, kMaxWindowSamples)),
-                capture, nullptr, nullptr, SettingsKey(), LabelPair(), LabelPair(), 1, 0, persistent ? 1 : 0),
+    : ScopeItem(model, itemData, id, TYPE_MPX, capture, nullptr, nullptr, 1,
+                -static_cast<float>(std::clamp(windowSamples, 0, kMaxWindowSamples)), 0, persistent ? 1 : 0,
+                SettingsKey(), LabelPair(), LabelPair()),
       upperFrequency_(upperFrequency), analyser_(std::make_unique<SpectrumAnalyser>(taperShift))
 {
 }

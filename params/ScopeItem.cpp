@@ -22,10 +22,10 @@ constexpr float kOffWindow = 0.0025025f;
 
 } // namespace
 
-ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
-                     CaptureRing* capture, CaptureRing* secondCapture, ScopeItem* followed,
-                     const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
-                     uint8_t secondBuffers, uint8_t fixedWindow, uint8_t shortWindowAllowed)
+ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, CaptureRing* capture,
+                     CaptureRing* secondCapture, ScopeItem* followed, uint8_t secondBuffers, float initialValue,
+                     uint8_t fixedWindow, uint8_t shortWindowAllowed, const SettingsKey& keys,
+                     const LabelPair& groupLabels, const LabelPair& extraLabels)
     : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels),
       hasSecondBuffers_(secondBuffers), capture_(capture), secondRing_(secondCapture),
       shortWindowAllowed_(shortWindowAllowed), followed_(followed), fixedSpan_(fixedWindow)

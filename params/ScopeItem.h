@@ -42,11 +42,21 @@ public:
     // fixedWindow: non-zero when the trigger search works within a fixed 0.1 s (see advanceSlot).
     // shortWindowAllowed: non-zero when a short window may be drawn whole over a fading picture
     // (see isShortWindow); with 0 the display always scrolls.
+    // initialValue: the window (seconds; a negative value counts samples), stored as the current
+    // value and every other stored value.
+    // keys, groupLabels, extraLabels: the settings key and the group and value names, handed to
+    // the numeric base.
+    // The arguments stand in the order of the scope item's own description: captures, followed
+    // item, second-bitmap switch, initial value, fixed window, then the base's records. The
+    // summaries of the pages that build the item list them otherwise (the initial value after the
+    // second-bitmap switch there as well, but the two captures apart around an integer); the
+    // short-window switch, which the item's own description does not list, stands beside the
+    // fixed window, where those summaries put their third flag.
     // The item starts with its restart mark set, so its first count is -1.
-    ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, float initialValue,
-              CaptureRing* capture, CaptureRing* secondCapture, ScopeItem* followed, const SettingsKey& keys,
-              const LabelPair& groupLabels, const LabelPair& extraLabels, uint8_t secondBuffers = 0,
-              uint8_t fixedWindow = 0, uint8_t shortWindowAllowed = 0);
+    ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, CaptureRing* capture,
+              CaptureRing* secondCapture, ScopeItem* followed, uint8_t secondBuffers, float initialValue,
+              uint8_t fixedWindow, uint8_t shortWindowAllowed, const SettingsKey& keys, const LabelPair& groupLabels,
+              const LabelPair& extraLabels);
 
     CaptureRing* capture() const { return capture_; }
     ScopeItem* followedItem() const { return followed_; }

@@ -89,11 +89,18 @@ void TextItem::exportState(ViewContext& view, ViewContext& exportContext, StateW
 
 int32_t TextItem::labelPartLength(int slot)
 {
-    // The caption is measured in text buffer 0 whatever slot asks. A widget that reserves its
-    // glyphs from this length takes more when a longer text comes (the reservation grows), so
-    // the caption is not padded for the longest text.
-    (void)slot;
-    return SettingsItem::labelPartLength(0);
+    // With a value part the caption is measured in text buffer 0 whatever slot asks.
+    if (!hasNoValuePart())
+        return SettingsItem::labelPartLength(0);
+    // Without a value format the caption's room is reserved for the longest text as well, so a
+    // text that comes later never has to grow it.
+    const char* t = labelWithValue(slot, 0, std::string());
+    std::size_t caption = 0;
+    if (t != nullptr) {
+        const char* bar = std::strchr(t, '|');
+        caption = bar != nullptr ? static_cast<std::size_t>(bar - t + 1) : std::strlen(t);
+    }
+    return static_cast<int32_t>(caption) + maxLength_;
 }
 
 void TextItem::labelsChanged()

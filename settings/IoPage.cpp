@@ -414,9 +414,9 @@ SettingsItem* makeScope(PageContext& c)
     constexpr uint8_t kSecondBitmaps = 1;
     constexpr uint8_t kFixedWindow = 1;
     constexpr uint8_t kShortWindowAllowed = 1;
-    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
-                         nullptr, followed, SettingsKey(r.key), c.groupLabels(), LabelPair(r.name),
-                         kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
+    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, ring, nullptr, followed,
+                         kSecondBitmaps, static_cast<float>(r.initial), kFixedWindow, kShortWindowAllowed,
+                         SettingsKey(r.key), c.groupLabels(), LabelPair(r.name));
 }
 
 SettingsItem* makeSecondTiltStage(PageContext& c)

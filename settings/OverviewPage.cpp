@@ -62,9 +62,9 @@ SettingsItem* makeInputWave(PageContext& c)
     // scopes that follow this item answer with its short-window state.
     constexpr uint8_t kShortWindowAllowed = 1;
     constexpr uint8_t kFixedWindow = 0;
-    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
-                         c.links().capture(19), nullptr, SettingsKey(r.key), c.groupLabels(),
-                         LabelPair(r.name), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
+    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, ring, c.links().capture(19), nullptr,
+                         kSecondBitmaps, static_cast<float>(r.initial), kFixedWindow, kShortWindowAllowed,
+                         SettingsKey(r.key), c.groupLabels(), LabelPair(r.name));
 }
 
 PageRow dontShow(int32_t id, const char* key, const char* name, const char* label, LiveRef live)

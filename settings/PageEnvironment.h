@@ -56,6 +56,11 @@ public:
     // The input tilt filter as the second tilt stage's item reads it: the live tilt values.
     TiltFilterLink& tiltLink() { return tiltLink_; }
 
+    // The processing's FM flag as the presets page's first output-scope row read it in the
+    // current walk, for the second row to show the other scope by the same reading.
+    bool fmWaveShown() const { return fmWaveShown_; }
+    void setFmWaveShown(bool on) { fmWaveShown_ = on; }
+
 private:
     // The second tilt item's slope goes into the page's copy only, never into the filter: the
     // filter works its slope out of the two RC values on the audio thread each block, just before
@@ -87,4 +92,5 @@ private:
     RurezPageLink rurez_;
     Scheduler* scheduler_ = nullptr;
     SettingsTree* tree_ = nullptr;
+    bool fmWaveShown_ = false;
 };

@@ -117,21 +117,6 @@ bool PresetListItem::kindMatches() const
     return widgetKind() == TYPE_PRESETS;
 }
 
-int32_t PresetListItem::labelPartLength(int slot)
-{
-    if (!hasNoValuePart())
-        return SettingsItem::labelPartLength(0);
-    // Without a value format the caption's room is reserved for the longest name as well, so a
-    // name that comes later never has to grow it.
-    const char* t = labelWithValue(slot, 0, std::string());
-    std::size_t caption = 0;
-    if (t != nullptr) {
-        const char* bar = std::strchr(t, '|');
-        caption = bar != nullptr ? static_cast<std::size_t>(bar - t + 1) : std::strlen(t);
-    }
-    return static_cast<int32_t>(caption) + maxLength_;
-}
-
 void PresetListItem::markOptionsChanged(int slot)
 {
     listChanged_.markBySlotRule(slot, false);

@@ -109,11 +109,8 @@ public:
     bool listChangedInSlot(int slot) const override { return listChanged_.get(slot) != 0; }
     void markOptionsChanged(int slot) override;
     bool kindMatches() const override;
-    // The caption length: with a value format in label 0, label 0 as labelText gives it in text
-    // buffer 0 (whatever slot asks) up to and including its first '|'; without one, label 0
-    // formatted with an empty name in the slot's buffer, up to and including its first '|' (all
-    // of it without one), plus the longest name.
-    int32_t labelPartLength(int slot) override;
+    // The caption length is the text base's (TextItem::labelPartLength), the longest name being
+    // its maximum length.
     // The list's control state in a slot: the GUI override and whether the slot shows the list
     // (the item's own flags, not those of a text read-out, which is never editable). Its
     // commands ask the command flags instead (handleCommand).

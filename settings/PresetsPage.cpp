@@ -333,6 +333,15 @@ SettingsItem* makeLevelMeter(PageContext& c)
 }
 
 // The meter's step factor follows the processing's fine-meter flag.
+//
+// Mend of a fault: the tree's first pass gives the meter factor and the two scopes' choice from
+// the processing object's two flags, but the block driver writes both flags again with every block
+// (the FM output switch and the bypass): rules run only at the tree's construction would show the
+// scope and the factor of the moment the tree was built (before the first block, the flags' start
+// values) for as long as the tree lives, and a user who switches the FM output on would keep
+// seeing the normal output's scope. So these rows carry their rules as state rules, which every
+// pass of the page runs again (the first pass among them); the fixed visibilities of the four
+// shown headings and the two hidden meters ride along, giving the same result each time.
 void meterFactor(PageContext& c)
 {
     c.item().selectFactor(c.links().meterFineSteps());
@@ -363,9 +372,10 @@ SettingsItem* makeOutputScope(PageContext& c)
     constexpr uint8_t kSecondBitmaps = 0;
     constexpr uint8_t kShortWindowAllowed = 1;
     constexpr uint8_t kFixedWindow = 0;
-    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, static_cast<float>(r.initial), ring,
-                         nullptr, c.tree().itemObjectById<ScopeItem>(PARAM_INPUT_WAVE), SettingsKey(""),
-                         c.groupLabels(), LabelPair(""), kSecondBitmaps, kFixedWindow, kShortWindowAllowed);
+    return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, ring, nullptr,
+                         c.tree().itemObjectById<ScopeItem>(PARAM_INPUT_WAVE), kSecondBitmaps,
+                         static_cast<float>(r.initial), kFixedWindow, kShortWindowAllowed, SettingsKey(""),
+                         c.groupLabels(), LabelPair(""));
 }
 
 SettingsItem* makeMetering(PageContext& c)
@@ -510,17 +520,25 @@ std::vector<PageRow> PresetsPage::makeRows()
         shownHeading(ID_OPEN_WAVE_INPUT_OBKFP, "Input"),
         panelHeading(ID_OPEN_WAVE_OUTPUT, "Output", 100, 2),
         shownHeading(ID_OPEN_WAVE_OUTPUT_OBKFP, "Output"),
-        // Exactly one output scope shows: the FM output's while the processing runs FM.
+        // Exactly one output scope shows: the FM output's while the processing runs FM. The flag
+        // is read once, by the first of the two rows, and the second row shows the other scope by
+        // that same reading: the audio thread may flip the flag between the two rows, and two
+        // readings could then leave both scopes shown or both hidden.
         {.id = OUTPUT_NORMAL_WAVE, .kind = ItemKind::Custom, .section = Section::Common, .initial = 0.025,
          .make = makeOutputScope, .index = 10, .level = 0, .mask = 2,
          .enabled = [](PageContext& c) { return !isEffectivelyOff(&c.item()); },
          .build = [](PageContext& c) { c.itemVisible(true); },
-         .state = [](PageContext& c) { c.itemVisible(!c.links().fmWaveActive()); }},
+         .state =
+             [](PageContext& c) {
+                 const bool fm = c.links().fmWaveActive();
+                 c.env().setFmWaveShown(fm);
+                 c.itemVisible(!fm);
+             }},
         {.id = OUTPUT_FM_WAVE, .kind = ItemKind::Custom, .section = Section::Common, .initial = 0.025,
          .make = makeOutputScope, .index = 16, .level = 0, .mask = 2,
          .enabled = [](PageContext& c) { return !isEffectivelyOff(&c.item()); },
          .build = [](PageContext& c) { c.itemVisible(false); },
-         .state = [](PageContext& c) { c.itemVisible(c.links().fmWaveActive()); }},
+         .state = [](PageContext& c) { c.itemVisible(c.env().fmWaveShown()); }},
         panelHeading(ID_OPEN_IO_IN, "IN", 100, 2),
         panelHeading(ID_OPEN_IO_IN_METERBAR, "IN", 100, 2),
         shownHeading(ID_OPEN_IO_IN_OBKFP, "IN"),

@@ -658,10 +658,10 @@ private:
 public:
     // Read by the chain and collect steps: either request keeps framework B's FM-rate rings (0
     // and 1) gathered while the FM output is off (they feed the FM histories, the meter and the
-    // tilt displays). The block snapshot (BlockDriver::snapshotBlockConfig) writes both at every
-    // set-up from its record's two composite flags: the first section on, the second section on
-    // alone. The processing thread writes them; the chain step reads them at each launch and the
-    // collect step once per slot.
+    // tilt displays). The block snapshot (InstanceProcessor::snapshotBlockConfig) writes both at
+    // every set-up from its record's two composite flags: the first section on, the second
+    // section on alone. The processing thread writes them; the chain step reads them at each
+    // launch and the collect step once per slot.
     std::atomic<bool> fmRingRequests[2] = {};
     // The chain's auxiliary stage (the long-block stage) runs for the block, and the frames of
     // delay it adds. This edition's auxiliary stage adds no delay of its own, so nothing writes

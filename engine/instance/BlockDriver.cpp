@@ -413,7 +413,7 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     // it, published as one record: the chain threads take it only when the next block is
     // launched.
     BlockConfig config;
-    snapshotBlockConfig(processor, config, processor.planGeometry(), 0, 1);
+    processor.snapshotBlockConfig(config, processor.planGeometry(), 0, 1, plan_);
     // The collect step and the capture offsets, which take no launched copy, read whether the
     // high-latency stage runs through this copy of the configuration's member.
     processor.chainContextB().auxStageActive.store(config.stage25Long, std::memory_order_relaxed);
@@ -436,18 +436,6 @@ float atLeastOne(float g)
 }
 
 } // namespace
-
-void BlockDriver::snapshotBlockConfig(InstanceProcessor& processor, BlockConfig& out, const StftGeometry& geometry,
-                                      int32_t, int32_t) const
-{
-    fillBlockConfig(processor, plan_, out, geometry.fftOrder);
-    // The record's two composite flags are also framework B's FM ring requests: either one keeps
-    // rings 0 and 1 gathered (the chain's composite call, the FM feed, its histories, meter and
-    // tilt) while the FM output is off. Written at every set-up, so a request clears with its flag.
-    ChainContext& context = processor.chainContextB();
-    context.fmRingRequests[0].store(out.compositeOnFlag, std::memory_order_relaxed);
-    context.fmRingRequests[1].store(out.outputModeFlag, std::memory_order_relaxed);
-}
 
 template <class Record>
 void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan& plan, Record& out,

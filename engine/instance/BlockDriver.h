@@ -64,15 +64,9 @@ public:
     void prepareBlock(InstanceProcessor& processor, float rate);
     // The whole set-up step as the first sample of a block runs it.
     void setUpBlock(InstanceProcessor& processor, float rate);
-    // The block configuration of the set-up step (see BlockConfig), made from this set-up's plan
-    // and mode fields, the processor's options and setup B's stage switches; geometry gives only
-    // its order (the stage that needs long blocks). It first applies the composite hold of the
-    // mode fields to the processor (setupFactorSelect) and leaves the composite gains there as
-    // well. The two int32 arguments have no effect. Reads no setting; must follow prepareBlock.
-    void snapshotBlockConfig(InstanceProcessor& processor, BlockConfig& out, const StftGeometry& geometry,
-                             int32_t unusedA, int32_t unusedB) const;
-    // The member rules behind that snapshot, from a given plan and a block order in place of the
-    // geometry, for either framework's record (BlockConfig or BlockConfigA; its cleared flags
+    // The member rules behind the block configuration of the set-up step
+    // (InstanceProcessor::snapshotBlockConfig, which the set-up step calls with this driver's
+    // plan), from a given plan and a block order in place of the geometry, for either framework's record (BlockConfig or BlockConfigA; its cleared flags
     // all 0): framework A's capture (InstanceProcessor::snapshotBlockConfigA) runs them with the
     // last set-up's plan and order 0 before it lays its own fixed values on top, so both records
     // tell the same state the same way. Writes setupFactorSelect and the block factors

@@ -8,6 +8,7 @@
 #include "core/TerminalText.h"
 #include "core/UserPaths.h"
 #include "audio_io/DriftResampler.h"
+#include "dsp/chain/BlockConfig.h"
 #include "dsp/chain/BlockConfigA.h"
 #include "dsp/chain/FftBandpass.h"
 #include "dsp/chain/FftLowpass.h"
@@ -520,6 +521,18 @@ void InstanceProcessor::createFrameworkA()
 bool InstanceProcessor::feedFrameworkA(float inputRate, float rate, bool first, const BlockPlan& plan)
 {
     return feedA_.feed(*this, plan, inputRate, rate, first);
+}
+
+void InstanceProcessor::snapshotBlockConfig(BlockConfig& out, const StftGeometry& geometry, int32_t, int32_t,
+                                            const BlockPlan& plan)
+{
+    BlockDriver::fillBlockConfig(*this, plan, out, geometry.fftOrder);
+    // The record's two composite flags are also framework B's FM ring requests: either one keeps
+    // rings 0 and 1 gathered (the chain's composite call, the FM feed, its histories, meter and
+    // tilt) while the FM output is off. Written at every set-up, so a request clears with its flag.
+    ChainContext& context = chainContextB();
+    context.fmRingRequests[0].store(out.compositeOnFlag, std::memory_order_relaxed);
+    context.fmRingRequests[1].store(out.outputModeFlag, std::memory_order_relaxed);
 }
 
 void InstanceProcessor::snapshotBlockConfigA(BlockConfigA& out, const BlockPlan& plan)

@@ -72,6 +72,7 @@
 #include <string>
 
 class BlockPlan;
+struct BlockConfig;
 struct BlockConfigA;
 class ChainBody;
 class ChainContext;
@@ -486,7 +487,7 @@ public:
     std::atomic<bool> showDeprecatedSettings{false};
     bool configOptionFlag = false;
     // The three per-block factors: the composite gains (first, second, trim) that both per-block
-    // snapshots (BlockDriver::snapshotBlockConfig and snapshotBlockConfigA, through
+    // snapshots (snapshotBlockConfig and snapshotBlockConfigA, through
     // BlockDriver::fillBlockConfig) recompute and copy into the snapshot record. 1.0 each until a
     // snapshot is made.
     float blockFactorA = 1.0f;
@@ -606,6 +607,18 @@ public:
     // keeps them. Framework A's feed only, when it lays the geometry down (the engine's attach
     // thread, before the series' first frame).
     void snapshotBlockConfigA(BlockConfigA& out, const BlockPlan& plan);
+    // Framework B's block configuration of the set-up step (see BlockConfig), made from the
+    // set-up's plan and mode fields, the processor's options and setup B's stage switches;
+    // geometry gives only its order (the stage that needs long blocks). It first applies the
+    // composite hold of the mode fields (setupFactorSelect) and leaves the composite gains on the
+    // processor as well (blockFactorA..C); it writes framework B's two FM ring requests from the
+    // record's two composite flags. The two int32 arguments have no effect. Reads no setting; the
+    // block driver's set-up step calls it right after its prepareBlock. plan is that set-up's
+    // plan: the rate divisor, the parallel processing, the main boost, the high path and the
+    // forced return target are terms of the set-up that the block driver keeps, not the
+    // processor (as for snapshotBlockConfigA).
+    void snapshotBlockConfig(BlockConfig& out, const StftGeometry& geometry, int32_t unusedA, int32_t unusedB,
+                             const BlockPlan& plan);
     // Does nothing.
     void emptyHook() override {}
 
@@ -970,9 +983,9 @@ public:
     // setup B and the I/O hub, and copies the input gains into effectiveInputGains. Returns
     // whether a subcarrier is active (no caller needs it). The processing thread.
     bool updateModeFlags();
-    // Options of the block configuration (BlockDriver::snapshotBlockConfig) that no setting of
-    // this edition offers: they keep their construction values, and the configuration carries
-    // them as they stand. The main boost also reaches the plan's main-boost switch.
+    // Options of the block configuration (snapshotBlockConfig) that no setting of this edition
+    // offers: they keep their construction values, and the configuration carries them as they
+    // stand. The main boost also reaches the plan's main-boost switch.
     bool option01 = false;
     int32_t option03 = 0;
     int32_t option04 = 0;

@@ -181,6 +181,37 @@ TEST(RunnerStart, TheStopClosesTheWindowAndTheNextStartReopensIt)
     }
 }
 
+// The stop takes the window for hidden before the instance shuts down (the engine's detach sees
+// guiShown clear already), and with the GUI frees the tray icon once the instance is down, before
+// the window closes; a console runner has no icon to free.
+TEST(RunnerStart, TheStopHidesTheWindowFirstAndFreesTheTrayIconBeforeTheWindowCloses)
+{
+    const struct {
+        bool withGui;
+        Calls stopCalls;
+    } cases[] = {
+        {true, {"detach", "tray", "close"}},
+        {false, {"detach"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withGui ? "with the GUI" : "console");
+        InstanceProcessor processor;
+        InstanceRunner runner;
+        RecordedWindow window(runner, processor);
+        InstanceRunner::GuiSteps steps = window.steps();
+        const auto shown = [&processor] { return processor.displayCapture().guiShown.load() ? " shown" : ""; };
+        steps.freeTrayIcon = [&] { window.calls.push_back(std::string("tray") + shown()); };
+        steps.closeWindow = [&] { window.calls.push_back(std::string("close") + shown()); };
+        runner.setGuiSteps(std::move(steps));
+        startWith(runner, &processor, c.withGui);
+        processor.displayCapture().guiShown.store(true);
+        window.calls.clear();
+        runner.stop([&] { window.calls.push_back(std::string("detach") + shown()); });
+        EXPECT_EQ(window.calls, c.stopCalls);
+        EXPECT_FALSE(processor.displayCapture().guiShown.load());
+    }
+}
+
 // A screen load that throws ends the start where it is, without a word: the instance is there,
 // but the ticker does not run, the window stays closed and the start never counts as finished.
 TEST(RunnerStart, AThrowingScreenLoadLeavesTheTickerUnstartedAndTheWindowClosed)

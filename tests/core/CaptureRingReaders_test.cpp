@@ -58,7 +58,7 @@ TEST(ScopeReadersUnderAWriter, WindowsHoldWholePublishedBlocksWhileTheWriterRuns
         ring.setFrameRate(48000.0f);
         FakeItemHost host;
         std::unique_ptr<ItemData> data = makeItemData();
-        ScopeItem item(&host, data.get(), 12000, TYPE_WAVE, seconds, &ring, nullptr, nullptr, SettingsKey(),
+        ScopeItem item(&host, data.get(), 12000, TYPE_WAVE, &ring, nullptr, nullptr, 0, seconds, 0, 0, SettingsKey(),
                        LabelPair(), LabelPair());
         int32_t next = 0;
         writeCounted(ring, next, 80);

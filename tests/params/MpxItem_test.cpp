@@ -273,8 +273,8 @@ TEST_F(MpxItemTest, ItsCountOfNewSamplesIsAlwaysMinusOneAndTakesNothing)
     TestCaptureRing ring(std::vector<float>(4096, 0.0f), 48000.0f);
     EXPECT_EQ(MpxItem(&host, data.get(), 3, 1024, 24000, false).takeAdvance(0), -1) << "without a ring";
     MpxItem item(&host, data.get(), 1, 1024, 24000, false, &ring);
-    ScopeItem wave(&host, data.get(), 2, TYPE_WAVE, 0.05f, &ring, nullptr, nullptr, SettingsKey(), LabelPair(),
-                   LabelPair());
+    ScopeItem wave(&host, data.get(), 2, TYPE_WAVE, &ring, nullptr, nullptr, 0, 0.05f, 0, 0, SettingsKey(),
+                   LabelPair(), LabelPair());
     ring.take(0);
     ring.add(0, 1);
     wave.takeAdvance(0);

@@ -21,9 +21,8 @@ protected:
     std::unique_ptr<ScopeItem> make(float value, ScopeItem* followed = nullptr, CaptureRing* capture = nullptr,
                                     CaptureRing* second = nullptr)
     {
-        return std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, value,
-                                           capture != nullptr ? capture : &ring, second, followed, SettingsKey(),
-                                           LabelPair(), LabelPair());
+        return std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, capture != nullptr ? capture : &ring,
+                                           second, followed, 0, value, 0, 0, SettingsKey(), LabelPair(), LabelPair());
     }
 
     static void numberEntries(CaptureRing& r)
@@ -264,8 +263,8 @@ TEST_F(ScopeReaderTest, StartIndexKeepsEarlierEntriesAndLongCopiesStopAfterOneTu
 
 TEST_F(ScopeReaderTest, NothingHappensWithoutARingOrWhileTheRingIsFrozen)
 {
-    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, 0.05f, nullptr, nullptr, nullptr,
-                                            SettingsKey(), LabelPair(), LabelPair());
+    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, nullptr, nullptr, nullptr, 0, 0.05f,
+                                            0, 0, SettingsKey(), LabelPair(), LabelPair());
     int32_t code = 5;
     std::vector<float> values(10, -1.0f);
     item->advanceSlot(0, 0.0f, 10, &code);

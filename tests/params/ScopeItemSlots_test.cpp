@@ -27,8 +27,8 @@ protected:
                                     uint8_t shortWindowAllowed = 1)
     {
         const auto keep = static_cast<uint8_t>(secondBuffers < 0 ? second != nullptr : secondBuffers != 0);
-        return std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, value, ring, second, followed,
-                                           SettingsKey(), LabelPair(), LabelPair(), keep, 0, shortWindowAllowed);
+        return std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, ring, second, followed, keep, value,
+                                           0, shortWindowAllowed, SettingsKey(), LabelPair(), LabelPair());
     }
 
     FakeItemHost host;
@@ -127,8 +127,8 @@ TEST_F(ScopeSlotTest, SecondBitmapsAreKeptAsBuiltAndTheSecondChannelNeedsASecond
 class SecondTraceScope : public ScopeItem {
 public:
     SecondTraceScope(ItemHost* host, ItemData* data, CaptureRing* ring, CaptureRing* second, bool usable)
-        : ScopeItem(host, data, 12000, TYPE_WAVE, 0.05f, ring, second, nullptr, SettingsKey(), LabelPair(),
-                    LabelPair(), 1, 0, 1),
+        : ScopeItem(host, data, 12000, TYPE_WAVE, ring, second, nullptr, 1, 0.05f, 0, 1, SettingsKey(), LabelPair(),
+                    LabelPair()),
           usable_(usable)
     {
     }
@@ -219,8 +219,8 @@ TEST_F(ScopeSlotTest, ShortWindowsAreAtMostATenthOfASecondAndAtMost60Ms)
     EXPECT_FALSE(make(0.05f, &ring, nullptr, refused.get())->isShortWindow());
     // The construction bytes are the item's own: the first keeps second bitmaps, the second fixes
     // the trigger window, the third allows short windows.
-    const ScopeItem built(&host, data.get(), 12000, TYPE_WAVE, 0.05f, nullptr, nullptr, nullptr, SettingsKey(), LabelPair(),
-                          LabelPair(), 0, 1, 0);
+    const ScopeItem built(&host, data.get(), 12000, TYPE_WAVE, nullptr, nullptr, nullptr, 0, 0.05f, 1, 0,
+                          SettingsKey(), LabelPair(), LabelPair());
     EXPECT_FALSE(built.hasSecondBuffer());
     EXPECT_TRUE(built.fixedSpan());
     EXPECT_FALSE(built.shortWindowAllowed());
@@ -388,8 +388,8 @@ TEST_F(ScopeSlotTest, TheCompositeSignalKindKeepsItsWindowLengthWithoutReading)
 {
     CaptureRing ring {200000};
     ring.setRingRate(192000.0f);
-    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_MPX, 0.05f, &ring, nullptr, nullptr,
-                                            SettingsKey(), LabelPair(), LabelPair());
+    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_MPX, &ring, nullptr, nullptr, 0, 0.05f, 0,
+                                            0, SettingsKey(), LabelPair(), LabelPair());
     ring.viewPosition[0].store(20000);
     item->refreshSlot(0, 0.0f);
     EXPECT_EQ(item->plotSource(0).sampleCount, 9600);

@@ -155,8 +155,8 @@ protected:
     std::unique_ptr<ScopeItem> make(CaptureRing* c, float window = 0.05f, ScopeItem* followed = nullptr,
                                     int kind = TYPE_WAVE)
     {
-        return std::make_unique<ScopeItem>(&host, data.get(), 12000, kind, window, c, nullptr, followed, SettingsKey(),
-                                           LabelPair(), LabelPair());
+        return std::make_unique<ScopeItem>(&host, data.get(), 12000, kind, c, nullptr, followed, 0, window, 0, 0,
+                                           SettingsKey(), LabelPair(), LabelPair());
     }
 };
 
@@ -264,8 +264,8 @@ TEST_F(ScopeItemTest, FieldsStandInTheirOrder)
 TEST_F(ScopeItemTest, LastPositionsLieBetweenTheSecondCaptureAndTheFollowedItem)
 {
     CaptureRing second {0};
-    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, 0.05f, &capture, &second, nullptr,
-                                            SettingsKey(), LabelPair(), LabelPair());
+    auto item = std::make_unique<ScopeItem>(&host, data.get(), 12000, TYPE_WAVE, &capture, &second, nullptr, 0, 0.05f,
+                                            0, 0, SettingsKey(), LabelPair(), LabelPair());
     const char* first = fieldAddress<CaptureField>(*item);
     const char* secondCapture = fieldAddress<SecondCaptureField>(*item);
     const char* last = fieldAddress<LastPositionField>(*item);
@@ -546,8 +546,8 @@ TEST_F(ScopeItemTest, TheLayoutFlagsTakeTheSecondByteOfTheNameRecord)
         SCOPED_TRACE(c.count);
         LabelPair name("Window");
         name.count = c.count;
-        ScopeItem item(&host, data.get(), 12000, TYPE_WAVE, 0.05f, &capture, nullptr, nullptr, SettingsKey("key"),
-                       LabelPair("Scope"), name);
+        ScopeItem item(&host, data.get(), 12000, TYPE_WAVE, &capture, nullptr, nullptr, 0, 0.05f, 0, 0,
+                       SettingsKey("key"), LabelPair("Scope"), name);
         EXPECT_EQ(item.layoutFlag(0), c.flag);
         EXPECT_EQ(item.layoutFlag(1), c.flag);
         EXPECT_EQ(item.displayWidth(), 100);

@@ -22,8 +22,8 @@ protected:
     }
     std::unique_ptr<ScopeItem> scope(float window, ScopeItem* followed = nullptr)
     {
-        return std::make_unique<ScopeItem>(&model, data.get(), 2612, TYPE_WAVE, window, nullptr, nullptr, followed,
-                                           SettingsKey(), LabelPair(), LabelPair());
+        return std::make_unique<ScopeItem>(&model, data.get(), 2612, TYPE_WAVE, nullptr, nullptr, followed, 0, window,
+                                           0, 0, SettingsKey(), LabelPair(), LabelPair());
     }
 };
 

@@ -690,6 +690,19 @@ TEST_F(PageRules, OneOutputScopeAtATimeAndTheMeterStep)
     EXPECT_FALSE(item(ID_ENUMACTION_PRESETPELRO).isStored());
 }
 
+// The FM flag changing under the walk, between the two scope rows, still leaves exactly one
+// output scope shown after each pass.
+TEST_F(PageRules, OneOutputScopeWhileTheFmFlagFlips)
+{
+    links.fmScopeFlips = true;
+    for (int run = 0; run < 2; ++run) {
+        refresh();
+        EXPECT_NE(visible(OUTPUT_FM_WAVE), visible(OUTPUT_NORMAL_WAVE)) << run;
+        tree->refreshPageStates();
+        EXPECT_NE(visible(OUTPUT_FM_WAVE), visible(OUTPUT_NORMAL_WAVE)) << run;
+    }
+}
+
 TEST_F(PageRules, ThePresetsPageKeepsTheChainToOneStage)
 {
     refresh();

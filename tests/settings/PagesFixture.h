@@ -57,7 +57,15 @@ public:
     int asioOpenAllChannels = -1;
 
     bool hostWindowAttached() override { return attached; }
-    bool fmWaveActive() override { return fmScope; }
+    // The FM flag as the audio thread may leave it: flipped after every reading when set.
+    bool fmScopeFlips = false;
+    bool fmWaveActive() override
+    {
+        const bool now = fmScope;
+        if (fmScopeFlips)
+            fmScope = !fmScope;
+        return now;
+    }
     bool meterFineSteps() override { return fineMeter; }
     int32_t processingBlockLength() override { return blockLength; }
     float outputBufferSeconds() override { return bufferSeconds; }

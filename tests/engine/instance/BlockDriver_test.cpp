@@ -587,11 +587,11 @@ TEST(BlockDriver, SetUpPlansTheBlockAndPublishesTheChainSettings)
     p.settings.bypass = true;
     p.commitSettings();
     BlockConfig config;
-    driver.snapshotBlockConfig(p, config, p.planGeometry(), 0, 1);
+    p.snapshotBlockConfig(config, p.planGeometry(), 0, 1, driver.plan());
     EXPECT_FALSE(config.bypass) << "the block in progress keeps its settings";
     EXPECT_FALSE(snapshotChainSettings(p, config).processingOff);
     p.takeBlockSettings();
-    driver.snapshotBlockConfig(p, config, p.planGeometry(), 0, 1);
+    p.snapshotBlockConfig(config, p.planGeometry(), 0, 1, driver.plan());
     ASSERT_TRUE(config.bypass);
     const ChainContext::ChainSettings bypassed = snapshotChainSettings(p, config);
     EXPECT_TRUE(bypassed.processingOff);
@@ -1761,7 +1761,7 @@ TEST(BlockDriver, TheSetUpsFlagsAndLatencyReachTheProcessorAndTheHighPathFlagFol
         EXPECT_EQ(p.highPathFlag, highPath);
         EXPECT_FLOAT_EQ(p.reducedRateRatio, plan.reducedRateRatio);
         BlockConfig config;
-        driver.snapshotBlockConfig(p, config, p.planGeometry(), 0, 0);
+        p.snapshotBlockConfig(config, p.planGeometry(), 0, 0, driver.plan());
         EXPECT_EQ(config.highPathFlag, highPath);
     }
 }

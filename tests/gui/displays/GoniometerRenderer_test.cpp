@@ -406,8 +406,8 @@ TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)
 {
     CaptureRing ring {1000};
     ring.setRingRate(48000.0f);
-    ScopeItem scope(&host, data.get(), 12001, TYPE_GONIO, 0.2f, &ring, nullptr, nullptr, SettingsKey(), LabelPair(),
-                    LabelPair());
+    ScopeItem scope(&host, data.get(), 12001, TYPE_GONIO, &ring, nullptr, nullptr, 0, 0.2f, 0, 0, SettingsKey(),
+                    LabelPair(), LabelPair());
     GoniometerRenderer plot(&theme, nullptr, &scope, dynamic_cast<PairFeed*>(&scope), &pool);
     plot.resize(Size {200, 100});
     EXPECT_EQ(scope.bufferCapacity(0), 101 * 205);

@@ -44,8 +44,8 @@ protected:
     RegionSet regions;
     ColourTheme theme;
     GuiContext context {&regions, &theme, nullptr};
-    ScopeItem scope {&host, data.get(), 2612, TYPE_WAVE, 0.5f, nullptr, nullptr, nullptr, SettingsKey(""), LabelPair(""),
-                     LabelPair("")};
+    ScopeItem scope {&host, data.get(), 2612, TYPE_WAVE, nullptr, nullptr, nullptr, 0, 0.5f, 0, 0, SettingsKey(""),
+                     LabelPair(""), LabelPair("")};
 
     void TearDown() override { ScrollState::process().reset(); }
 };

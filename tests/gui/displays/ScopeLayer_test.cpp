@@ -24,8 +24,8 @@ protected:
     FakeItemHost host;
     std::unique_ptr<ItemData> data = makeItemData();
     // No capture: the layer draws the samples the draw context's floats hold.
-    ScopeItem item {&host, data.get(), 12000, TYPE_WAVE, 0.5f, nullptr, nullptr, nullptr, SettingsKey(), LabelPair(),
-                    LabelPair()};
+    ScopeItem item {&host, data.get(), 12000, TYPE_WAVE, nullptr, nullptr, nullptr, 0, 0.5f, 0, 0, SettingsKey(),
+                    LabelPair(), LabelPair()};
     ColourTheme theme;
     PlotBufferPool pool;
     ImageSurface surface;
@@ -127,8 +127,8 @@ TEST_F(ScopeLayerTest, AWindowTheRingCannotHoldYetKeepsItsLengthAndIsNotRead)
 {
     CaptureRing ring {1000};
     ring.setRingRate(48000.0f);
-    ScopeItem scope {&host, data.get(), 12000, TYPE_WAVE, 0.5f, &ring, nullptr, nullptr, SettingsKey(), LabelPair(),
-                     LabelPair()};
+    ScopeItem scope {&host, data.get(), 12000, TYPE_WAVE, &ring, nullptr, nullptr, 0, 0.5f, 0, 0, SettingsKey(),
+                     LabelPair(), LabelPair()};
     ScopeLayer layer(&theme, &scope, &pool);
     layer.resize(Size {40, 30});
     layer.drawAt(surface, Point {0, 0}, 0);
