@@ -21,7 +21,7 @@ bool RfDisplay::onRightPress(HostWindow* window)
 {
     if (!tryCapturePointer(window))
         return false;
-    if (auto* rf = dynamic_cast<RfItem*>(binding_.item()))
+    if (RfItem* rf = binding_.typedItem())
         rf->clickHook();
     return true;
 }

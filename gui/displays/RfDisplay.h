@@ -3,7 +3,9 @@
 #include "gui/displays/DisplayWidget.h"
 #include "gui/displays/RfRenderer.h"
 #include "gui/toolkit/Delegate.h"
-#include "gui/toolkit/KindItemBinding.h"
+#include "gui/toolkit/TypedItemBinding.h"
+
+class RfItem;
 
 // The RF spectrum-mask display (TYPE_RF): a display widget in the wide meter region that holds
 // its renderer; a right press runs the item's click hook (which does nothing in this edition)
@@ -22,5 +24,5 @@ public:
 private:
     MemberDelegate<RfDisplay> rightPressHandler_;
     RfRenderer renderer_;
-    KindItemBinding binding_;
+    TypedItemBinding<RfItem> binding_;
 };

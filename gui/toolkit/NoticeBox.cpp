@@ -123,7 +123,7 @@ NoticeBox::~NoticeBox()
 
 NoticeItem* NoticeBox::item() const
 {
-    return dynamic_cast<NoticeItem*>(binding_.item());
+    return binding_.typedItem();
 }
 
 std::vector<ItemButton*> NoticeBox::answerButtons() const

@@ -4,7 +4,7 @@
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/IconWidget.h"
-#include "gui/toolkit/KindItemBinding.h"
+#include "gui/toolkit/TypedItemBinding.h"
 #include "gui/toolkit/ItemButton.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "gui/toolkit/TextLabel.h"
@@ -126,5 +126,5 @@ private:
     BoxContainer headerRow_;
     TextLabel messageLabel_;
     MessageScroll messageScroll_;
-    KindItemBinding binding_;
+    TypedItemBinding<NoticeItem> binding_;
 };

@@ -12,10 +12,12 @@
 #include "gui/toolkit/NoticePanel.h"
 #include "gui/toolkit/QuestionIndicator.h"
 #include "gui/toolkit/ScreenReader.h"
+#include "gui/toolkit/TypedItemBinding.h"
 #include "gui/toolkit/WarningIndicator.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/WidgetOptions.h"
+#include "params/ItemKinds.h"
 #include "params/QuestionItem.h"
 #include "params/WarningItem.h"
 #include "params/WidgetKind.h"
@@ -429,6 +431,22 @@ TEST_F(NoticeBoxTest, EachBoxAnswersForItsOwnKinds)
     ASSERT_NE(question, nullptr);
     QuestionIndicator box(context(), question, nullptr);
     EXPECT_EQ(box.binding().item(), question);
+}
+
+// A notice box's binding answers the notice behind its item under the same kind test as the item:
+// a question's binding gives the question, and bound to a warning it gives neither.
+TEST_F(NoticeBoxTest, TheBindingAnswersTheNoticeUnderItsKindTest)
+{
+    QuestionItem* question = findItem<QuestionItem>([](QuestionItem&) { return true; });
+    WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(warning, nullptr);
+    PanelWidget owner;
+    TypedItemBinding<NoticeItem> asked(&isQuestionItem, question, &owner);
+    EXPECT_EQ(asked.typedItem(), static_cast<NoticeItem*>(question));
+    TypedItemBinding<NoticeItem> other(&isQuestionItem, warning, &owner);
+    EXPECT_EQ(other.item(), nullptr);
+    EXPECT_EQ(other.typedItem(), nullptr);
 }
 
 // Each part of a box joins its own look and region: the box, the header, the title, the cross,
