@@ -1,5 +1,7 @@
 #include "gui/displays/MpxRenderer.h"
 
+#include <new>
+
 #include "gui/displays/PersistenceDecayTable.h"
 #include "gui/host/DrawingTables.h"
 #include "gui/host/ImageSurface.h"
@@ -285,8 +287,14 @@ int32_t MpxRenderer::render()
     }
     const int32_t points = mpxItem()->samplePosition(count);
     samples_->sampleCount = points;
-    if (points >= 1)
-        renderPass();
+    if (points >= 1) {
+        try {
+            renderPass();
+        } catch (const std::bad_alloc&) {
+            // The span array could not grow for this width: the pass is lost and the canvas
+            // keeps its last picture; the planes were emptied, so the next pass draws afresh.
+        }
+    }
     return 0;
 }
 
@@ -313,8 +321,8 @@ void MpxRenderer::renderPass()
     if (!item.isShortWindow())
         clearPlanes(w, h, glow, band);
     const auto columnCount = static_cast<int32_t>(static_cast<float>(points) * xScale + 0.5f);
-    // A span array that cannot grow ends the pass with the allocator's exception: the drawing
-    // stage reports it, and the canvas keeps its last picture.
+    // A span array that cannot grow ends the pass with the allocator's exception, which render
+    // catches: the canvas keeps its last picture.
     context->reserveSpans(0, columnCount, false);
     RowSpan* spans = context->spansA();
     const float* spectrum = context->floatsA();

@@ -22,8 +22,8 @@ struct PlotSource;
 //    at ninths of the height.
 // The two planes are the item's (rows of width + 5 bytes, height + 1 rows), sized with the
 // canvas; the span array is the draw context's first (ImageSurface::reserveSpans), which grows
-// only for a wider display than any before. A pass whose span array cannot grow ends with the
-// allocator's exception (the drawing stage reports it) and the picture stays. GUI thread only.
+// only for a wider display than any before. A pass whose span array cannot grow is dropped
+// (the renderer catches the allocator's exception) and the picture stays. GUI thread only.
 class MpxRenderer : public PlotRenderer {
 public:
     // The rows that the points of a quarter-column window reach (fractional; may lie outside the

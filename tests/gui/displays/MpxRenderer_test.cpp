@@ -518,8 +518,9 @@ TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAFailedGrowthLeavesThePass)
     EXPECT_TRUE(frame(item, plot));
     EXPECT_EQ(surface.spanCapacity(), 4 * 24 + 8);
 
-    // Twice as wide: the window's span arrays must grow, and cannot. The allocator's exception
-    // leaves the pass for the drawing stage to report, and the canvas keeps its picture.
+    // Twice as wide: the window's span arrays must grow, and cannot. The pass is dropped (the
+    // allocator's exception does not leave the renderer, which would end the program), and the
+    // canvas keeps its picture.
     plot.resize(Size {48, 16});
     written += kFrameAdvance;
     sync();
@@ -527,7 +528,7 @@ TEST_F(MpxRenderTest, TheSpansAreTheWindowsAndAFailedGrowthLeavesThePass)
     ASSERT_TRUE(plot.invalidate());
     testing::internal::CaptureStderr();
     fail_aligned_allocation_after(0);
-    EXPECT_THROW(plot.drawAt(surface, Point {0, 0}, 0), std::bad_alloc);
+    EXPECT_NO_THROW(plot.drawAt(surface, Point {0, 0}, 0));
     fail_aligned_allocation_after(-1);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(surface.spanCapacity(), 4 * 24 + 8);
