@@ -76,12 +76,6 @@ void IoHub::init(int32_t number, const AsioDriverCatalog& asioDrivers)
         deviceClass[k] = 0;
         ioState[k].store(0, std::memory_order_relaxed);
         ioFormat[k].store(1, std::memory_order_relaxed);
-        belowLatched[k].store(false, std::memory_order_relaxed);
-        aboveLatched[k].store(false, std::memory_order_relaxed);
-        outOfRangeSeconds[k].store(0.0f, std::memory_order_relaxed);
-        restartProgress[k].store(0.0f, std::memory_order_relaxed);
-        restartedAfterOverflow[k].store(false, std::memory_order_relaxed);
-        restartedAfterUnderflow[k].store(false, std::memory_order_relaxed);
         active[k].store(false, std::memory_order_relaxed);
         appliedConnectionParameter[k] = 0;
         appliedBlockSizeOverrule[k] = 0;
@@ -127,10 +121,9 @@ void IoHub::resetConnections()
         streamFlagA[k] = streamFlagB[k] = false;
         streamExtraFlag[k] = 0;
         deviceId[k] = kResetDeviceId;
-        autoRestart[k].store(false, std::memory_order_relaxed);
-        restartBelow[k].store(kRestartBelow, std::memory_order_relaxed);
-        restartAbove[k].store(kRestartAbove, std::memory_order_relaxed);
     }
+    // The watchdog of every kind: off, its thresholds, and its state cleared.
+    OutputHubState::resetConnections();
     for (int h = 0; h < kHostApis; ++h) {
         latencyOverrideOn[h] = false;
         latencyOverride[h] = kLatencyOverride[h];

@@ -626,8 +626,39 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     EXPECT_EQ(hub.delayWritePosition, 0);
     EXPECT_TRUE(hub.deviceRefreshRequest.load()) << "the engine pushes every connection again";
     EXPECT_TRUE(hub.active[2].load()) << "the reset leaves what the engine keeps";
-    EXPECT_EQ(hub.restartProgress[4].load(), 0.5f);
+    EXPECT_EQ(hub.restartProgress[4].load(), 0.0f) << "the watchdog's state is cleared";
     EXPECT_EQ(hub.appliedBlockSize[2], 256);
+}
+
+// The connection reset starts every kind's watchdog over: off, thresholds 0.0 and 2.0, no time out
+// of range, nothing latched, no restart reported, no progress.
+TEST(IoHubDefaults, TheResetClearsTheWatchdogOfEveryKind)
+{
+    IoHub hub(0);
+    for (int k = 0; k < IoHub::kKinds; ++k) {
+        hub.autoRestart[k] = true;
+        hub.restartBelow[k] = 0.4f;
+        hub.restartAbove[k] = 1.6f;
+        hub.outOfRangeSeconds[k] = 3.5f;
+        hub.belowLatched[k] = true;
+        hub.aboveLatched[k] = true;
+        hub.restartedAfterUnderflow[k] = true;
+        hub.restartedAfterOverflow[k] = true;
+        hub.restartProgress[k] = 0.75f;
+    }
+    hub.resetConnections();
+    for (int k = 0; k < IoHub::kKinds; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(hub.autoRestart[k].load());
+        EXPECT_EQ(hub.restartBelow[k].load(), 0.0f);
+        EXPECT_EQ(hub.restartAbove[k].load(), 2.0f);
+        EXPECT_EQ(hub.outOfRangeSeconds[k].load(), 0.0f);
+        EXPECT_FALSE(hub.belowLatched[k].load());
+        EXPECT_FALSE(hub.aboveLatched[k].load());
+        EXPECT_FALSE(hub.restartedAfterUnderflow[k].load());
+        EXPECT_FALSE(hub.restartedAfterOverflow[k].load());
+        EXPECT_EQ(hub.restartProgress[k].load(), 0.0f);
+    }
 }
 
 // The ASIO driver in use starts at the list's first driver when the list holds one, else at none
