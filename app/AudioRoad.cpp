@@ -536,14 +536,21 @@ bool AudioRoad::jackServerListed() const
 
 // --- RunnerAttach ------------------------------------------------------------------------------
 
-bool AudioRoad::startRunner(bool withGui, InstanceStartInfo* start)
+void AudioRoad::takeEngineRecord(InstanceStartInfo* start)
 {
-    // The engine's record of the instance, as the I/O hub reaches it, is this road: the attach
-    // puts it into the start record and sets the record's channel word, before the runner starts.
+    // The engine's record of the instance, as the I/O hub reaches it, is this road and not the
+    // engine's EngineInstance: the hub calls through it (the engine mutex, the delivery to the
+    // record's targets, the inputs' status texts and fills), which the road does on the engine
+    // and its record (engine_.engineInstance()); the record itself is the engine's data and
+    // offers none of these.
     if (start != nullptr) {
         start->engineInstanceRecord = this;
         start->channel = 0;
     }
+}
+
+bool AudioRoad::startRunner(bool withGui, InstanceStartInfo* start)
+{
     // The runner's start creates the instance (when it has none) and binds its processor; the
     // attach relies on it: without one the attach fails.
     runner_.start(withGui, start);

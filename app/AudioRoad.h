@@ -137,6 +137,7 @@ public:
     SoundCardEngine& engine() { return engine_; }
 
     // --- RunnerAttach ---
+    void takeEngineRecord(InstanceStartInfo* start) override;
     bool startRunner(bool withGui, InstanceStartInfo* start) override;
     int sampleRate() const override;
     int chainSlotsB() const override;
