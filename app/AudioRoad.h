@@ -279,7 +279,4 @@ private:
     std::atomic<InstanceProcessor*> processor_{nullptr};
     bool engineReady_ = false;
     std::unique_ptr<EngineOutputSlots> outputSlots_;
-    // The outputs' configuration the engine last took (the watchdogs start over when it changes).
-    IoConfig appliedOutputs_[6];
-    bool outputsApplied_ = false;
 };

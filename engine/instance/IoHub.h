@@ -91,6 +91,21 @@ public:
     // refresh requested, so that the engine's next comparison pass pushes every connection.
     void resetConnectionDefaults();
 
+    // The engine's application of connection `kind` (settings side, between deliveries): compares
+    // its wanted values (open: wanted and allowed; device id; sample rate; ASIO channels, the
+    // alternative pair while alternativeChannelSet is set; block-size overrule and size; latency;
+    // connection parameter; the two stream parameters; the stream chain) and the buffer it is
+    // given (bufferSeconds) with the applied copies, and when any of them differs writes the
+    // applied copies (appliedBufferSize among them). True when they differed: the connection is
+    // reconfigured. A kind outside 0..5 is false.
+    bool applyConnection(int kind, float bufferSeconds);
+    // The same for the ASIO driver and block size: true when either differed from its applied
+    // copy, which it then takes.
+    bool applyAsioDriver();
+    // The devices were let go (the engine's detach): what they were last given is unknown, so the
+    // next application finds every connection changed.
+    void forgetAppliedConnections();
+
     // The engine the hub delivers to (null: blocks are ramped and then dropped).
     // Set and cleared by the control side while the collect thread delivers. Clearing it waits
     // (at most 2 s, never on an audio thread) until a delivery already on its way to the old
