@@ -22,12 +22,14 @@ class SoundCardInstanceRecord;
 //
 // Three sides meet here. The settings commit writes what each connection should be (the wanted
 // values: device and its class, ASIO channels, block size, the normal output's gain, buffer size,
-// latency overrides, auto-restart limits, the ASIO driver). The sound-card engine of this edition takes
-// the devices to open from the settings side's own copy of the same choices (the audio road
-// hands them over) and reads here the switches, buffer sizes and watchdog values that the output
-// stage shares; the applied copies keep their reset values (unknown) and the device refresh
-// request stays set. The processing hands processed blocks to deliverBlock and asks bufferFill
-// for the fill of a device's buffer. The hub also embeds the normal output's drift resampler and
+// latency overrides, auto-restart limits, the ASIO driver). The sound-card engine of this edition
+// opens the devices from the settings side's copy of the same choices (the audio road hands them
+// over) and reads here the switches, buffer sizes and watchdog values that the output stage
+// shares; with each application the road, for the engine, fills in each connection's rate and
+// latency, compares the wanted values with the applied copies and writes those back
+// (applyConnection, applyAsioDriver), and a connection whose values differed starts its watchdog
+// over. The processing hands processed blocks to deliverBlock and asks bufferFill for the fill of
+// a device's buffer. The hub also embeds the normal output's drift resampler and
 // the FM output's delay line.
 //
 // The output switches, the buffer-fill watchdogs' settings and state, the FM decimation and the
