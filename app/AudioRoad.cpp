@@ -55,15 +55,6 @@ int32_t engineDevice(int32_t value)
     return value < -1 ? -1 : value;
 }
 
-// Whether the engine reopens an output for the change from one configuration to the next.
-bool outputChanged(const IoConfig& a, const IoConfig& b)
-{
-    return a.enabled != b.enabled || a.device != b.device || a.deviceLabel != b.deviceLabel
-           || a.leftChannel != b.leftChannel || a.rightChannel != b.rightChannel || a.sampleRate != b.sampleRate
-           || a.latencyMode != b.latencyMode || a.framesPerBuffer != b.framesPerBuffer
-           || a.latencyFactor != b.latencyFactor || a.bufferSeconds != b.bufferSeconds;
-}
-
 // The block-size overrule of an I/O's settings as its stream opens: "No" (0) leaves the buffer to
 // the host with the device's usual latency, "Via Suggested" (1) asks for the block size as the
 // latency, "Via BlockSize" (2) for it as the buffer length; the stream's latency modes are
@@ -160,7 +151,8 @@ void AudioRoad::stop()
     processor->setSampleStep(nullptr);
     processor_.store(nullptr, std::memory_order_release);
     outputSlots_.reset();
-    outputsApplied_ = false;
+    // The devices were let go: the next start applies every connection anew.
+    processor->ioHub().forgetAppliedConnections();
 }
 
 void AudioRoad::requestQuit()
@@ -382,22 +374,23 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
         hub.active[kind].store(config.enabled && chosen, std::memory_order_relaxed);
         hub.ioState[kind].store(configuredType(hub, kind, config), std::memory_order_relaxed);
     }
-    for (int kind : {kKindFmOutput, kKindLowLatencyOutput, kKindNormalOutput, kKindStreamingOutput}) {
+    for (int kind = 0; kind < IoHub::kKinds; ++kind) {
         const IoConfig& config = settings.io[kind];
-        // The watchdog's time and the restart causes are cleared when the output's configuration
-        // changed, not on every apply: the settings are applied on every change of any setting,
-        // and clearing them then would take the restart's cause off the status text before anyone
-        // read it.
-        if (outputsApplied_ && !outputChanged(appliedOutputs_[kind], config))
-            continue;
-        appliedOutputs_[kind] = config;
-        // The fill watchdog's restart time follows the buffer the device was given, not the
-        // setting: a setting of 0, which the device gets as 0.2 s (an empty buffer plays nothing),
-        // restarts after 10.2 s, and one above 12.5 s after 22.5 s.
-        hub.appliedBufferSize[kind].store(std::max(config.bufferSeconds, 0.0f), std::memory_order_relaxed);
-        hub.clearAfterReconfiguration(kind);
+        // The values the engine fills in per connection: the rate it opens at (the JACK server's
+        // while it sets one) and the latency of its host API (its override, else 1.0).
+        hub.sampleRate[kind] = config.sampleRate;
+        hub.currentLatency[kind] = config.latencyFactor;
+        // The hub's wanted values against its applied copies decide whether the connection was
+        // reconfigured: only then are the watchdog's time and the restart causes cleared, not on
+        // every apply (the settings are applied on every change of any setting, and clearing them
+        // then would take the restart's cause off the status text before anyone read it). The
+        // fill watchdog's restart time follows the buffer the device was given, not the setting:
+        // a setting of 0, which the device gets as 0.2 s (an empty buffer plays nothing), restarts
+        // after 10.2 s, and one above 12.5 s after 22.5 s.
+        if (hub.applyConnection(kind, std::max(config.bufferSeconds, 0.0f)))
+            hub.clearAfterReconfiguration(kind);
     }
-    outputsApplied_ = true;
+    hub.applyAsioDriver();
 }
 
 std::string AudioRoad::ioStatusText(int kind) const
@@ -536,14 +529,21 @@ bool AudioRoad::jackServerListed() const
 
 // --- RunnerAttach ------------------------------------------------------------------------------
 
-bool AudioRoad::startRunner(bool withGui, InstanceStartInfo* start)
+void AudioRoad::takeEngineRecord(InstanceStartInfo* start)
 {
-    // The engine's record of the instance, as the I/O hub reaches it, is this road: the attach
-    // puts it into the start record and sets the record's channel word, before the runner starts.
+    // The engine's record of the instance, as the I/O hub reaches it, is this road and not the
+    // engine's EngineInstance: the hub calls through it (the engine mutex, the delivery to the
+    // record's targets, the inputs' status texts and fills), which the road does on the engine
+    // and its record (engine_.engineInstance()); the record itself is the engine's data and
+    // offers none of these.
     if (start != nullptr) {
         start->engineInstanceRecord = this;
         start->channel = 0;
     }
+}
+
+bool AudioRoad::startRunner(bool withGui, InstanceStartInfo* start)
+{
     // The runner's start creates the instance (when it has none) and binds its processor; the
     // attach relies on it: without one the attach fails.
     runner_.start(withGui, start);

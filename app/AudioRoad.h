@@ -137,6 +137,7 @@ public:
     SoundCardEngine& engine() { return engine_; }
 
     // --- RunnerAttach ---
+    void takeEngineRecord(InstanceStartInfo* start) override;
     bool startRunner(bool withGui, InstanceStartInfo* start) override;
     int sampleRate() const override;
     int chainSlotsB() const override;
@@ -278,7 +279,4 @@ private:
     std::atomic<InstanceProcessor*> processor_{nullptr};
     bool engineReady_ = false;
     std::unique_ptr<EngineOutputSlots> outputSlots_;
-    // The outputs' configuration the engine last took (the watchdogs start over when it changes).
-    IoConfig appliedOutputs_[6];
-    bool outputsApplied_ = false;
 };

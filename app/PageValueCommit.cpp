@@ -56,18 +56,21 @@ void commitDisplay(const DisplayValues& d, DisplayCapture& capture)
 }
 
 // The I/O page's choices go into the hub as what each connection should be: the devices of the
-// input, input 2 and HD output with their classes, their ASIO channel pairs, the block-size
-// overrules and sizes of the input and the HD output, the latency overrides of the four host
-// APIs and the ASIO driver. (The HD output's volume and watchdog values go in with the
-// processor's commit.)
+// FM output, the low latency output, the input, input 2 and the HD output with their classes,
+// their ASIO channel pairs, the block-size overrules and sizes of the input and the HD output,
+// the latency overrides of the four host APIs and the ASIO driver. (The HD output's volume and
+// watchdog values go in with the processor's commit.)
 void commitIo(const IoHubValues& io, IoHub& hub)
 {
     constexpr int kInput = 2;
     constexpr int kInput2 = 3;
     constexpr int kNormal = 4;
-    const int32_t devices[3] = {io.input1Device, io.input2Device, io.normalOutputDevice};
-    const int positions[3] = {kInput, kInput2, kNormal};
-    for (int i = 0; i < 3; ++i) {
+    constexpr int kFm = 0;
+    constexpr int kLowLatency = 1;
+    const int32_t devices[5] = {io.fmOutputDevice, io.lowLatencyOutputDevice, io.input1Device, io.input2Device,
+                                io.normalOutputDevice};
+    const int positions[5] = {kFm, kLowLatency, kInput, kInput2, kNormal};
+    for (int i = 0; i < 5; ++i) {
         const int k = positions[i];
         hub.deviceId[k] = devices[i];
         hub.deviceClass[k] = deviceKindOfCode(devices[i]);

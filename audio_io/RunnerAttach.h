@@ -10,6 +10,12 @@ class RunnerAttach {
 public:
     virtual ~RunnerAttach() = default;
 
+    // Takes the engine's record of the instance: stores the runner's reference to it (as the I/O
+    // hub reaches it) into the start record, when there is one, and clears the start record's
+    // channel word. The engine's attach calls it once it has the record and before it counts the
+    // runner as attached, ahead of startRunner.
+    virtual void takeEngineRecord(InstanceStartInfo* start) = 0;
+
     // Starts the runner with the with-GUI flag and the instance's start record, which the attach
     // hands on as the caller gave it (null: none); false when there is no processor afterwards.
     // The side that knows the engine's record of the instance writes it into the start record.

@@ -248,6 +248,9 @@ bool SoundCardEngine::attachRunner(EngineRunner* runner, bool withGui, InstanceS
     EngineInstance* record = ensureInstance();
     if (record == nullptr)
         return false;
+    // The runner and the start record take the engine's record before the runner counts as
+    // attached.
+    runner->takeEngineRecord(start);
     attachedRunners_.fetch_add(1, std::memory_order_acq_rel);
     if (!record->attachRunner(runner, withGui, start)) {
         attachedRunners_.fetch_sub(1, std::memory_order_acq_rel);

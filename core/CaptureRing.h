@@ -161,7 +161,12 @@ public:
     std::atomic<int32_t> publishedPosition{0};
 
 protected:
-    // Samples per second of the signal handed to the block (CaptureBlock::frameRate).
+    // Samples per second of the signal handed to the block (CaptureBlock::frameRate). The ring's
+    // own description of the record goes from publishedPosition straight to its rate and names no
+    // frame rate; the delay bank's description of the same record (its history buffers, whose
+    // rates the block preparation sets) has the frame rate here, just before the ring's rate.
+    // The field exists for that description, so it keeps that place; every other field stands
+    // where both descriptions put it.
     std::atomic<float> frameRate_{0.0f};
     // The ring's rate (ringRate).
     std::atomic<float> ringRate_{0.0f};
@@ -210,6 +215,9 @@ public:
     std::atomic<int32_t> requestedLength{0};
     // A larger storage is installed and pendingLength is not yet in effect.
     std::atomic<bool> pendingResize{false};
+    // The sample count the ring was built for (its signal's rate times its factor), between the
+    // growth fields and the tables where the ring's record keeps it.
+    const int32_t sampleCount;
 
 protected:
     // The x4 interpolation's tables (CaptureBlock::taper, fadeIn, fadeOut).
@@ -234,10 +242,6 @@ private:
     // lock and would take every release for one of a mutex never taken).
     CSimpleMutex mutex_;
 
-public:
-    // The program's own addition after the record: the sample count the ring was built for (its
-    // signal's rate times its factor).
-    const int32_t sampleCount;
 
 protected:
     // Makes the first storage of capacity entries, each kFillValue, and applies its length: the

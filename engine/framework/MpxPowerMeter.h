@@ -93,6 +93,15 @@ private:
 
 // The switches that decide whether, and on which feed, the output stage runs the meter. The
 // block preparation writes them from the processor's mode flags and output settings.
+//
+// They are framework B's and not the instance processor's, although the instance's construction
+// describes the rate-basis latch and its request, the first output's route and the third-output
+// selection pair among the processor's and setup B's members: the meter's own description puts
+// them with the output stage that runs the meter. That stage reads them on the collect thread
+// and keeps the latch itself (it moves only while the meter is off), and framework B runs its
+// stage on them also without an instance (its own tests and benchmarks); the processor keeps its
+// copies (mpxMeterOn, mpxMeterAltRate, mpxMeterAltRateLatch, streamMeterBlocked) and the block
+// set-up hands them over every block.
 struct MpxMeterGates {
     // The meter runs; while it is off every FM sub-block clears it and copies altRate into
     // altRateLatch, which chooses the meter's rate (so the choice changes only while it is off).

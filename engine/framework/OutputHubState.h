@@ -70,7 +70,8 @@ struct OutputHubState {
     // volume, which the block preparation copies here before every block.
     std::atomic<float> tiltDisplayScale{1.0f};
 
-    // The connection reset: every watchdog off, thresholds 0.0 and 2.0.
+    // The connection reset: every watchdog off, thresholds 0.0 and 2.0, and its state cleared (no
+    // time out of range, no latched flag, no restart flag, no progress).
     void resetConnections();
     // The output's stream started again (a device reopened, the watchdog's own restart among
     // them): its latched flags, time and progress cleared. The restart flags stay: they say why

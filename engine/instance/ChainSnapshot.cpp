@@ -134,7 +134,7 @@ ChainContext::ChainSettings chainSettingsFrom(const InstanceProcessor& p, const 
     s.biyfPosition = setupB.biyf.place;
     // The input-copy requests are the on switches of setup B's band-split processing blocks, as
     // the mode flags take them every block: the first, second, fourth and fifth nine-band blocks
-    // ask alone (A, B, D, E), and the lead A term (C) asks only while the fourth block is off, as
+    // ask alone (A, B, D, E; the second block's is its mode flag's copy), and the lead A term (C) asks only while the fourth block is off, as
     // its mode flag holds (so C and D never ask together). These are the five requests that
     // framework A's capture copies. The sixth is named by its role alone (an instance flag with
     // two further switches): no setup B record or instance setting is it, so it stays off.
@@ -143,7 +143,7 @@ ChainContext::ChainSettings chainSettingsFrom(const InstanceProcessor& p, const 
     constexpr bool sixthRequestFlag = false;
     const ChainCopySwitches copySwitches{
         .a = setupB.nineBandA.enabled,
-        .b = setupB.nineBandB.enabled,
+        .b = p.modeFields.nineBandBOn,
         .c = setupB.leadSwitchA,
         .d = setupB.nineBandD.enabled,
         .e = setupB.nineBandE.enabled,

@@ -995,10 +995,12 @@ void fillStageInputs(const InstanceProcessor& processor, const InstanceProcessin
     in.stageSwitch[6] = b.nineBandA.enabled;
     in.stageSwitch[10] = b.nineBandD.enabled;
     in.stageSwitch[12] = b.nineBandE.enabled;
+    // The second block's on switch is copied like the others', into a flag of its own: no stage
+    // term takes it, the chain settings snapshot reads it as the second request of the input
+    // copy.
+    in.nineBandBSwitch = b.nineBandB.enabled;
     // The linked stage is the first parameter record's, taken with the ratio control; the second
-    // nine-band block has no part in it. Its on switch feeds no mode flag (every mode-flag rule
-    // names the switch it reads, and none is the second block's): the block snapshot takes it
-    // straight from setup B as the second request of the input copy.
+    // nine-band block has no part in it.
     in.stageSwitch[21] = b.paramRecordA.enabled;
     // The leading header byte of the fourth late sourced block's table, as it stands.
     const NineBandBand* lateTable = b.sourcedBlockD.kindRecord;

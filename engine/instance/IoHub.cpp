@@ -11,6 +11,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -76,12 +77,6 @@ void IoHub::init(int32_t number, const AsioDriverCatalog& asioDrivers)
         deviceClass[k] = 0;
         ioState[k].store(0, std::memory_order_relaxed);
         ioFormat[k].store(1, std::memory_order_relaxed);
-        belowLatched[k].store(false, std::memory_order_relaxed);
-        aboveLatched[k].store(false, std::memory_order_relaxed);
-        outOfRangeSeconds[k].store(0.0f, std::memory_order_relaxed);
-        restartProgress[k].store(0.0f, std::memory_order_relaxed);
-        restartedAfterOverflow[k].store(false, std::memory_order_relaxed);
-        restartedAfterUnderflow[k].store(false, std::memory_order_relaxed);
         active[k].store(false, std::memory_order_relaxed);
         appliedConnectionParameter[k] = 0;
         appliedBlockSizeOverrule[k] = 0;
@@ -127,10 +122,9 @@ void IoHub::resetConnections()
         streamFlagA[k] = streamFlagB[k] = false;
         streamExtraFlag[k] = 0;
         deviceId[k] = kResetDeviceId;
-        autoRestart[k].store(false, std::memory_order_relaxed);
-        restartBelow[k].store(kRestartBelow, std::memory_order_relaxed);
-        restartAbove[k].store(kRestartAbove, std::memory_order_relaxed);
     }
+    // The watchdog of every kind: off, its thresholds, and its state cleared.
+    OutputHubState::resetConnections();
     for (int h = 0; h < kHostApis; ++h) {
         latencyOverrideOn[h] = false;
         latencyOverride[h] = kLatencyOverride[h];
@@ -160,6 +154,64 @@ void IoHub::updateLowLatencyAllowed()
     connectionAllowed[kLowLatencyOutput].store(
         deviceId[kInput] != kExcludedInputDevice && lowLatencyAllowed.load(std::memory_order_relaxed),
         std::memory_order_relaxed);
+}
+
+bool IoHub::applyConnection(int kind, float bufferSeconds)
+{
+    if (kind < 0 || kind >= kKinds)
+        return false;
+    const int k = kind;
+    const bool open = connectionEnabled[k].load(std::memory_order_relaxed)
+                      && connectionAllowed[k].load(std::memory_order_relaxed);
+    const bool alternative = alternativeChannelSet.load(std::memory_order_relaxed);
+    const int32_t* channels = alternative ? alternativeAsioChannels[k] : asioChannels[k];
+    const int32_t stream[2] = {streamParam1[k], streamParam2[k]};
+    const bool same = appliedOpen[k] == open && appliedDeviceId[k] == deviceId[k]
+                      && appliedSampleRate[k] == sampleRate[k] && appliedAsioChannels[k][0] == channels[0]
+                      && appliedAsioChannels[k][1] == channels[1]
+                      && appliedBlockSizeOverrule[k] == blockSizeOverrule[k] && appliedBlockSize[k] == blockSize[k]
+                      && appliedLatency[k] == currentLatency[k]
+                      && appliedConnectionParameter[k] == connectionParameter[k]
+                      && appliedStreamParams[k][0] == stream[0] && appliedStreamParams[k][1] == stream[1]
+                      && std::strcmp(appliedStreamChain[k], streamChain[k]) == 0
+                      && appliedBufferSize[k].load(std::memory_order_relaxed) == bufferSeconds;
+    if (same)
+        return false;
+    appliedOpen[k] = open;
+    appliedDeviceId[k] = deviceId[k];
+    appliedSampleRate[k] = sampleRate[k];
+    appliedAsioChannels[k][0] = channels[0];
+    appliedAsioChannels[k][1] = channels[1];
+    appliedBlockSizeOverrule[k] = blockSizeOverrule[k];
+    appliedBlockSize[k] = blockSize[k];
+    appliedLatency[k] = currentLatency[k];
+    appliedConnectionParameter[k] = connectionParameter[k];
+    appliedStreamParams[k][0] = stream[0];
+    appliedStreamParams[k][1] = stream[1];
+    std::memcpy(appliedStreamChain[k], streamChain[k], sizeof appliedStreamChain[k]);
+    appliedBufferSize[k].store(bufferSeconds, std::memory_order_relaxed);
+    return true;
+}
+
+bool IoHub::applyAsioDriver()
+{
+    const int32_t blockSizeNow = asioBlockSize.load(std::memory_order_relaxed);
+    if (appliedAsioDevice == asioDevice && appliedAsioBlockSize == blockSizeNow)
+        return false;
+    appliedAsioDevice = asioDevice;
+    appliedAsioBlockSize = blockSizeNow;
+    return true;
+}
+
+void IoHub::forgetAppliedConnections()
+{
+    for (int k = 0; k < kKinds; ++k) {
+        appliedDeviceId[k] = -1;
+        appliedSampleRate[k] = -1;
+        appliedOpen[k] = false;
+    }
+    appliedAsioDevice = -1;
+    appliedAsioBlockSize = -1;
 }
 
 void IoHub::resetConnectionDefaults()

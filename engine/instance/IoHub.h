@@ -22,12 +22,14 @@ class SoundCardInstanceRecord;
 //
 // Three sides meet here. The settings commit writes what each connection should be (the wanted
 // values: device and its class, ASIO channels, block size, the normal output's gain, buffer size,
-// latency overrides, auto-restart limits, the ASIO driver). The sound-card engine of this edition takes
-// the devices to open from the settings side's own copy of the same choices (the audio road
-// hands them over) and reads here the switches, buffer sizes and watchdog values that the output
-// stage shares; the applied copies keep their reset values (unknown) and the device refresh
-// request stays set. The processing hands processed blocks to deliverBlock and asks bufferFill
-// for the fill of a device's buffer. The hub also embeds the normal output's drift resampler and
+// latency overrides, auto-restart limits, the ASIO driver). The sound-card engine of this edition
+// opens the devices from the settings side's copy of the same choices (the audio road hands them
+// over) and reads here the switches, buffer sizes and watchdog values that the output stage
+// shares; with each application the road, for the engine, fills in each connection's rate and
+// latency, compares the wanted values with the applied copies and writes those back
+// (applyConnection, applyAsioDriver), and a connection whose values differed starts its watchdog
+// over. The processing hands processed blocks to deliverBlock and asks bufferFill for the fill of
+// a device's buffer. The hub also embeds the normal output's drift resampler and
 // the FM output's delay line.
 //
 // The output switches, the buffer-fill watchdogs' settings and state, the FM decimation and the
@@ -90,6 +92,21 @@ public:
     // and open flags; the streaming output's parameters; every applied copy unknown and a device
     // refresh requested, so that the engine's next comparison pass pushes every connection.
     void resetConnectionDefaults();
+
+    // The engine's application of connection `kind` (settings side, between deliveries): compares
+    // its wanted values (open: wanted and allowed; device id; sample rate; ASIO channels, the
+    // alternative pair while alternativeChannelSet is set; block-size overrule and size; latency;
+    // connection parameter; the two stream parameters; the stream chain) and the buffer it is
+    // given (bufferSeconds) with the applied copies, and when any of them differs writes the
+    // applied copies (appliedBufferSize among them). True when they differed: the connection is
+    // reconfigured. A kind outside 0..5 is false.
+    bool applyConnection(int kind, float bufferSeconds);
+    // The same for the ASIO driver and block size: true when either differed from its applied
+    // copy, which it then takes.
+    bool applyAsioDriver();
+    // The devices were let go (the engine's detach): what they were last given is unknown, so the
+    // next application finds every connection changed.
+    void forgetAppliedConnections();
 
     // The engine the hub delivers to (null: blocks are ramped and then dropped).
     // Set and cleared by the control side while the collect thread delivers. Clearing it waits

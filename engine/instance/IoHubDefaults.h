@@ -43,9 +43,6 @@ inline constexpr int32_t kResetDeviceId = -2;
 inline constexpr int32_t kSampleRate = 44100;
 // Latency overrides in the order MME, DirectSound, WASAPI, Kernel Streaming.
 inline constexpr float kLatencyOverride[4] = {0.5f, 0.5f, 0.3f, 0.5f};
-// The automatic restart's fill thresholds (2.0 and anything from 1.9995 on: no upper test).
-inline constexpr float kRestartBelow = 0.0f;
-inline constexpr float kRestartAbove = 2.0f;
 // The output delay line of the FM output's channel delay, in samples.
 inline constexpr int32_t kDelayLineSamples = 384000;
 // The stream-output chain of the FM and normal outputs.

@@ -44,6 +44,7 @@ bool ModeFlags::update(const Inputs& in)
     stage10 = sw[10];
     stage11 = sw[11] && !sw[10];
     stage12 = sw[12];
+    nineBandBOn = in.nineBandBSwitch;
     stage13 = in.pathGateA && sw[13] && (!stage11 || stage04 || sw[14]);
     stageHoldAny = compositeStageActive || (outputModeFlag && in.composite2StageEnabled);
     stage15 = in.pathGateB && sw[15];

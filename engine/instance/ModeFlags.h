@@ -80,6 +80,8 @@ public:
         // Setup B's stage switches 1..21 (index = number; 8 counts either of its two bytes) and
         // stage states and values.
         bool stageSwitch[22] = {};
+        // The second nine-band block's on switch (no stage term takes it).
+        bool nineBandBSwitch = false;
         StageState stageState07;
         StageState stageState09;
         StageState stageState16;
@@ -126,6 +128,10 @@ public:
     bool stage10 = false;
     bool stage11 = false;
     bool stage12 = false;
+    // The second nine-band block is on: its switch as it stands, taken with the other three
+    // blocks' (stage06, stage10, stage12) every block; the chain settings snapshot asks for the
+    // chain's input copy by it.
+    bool nineBandBOn = false;
     bool stage13 = false;
     bool stageHoldAny = false;
     bool stage15 = false;

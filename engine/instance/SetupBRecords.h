@@ -513,6 +513,9 @@ struct EightBandRecord {
     float bandParamB[8] = {};
     float bandParamC[8] = {};
     float bandParamD[8] = {};
+    // Members construction leaves unset stand between the band ratios and the two switches;
+    // nothing reads or writes them, and their count is not given, so one word stands for them.
+    int32_t unsetBandWord = 0;
     bool switchA = false;
     bool switchB = false;
     float values[4] = {};  // valueA .. valueD

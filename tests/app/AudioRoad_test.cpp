@@ -872,6 +872,47 @@ TEST_F(AudioRoadOverCard, TheSettingsPassWaitsForTheHubsHoldAndRewritesTheLowLat
     engine.shutdown();
 }
 
+// The settings pass applies the hub's wanted values: the hub's applied copies then hold what was
+// applied (device, rate, block size, latency, buffer, ASIO driver), and only a connection whose
+// wanted values differ from them loses its restart cause; the stop forgets them, so the next
+// start applies every connection anew.
+TEST_F(AudioRoadOverCard, TheSettingsPassWritesTheHubsAppliedCopies)
+{
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(startRoad(road, runner, processor));
+    IoHub& hub = processor.ioHub();
+    PageLiveValues live;
+    live.processor.sampleRate = 48000;
+    live.processor.normalOutputEnabled = true;
+    live.processor.normalOutputBuffer = 0.3f;
+    hub.deviceId[4] = 1;
+    hub.blockSize[4] = 512;
+    hub.asioDevice = 0;
+    road.applySettings(live);
+    EXPECT_EQ(hub.appliedDeviceId[4], 1);
+    EXPECT_EQ(hub.appliedSampleRate[4], 48000);
+    EXPECT_EQ(hub.appliedBlockSize[4], 512);
+    EXPECT_EQ(hub.appliedLatency[4], hub.currentLatency[4]);
+    EXPECT_FLOAT_EQ(hub.appliedBufferSize[4].load(), 0.3f);
+    EXPECT_EQ(hub.appliedAsioDevice, 0);
+    EXPECT_EQ(hub.appliedAsioBlockSize, hub.asioBlockSize.load());
+
+    hub.restartedAfterOverflow[4] = true;
+    hub.restartedAfterOverflow[2] = true;
+    road.applySettings(live);
+    EXPECT_TRUE(hub.restartedAfterOverflow[4].load()) << "nothing differs";
+    hub.blockSize[4] = 256;
+    road.applySettings(live);
+    EXPECT_EQ(hub.appliedBlockSize[4], 256);
+    EXPECT_FALSE(hub.restartedAfterOverflow[4].load()) << "its block size differed";
+    EXPECT_TRUE(hub.restartedAfterOverflow[2].load()) << "the input's values did not";
+    road.stop();
+    EXPECT_EQ(hub.appliedDeviceId[4], -1);
+    EXPECT_EQ(hub.appliedSampleRate[4], -1);
+    engine.shutdown();
+}
+
 // A flush of the runner's ring (a changed input device): the dropped frames leave framework B's
 // frame balance, never below 0, and so do the frames gathered toward the next block (those of the
 // previous flush coming back); the block phase follows the dropped and the gathered frames.

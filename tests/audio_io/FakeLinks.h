@@ -7,6 +7,7 @@
 #include "audio_io/RunnerAttach.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -203,6 +204,19 @@ public:
     int inFlightB = 0;
     int blocks = 0;
     std::vector<bool> feeds;
+
+    // The engine's attach hands the record over before it counts the runner: the count the
+    // engine showed then, and the start record's fields at the start.
+    int recordTaken = 0;
+    InstanceStartInfo* takenStart = nullptr;
+    std::function<void()> onTakeRecord;
+    void takeEngineRecord(InstanceStartInfo* start) override
+    {
+        ++recordTaken;
+        takenStart = start;
+        if (onTakeRecord)
+            onTakeRecord();
+    }
 
     bool startRunner(bool withGui, InstanceStartInfo* start) override
     {

@@ -12,6 +12,7 @@
 #include "audio_io/OutputRing.h"
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
+#include "engine/instance/InstanceStartInfo.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/PerfCounter.h"
 #include "platform/ThreadPlacement.h"
@@ -554,6 +555,38 @@ TEST_F(EngineFixture, ADeviceThatWentAwayIsFoundAgainAfterPortAudioReReadsItsDev
     EXPECT_TRUE(device->errorText.empty());
 }
 
+// The attach hands the runner the engine's record, and with it the start record, once it has the
+// record and before it counts the runner; the runner's start comes after. An attach that cannot
+// have the record hands over nothing.
+TEST(SoundCardEngineAttach, TheRunnerTakesTheRecordBeforeItIsCounted)
+{
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio(registry);
+    SoundCardEngine engine(api, asio);
+    engine.createHandles();
+    FakeRunner runner;
+    FakeAttach& attach = runner;
+    attach.slotsB = 0;
+    InstanceStartInfo start;
+    int countedAtTake = -1;
+    int startedAtTake = -1;
+    bool recordAtTake = false;
+    attach.onTakeRecord = [&] {
+        countedAtTake = engine.attachedRunners();
+        startedAtTake = attach.started;
+        recordAtTake = engine.engineInstance() != nullptr;
+    };
+    ASSERT_TRUE(engine.attachRunner(&runner, false, &start));
+    EXPECT_EQ(attach.recordTaken, 1);
+    EXPECT_EQ(attach.takenStart, &start);
+    EXPECT_TRUE(recordAtTake) << "the record exists when it is handed over";
+    EXPECT_EQ(countedAtTake, 0) << "not yet counted";
+    EXPECT_EQ(startedAtTake, 0) << "not yet started";
+    EXPECT_EQ(engine.attachedRunners(), 1);
+    EXPECT_EQ(attach.started, 1);
+}
+
 TEST(SoundCardEngineAttach, AnAttachThatCannotHaveTheRecordDoesNotGoOn)
 {
     FakePortAudio api;
@@ -572,6 +605,7 @@ TEST(SoundCardEngineAttach, AnAttachThatCannotHaveTheRecordDoesNotGoOn)
     });
     holder.join();
     EXPECT_EQ(attach.started, 0);
+    EXPECT_EQ(attach.recordTaken, 0);
     EXPECT_EQ(engine.attachedRunners(), 0);
     EXPECT_EQ(engine.engineInstance(), nullptr); // the record was not touched
 }

@@ -416,7 +416,8 @@ TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)
 // The block's record follows the frame block's header in the record's order: the frames, the
 // ring's length, storage and positions, the rates, the trigger state, delay and oversampling,
 // the input frame's fill and index, the context pair, the in-range run and the wrap record, the
-// view travel and start, the growth fields, the tables, and the access marks last.
+// view travel and start, the growth fields, the sample count, the tables, and the access marks
+// last.
 TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
 {
     struct Exposed : CaptureBlock {
@@ -435,7 +436,8 @@ TEST(CaptureBlock, TheRingFieldsFollowTheHeaderInTheirOrder)
                     at(&contextWork_),       at(&samplesSinceOverload), at(&wrapCount),
                     at(&lastWritePosition),  at(&viewTravel),         at(&readOrigin),
                     at(&retiredStorage),     at(&slotClaim),          at(&pendingLength),
-                    at(&requestedLength),    at(&pendingResize),      at(&taper_),
+                    at(&requestedLength),    at(&pendingResize),      at(&sampleCount),
+                    at(&taper_),
                     at(&fadeIn_),            at(&fadeOut_),           at(&busy),
                     at(&frozen)};
         }
@@ -513,16 +515,16 @@ TEST(CaptureBlock, EveryBlockComputesItsOwnTaperAndFades)
     }
 }
 
-// The program's own additions follow the record: the ring's sample count after its access
-// marks, then the block's exclusive-writer mark and display events.
+// The block's own fields follow the ring's record: the exclusive-writer mark and the display
+// events after the access marks.
 TEST(CaptureBlock, TheBlocksFieldsFollowTheRingsInTheirOrder)
 {
     const CaptureBlock block(FftContext{}, 4096, 1, false);
     const auto at = [&block](const void* field) {
         return reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(&block);
     };
-    const std::ptrdiff_t order[] = {at(&block.frozen), at(&block.sampleCount), at(&block.writerInside),
-                                    at(&block.signalDisplays), at(&block.displayEvents)};
+    const std::ptrdiff_t order[] = {at(&block.frozen), at(&block.writerInside), at(&block.signalDisplays),
+                                    at(&block.displayEvents)};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
 }

@@ -672,6 +672,46 @@ TEST(BlockDriver, ANineBandBlockSwitchedOnAsksForTheInputCopy)
     p.setSampleStep(nullptr);
 }
 
+// Every block the mode fields copy the on switches of the first, second, fourth and fifth
+// nine-band blocks into processor flags; the second block's flag is what the chain's second
+// input-copy request follows.
+TEST(BlockDriver, TheModeFieldsCopyTheNineBandBlocksSwitches)
+{
+    InstanceProcessor p;
+    p.commitSettings();
+    BlockDriver driver;
+    p.setSampleStep(&driver);
+    InstanceProcessingSetupB& b = p.setupB();
+    const ModeFlags& m = p.modeFields;
+    ChainContext::ChainSettings s;
+    const struct {
+        const char* what;
+        bool* block;
+        const bool* flag;
+    } cases[] = {
+        {"first", &b.nineBandA.enabled, &m.stage06},
+        {"second", &b.nineBandB.enabled, &m.nineBandBOn},
+        {"fourth", &b.nineBandD.enabled, &m.stage10},
+        {"fifth", &b.nineBandE.enabled, &m.stage12},
+    };
+    for (const auto& c : cases) {
+        for (const bool on : {true, false}) {
+            *c.block = on;
+            driver.prepareBlock(p, 48000.0f);
+            EXPECT_EQ(*c.flag, on) << c.what;
+        }
+    }
+    for (const bool on : {true, false}) {
+        b.nineBandB.enabled = on;
+        p.blockSetupPending.store(true);
+        runFrames(driver, p, 2, 2, 1.0f);
+        ASSERT_TRUE(p.chainContextB().readSettings(s));
+        EXPECT_EQ(m.nineBandBOn, on);
+        EXPECT_EQ(s.inputCopyRequest[1], on) << "the second request";
+    }
+    p.setSampleStep(nullptr);
+}
+
 // The block snapshot hands its two composite flags to framework B as the FM ring requests, so
 // the collect step gathers rings 0 and 1 for either section while the FM output is off, and a
 // section switched off withdraws its request at the next set-up.

@@ -104,6 +104,8 @@ TEST(ChainSnapshot, TheInputCopyRequestsAreTheNineBandBlocksSwitches)
         b.nineBandC.enabled = c.third;
         b.nineBandF.enabled = c.sixth;
         b.nineBandG.enabled = c.seventh;
+        // As every block set-up: the mode flags first (the second block's request is its flag).
+        p.updateModeFlags();
         const ChainContext::ChainSettings s = snapshotChainSettings(p, BlockConfig{});
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(s.inputCopyRequest[i], c.requests[i]) << "case " << k << " request " << i;

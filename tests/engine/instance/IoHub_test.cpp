@@ -626,8 +626,104 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     EXPECT_EQ(hub.delayWritePosition, 0);
     EXPECT_TRUE(hub.deviceRefreshRequest.load()) << "the engine pushes every connection again";
     EXPECT_TRUE(hub.active[2].load()) << "the reset leaves what the engine keeps";
-    EXPECT_EQ(hub.restartProgress[4].load(), 0.5f);
+    EXPECT_EQ(hub.restartProgress[4].load(), 0.0f) << "the watchdog's state is cleared";
     EXPECT_EQ(hub.appliedBlockSize[2], 256);
+}
+
+// The connection reset starts every kind's watchdog over: off, thresholds 0.0 and 2.0, no time out
+// of range, nothing latched, no restart reported, no progress.
+TEST(IoHubDefaults, TheResetClearsTheWatchdogOfEveryKind)
+{
+    IoHub hub(0);
+    for (int k = 0; k < IoHub::kKinds; ++k) {
+        hub.autoRestart[k] = true;
+        hub.restartBelow[k] = 0.4f;
+        hub.restartAbove[k] = 1.6f;
+        hub.outOfRangeSeconds[k] = 3.5f;
+        hub.belowLatched[k] = true;
+        hub.aboveLatched[k] = true;
+        hub.restartedAfterUnderflow[k] = true;
+        hub.restartedAfterOverflow[k] = true;
+        hub.restartProgress[k] = 0.75f;
+    }
+    hub.resetConnections();
+    for (int k = 0; k < IoHub::kKinds; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(hub.autoRestart[k].load());
+        EXPECT_EQ(hub.restartBelow[k].load(), 0.0f);
+        EXPECT_EQ(hub.restartAbove[k].load(), 2.0f);
+        EXPECT_EQ(hub.outOfRangeSeconds[k].load(), 0.0f);
+        EXPECT_FALSE(hub.belowLatched[k].load());
+        EXPECT_FALSE(hub.aboveLatched[k].load());
+        EXPECT_FALSE(hub.restartedAfterUnderflow[k].load());
+        EXPECT_FALSE(hub.restartedAfterOverflow[k].load());
+        EXPECT_EQ(hub.restartProgress[k].load(), 0.0f);
+    }
+}
+
+// A connection's application takes its wanted values into the applied copies when any of them
+// differs, and reports that; the same values again report nothing. The ASIO driver and block size
+// likewise.
+TEST(IoHubDefaults, AnApplicationTakesTheWantedValuesThatDiffer)
+{
+    IoHub hub(0);
+    hub.connectionEnabled[4] = true;
+    ASSERT_TRUE(hub.applyConnection(4, 1.0f)) << "nothing applied yet";
+    EXPECT_FALSE(hub.applyConnection(4, 1.0f));
+    EXPECT_TRUE(hub.appliedOpen[4]);
+    EXPECT_EQ(hub.appliedSampleRate[4], hub.sampleRate[4]);
+    EXPECT_EQ(hub.appliedDeviceId[4], hub.deviceId[4]);
+    const struct {
+        const char* what;
+        std::function<void(IoHub&)> change;
+        std::function<bool(const IoHub&)> applied;
+    } cases[] = {
+        {"device", [](IoHub& h) { h.deviceId[4] = 7; }, [](const IoHub& h) { return h.appliedDeviceId[4] == 7; }},
+        {"rate", [](IoHub& h) { h.sampleRate[4] = 96000; },
+         [](const IoHub& h) { return h.appliedSampleRate[4] == 96000; }},
+        {"channels", [](IoHub& h) { h.asioChannels[4][1] = 5; },
+         [](const IoHub& h) { return h.appliedAsioChannels[4][1] == 5; }},
+        {"alternative channels",
+         [](IoHub& h) {
+             h.alternativeAsioChannels[4][0] = 9;
+             h.alternativeChannelSet = true;
+         },
+         [](const IoHub& h) { return h.appliedAsioChannels[4][0] == 9; }},
+        {"overrule", [](IoHub& h) { h.blockSizeOverrule[4] = 2; },
+         [](const IoHub& h) { return h.appliedBlockSizeOverrule[4] == 2; }},
+        {"block size", [](IoHub& h) { h.blockSize[4] = 256; },
+         [](const IoHub& h) { return h.appliedBlockSize[4] == 256; }},
+        {"latency", [](IoHub& h) { h.currentLatency[4] = 0.3f; },
+         [](const IoHub& h) { return h.appliedLatency[4] == 0.3f; }},
+        {"parameter", [](IoHub& h) { h.connectionParameter[4] = 3; },
+         [](const IoHub& h) { return h.appliedConnectionParameter[4] == 3; }},
+        {"stream parameter", [](IoHub& h) { h.streamParam2[4] = 4; },
+         [](const IoHub& h) { return h.appliedStreamParams[4][1] == 4; }},
+        {"chain", [](IoHub& h) { std::snprintf(h.streamChain[4], sizeof h.streamChain[4], "%s", "#std"); },
+         [](const IoHub& h) { return std::string(h.appliedStreamChain[4]) == "#std"; }},
+        {"switched off", [](IoHub& h) { h.connectionEnabled[4] = false; },
+         [](const IoHub& h) { return !h.appliedOpen[4]; }},
+    };
+    for (const auto& c : cases) {
+        c.change(hub);
+        EXPECT_TRUE(hub.applyConnection(4, 1.0f)) << c.what;
+        EXPECT_TRUE(c.applied(hub)) << c.what;
+        EXPECT_FALSE(hub.applyConnection(4, 1.0f)) << c.what << ", again";
+    }
+    EXPECT_TRUE(hub.applyConnection(4, 0.5f)) << "the buffer";
+    EXPECT_EQ(hub.appliedBufferSize[4].load(), 0.5f);
+    EXPECT_FALSE(hub.applyConnection(6, 1.0f)) << "no such connection";
+
+    hub.asioDevice = 1;
+    EXPECT_TRUE(hub.applyAsioDriver());
+    EXPECT_EQ(hub.appliedAsioDevice, 1);
+    EXPECT_FALSE(hub.applyAsioDriver());
+    hub.asioBlockSize = 128;
+    EXPECT_TRUE(hub.applyAsioDriver());
+    EXPECT_EQ(hub.appliedAsioBlockSize, 128);
+    hub.forgetAppliedConnections();
+    EXPECT_TRUE(hub.applyConnection(4, 0.5f)) << "forgotten";
+    EXPECT_TRUE(hub.applyAsioDriver()) << "forgotten";
 }
 
 // The ASIO driver in use starts at the list's first driver when the list holds one, else at none

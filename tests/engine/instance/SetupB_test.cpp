@@ -298,9 +298,10 @@ TEST(SetupB, BandRecordsTakeTheirDerivedValues)
         EXPECT_EQ(rig.s.bandRecordA.edgeFrequencies[i], edges[i]);
 }
 
-// Each band section keeps one word nobody writes between its last scalar and its crossovers, and
-// each drive record one between its base and its gains; the defaults routine leaves those words
-// as construction made them.
+// Each band section keeps one word nobody writes between its last scalar and its crossovers, each
+// eight-band section one more between its band ratios and its two switches, and each drive record
+// one between its base and its gains; the defaults routine leaves those words as construction
+// made them.
 TEST(SetupB, TheBandSectionsKeepTheirUnwrittenWords)
 {
     auto setup = InstanceProcessingSetupB::create();
@@ -313,6 +314,7 @@ TEST(SetupB, TheBandSectionsKeepTheirUnwrittenWords)
     } rows[] = {
         {"eleven-band section", at(&s.leadValueJ), at(&s.octaveFrequency[0])},
         {"eight-band section", at(&s.bandRecordA.valueJ), at(&s.bandRecordA.edgeFrequencies[0])},
+        {"eight-band ratios", at(&s.bandRecordA.bandParamD[7]), at(&s.bandRecordA.switchA)},
         {"drive record", at(&s.bandScaleA.master), at(&s.bandScaleA.factors[0])},
     };
     for (const auto& r : rows)
@@ -322,14 +324,18 @@ TEST(SetupB, TheBandSectionsKeepTheirUnwrittenWords)
 
     const int32_t marker = 0x5A5A5A5A;
     s.leadSpareWord = marker;
-    for (EightBandRecord* r : {&s.bandRecordA, &s.bandRecordB, &s.bandRecordC})
+    for (EightBandRecord* r : {&s.bandRecordA, &s.bandRecordB, &s.bandRecordC}) {
         r->spareWord = marker;
+        r->unsetBandWord = marker;
+    }
     for (BandScaleSet* b : {&s.bandScaleA, &s.bandScaleB, &s.bandScaleC})
         b->spareWord = marker;
     s.applyDefaults();
     EXPECT_EQ(s.leadSpareWord, marker);
-    for (const EightBandRecord* r : {&s.bandRecordA, &s.bandRecordB, &s.bandRecordC})
+    for (const EightBandRecord* r : {&s.bandRecordA, &s.bandRecordB, &s.bandRecordC}) {
         EXPECT_EQ(r->spareWord, marker);
+        EXPECT_EQ(r->unsetBandWord, marker);
+    }
     for (const BandScaleSet* b : {&s.bandScaleA, &s.bandScaleB, &s.bandScaleC})
         EXPECT_EQ(b->spareWord, marker);
     EXPECT_EQ(InstanceProcessingSetupB::create()->bandScaleC.spareWord, 0) << "construction makes them zero";
