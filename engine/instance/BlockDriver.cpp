@@ -788,7 +788,9 @@ void BlockDriver::fillStateHead(InstanceProcessor& processor, int32_t decimation
     }
     state.inputs.ioHubRef = &processor.ioHub();
     state.inputs.timingStats = &processor.frameTiming();
-    // The meters measure the capture table's buffers, as the last block set-up filled it.
+    // The exchange writes the capture table before it reads it (the bank's members never change,
+    // so every write stores the same thirteen buffers), and the meters measure those buffers.
+    processor.delayBank().fillCaptureTable(state.captureBuffers);
     for (int i = 0; i < ProcessingState::kRingRefs; ++i)
         state.inputs.ringRefs[i] = state.captureBuffers.captureBuffers[i].load(std::memory_order_acquire);
 }

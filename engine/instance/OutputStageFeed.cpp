@@ -24,11 +24,9 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     // the geometry step; the stage takes the bank as it is.
     framework.delayBank.store(&bank, std::memory_order_release);
     // Without its state the instance has no capture table: the output stage then publishes no
-    // display state.
-    if (ProcessingState* state = processor.processingState()) {
-        bank.fillCaptureTable(state->captureBuffers);
+    // display state. The table itself is written by the per-block exchange, which reads it.
+    if (ProcessingState* state = processor.processingState())
         framework.processingState.store(state, std::memory_order_release);
-    }
 
     // The FM output on the ASIO driver at a raised processing rate takes its blocks thinned to
     // its own rate (the stage's FM delivery shifts by the difference of the rate exponents).
