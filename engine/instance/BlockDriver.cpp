@@ -129,7 +129,8 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.stage15 = processor.modeFields.stage15;
     in.stageDelay = processor.setupB().stageDelay;
     // The high-latency stage adds its delay (twice, in the plan) while it runs and counts, from
-    // the planned order 12 on, unless bypassed.
+    // the planned order 12 on, unless bypassed: the per-block latency rule counts the stage's
+    // delay only for a block that is not bypassed, as it does the delay stage's below.
     const auto& highLatency = processor.setupB().highLatencyStage;
     if (!settings.bypass && highLatency.enabled && highLatency.delayCounted)
         in.longBlockDelay = processor.chainContextB().auxStageLatency.load(std::memory_order_relaxed);
