@@ -129,7 +129,8 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.stage15 = processor.modeFields.stage15;
     in.stageDelay = processor.setupB().stageDelay;
     // The high-latency stage adds its delay (twice, in the plan) while it runs and counts, from
-    // the planned order 12 on, unless bypassed.
+    // the planned order 12 on, unless bypassed: the per-block latency rule counts the stage's
+    // delay only for a block that is not bypassed, as it does the delay stage's below.
     const auto& highLatency = processor.setupB().highLatencyStage;
     if (!settings.bypass && highLatency.enabled && highLatency.delayCounted)
         in.longBlockDelay = processor.chainContextB().auxStageLatency.load(std::memory_order_relaxed);
@@ -788,7 +789,9 @@ void BlockDriver::fillStateHead(InstanceProcessor& processor, int32_t decimation
     }
     state.inputs.ioHubRef = &processor.ioHub();
     state.inputs.timingStats = &processor.frameTiming();
-    // The meters measure the capture table's buffers, as the last block set-up filled it.
+    // The exchange writes the capture table before it reads it (the bank's members never change,
+    // so every write stores the same thirteen buffers), and the meters measure those buffers.
+    processor.delayBank().fillCaptureTable(state.captureBuffers);
     for (int i = 0; i < ProcessingState::kRingRefs; ++i)
         state.inputs.ringRefs[i] = state.captureBuffers.captureBuffers[i].load(std::memory_order_acquire);
 }

@@ -1110,16 +1110,18 @@ public:
     // No setting of this edition offers it, so nothing sets it and the configuration carries the
     // switch as off.
     bool highsStageGate = false;
-    // Meter switches of the output stage (the one-minute MPX power meter). The block set-up
-    // (BlockDriver::prepareBlock) would derive mpxMeterOn from the block's mode flags and setup
-    // B's output settings, and the mode step (InstanceProcessor::updateModeFlags) mpxMeterAltRate and
-    // streamMeterBlocked from those output settings, but no rule for either derivation is
-    // settled: the output stage's meter step fixes only what each switch does, and what setup
-    // B's settings behind them stand for is left open. So nothing writes the three and they keep
-    // their construction values: the meter stays off (every FM sub-block clears it and latches
-    // the main output rate) and its readout, which the presets page hides, reads 0. The nearest
-    // derived flag, ModeFlags::bs412Active, would not help: it needs fmModesEnabled, which
-    // nothing sets.
+    // Meter switches of the output stage (the one-minute MPX power meter). Their writers are
+    // known: the block set-up (BlockDriver::prepareBlock) derives mpxMeterOn from the block's mode
+    // flags and setup B's output settings, and the mode step (InstanceProcessor::updateModeFlags)
+    // derives mpxMeterAltRate and streamMeterBlocked from those output settings. But which mode
+    // flag and which of setup B's fields stand behind each switch, and how they combine, is known
+    // to no step: the meter step fixes only what each switch does, the set-up's and the mode
+    // step's own rules (latency, rates, mode fields) name no meter switch, and no field of setup B
+    // is named as one of its output settings. Any derivation written here would be a guess, so
+    // nothing writes the three and they keep their construction values: the meter stays off
+    // (every FM sub-block clears it and latches the main output rate) and its readout, which the
+    // presets page hides, reads 0. The nearest derived flag, ModeFlags::bs412Active, would not
+    // do either: it needs fmModesEnabled, which nothing sets.
     // The latch is the output stage's (written back by the output-stage feed every block).
     bool mpxMeterOn = false;
     bool mpxMeterAltRate = false;
@@ -1130,6 +1132,10 @@ public:
     // so nothing sets the switch and the stage stays off; the block set-up hands it on all the
     // same.
     bool outputTiltOn = false;
+    // The gain of the tilt stage's two display buffers, which the block set-up copies into the I/O
+    // hub's display scale before every block: 1.0, the displays showing the FM feed as the stage
+    // filters it. No setting of this edition changes it.
+    float tiltDisplayGain = 1.0f;
     // The second input's tilt switch, beside its filter (tilt filter 1). Like the FM output's it
     // has no settings item (the I/O page's tilt settings are the main input's), so it stays off:
     // the construction's set-up clears it and nothing sets it.

@@ -24,20 +24,17 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     // the geometry step; the stage takes the bank as it is.
     framework.delayBank.store(&bank, std::memory_order_release);
     // Without its state the instance has no capture table: the output stage then publishes no
-    // display state.
-    if (ProcessingState* state = processor.processingState()) {
-        bank.fillCaptureTable(state->captureBuffers);
+    // display state. The table itself is written by the per-block exchange, which reads it.
+    if (ProcessingState* state = processor.processingState())
         framework.processingState.store(state, std::memory_order_release);
-    }
 
     // The FM output on the ASIO driver at a raised processing rate takes its blocks thinned to
     // its own rate (the stage's FM delivery shifts by the difference of the rate exponents).
     IoHub& hub = processor.ioHub();
     hub.fmDecimation.store(plan.fmOutputRaised, std::memory_order_relaxed);
-    // The tilt displays show the FM output at the level its card plays it: scaled by the FM
-    // output's delivery gain (0.707 after a connection reset), refreshed every block.
-    hub.tiltDisplayScale.store(hub.deliveryGain[IoHub::kFmOutput].load(std::memory_order_relaxed),
-                               std::memory_order_relaxed);
+    // The tilt displays' scale is the processor's own display gain, refreshed every block; the FM
+    // output's delivery gain belongs to the device side and does not scale the displays.
+    hub.tiltDisplayScale.store(processor.tiltDisplayGain, std::memory_order_relaxed);
 
     framework.tiltFilter.store(processor.tiltFilter(2), std::memory_order_release);
     framework.tiltEnabled.store(processor.outputTiltOn, std::memory_order_relaxed);

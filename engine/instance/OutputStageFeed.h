@@ -4,7 +4,7 @@ class BlockPlan;
 class InstanceProcessor;
 
 // What the instance hands framework B's output stage before every block: the display capture's
-// delay bank with its five rates and the exchange table, the output tilt filter and its switch,
+// delay bank with its five rates and the processing state, the output tilt filter and its switch,
 // the meter switches (setup B's pre-emphasis choosing the measured feed) and the meter's rate, and the I/O hub's FM decimation switch. Framework B's fields stay valid between blocks, so a
 // block that starts before the first set-up simply runs without history rings or tilt stage.
 //

@@ -67,7 +67,7 @@ public:
         // A count of the header that nothing in this edition reads (start 0).
         int32_t spareCount;
         // The sample rings the monitor measures, numbered 1..13 at index 0..12: the buffers of
-        // captureBuffers as the block set-up took them (1, 2 the input before the input tilt
+        // captureBuffers as the per-block exchange wrote them (1, 2 the input before the input tilt
         // filter, 3, 4 after it, 7, 8 the main output, 9, 10 the normal output, 13 the FM output,
         // whose peak picks the output meters' range). Null (the start): level 0.
         CaptureRing* ringRefs[kRingRefs];

@@ -1525,6 +1525,22 @@ TEST(BlockDriver, EachRecordingFillsTheStateHeadFirst)
     p.setSampleStep(nullptr);
 }
 
+// The exchange writes the capture table itself before the meters take their rings from it, so
+// it needs no earlier block set-up to have filled it.
+TEST(BlockDriver, TheExchangeWritesTheCaptureTableItReads)
+{
+    InstanceProcessor p;
+    BlockDriver driver;
+    ProcessingState& state = *p.processingState();
+    ASSERT_EQ(state.captureBuffers.captureBuffers[12].load(), nullptr) << "no table before the first exchange";
+    driver.fillStateHead(p, 1);
+    DelayBank& bank = p.delayBank();
+    EXPECT_EQ(state.captureBuffers.captureBuffers[12].load(), bank.fmOutput());
+    for (int i = 0; i < ProcessingState::kRingRefs; ++i)
+        EXPECT_EQ(state.inputs.ringRefs[i], state.captureBuffers.captureBuffers[i].load()) << i;
+    EXPECT_NE(state.inputs.ringRefs[0], nullptr);
+}
+
 TEST(BlockDriver, SteadyStateAllocatesNothing)
 {
     InstanceProcessor p;
