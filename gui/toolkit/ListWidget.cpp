@@ -239,6 +239,9 @@ bool ListWidget::participates() const
 
 int32_t ListWidget::extent() const
 {
+    // A list bound to no meter bar layout answers -1, as the list's own description gives; no
+    // layout ever asks such a list (a layout asks only the lanes it was given, the lists made
+    // bound to it), so the distribution never meets that answer.
     if (columnGroup_ == nullptr)
         return -1;
     return region_ != nullptr ? region_->size().width : 0;

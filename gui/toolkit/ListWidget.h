@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/host/MeterBarLayout.h"
+#include "gui/toolkit/MeterBarLayout.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/FilteredItemBinding.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/host/LayoutRegion.h"
-#include "gui/host/MeterBarLayout.h"
+#include "gui/toolkit/MeterBarLayout.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/ListGroup.h"
 #include "gui/toolkit/ScrollPanel.h"

@@ -11,6 +11,10 @@
 // that are not freely placed. With a main child that is hidden the panel is invisible too.
 // The panel has no constructor of its own: its fields start empty and the kinds built on it
 // (switch panels, the layers of popups and controls) set them.
+//
+// It is the system's one composite widget: a plain composite (a tree row's indent area) is a
+// panel itself, and the composite that shows one child at a time is its SwitchPanel kind, which
+// keeps that mode, as no other composite uses it.
 class PanelWidget : public Widget {
 public:
     using Widget::addChild;

@@ -71,7 +71,8 @@ void SwitchPanel::setState(uint32_t mask1, uint32_t mask2, bool on)
 void SwitchPanel::arrangeChildren()
 {
     // The plain form (the page registry's, a slider's, the preset list's) is as large as the child
-    // it shows.
+    // it shows, as a composite that shows one child at a time is: its children are no pages, and
+    // the largest-page rule below would give it 0 x 0 and leave the shown page no room.
     if (!paged_) {
         PanelWidget::arrangeChildren();
         return;

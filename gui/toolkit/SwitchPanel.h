@@ -15,6 +15,15 @@
 // page whichever page it shows, so switching an icon never moves what stands beside it, and
 // without a page it takes no room at all, whatever plain child it shows. The pages belong to the
 // panel's owner.
+//
+// It is the composite widget (PanelWidget) built to show one child at a time. The icon switches'
+// panel, which knows its pages and the index of the one shown, and the one-at-a-time composite of
+// the page registry, the popup layers, the sliders and the preset browser, whose children come
+// without addPage, are this one class; so it keeps, after the pages and the current index, what
+// the second use asks of it: its form (a panel whose children are no pages takes the size of the
+// child it shows; the largest-page rule would leave the page registry no room at all), and how it
+// keeps a child (the composite's one-child flag, and the page registry's panel, which shows its
+// first page at once and, asked for no page, shows none).
 class SwitchPanel : public PanelWidget {
 public:
     enum class Form : uint8_t { Plain, Paged };
@@ -46,13 +55,15 @@ public:
     // and the size hints are those of the largest page (the plain form keeps the panel's).
     void setState(uint32_t mask1, uint32_t mask2, bool on) override;
     void arrangeChildren() override;
-    // A page that leaves is neither shown nor listed any more: the page list holds no owner, and
-    // a page destroyed while listed would otherwise be switched to (and written) after it is gone.
+    // Mend of a fault: a page that leaves is neither shown nor listed any more. The page list holds
+    // no owner, and a page destroyed while listed would otherwise be switched to (and written)
+    // after it is gone.
     void childLeft(Widget* child) override;
 
 private:
     std::vector<Widget*> pages_;
     int32_t currentIndex_ = 0;
+    // The form and the way of keeping a child: the one-at-a-time composite's own (see above).
     bool paged_ = false;
     bool showsFirst_ = true;
     bool keepOne_ = true;

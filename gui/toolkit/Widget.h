@@ -3,7 +3,6 @@
 #include "gui/host/Drawable.h"
 #include "gui/host/FontUser.h"
 #include "gui/host/LayoutRegion.h"
-#include "gui/host/MeterBarLayout.h"
 #include "gui/host/Rect.h"
 #include "gui/host/WidgetStyle.h"
 #include "gui/host/WindowEvents.h"
@@ -71,7 +70,6 @@ class Widget : public BoundWidget,
                public PointerClient,
                public RegionMember,
                public StyleMember,
-               public MeterBarItem,
                public FontUser {
 public:
     static constexpr int32_t kUnset = -1000;
@@ -282,14 +280,6 @@ public:
     // True when the pair changed.
     bool setPreferredSize(Size size, bool relayout);
     Size storedPreferredSize() const { return preferredSizeSet_; }
-    // MeterBarItem: a control in a menu of a meter bar is known to the bar's width distribution
-    // by the widget itself, so a control reported twice keeps one weight. The cached hidden
-    // flag, the measured minimum width (0 while hidden) and the fixed height; the distribution
-    // gives a fixed width through setFixedSize.
-    bool invisible() const override { return hidden_; }
-    int32_t minimumWidth() const override { return hidden_ ? 0 : measuredMinimum_.width; }
-    int32_t fixedHeight() const override { return fixedSize_.height; }
-    bool setFixedSize(int32_t width, int32_t height) override { return setFixedSize(Size {width, height}); }
     void setFloating(bool on);
     // Re-measures after a change of the widget's own size hints; false when nothing changed or
     // there is no parent.

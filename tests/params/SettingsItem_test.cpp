@@ -1,3 +1,5 @@
+#include "params/AsioBufferInfoItem.h"
+#include "params/ErrorTextItem.h"
 #include "params/ItemLabels.h"
 #include "params/LabelPair.h"
 #include "params/ParamIdNames.h"
@@ -44,13 +46,13 @@ protected:
     FakeItemHost host;
     std::unique_ptr<ItemData> data = makeItemData();
 
-    // A plain item that has a bound widget, so that it is queued.
+    // A value item that has a bound widget, so that it is queued.
     struct Bound {
-        SettingsItem item;
+        TestIntItem item;
         FakeWidget widget;
         ItemBinding binding;
         Bound(FakeItemHost& h, ItemData* d, const char* label = "Caption|%s")
-            : item(&h, d, 100, TYPE_EMPTY, ItemLabels(label)), binding(&item, &widget)
+            : item(&h, d, 100, 0, label), binding(&item, &widget)
         {
         }
     };
@@ -267,7 +269,7 @@ TEST_F(SettingsItemTest, SlotRuleMarksPairsAndForce)
         {-7, false, {0, 1, 2}},
     };
     for (const auto& c : cases) {
-        SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
+        TestIntItem item(&host, data.get(), 1, 0, "|");
         item.markDirty(c.slot, c.force);
         EXPECT_EQ(setMarks(item.valueMarks()), c.marks) << "slot " << c.slot << " force " << c.force;
         EXPECT_EQ(item.lastChangeKind(), 5);
@@ -275,6 +277,39 @@ TEST_F(SettingsItemTest, SlotRuleMarksPairsAndForce)
     SlotFlags bare;
     mark_slot_flags(bare, 3, true);
     EXPECT_EQ(setMarks(bare), (std::set<int>{3, 4, 30}));
+}
+
+// Marking a change reaches the items that show something: the value items and the kinds with a
+// shown state of their own mark the slots, queue themselves and note the change kind; an item
+// without a value (a heading, a rule) is left as it was.
+TEST_F(SettingsItemTest, MarkDirtyMarksAndQueuesOnlyItemsThatShowSomething)
+{
+    SettingsItem plain(&host, data.get(), 100, TYPE_EMPTY, ItemLabels("Caption|%s"));
+    RuleItem rule(&host, data.get(), 10081, "Levels", true, 2, -1, -1);
+    TestIntItem value(&host, data.get(), 300, 4);
+    ErrorTextItem errors(&host, data.get(), 301);
+    AsioBufferInfoItem buffer(&host, data.get(), 302, ItemLabels("Buffer|%s"));
+    const struct {
+        const char* what;
+        SettingsItem* item;
+        bool marks;
+    } cases[] = {
+        {"plain", &plain, false},
+        {"rule", &rule, false},
+        {"value", &value, true},
+        {"error list", &errors, true},
+        {"buffer read-out", &buffer, true},
+    };
+    for (const auto& c : cases) {
+        FakeWidget widget;
+        ItemBinding binding(c.item, &widget);
+        host.pending.clear();
+        const int32_t kindBefore = c.item->lastChangeKind();
+        EXPECT_EQ(c.item->markDirty(-1, true), c.item) << c.what;
+        EXPECT_EQ(setMarks(c.item->valueMarks()), c.marks ? range(0, 30) : std::set<int> {}) << c.what;
+        EXPECT_EQ(host.pending.size(), c.marks ? 1u : 0u) << c.what;
+        EXPECT_EQ(c.item->lastChangeKind(), c.marks ? 5 : kindBefore) << c.what;
+    }
 }
 
 // A value waits on an item as a text or as a number; applied again, a text goes through the
@@ -326,7 +361,7 @@ TEST_F(SettingsItemTest, AWaitingValueIsAppliedAgainAsTextOrAsNumber)
 
 TEST_F(SettingsItemTest, TakeSlotFlagReportsOnceAndSlotFlagReadsWithoutClearing)
 {
-    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
+    TestIntItem item(&host, data.get(), 1, 0, "|");
     item.markDirty(-1, true);
     EXPECT_EQ(item.takeSlotFlag(30), 1);
     EXPECT_EQ(item.takeSlotFlag(30), 0);
@@ -339,7 +374,7 @@ TEST_F(SettingsItemTest, TakeSlotFlagReportsOnceAndSlotFlagReadsWithoutClearing)
 
 TEST_F(SettingsItemTest, ItemWithoutWidgetIsNeverQueuedButKeepsItsMarks)
 {
-    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
+    TestIntItem item(&host, data.get(), 1, 0, "|");
     item.markDirty(-1, true);
     item.queueUpdate();
     EXPECT_TRUE(host.pending.empty());

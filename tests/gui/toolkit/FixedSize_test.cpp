@@ -2,7 +2,6 @@
 // follows its size (a drop-down, a meter bar, a notice box) sees the size that someone else
 // fixed, and the caller learns whether the size changed, whatever that step answered.
 
-#include "gui/host/MeterBarLayout.h"
 #include "gui/toolkit/Widget.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +26,7 @@ TEST(FixedSize, RunsTheWidgetsOwnSizeChangeAndTellsWhetherTheSizeChanged)
 {
     struct Case {
         const char* name;
-        bool throughMeterBar; // the meter bar's width distribution fixes sizes by the pair
+        bool throughMeterBar; // the meter bar's width distribution fixes a width and a height as a pair
         Size size;
         bool answer;
         int calls;
@@ -50,7 +49,7 @@ TEST(FixedSize, RunsTheWidgetsOwnSizeChangeAndTellsWhetherTheSizeChanged)
         w.calls = 0; // joining the parent runs one of its own
         w.answer = c.answer;
         const bool result = c.throughMeterBar
-            ? static_cast<MeterBarItem&>(w).setFixedSize(c.size.width, c.size.height)
+            ? w.setFixedSize(Size {c.size.width, c.size.height})
             : w.setFixedSize(c.size);
         EXPECT_EQ(w.fixedSize(), c.size);
         EXPECT_EQ(w.calls, c.calls);

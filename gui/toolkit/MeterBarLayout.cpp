@@ -1,4 +1,6 @@
-#include "gui/host/MeterBarLayout.h"
+#include "gui/toolkit/MeterBarLayout.h"
+
+#include "gui/toolkit/Widget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,24 +15,15 @@ int32_t ceilTo(float q)
 
 } // namespace
 
-std::vector<MeterBarItem*>& MeterBarLayout::itemsOf(MeterBarLane* lane)
-{
-    for (auto& entry : lanes_)
-        if (entry.first == lane)
-            return entry.second;
-    lanes_.emplace_back(lane, std::vector<MeterBarItem*> {});
-    return lanes_.back().second;
-}
-
 void MeterBarLayout::addLane(MeterBarLane* lane)
 {
-    itemsOf(lane).clear();
+    lanes_[lane].clear();
 }
 
-void MeterBarLayout::addItem(MeterBarLane* lane, MeterBarItem* item, float weight, int32_t availableWidth)
+void MeterBarLayout::addItem(MeterBarLane* lane, Widget* item, float weight, int32_t availableWidth)
 {
     weights_[item] = weight;
-    itemsOf(lane).push_back(item);
+    lanes_[lane].push_back(item);
     update(availableWidth);
 }
 
@@ -47,11 +40,12 @@ void MeterBarLayout::update(int32_t availableWidth)
         float laneWeight = 0.0f;
         int32_t fixedWidth = 0;
         int32_t weightedMinimum = 0;
-        for (MeterBarItem* item : items) {
-            if (item->invisible())
+        for (Widget* item : items) {
+            if (item->hidden())
                 continue;
             const float w = weights_[item];
-            const int32_t m = item->minimumWidth();
+            // An invisible item (passed over above) would measure 0.
+            const int32_t m = item->measuredMinimum().width;
             laneWeight += w;
             if (w == 0.0f) {
                 fixedWidth += m;
@@ -76,14 +70,18 @@ void MeterBarLayout::distribute()
 {
     if (availableWidth_ < 1)
         return;
-    totalWeight_ = 0.0f;
+    // Summed in double precision, where a sum of single-precision weights of like sizes (within 2^29
+    // of one another) is exact, so the order of the lanes, which follows their addresses, does not
+    // change it; then kept in single precision.
+    double total = 0.0;
     for (auto& [lane, items] : lanes_) {
         if (!lane->participates())
             continue;
-        for (MeterBarItem* item : items)
-            if (!item->invisible())
-                totalWeight_ += weights_[item];
+        for (Widget* item : items)
+            if (!item->hidden())
+                total += static_cast<double>(weights_[item]);
     }
+    totalWeight_ = static_cast<float>(total);
     if (lanes_.empty())
         return;
     float unit = totalWeight_ > 0.0f
@@ -94,11 +92,11 @@ void MeterBarLayout::distribute()
     for (auto& [lane, items] : lanes_) {
         if (!lane->participates())
             continue;
-        for (MeterBarItem* item : items) {
+        for (Widget* item : items) {
             const float w = weights_[item];
-            if (item->invisible() || !(w > 0.0f))
+            if (item->hidden() || !(w > 0.0f))
                 continue;
-            item->setFixedSize(static_cast<int32_t>(std::floor(w * unit)), item->fixedHeight());
+            item->setFixedSize(Size {static_cast<int32_t>(std::floor(w * unit)), item->fixedSize().height});
         }
     }
 }

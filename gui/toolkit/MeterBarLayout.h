@@ -1,10 +1,13 @@
 #pragma once
 
+#include "gui/toolkit/Fnv1aHash.h"
 #include "gui/toolkit/MaskedHashMap.h"
 
 #include <cstdint>
-#include <utility>
+#include <unordered_map>
 #include <vector>
+
+class Widget;
 
 // A menu of a meter bar as the layout sees it (the list widget implements it).
 class MeterBarLane {
@@ -16,24 +19,14 @@ public:
     virtual int32_t extent() const = 0;
 };
 
-// A control in a lane as the layout sees it, known by its identity (the widget base implements it).
-class MeterBarItem {
-public:
-    virtual ~MeterBarItem() = default;
-    virtual bool invisible() const = 0;
-    // Minimum width in pixels (0 while invisible) and fixed height.
-    virtual int32_t minimumWidth() const = 0;
-    virtual int32_t fixedHeight() const = 0;
-    // Gives the control a fixed size; it re-measures only when the size changed. True when the
-    // control's size change was taken up.
-    virtual bool setFixedSize(int32_t width, int32_t height) = 0;
-};
-
 // The width distribution of a meter bar: all weighted controls of all its menus share the bar's
 // width through one unit (width = floor(weight x unit)); controls of weight 0 keep their own
 // width. A recomputation finds the smallest unit that keeps every weighted control at its minimum
 // and the width the lanes claim beyond their controls; new widths go out only when one of these
 // or the available width changed. Widget thread only; lanes and items must outlive the layout.
+//
+// It lives with the widget framework rather than with the host window: it reads and sizes the
+// widgets of the bar's menus themselves, and the framework is built on the host layer.
 class MeterBarLayout {
 public:
     virtual ~MeterBarLayout() = default;
@@ -42,13 +35,13 @@ public:
     void addLane(MeterBarLane* lane);
     // Stores the item's weight (replacing an earlier one), appends it to the lane's list (the
     // lane is added when new) and recomputes with the available width.
-    void addItem(MeterBarLane* lane, MeterBarItem* item, float weight, int32_t availableWidth);
+    void addItem(MeterBarLane* lane, Widget* item, float weight, int32_t availableWidth);
     // Recomputes with the available width.
     void update(int32_t availableWidth);
-    // The least lane unit the meter bar sets on each new size (its region's width, or a seventh of
-    // its inner height when that is more), pixels. The layout keeps it but neither the
-    // recomputation nor the distribution reads it: the shared unit is raised to the computed
-    // minimum unit alone, so a tall bar or a wide region does not widen the meters.
+    // The least lane unit the meter bar's resize step sets on each new size (its region's width,
+    // or a seventh of its inner height when that is more), pixels: the bar keeps it in its lane
+    // layout. Neither the recomputation nor the distribution reads it: the shared unit is raised to
+    // the computed minimum unit alone, so a tall bar or a wide region does not widen the meters.
     void setLeastUnit(int32_t unit) { leastUnit_ = unit; }
     int32_t leastUnit() const { return leastUnit_; }
 
@@ -58,15 +51,13 @@ public:
 
 private:
     void distribute();
-    std::vector<MeterBarItem*>& itemsOf(MeterBarLane* lane);
 
-    // The item weights are found by the item's identity (8 buckets at first, FNV-1a over the
-    // pointer, one entry per bucket at most). The lanes are a vector in the order they were added,
-    // not a second hash map: the recomputation and the distribution walk them, and a walk in hash
-    // order would follow the lanes' addresses, so the single-precision sum of the weights would
-    // differ in its last bits from run to run.
-    MaskedHashMap<MeterBarItem*, float> weights_;
-    std::vector<std::pair<MeterBarLane*, std::vector<MeterBarItem*>>> lanes_;
+    // Items and lanes are found by their identity: each map asks for 8 buckets at first, hashes
+    // with FNV-1a over the pointer and grows beyond one entry per bucket (the standard map's
+    // default maximum load). The lanes are visited in the
+    // lane map's own order; the total weight is summed so that this order does not change it.
+    MaskedHashMap<Widget*, float> weights_;
+    std::unordered_map<MeterBarLane*, std::vector<Widget*>, Fnv1aHash<MeterBarLane*>> lanes_ {8};
     float totalWeight_ = 0.0f;
     int32_t overhead_ = 0;
     int32_t minimumUnit_ = 0;

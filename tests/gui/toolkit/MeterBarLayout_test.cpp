@@ -1,4 +1,5 @@
-#include "gui/host/MeterBarLayout.h"
+#include "gui/toolkit/MeterBarLayout.h"
+#include "gui/toolkit/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +12,18 @@ struct Lane : MeterBarLane {
     int32_t extent() const override { return width; }
 };
 
-struct Item : MeterBarItem {
+// A control with a chosen minimum width that notes the widths the distribution fixes.
+struct Item : Widget {
     int32_t minimum;
-    bool hidden = false;
     int32_t width = -1;
     int resized = 0;
-    explicit Item(int32_t m) : minimum(m) {}
-    bool invisible() const override { return hidden; }
-    int32_t minimumWidth() const override { return hidden ? 0 : minimum; }
-    int32_t fixedHeight() const override { return 20; }
-    bool setFixedSize(int32_t w, int32_t) override
+    explicit Item(int32_t m) : minimum(m) { measure(); }
+    Size minimumSize() const override { return Size {minimum, 0}; }
+    bool onSizeChanged() override
     {
-        const bool changed = w != width;
-        if (changed)
-            ++resized;
-        width = w;
-        return changed;
+        ++resized;
+        width = fixedSize().width;
+        return true;
     }
 };
 
@@ -115,5 +112,27 @@ TEST(MeterBarLayout, TheBarsLeastUnitLeavesTheDistributionItsOwn)
         layout.update(100);
         EXPECT_EQ(x.resized + y.resized, before) << "a new least unit alone touches nothing";
         EXPECT_EQ(x.width, 30);
+    }
+}
+
+// The lanes are visited in the lane map's order, which follows their addresses; the total weight
+// comes out the same in any order, also where a single-precision running sum would drop the small
+// weights behind a large one.
+TEST(MeterBarLayout, TheTotalWeightDoesNotDependOnTheLaneOrder)
+{
+    const float large = 16777216.0f; // 2^24: a running float sum of large + 1 + 1 stays at large
+    for (bool largeFirst : {true, false}) {
+        SCOPED_TRACE(largeFirst);
+        MeterBarLayout layout;
+        Lane lanes[3];
+        Item items[3] = {Item(0), Item(0), Item(0)};
+        const float weights[3] = {largeFirst ? large : 1.0f, 1.0f, largeFirst ? 1.0f : large};
+        for (int i = 0; i < 3; ++i) {
+            lanes[i].width = 0;
+            layout.addLane(&lanes[i]);
+            layout.addItem(&lanes[i], &items[i], weights[i], 0);
+        }
+        layout.update(100);
+        EXPECT_EQ(layout.totalWeight(), large + 2.0f);
     }
 }
