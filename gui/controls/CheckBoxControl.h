@@ -58,8 +58,8 @@ public:
     bool onClick(HostWindow* window) override;
     // The click area's dimmed look, and the icon switch follows the control.
     void setDimmed(bool controlDimmed, bool captionDimmed) override;
-    // Tab stops at a check box that takes input; Space or Return switches it as a click does
-    // (the window's keyboard focus of issue 30).
+    // A check box that takes input can hold the window's keyboard focus; Space or Return then
+    // switches it as a click does.
     bool takesKeyFocus() const override { return takesInput(); }
     bool onFocusKey(int kind, HostWindow* window) override;
 

@@ -193,9 +193,8 @@ std::string SliderControl::storedValueText(int32_t kind) const
 // --- Editing ---
 
 // Beyond the slider's own rule (the arrows act only while the pointer is over the bar): the
-// window's keyboard focus that issue 30 asked for, where Tab and Shift+Tab walk the controls and
-// Space or Return act on the focused one; a focused slider steps on the arrows as under the
-// pointer and opens its typed value on Return or Space.
+// window's keyboard focus, where Space or Return act on the focused control; a focused slider
+// steps on the arrows as under the pointer and opens its typed value on Return or Space.
 bool SliderControl::takesKeyFocus() const
 {
     return track_.takesKeyInput();

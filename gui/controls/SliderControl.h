@@ -72,8 +72,9 @@ public:
     bool onMarkerPress(HostWindow* window);
     bool onMarkerHover(HostWindow* window);
 
-    // Tab stops at a slider that takes input: the arrows step it as over the bar, Return or
-    // Space opens the typed value; while it is typed the keys go to the entry.
+    // A slider that takes input can hold the window's keyboard focus: the arrows then step it as
+    // over the bar, Return or Space opens the typed value; while it is typed the keys go to the
+    // entry.
     bool takesKeyFocus() const override;
     bool onFocusKey(int kind, HostWindow* window) override;
 

@@ -13,7 +13,7 @@ class SettingsItem;
 // to the item's text interface, which parses and checks it; a text the item refuses leaves the
 // value as it was, and the field shows the item's text again when the edit ends. The item's
 // reason for a refusal shows in the screen's hint beside the control for a few seconds and on
-// the message line (Screen::showRefusal), however the edit was left (Return, Tab, a press
+// the message line (Screen::showRefusal), however the edit was left (Return or a press
 // elsewhere): a refused value is never dropped without a word. Every character
 // is typed and pasted as it comes: which part of the text counts (the first run of digits of a
 // number) is the item's reading. A masked item shows bullets, is edited from an empty text and is

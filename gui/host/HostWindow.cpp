@@ -598,12 +598,6 @@ void HostWindow::resyncInputState()
         p = Point {x, y};
     input_.resyncInputState(m.alt, m.shift, m.ctrl, OsWindow::buttonsHeld(), p);
     triggerRedraw();
-    // The window system tells the loss of the focus and the minimising as two events, in either
-    // order: a window already minimised when it loses the focus takes the minimised mode here,
-    // one minimised after it takes it at its own Minimized event (syncModeWithOsState), and the
-    // second of the two finds the mode minimised already and leaves it.
-    if (!active_)
-        modes_.deactivated(minimised_);
 }
 
 bool HostWindow::dispatchPasteText()
@@ -892,10 +886,20 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
     case T::FocusGained:
     case T::FocusLost:
         // Keys and buttons may have gone up while another window had them (a press here let go
-        // over another window): both ways the widgets take up what is held now.
+        // over another window): on activation the widgets take up what is held now. Losing the
+        // focus reads nothing; what is held then is looked at when the window is active again.
         active_ = e.type == T::FocusGained;
         minimised_ = os_.isMinimized();
-        resyncInputState();
+        if (active_) {
+            resyncInputState();
+        } else {
+            // The window system tells the loss of the focus and the minimising as two events, in
+            // either order: a window already minimised when it loses the focus takes the
+            // minimised mode here, one minimised after it takes it at its own Minimized event
+            // (syncModeWithOsState), and the second of the two finds the mode minimised already
+            // and leaves it.
+            modes_.deactivated(minimised_);
+        }
         break;
     case T::PointerLeft:
         recordPointerMove(kNoPoint);

@@ -289,8 +289,9 @@ public:
     // On activation: reads the modifiers, the buttons and the pointer from the window system and
     // brings the input state in line with them, then asks for a redraw. A pointer that is not
     // over the window counts as none; a pointer the system cannot tell is said on standard error
-    // ("Could not fetch mouse location") and counts as none too. A window that lost the focus
-    // while minimised from a shown mode then takes the minimised mode (WindowModes::deactivated).
+    // ("Could not fetch mouse location") and counts as none too. Run when the window becomes
+    // active only; on deactivation the window instead takes the minimised mode when it lost the
+    // focus while minimised from a shown mode (WindowModes::deactivated).
     void resyncInputState();
     // The pointer roles a widget takes or gives up (null: none), kept by the input translation.
     // The pointer target of the current event (counted among the hovered windows while set).

@@ -216,12 +216,7 @@ void InputTranslator::onKeyDown(int32_t key)
     case OsKeyDown: dispatchPointerEvent(EVENT_ARROW_DOWN); break;
     case OsKeyDelete: dispatchPointerEvent(EVENT_DELETE); break;
     case OsKeyF11: dispatchPointerEvent(EVENT_TOGGLE_FULLSCREEN); break;
-    // Tab is the one key beyond the window's own key list, which gives other keys nothing. It is
-    // kept because users work the window from the keyboard with it: Tab and Shift+Tab move the
-    // keyboard focus through the controls, and Tab leaving a field applies the value typed into
-    // it (the README names Tab among the ways of leaving a field); without it a control is
-    // reached only with the pointer.
-    case OsKeyTab: dispatchPointerEvent(EVENT_TAB); break;
+    // Any other key gives nothing, Tab among them: the window's key list has no event for it.
     default: break;
     }
 }

@@ -58,9 +58,6 @@ enum WindowEventKind : int32_t {
     EVENT_CTRL_SHIFT_MINUS = 49,
     EVENT_CTRL_SHIFT_PLUS = 50,
     EVENT_CTRL_D = 51,
-    // Beyond the numbers above on purpose: the keyboard focus walk (Tab, Shift+Tab with the Shift
-    // flag of the input state) needs its own event, and the README's refusals paragraph relies on it.
-    EVENT_TAB = 52,
 };
 
 // The "none" point: the pointer is outside the window, or a button is up.

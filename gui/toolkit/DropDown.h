@@ -105,13 +105,12 @@ public:
     bool onPanelMove(HostWindow* window);
     bool onListPointerMove(HostWindow* window);
     bool onDismiss();
-    // The window's keyboard focus of issue 30. Tab stops at a drop-down that is not inactive.
-    // Closed, Return, Space or Down opens it with the focus on the current value; open, the arrows
-    // walk the rows, Return or Space picks, Escape closes and Tab closes and moves on. Only Tab gives the focus: a list opened with the
+    // The window's keyboard focus: a drop-down that is not inactive can hold it. Closed, Return,
+    // Space or Down opens it with the focus on the current value; open, the arrows walk the rows,
+    // Return or Space picks and Escape closes. The pointer gives no focus: a list opened with the
     // pointer takes the keys through its list's own handlers, as any list does.
     bool takesKeyFocus() const override { return open_ || !inactive_; }
     bool onFocusKey(int kind, HostWindow* window) override;
-    void onKeyFocusMovesOn() override;
 
     void resize(Size proposed, bool defer) override;
     void updateHoverState(HostWindow* window) override;
@@ -386,7 +385,7 @@ bool DropDown<Router>::onPress(HostWindow* window)
         return true;
     open_ = !open_;
     applyOpen();
-    // The pointer gives no keyboard focus: only Tab does, so an ordinary click draws no focus
+    // The pointer gives no keyboard focus, so an ordinary click draws no focus
     // frame and leaves the keys to the widgets that take them.
     if (!open_)
         dispatchMessage(kActivate, window);
@@ -466,12 +465,6 @@ bool DropDown<Router>::onListPointerMove(HostWindow* window)
     else if (!(scroll_ && scroll_->tryCapturePointer(window)) && !isHoveredIn(window))
         source_->setKeyboardFocusFlag(false, false, false);
     return false;
-}
-
-template <class Router>
-void DropDown<Router>::onKeyFocusMovesOn()
-{
-    setOpen(false);
 }
 
 template <class Router>

@@ -238,10 +238,11 @@ void GridContainer::wrap(int32_t available)
         bool joins = count == 0 || i == last;
         if (!joins) {
             int32_t most = cellsPerLine_;
-            // Four cells left split two and two, never three and one, also in a grid with no
-            // most; a grid of one or two a line keeps its own most (two would put a second cell
-            // into a line of one).
-            if ((most < 1 || most > 2) && remaining + count == 4)
+            // Four cells left split two and two, never three and one, in a grid with a most per
+            // line: a grid with no most fills a line while its cells fit, so four cells that fit
+            // make one line. A grid of one or two a line keeps its own most (two would put a
+            // second cell into a line of one).
+            if (most > 2 && remaining + count == 4)
                 most = 2;
             const bool roomForCount = most < 1 || count < most;
             const int32_t need = linePacking_ == 2 ? (count + 1) * largest : sum;

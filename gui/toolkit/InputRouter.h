@@ -434,7 +434,7 @@ public:
             anchoredHere = true;
         }
         // A list without the capture hides its focus once the pointer moves and keeps no anchor.
-        // Only a drop-down that Tab gave the keyboard focus hands keys to its list without the
+        // Only a drop-down that holds the keyboard focus hands keys to its list without the
         // capture: while that focus is set, a move that finds the pointer where such a key left
         // it, over another widget, is the window looking again after the key revealed its row,
         // and that row stays shown. Mend: a capture kept only while the pointer stayed at the

@@ -577,18 +577,6 @@ void Screen::draw(ImageSurface& surface, bool full)
 
 namespace {
 
-void collectStops(Widget* w, std::vector<Widget*>& out)
-{
-    for (Widget* child : w->children()) {
-        if (child->hidden() || child->size().width <= 0 || child->size().height <= 0)
-            continue;
-        if (child->takesKeyFocus())
-            out.push_back(child);
-        else
-            collectStops(child, out);
-    }
-}
-
 // The keys a control with the keyboard focus is offered before they go their usual way.
 bool isFocusKey(WindowEventKind kind)
 {
@@ -605,50 +593,6 @@ bool isFocusKey(WindowEventKind kind)
     default: return false;
     }
 }
-
-} // namespace
-
-std::vector<Widget*> Screen::keyFocusStops()
-{
-    // Keys move among the widgets of the innermost popup in view: a popup of the frame covers
-    // the screen, a popup open on the page in view (or on such a popup) covers that page.
-    const bool framed = popupFrame_.shownInTree();
-    Widget* scope = framed ? static_cast<Widget*>(&popupFrame_) : this;
-    PopupDialog* popup = framed ? popupFrame_.currentPage() : pageRegistry().currentPage();
-    for (; popup != nullptr && popup->attachedPage() != nullptr; popup = popup->attachedPage())
-        scope = popup->attachedWidget();
-    std::vector<Widget*> stops;
-    collectStops(scope, stops);
-    return stops;
-}
-
-bool Screen::moveKeyFocus(bool forward)
-{
-    TextEntryField* editing = TextEntryField::focusedEntry();
-    if (editing != nullptr && editing->caret() >= 0)
-        editing->finishEditing();
-    // The stops are taken while the holder still is one (an open drop-down is one until it
-    // closes), so the focus moves on from its place.
-    const std::vector<Widget*> stops = keyFocusStops();
-    if (Widget* focus = keyFocus())
-        focus->onKeyFocusMovesOn();
-    if (stops.empty()) {
-        setKeyFocus(nullptr);
-        return false;
-    }
-    const auto at = std::find(stops.begin(), stops.end(), keyFocus());
-    size_t next = 0;
-    if (at == stops.end())
-        next = forward ? 0 : stops.size() - 1;
-    else if (forward)
-        next = (static_cast<size_t>(at - stops.begin()) + 1) % stops.size();
-    else
-        next = (static_cast<size_t>(at - stops.begin()) + stops.size() - 1) % stops.size();
-    setKeyFocus(stops[next]);
-    return true;
-}
-
-namespace {
 
 // What an event means for the wheel gesture under way: a button going down or up ends it (0), a
 // pointer move ends it once the pointer left the gesture's place (1), anything else only lets
@@ -679,14 +623,10 @@ bool Screen::deliver(WindowEventKind kind)
 {
     const InputState& in = InputState::process();
     handleScrollInterrupt(scrollInterruptOf(kind));
-    // The keyboard focus sits between the window and the tree, beyond sending every event to
-    // the tree as it comes: Tab moves the focus, a press hides it, and a key the focused control
-    // takes goes to that control alone. It stays because users work the window from the
-    // keyboard through it: Tab walks the controls, and the README tells them a typed value is
-    // applied however its field is left ("Return, Tab or a click elsewhere"). Without a focused
-    // control, and for every other event, the event reaches the tree unchanged.
-    if (kind == EVENT_TAB)
-        return moveKeyFocus(!in.shiftHeld);
+    // The keyboard focus sits between the window and the tree: a press hides it, and a key the
+    // focused control takes goes to that control alone. Nothing in the window gives the focus
+    // (the keys have no Tab event to walk the controls with), so every event reaches the tree
+    // as it comes; the routing stays with the widgets' focus holder, whose keys it serves.
     // The pointer takes over from the keyboard: a press hides the focus.
     if (kind == EVENT_LEFT_PRESS || kind == EVENT_RIGHT_PRESS)
         setKeyFocus(nullptr);

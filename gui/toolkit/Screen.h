@@ -188,15 +188,6 @@ public:
     bool onPasteRequest(HostWindow* window);
     bool onFullscreenRequest(HostWindow* window);
 
-    // --- Keyboard focus ---
-
-    // The controls Tab stops at, in the order of the tree (the open popup's alone while one is
-    // open).
-    std::vector<Widget*> keyFocusStops();
-    // Tab and Shift+Tab: the keyboard focus moves to the next or previous stop, wrapping; an entry
-    // being edited keeps what was typed first, as a press elsewhere does. False without stops.
-    bool moveKeyFocus(bool forward);
-
 private:
     // Whether a notice shown over the screen (a modal question or warning) stands over the widget
     // the hint serves: the hint, drawn above everything, would stand over the notice.

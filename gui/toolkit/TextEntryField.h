@@ -85,8 +85,8 @@ public:
 
     // --- Keyboard focus ---
 
-    // Tab stops at an enabled entry that is not inactive; Return or Space begins editing, then
-    // the keys go to the entry as while the pointer is over it.
+    // An enabled entry that is not inactive can hold the keyboard focus; Return or Space then
+    // begins editing, and the keys go to the entry as while the pointer is over it.
     bool takesKeyFocus() const override { return enabled_ && !inactive_; }
     bool onFocusKey(int kind, HostWindow* window) override;
 

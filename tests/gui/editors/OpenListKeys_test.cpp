@@ -1,8 +1,9 @@
-// An open drop-down list reached with Tab takes the keys: through the window's input, Tab brings
-// the focus to the box and Return opens the list, and then Up and Down move the focused row,
-// Return picks it, Escape closes without a change and Tab closes and moves on to the next
-// control. The same for every kind of list the screen has: an enumerated setting's drop-down, a
-// sound-card device list, a scope chooser of the presets page and the preset browser's filter.
+// An open drop-down list that holds the keyboard focus takes the keys: through the window's input,
+// Return opens the list of the focused box, and then Up and Down move the focused row, Return picks
+// it and Escape closes without a change; Tab is no key of the window and leaves the list open, the
+// focus where it was and the value as it was. The same for every kind of list the screen has: an
+// enumerated setting's drop-down, a sound-card device list, a scope chooser of the presets page
+// and the preset browser's filter.
 
 #include "tests/gui/editors/BrowserFixture.h"
 #include "tests/gui/toolkit/ScreenInput.h"
@@ -89,12 +90,11 @@ protected:
         return -1;
     }
     static int64_t valueOf(SettingsItem* item) { return item->currentValue(); }
-    // Tab until the box has the keyboard focus, then Return opens its list.
+    // The box given the keyboard focus (the window's keys give it to no control), then Return
+    // opens its list.
     void openByKeys(Widget* box)
     {
-        const size_t stops = screen_->keyFocusStops().size();
-        for (size_t i = 0; i <= stops && Widget::keyFocus() != box; ++i)
-            input_->key(OsKeyTab);
+        Widget::setKeyFocus(box);
         ASSERT_EQ(Widget::keyFocus(), box);
         input_->key(OsKeyEnter);
     }
@@ -107,7 +107,7 @@ protected:
 
 } // namespace
 
-TEST_F(OpenListKeys, TabAndReturnOpenTheListAndTheKeysWalkPickCloseAndMoveOn)
+TEST_F(OpenListKeys, ReturnOpensTheListTheKeysWalkPickAndCloseAndTabLeavesItOpen)
 {
     struct Case {
         const char* what;
@@ -140,7 +140,7 @@ TEST_F(OpenListKeys, TabAndReturnOpenTheListAndTheKeysWalkPickCloseAndMoveOn)
         frame();
         ASSERT_TRUE(box.widget->shownInTree());
 
-        // Tab and Return open the list; the first arrow moves from the current value's row.
+        // Return opens the list; the first arrow moves from the current value's row.
         ASSERT_NO_FATAL_FAILURE(openByKeys(box.widget));
         ASSERT_TRUE(box.isOpen());
         const std::vector<std::pair<int64_t, Widget*>> rows = box.choices();
@@ -172,17 +172,16 @@ TEST_F(OpenListKeys, TabAndReturnOpenTheListAndTheKeysWalkPickCloseAndMoveOn)
         EXPECT_FALSE(box.isOpen());
         EXPECT_EQ(c.value(), picked);
 
-        // Tab closes and moves on to the control after the drop-down.
+        // Tab gives nothing: the list stays open with the focus on the box, and Escape closes it.
         ASSERT_NO_FATAL_FAILURE(openByKeys(box.widget));
         ASSERT_TRUE(box.isOpen());
-        const std::vector<Widget*> stops = screen_->keyFocusStops();
-        const auto it = std::find(stops.begin(), stops.end(), box.widget);
-        ASSERT_NE(it, stops.end());
-        Widget* next = it + 1 == stops.end() ? stops.front() : *(it + 1);
         input_->key(OsKeyTab);
-        EXPECT_FALSE(box.isOpen()) << "Tab left the list open";
-        EXPECT_EQ(Widget::keyFocus(), next);
+        input_->key(OsKeyTab, true);
+        EXPECT_TRUE(box.isOpen()) << "Tab closed the list";
+        EXPECT_EQ(Widget::keyFocus(), box.widget);
         EXPECT_EQ(c.value(), picked);
         input_->key(OsKeyEscape);
+        EXPECT_FALSE(box.isOpen());
+        Widget::setKeyFocus(nullptr);
     }
 }

@@ -2,7 +2,7 @@
 // slider and drop-down stand dimmed, and with polling and the schedule off so do the polling
 // group's check box and path entry and the schedule's list buttons. Such a control takes no
 // click, no key and no wheel: each is clicked, typed into, stepped with the arrows and the wheel,
-// and Tab walks the window's stops, and each control looks afterwards as it did before. A toggle
+// and Tab is pressed, and each control looks afterwards as it did before. A toggle
 // page's button (in a screen description of the user's) dimmed with the Rurez switch opens
 // nothing, and neither does a menu's header dimmed with its settings ("Advanced synchronisation
 // settings" without a sound card), where a lit one opens.
@@ -185,8 +185,8 @@ TEST_F(DimmedControlsWindowTest, ADimmedControlTakesNoClickNoKeyAndNoWheel)
     };
     expectNoEffect(window, onRurezPage);
 
-    // Tab walks the window's stops: none of them is a dimmed control (the focus frame would show
-    // on it).
+    // Tab gives no control the keyboard focus, a dimmed one least of all (the focus frame would
+    // show on it).
     {
         SCOPED_TRACE("Tab");
         // A press on the empty page beside the controls: no control holds the focus to begin with.

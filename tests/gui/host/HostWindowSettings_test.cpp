@@ -402,9 +402,10 @@ TEST_F(WindowSettingsTest, TheEndOfATouchReleasesTheButtonItLeftHeld)
     window_->setRoot(nullptr);
 }
 
-// Whether the window gains or loses the focus, it looks again at what is held: a button pressed
-// in the window and let go elsewhere comes back as its release, so no widget keeps it held.
-TEST_F(WindowSettingsTest, AFocusChangeReleasesAButtonLetGoElsewhere)
+// The window looks again at what is held when it becomes active, not when it loses the focus: a
+// button pressed in the window and let go elsewhere stays held while another window has the
+// focus and comes back as its release on activation, so no widget keeps it held.
+TEST_F(WindowSettingsTest, ALeftButtonLetGoElsewhereIsReleasedOnActivationNotOnDeactivation)
 {
     struct Recorder : RootView {
         std::vector<WindowEventKind> kinds;
@@ -417,22 +418,23 @@ TEST_F(WindowSettingsTest, AFocusChangeReleasesAButtonLetGoElsewhere)
         }
     } root;
     window_->setRoot(&root);
-    for (const OsEvent::Type focus : {OsEvent::Type::FocusGained, OsEvent::Type::FocusLost}) {
-        SCOPED_TRACE(focus == OsEvent::Type::FocusGained ? "focus gained" : "focus lost");
-        OsEvent press;
-        press.type = OsEvent::Type::ButtonDown;
-        press.button = 1;
-        press.x = 10;
-        press.y = 10;
-        window_->handleEvent(press);
-        ASSERT_NE(window_->inputState().leftPressPoint, kNoPoint);
-        root.kinds.clear();
-        OsEvent change;
-        change.type = focus;
-        window_->handleEvent(change); // no button is held any more
-        EXPECT_NE(std::find(root.kinds.begin(), root.kinds.end(), EVENT_LEFT_RELEASE), root.kinds.end());
-        EXPECT_EQ(window_->inputState().leftPressPoint, kNoPoint);
-    }
+    OsEvent press;
+    press.type = OsEvent::Type::ButtonDown;
+    press.button = 1;
+    press.x = 10;
+    press.y = 10;
+    window_->handleEvent(press);
+    ASSERT_NE(window_->inputState().leftPressPoint, kNoPoint);
+    root.kinds.clear();
+    OsEvent change;
+    change.type = OsEvent::Type::FocusLost;
+    window_->handleEvent(change); // no button is held any more
+    EXPECT_TRUE(root.kinds.empty()) << "losing the focus dispatched " << root.kinds.size() << " events";
+    EXPECT_NE(window_->inputState().leftPressPoint, kNoPoint);
+    change.type = OsEvent::Type::FocusGained;
+    window_->handleEvent(change);
+    EXPECT_NE(std::find(root.kinds.begin(), root.kinds.end(), EVENT_LEFT_RELEASE), root.kinds.end());
+    EXPECT_EQ(window_->inputState().leftPressPoint, kNoPoint);
     window_->setRoot(nullptr);
     OsEvent e;
     while (os_nextEvent(e, 0)) {

@@ -94,6 +94,9 @@ TEST_F(InputFixture, KeysBecomeTheirEvents)
         {{}, OsKeyF11, {EVENT_TOGGLE_FULLSCREEN}},
         {{}, OsKeyEscape, {EVENT_ESCAPE}},
         {{}, 'Q', {}},
+        // Tab is no key of the window's list: with Shift or without, it gives nothing.
+        {{}, OsKeyTab, {}},
+        {{OsKeyShift}, OsKeyTab, {}},
     };
     for (const Case& c : cases) {
         InputState s;

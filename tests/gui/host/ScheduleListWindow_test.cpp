@@ -5,8 +5,8 @@
 // item", when the wheel turns over the list; at the schedule's twelve rows "Add item" draws its
 // icon dimmed with its caption. While the schedule is off its remove buttons, which cannot act,
 // take the disabled look: their glyph is no longer drawn in its strong colour. A time is taken
-// as it is typed, whatever its form, however the field is left (Return, Tab or a click
-// elsewhere): no hint, no message, and the settings keep it.
+// as it is typed, whatever its form, however the field is left (Return or a click elsewhere):
+// no hint, no message, and the settings keep it.
 
 #include "WindowDriver.h"
 
@@ -393,7 +393,7 @@ TEST_F(ScheduleListWindowTest, ATimeIsTakenAsTypedHoweverTheFieldIsLeft)
         {"25:99", "a click elsewhere", 0},
         {"ab", "a click elsewhere", 0},
         {"10:30:15", "Return", XK_Return},
-        {"1 0:3 0", "Tab", XK_Tab},
+        {"1 0:3 0", "Return", XK_Return},
     };
     for (const auto& t : tries) {
         SCOPED_TRACE(std::string(t.typed) + ", left by " + t.way);

@@ -93,7 +93,7 @@ TEST(GridContainer, CellsWrapIntoLinesByTheMostPerLineAndTheRoom)
         {"one per line also with four cells left", {10, 10, 10, 10, 10, 10}, 1, 1000, "1 1 1 1 1 1"},
         {"two per line, four cells left", {10, 10, 10, 10, 10}, 2, 1000, "2 2 1"},
         {"everything fits", {10, 10, 10}, 0, 1000, "3"},
-        {"no most, four cells that would fit one line: two and two", {10, 10, 10, 10}, 0, 1000, "2 2"},
+        {"no most, four cells that fit one line: one line", {10, 10, 10, 10}, 0, 1000, "4"},
         {"no most, six cells: four left after two", {10, 10, 10, 10, 10, 10}, 0, 1000, "6"},
     };
     for (const auto& c : cases) {

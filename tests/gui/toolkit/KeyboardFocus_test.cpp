@@ -1,6 +1,6 @@
-// The window's keyboard focus: Tab and Shift+Tab walk the controls of the shown page whatever the
-// pointer does, Space and Return act on the focused control, and the focused control is drawn
-// with a frame the user can see.
+// The window's keyboard focus: Tab is no key of the window, so Tab and Shift+Tab give no control
+// the focus and move nothing, the keys after them act as they do with no control focused, and a
+// drop-down opened with the pointer takes no focus either.
 
 #include "ScreenFixture.h"
 #include "ScreenInput.h"
@@ -12,7 +12,6 @@
 #include "gui/toolkit/DropDown.h"
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/TextEntryField.h"
-#include "gui/toolkit/TreeList.h"
 #include "params/ParamIds.h"
 
 namespace {
@@ -40,35 +39,37 @@ protected:
 
     // The drop-downs of the page's enumerated settings: those over an option list view.
     using OptionDropDown = DropDown<OptionListView::Router>;
-    // A drop-down of any of its three forms.
-    static bool isDropDown(Widget* w)
-    {
-        return dynamic_cast<OptionDropDown*>(w) != nullptr || dynamic_cast<DropDown<TreeList<int32_t>::Router>*>(w) != nullptr
-               || dynamic_cast<DropDown<TreeList<Page*>::Router>*>(w) != nullptr;
-    }
 
-    // The item a stop shows: the item of the made widget that is the stop or holds it.
-    SettingsItem* itemOf(const Widget* stop) const
+    // The item a control shows: the item of the made widget that is the control or holds it.
+    SettingsItem* itemOf(const Widget* control) const
     {
-        for (const Widget* w = stop; w != nullptr; w = w->parent())
+        for (const Widget* w = control; w != nullptr; w = w->parent())
             for (const auto& [item, widget] : screen_->itemWidgets())
                 if (widget == w)
                     return item;
         return nullptr;
     }
-    // The first stop of a class on the page (below the top bar), focused by Tab.
+    // The first shown control of a class on the page (below the top bar), in the order of the tree.
     template <class T>
-    T* tabTo()
+    T* firstShown(Widget* from = nullptr)
     {
-        for (Widget* w : screen_->keyFocusStops())
-            if (auto* t = dynamic_cast<T*>(w); t != nullptr && itemOf(w) != nullptr) {
-                for (size_t i = 0; i < screen_->keyFocusStops().size() && Widget::keyFocus() != w; ++i)
-                    input_->key(OsKeyTab);
-                EXPECT_EQ(Widget::keyFocus(), w);
+        for (Widget* w : (from != nullptr ? from : screen_.get())->children()) {
+            if (w->hidden() || w->size().width <= 0 || w->size().height <= 0)
+                continue;
+            if (auto* t = dynamic_cast<T*>(w); t != nullptr && itemOf(w) != nullptr)
                 return t;
-            }
-        ADD_FAILURE() << "no such control on the page";
+            if (T* t = firstShown<T>(w))
+                return t;
+        }
         return nullptr;
+    }
+    // Tab, then Shift+Tab: neither gives a control the focus.
+    void tabBothWays()
+    {
+        input_->key(OsKeyTab);
+        EXPECT_EQ(Widget::keyFocus(), nullptr) << "Tab gave a control the focus";
+        input_->key(OsKeyTab, true);
+        EXPECT_EQ(Widget::keyFocus(), nullptr) << "Shift+Tab gave a control the focus";
     }
 
     std::unique_ptr<Screen> screen_;
@@ -77,125 +78,103 @@ protected:
 
 } // namespace
 
-TEST_F(KeyboardFocus, TabWalksEveryControlInTreeOrderAndWrapsShiftTabGoesBack)
+TEST_F(KeyboardFocus, TabAndShiftTabGiveNoControlTheFocus)
 {
-    const std::vector<Widget*> stops = screen_->keyFocusStops();
-    ASSERT_GE(stops.size(), 10u);
-    int checkBoxes = 0, entries = 0, sliders = 0, dropDowns = 0;
-    for (Widget* w : stops) {
-        checkBoxes += dynamic_cast<CheckBoxControl*>(w) != nullptr;
-        entries += dynamic_cast<TextEntryField*>(w) != nullptr;
-        sliders += dynamic_cast<SliderControl*>(w) != nullptr;
-        dropDowns += isDropDown(w);
+    // The page holds every kind of control that can hold the focus.
+    EXPECT_NE(firstShown<CheckBoxControl>(), nullptr);
+    EXPECT_NE(firstShown<ValueEntryField>(), nullptr);
+    EXPECT_NE(firstShown<SliderControl>(), nullptr);
+    EXPECT_NE(firstShown<OptionDropDown>(), nullptr);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        input_->key(OsKeyTab, i % 3 == 2);
+        EXPECT_EQ(Widget::keyFocus(), nullptr);
     }
-    EXPECT_GT(checkBoxes, 0);
-    EXPECT_GT(entries, 0);
-    EXPECT_GT(sliders, 0);
-    EXPECT_GT(dropDowns, 0);
-
-    EXPECT_EQ(Widget::keyFocus(), nullptr);
-    for (size_t i = 0; i < stops.size(); ++i) {
-        input_->key(OsKeyTab);
-        ASSERT_EQ(Widget::keyFocus(), stops[i]) << "stop " << i;
-        EXPECT_TRUE(stops[i]->hasState(4));
-        if (i > 0) {
-            EXPECT_FALSE(stops[i - 1]->hasState(4)) << "the focus look leaves the previous stop";
-        }
-    }
-    input_->key(OsKeyTab);
-    EXPECT_EQ(Widget::keyFocus(), stops.front());
-    input_->key(OsKeyTab, true);
-    EXPECT_EQ(Widget::keyFocus(), stops.back());
-    input_->key(OsKeyTab, true);
-    EXPECT_EQ(Widget::keyFocus(), stops[stops.size() - 2]);
 }
 
-TEST_F(KeyboardFocus, SpaceAndReturnSwitchTheFocusedCheckBoxWithThePointerOutside)
+TEST_F(KeyboardFocus, AfterTabSpaceAndReturnLeaveACheckBoxAsItWasWithThePointerOutside)
 {
-    CheckBoxControl* box = tabTo<CheckBoxControl>();
+    CheckBoxControl* box = firstShown<CheckBoxControl>();
     ASSERT_NE(box, nullptr);
     SettingsItem* item = itemOf(box);
     const int64_t before = item->currentValue();
+    tabBothWays();
     input_->key(OsKeySpace);
-    EXPECT_NE(item->currentValue(), before);
+    EXPECT_EQ(item->currentValue(), before);
     input_->key(OsKeyEnter);
     EXPECT_EQ(item->currentValue(), before);
 }
 
-TEST_F(KeyboardFocus, ArrowsStepTheFocusedSliderAndReturnOpensItsTypedValue)
+TEST_F(KeyboardFocus, AfterTabTheArrowsAndReturnLeaveASliderAsItWas)
 {
-    SliderControl* slider = tabTo<SliderControl>();
+    SliderControl* slider = firstShown<SliderControl>();
     ASSERT_NE(slider, nullptr);
     SettingsItem* item = slider->item();
     const int64_t before = item->currentValue();
+    tabBothWays();
     input_->key(OsKeyRight);
-    const int64_t up = item->currentValue();
-    EXPECT_NE(up, before);
+    EXPECT_EQ(item->currentValue(), before);
     input_->key(OsKeyLeft);
     EXPECT_EQ(item->currentValue(), before);
     input_->key(OsKeyEnter);
-    EXPECT_EQ(SliderControl::editingSlider(), slider);
-    EXPECT_GE(slider->entry().caret(), 0);
-    input_->key(OsKeyEscape);
     EXPECT_EQ(SliderControl::editingSlider(), nullptr);
+    EXPECT_LT(slider->entry().caret(), 0);
 }
 
-TEST_F(KeyboardFocus, ReturnEditsTheFocusedEntryAndTabAppliesWhatWasTyped)
+TEST_F(KeyboardFocus, TabLeavesAnEntryBeingEditedOpenAndReturnAppliesWhatWasTyped)
 {
-    auto* entry = tabTo<ValueEntryField>();
+    auto* entry = firstShown<ValueEntryField>();
     ASSERT_NE(entry, nullptr);
     SettingsItem* item = itemOf(entry);
-    input_->key(OsKeyEnter);
-    ASSERT_GE(entry->caret(), 0) << "Return begins editing";
+    input_->click(*entry);
+    ASSERT_GE(entry->caret(), 0) << "a click begins editing";
     EXPECT_EQ(TextEntryField::focusedEntry(), entry);
     // Typing replaces the selected text; a character the item refuses would leave it as it was.
     const std::string typed = "1";
     for (char c : typed)
         input_->window().input().onCharacter(c);
     EXPECT_EQ(entry->text(), typed);
+    const std::string kept = item->editText();
     input_->key(OsKeyTab);
-    EXPECT_LT(entry->caret(), 0) << "the focus moved on and took the edit with it";
-    EXPECT_NE(Widget::keyFocus(), entry);
+    EXPECT_GE(entry->caret(), 0) << "Tab left the field";
+    EXPECT_EQ(Widget::keyFocus(), nullptr);
+    EXPECT_EQ(item->editText(), kept) << "Tab applied what was typed";
+    input_->key(OsKeyEnter);
+    EXPECT_LT(entry->caret(), 0);
     EXPECT_EQ(item->editText(), typed);
 }
 
-TEST_F(KeyboardFocus, TheFocusedDropDownOpensWalksAndPicksByKeys)
+TEST_F(KeyboardFocus, AfterTabReturnAndDownLeaveADropDownClosed)
 {
-    OptionDropDown* box = tabTo<OptionDropDown>();
+    OptionDropDown* box = firstShown<OptionDropDown>();
     ASSERT_NE(box, nullptr);
     SettingsItem* item = itemOf(box);
     const int64_t before = item->currentValue();
+    tabBothWays();
     input_->key(OsKeyEnter);
-    ASSERT_TRUE(box->isOpen());
-    input_->key(OsKeyEscape);
+    EXPECT_FALSE(box->isOpen());
+    input_->key(OsKeyDown);
     EXPECT_FALSE(box->isOpen());
     EXPECT_EQ(item->currentValue(), before);
-    // Down opens too; the focus starts on the current value, and the first Up moves from it (the
-    // current value of this setting is not its first).
-    ASSERT_GT(before, 0);
-    input_->key(OsKeyDown);
-    ASSERT_TRUE(box->isOpen());
-    input_->key(OsKeyUp);
-    input_->key(OsKeyEnter);
-    EXPECT_FALSE(box->isOpen()) << "a pick closes the list";
-    EXPECT_EQ(item->currentValue(), before - 1);
 }
 
-TEST_F(KeyboardFocus, TheFocusedControlIsFramedInTheSelectionColourAndThePressHidesIt)
+TEST_F(KeyboardFocus, TabDrawsNoFocusFrame)
 {
-    CheckBoxControl* box = tabTo<CheckBoxControl>();
+    CheckBoxControl* box = firstShown<CheckBoxControl>();
     ASSERT_NE(box, nullptr);
-    const uint32_t frame = theme_.colour(0) | 0xFF000000u;
     const Rect r = box->boxRect();
     auto pixel = [&](int32_t x, int32_t y) { return surface_.pixels()[static_cast<size_t>(y * surface_.width() + x)]; };
     screen_->draw(surface_, false);
-    EXPECT_EQ(pixel(r.left, r.top + r.height() / 2), frame);
-    EXPECT_EQ(pixel(r.right - 1, r.top + r.height() / 2), frame);
-    // A press elsewhere hands over to the pointer: the frame goes.
-    input_->click(*screen_->topBar());
-    EXPECT_EQ(Widget::keyFocus(), nullptr);
+    const uint32_t left = pixel(r.left, r.top + r.height() / 2), right = pixel(r.right - 1, r.top + r.height() / 2);
+    // However often Tab is pressed: it never reaches the check box.
+    for (int i = 0; i < 40; ++i) {
+        input_->key(OsKeyTab);
+        ASSERT_EQ(Widget::keyFocus(), nullptr) << "Tab " << i + 1 << " gave a control the focus";
+    }
+    EXPECT_FALSE(box->hasState(4)) << "Tab gave the check box the focus look";
     screen_->draw(surface_, false);
-    EXPECT_NE(pixel(r.left, r.top + r.height() / 2), frame);
+    EXPECT_EQ(pixel(r.left, r.top + r.height() / 2), left);
+    EXPECT_EQ(pixel(r.right - 1, r.top + r.height() / 2), right);
 }
 
 namespace {
@@ -216,10 +195,7 @@ public:
 
 TEST_F(KeyboardFocus, ADropDownOpenedByThePointerTakesNoFocusAndLeavesReturnToTheTopmostTaker)
 {
-    OptionDropDown* box = nullptr;
-    for (Widget* w : screen_->keyFocusStops())
-        if (auto* d = dynamic_cast<OptionDropDown*>(w); d != nullptr && itemOf(w) != nullptr && box == nullptr)
-            box = d;
+    OptionDropDown* box = firstShown<OptionDropDown>();
     ASSERT_NE(box, nullptr);
     const uint32_t frame = theme_.colour(0) | 0xFF000000u;
     const Rect r = box->boxRect();
@@ -228,7 +204,7 @@ TEST_F(KeyboardFocus, ADropDownOpenedByThePointerTakesNoFocusAndLeavesReturnToTh
 
     input_->click(*box);
     ASSERT_TRUE(box->isOpen());
-    EXPECT_EQ(Widget::keyFocus(), nullptr) << "only Tab gives the keyboard focus";
+    EXPECT_EQ(Widget::keyFocus(), nullptr) << "a click gives no keyboard focus";
     EXPECT_FALSE(box->hasState(4)) << "a click gives no focus look";
     screen_->draw(surface_, false);
     const uint32_t openEdge = pixel(r.left, r.top + r.height() / 2);

@@ -166,24 +166,18 @@ TEST_F(PagePopups, EscapeClosesTheInnermostPopupFirst)
     EXPECT_TRUE(registry_->isCurrentPage(first_)) << "the page stays";
 }
 
-TEST_F(PagePopups, KeysMoveAmongTheWidgetsOfTheInnermostPopupOpenOnThePage)
+TEST_F(PagePopups, TabGivesNoWidgetTheFocusWhileAPopupIsOpenOnThePage)
 {
-    auto isInside = [](const Widget* w, const Widget* popup) {
-        for (; w != nullptr; w = w->parent())
-            if (w == popup)
-                return true;
-        return false;
-    };
+    ScreenInput input(*screen_);
     drawFrame(*screen_, Size {1280, 800});
-    const size_t onPage = screen_->keyFocusStops().size();
     for (PopupDialog* open : {inMenu_, nested_}) {
         ASSERT_TRUE(open->show());
         drawFrame(*screen_, Size {1280, 800});
-        const std::vector<Widget*> stops = screen_->keyFocusStops();
-        EXPECT_FALSE(stops.empty());
-        EXPECT_LT(stops.size(), onPage);
-        for (Widget* w : stops)
-            EXPECT_TRUE(isInside(w, open->host())) << "a stop outside the open popup's layer";
+        for (int i = 0; i < 8; ++i) {
+            input.key(OsKeyTab, i % 2 == 1);
+            EXPECT_EQ(Widget::keyFocus(), nullptr) << "Tab " << i + 1 << " gave a widget the focus";
+        }
+        EXPECT_TRUE(open->host()->shownInTree()) << "Tab closed the popup";
     }
 }
 
