@@ -13,9 +13,8 @@ class DecItem : public Int64Item {
 public:
     // defaultValue is widened with its sign and stored unchecked into all four stored values.
     // The range starts at 0 unless minimum is given. The tenth argument is this program's own:
-    // the page table hands the detected DPI the minimum 1, because a DPI of 0 is no DPI: the
-    // settings text check then names a file's 0 in the load report as no value of this setting.
-    // Every other decimal item leaves it at 0.
+    // a page row hands its own minimum on, and every decimal row (the detected DPI included,
+    // whose 0 every reader takes as 96) gives 0, so each decimal item's range starts at 0.
     DecItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, int32_t defaultValue,
             const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
             const ItemLabels& labels, int32_t minimum = 0);

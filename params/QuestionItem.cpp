@@ -30,11 +30,13 @@ NoticeAction& QuestionItem::addValueAction(const char* text, const char* optionT
     answers_.push_back(std::make_unique<NoticeAction>(this, model_, std::move(operation), text != nullptr ? text : "",
                                                       true, value));
     options_.emplace_back(value, std::to_string(value), optionText != nullptr ? optionText : "", 0, true);
-    // The list may have moved: the linked setting gets the new array and count. Its visibility
-    // stays as it is: the question hid it, and only the page knows whether the setting is offered
-    // (the close questions' pages bring theirs into view after the answers, the Extreme Tweaker
-    // question's flag stays hidden, its answer being given in the popup).
+    // The list may have moved: the linked setting gets the new array and count. A remembered
+    // answer is one the user can take back on the setting, so the setting comes into view; a
+    // page that answers in the popup alone hides it again after its answers (the Extreme
+    // Tweaker question's flag).
     publishOptions();
+    if (linkedItem_ != nullptr)
+        linkedItem_->setVisible(true);
     return *answers_.back();
 }
 

@@ -21,8 +21,8 @@ public:
     // Appends an answer that is not remembered.
     NoticeAction& addAction(const char* text, ModelAction::Operation operation, int32_t value);
     // Appends an answer that is remembered when chosen, and its choice {value, decimal value,
-    // option text}, handed to the linked setting with the others; the setting's visibility is
-    // left alone.
+    // option text}, handed to the linked setting with the others; the setting is then made
+    // visible.
     NoticeAction& addValueAction(const char* text, const char* optionText, ModelAction::Operation operation,
                                  int32_t value);
     // The answers in the order added.

@@ -27,6 +27,7 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
     for (int32_t kind : {KIND_CURRENT, KIND_FACTORY_DEFAULT, KIND_PRESET, KIND_LAST_LOADED})
         valueByKind(kind).reserve(static_cast<std::size_t>(maxLength_));
     storeAll(defaultText != nullptr ? defaultText : "");
+    maskLength_ = static_cast<int32_t>(current().size());
     // Preset writers never leave a text setting out.
     setSecondStored(false);
 }
@@ -57,19 +58,17 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 
 bool StringItem::setValue(const std::string& value)
 {
-    // Mend of a fault: a masked text (a password) showed one asterisk per character, which told
-    // anyone at the screen or the console how long the secret is. A stored text shows as ten
-    // asterisks whatever its length, so a masked text loaded from a file or a command gives
-    // nothing of itself away; set again for an unchanged text too. While it is being typed the
-    // asterisks follow the typing (the operator sees each key taken).
-    maskLength_ = value.empty() ? 0 : 10;
     if (!clearing_) {
         clearing_ = true;
         for (StringItem* other : clearedItems_)
             other->setValue(std::string());
         clearing_ = false;
     }
-    if (!TextValueItem::setValue(value))
+    const bool stored = TextValueItem::setValue(value);
+    // The asterisks of a masked text count the characters of the text the item now holds, set
+    // again also when the store changed nothing (after an edit's typed count).
+    maskLength_ = static_cast<int32_t>(current().size());
+    if (!stored)
         return false;
     textChanged_ = true;
     return true;
@@ -106,9 +105,8 @@ const char* StringItem::labelValuePart(int slot)
     // themselves.
     if (!masked_)
         return valuePart(slot, 0);
-    // Masked, the asterisks count the length the text setters keep, not the stored text's own:
-    // ten for any text loaded from a file or received in a command, and while the user types as
-    // many as were typed. A masked text loaded from a file so never gives its length away.
+    // Masked, the asterisks count the length the text setters keep: the current text's, and
+    // while the user types as many as were typed.
     char* buf = textSlot(slot);
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(maskLength_, 0)), kTextLimit);
     std::memset(buf, '*', n);
@@ -125,7 +123,7 @@ bool StringItem::setFromText(const char* text, int32_t flag)
 {
     const std::string value = text != nullptr ? std::string(text) : std::string();
     const bool set = textRefusal(text).empty() && activateChoice(value);
-    // While the user types, the asterisks follow what was typed (the store set ten).
+    // While the user types, the asterisks follow what was typed, also a text the item refused.
     if (flag == 0 && editPosition() != -1)
         maskLength_ = static_cast<int32_t>(std::min(value.size(), static_cast<std::size_t>(maxLength_)));
     return set;

@@ -54,8 +54,10 @@ float TiltItem::curveValue(float position)
 
 float TiltItem::curvePosition(float value)
 {
-    // The power is taken in double and narrowed once, before the spread: in single precision
-    // the 13th root loses the last digits of the position (-0.005 would land at 0.0002094).
+    // The power is taken in double and narrowed once, before the spread; the spread is single.
+    // A position taken in single precision throughout misses two of the curve's stated
+    // positions at seven digits: -0.005 would land at 0.0002094 instead of 0.0002095, and +10
+    // at 0.4335962 instead of 0.4335961.
     const double t = std::fabs(static_cast<double>(value) * 0.2);
     const double p = std::pow(t, 1.0 / 13.0);
     const auto b = static_cast<float>(1.0 - p);

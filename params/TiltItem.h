@@ -19,9 +19,10 @@ public:
     // Magnitudes above this switch the correction off.
     static constexpr float kOffThreshold = 4.5f;
 
-    // limit: the range is -limit..+limit (every tilt item uses 5); tiltFilter: the filter whose
-    // combined slope the label shows (not owned; null for none). The initial value is stored
-    // unchanged, also a 0.
+    // limit: the range is -limit..+limit (every tilt item uses 5); barScale and formatCode are
+    // the caller's, as for every numeric item: the I/O page gives both tilt items the full scale
+    // 50 and the format code 6, their six decimals. tiltFilter: the filter whose combined slope
+    // the label shows (not owned; null for none). The initial value is stored unchanged, also a 0.
     TiltItem(ItemHost* owner, ItemData* textSlots, int32_t id, float limit, float barScale, float initialValue,
              int32_t formatCode, const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
              const ItemLabels& labels, TiltFilterLink* tiltFilter = nullptr);
@@ -30,7 +31,7 @@ public:
     // left of the middle (the middle gives +5).
     static float curveValue(float position);
     // The control position of a value (the inverse of curveValue; not clamped): the power in
-    // double precision, the spread in single.
+    // double precision, the spread in single (the source says which positions need the double).
     static float curvePosition(float value);
     // The value as signed microseconds with thousands separators and " µs", or "DISABLED" for a
     // magnitude above 4.5 (and NaN).

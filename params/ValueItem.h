@@ -322,13 +322,14 @@ public:
         return this;
     }
 
-    // Stores v into all four stored values (constructors of the derived classes).
+    // Stores v into all four stored values (constructors of the derived classes): the current
+    // value, the factory default, the preset value and the last-loaded value, in this order.
     void storeAll(const T& value)
     {
         storeValue(storedValue(KIND_CURRENT), value);
         storeValue(storedValue(KIND_FACTORY_DEFAULT), value);
-        storeValue(storedValue(KIND_LAST_LOADED), value);
         storeValue(storedValue(KIND_PRESET), value);
+        storeValue(storedValue(KIND_LAST_LOADED), value);
     }
 
 protected:

@@ -290,10 +290,15 @@ void linkedFlagVisible(PageContext& c)
     c.visible(kNotices[c.row().index].linked, model == nullptr || model->alwaysTrueFeatureGate());
 }
 
-// The Extreme Tweaker question's flag stays out of view, as the question left it: its answer is
-// given in the popup. The two close questions' flags come into view (linkedFlagVisible), and so
-// do the flags of the warnings that offer "Don't warn me again": the warning itself shows its
-// flag as it hands the flag its choices.
+// The Extreme Tweaker question's flag stays out of view: its answer is given in the popup, so
+// the row hides the flag again after the remembered answer brought it into view. The two close
+// questions' flags stay in view (linkedFlagVisible), and so do the flags of the warnings that
+// offer "Don't warn me again": the warning itself shows its flag as it hands the flag its
+// choices.
+void linkedFlagHidden(PageContext& c)
+{
+    c.visible(kNotices[c.row().index].linked, false);
+}
 
 // A popup and the flag that remembers the user's answer are kept in step.
 void syncNotice(PageContext& c)
@@ -597,6 +602,7 @@ std::vector<PageRow> PresetsPage::makeRows()
              q.addAction("No", revertToExpertMode(c), 2);
              q.addAction("Yes", nullptr, 3);
              q.addValueAction("Yes, and don't ask again", "Always use Extreme Tweaker", nullptr, 1);
+             linkedFlagHidden(c);
          },
          .pageState = syncNotice, .readout = syncNotice},
         {.id = PARAM_WARNING_CLOSE, .kind = ItemKind::Custom, .make = makeQuestion, .index = 16, .level = 0, .mask = 2,

@@ -164,7 +164,7 @@ TEST_F(NoticeItemTest, ValueAnswersAddDecimalChoicesAndFollowTheMovingList)
     EXPECT_EQ(q.options()[2].label, "12");
     EXPECT_EQ(linked->optionCount(), 4);
     EXPECT_EQ(linked->options(), q.options().data());
-    EXPECT_FALSE(linked->visible()) << "the answers leave the setting hidden; its page decides whether it is offered";
+    EXPECT_TRUE(linked->visible()) << "a remembered answer brings the setting into view";
 }
 
 TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)

@@ -162,15 +162,18 @@ TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
     auto item = make(64, "");
     item->setMasked(true);
     EXPECT_TRUE(item->hidesSecondText());
-    // Ten asterisks for any stored text, whatever its length, none for an empty one, and an
-    // empty second text.
-    const std::vector<uint16_t> ten {10, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0};
+    // One asterisk for each character of the stored text, none for an empty one, and an empty
+    // second text.
+    std::vector<uint16_t> twentySix(15, 0x2A2A);
+    twentySix.front() = 26;
+    twentySix.back() = 0;
     const struct {
         const char* text;
         std::vector<uint16_t> words;
     } cases[] = {
-        {"abc", ten},
-        {"abcdefghijklmnopqrstuvwxyz", ten},
+        {"abc", {3, 0x2A2A, 0x2A00, 0}},
+        {"hello", {5, 0x2A2A, 0x2A2A, 0x2A00, 0}},
+        {"abcdefghijklmnopqrstuvwxyz", twentySix},
         {"", {0, 0}},
     };
     for (const auto& c : cases) {
@@ -186,12 +189,12 @@ TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
     item->setEditState(nullptr);
 }
 
-TEST_F(StringItemTest, TheAsterisksAreTenForAStoredTextAndFollowTheTypingOfAnOpenEdit)
+TEST_F(StringItemTest, TheAsterisksCountTheCurrentTextAndFollowTheTypingOfAnOpenEdit)
 {
-    // The default text shows none: the count starts at 0 and only a store or typing sets it.
+    // The default text counts as the current text from the start.
     auto item = make(8, "secret");
     item->setMasked(true);
-    EXPECT_STREQ(item->labelValuePart(0), "") << "the default text";
+    EXPECT_STREQ(item->labelValuePart(0), "******") << "the default text";
     TextEditState edit;
     edit.position = 2;
     item->setEditState(&edit);
@@ -203,7 +206,7 @@ TEST_F(StringItemTest, TheAsterisksAreTenForAStoredTextAndFollowTheTypingOfAnOpe
         {"abc", 0, "***"},
         {"abcdefghijk", 0, "********"},
         {"abcdefghijk", 0, "********"}, // the same text again: nothing stored, the typed length all the same
-        {"xy", 1, "**********"},        // not typed (a command): the stored text's ten
+        {"xy", 1, "**"},                // not typed (a command): the stored text's length
         {"", 0, ""},
     };
     for (const auto& c : cases) {
@@ -221,12 +224,12 @@ TEST_F(StringItemTest, TheAsterisksAreTenForAStoredTextAndFollowTheTypingOfAnOpe
     // text like any other.
     item->setEditState(nullptr);
     item->setFromText("abc", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "**********");
+    EXPECT_STREQ(item->labelValuePart(0), "***");
     EXPECT_EQ(item->editPosition(), -1);
     edit.position = -1;
     item->setEditState(&edit);
     item->setFromText("abcd", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "**********") << "an edit without typing under way";
+    EXPECT_STREQ(item->labelValuePart(0), "****") << "an edit without typing under way";
 }
 
 // The text side's last two words carry the caret of an open edit, low word first, and -1
@@ -268,7 +271,7 @@ TEST_F(StringItemTest, EverySetValueSetsTheMaskCountAndEmptiesTheClearedItems)
         const char* text;
         bool stored;
         int32_t maskLength;
-    } cases[] = {{"a text", true, 10}, {"a text", false, 10}, {"", true, 0}, {"", false, 0}, {"x", true, 10}};
+    } cases[] = {{"a text", true, 6}, {"a text", false, 6}, {"", true, 0}, {"", false, 0}, {"x", true, 1}};
     for (const auto& c : cases) {
         first->setValue("again");
         second->setValue("again");
@@ -280,8 +283,8 @@ TEST_F(StringItemTest, EverySetValueSetsTheMaskCountAndEmptiesTheClearedItems)
     }
     EXPECT_EQ(first->maskLength(), 0) << "emptied through its own store";
 
-    // Typed into an open edit, the count is the typed length (at most the maximum length);
-    // setting the text it holds sets ten again.
+    // Typed into an open edit, the count is the typed length (at most the maximum length), also
+    // of a text the item refuses; setting the text it holds sets the current text's length again.
     TextEditState edit;
     edit.position = 1;
     item->setEditState(&edit);
@@ -289,15 +292,18 @@ TEST_F(StringItemTest, EverySetValueSetsTheMaskCountAndEmptiesTheClearedItems)
         const char* typed;
         int32_t flag;
         int32_t maskLength;
-    } typing[] = {{"abc", 0, 3}, {"abcdefghijklmnopqrst", 0, 16}, {"abcdefghijklmnopqrst", 0, 16}, {"xy", 1, 10}};
+    } typing[] = {{"abc", 0, 3}, {"abcdefghijklmnopqrst", 0, 16}, {"abcdefghijklmnopqrst", 0, 16}, {"xy", 1, 2}};
     for (const auto& c : typing) {
         item->setFromText(c.typed, c.flag);
         EXPECT_EQ(item->maskLength(), c.maskLength) << c.typed << " " << c.flag;
     }
     item->setFromText("abc", 0);
-    ASSERT_EQ(item->maskLength(), 3);
+    item->setRefusesLongerTexts(true);
+    EXPECT_FALSE(item->setFromText("abcdefghijklmnopqrst", 0));
+    ASSERT_EQ(item->maskLength(), 16) << "the typed count of a refused text";
+    ASSERT_EQ(item->text(), "abc");
     EXPECT_FALSE(item->setValue("abc"));
-    EXPECT_EQ(item->maskLength(), 10) << "an unchanged text sets the count again";
+    EXPECT_EQ(item->maskLength(), 3) << "an unchanged text sets the count again";
 }
 
 // Two items that clear each other end with the stored one holding its text.

@@ -119,6 +119,29 @@ TEST_F(ValueItemTest, StoredValuesByKindAndDefaultTest)
     EXPECT_FALSE(item.isAtDefault());
 }
 
+// A new item's initial value goes into the current value, the factory default, the preset value
+// and the last-loaded value, in this order (every value item's constructor stores it so).
+TEST_F(ValueItemTest, InitialValueIsStoredCurrentFactoryDefaultPresetThenLastLoaded)
+{
+    struct RecordingItem : TestIntItem {
+        using TestIntItem::TestIntItem;
+        std::vector<int32_t> kinds;
+        void storeValue(int32_t& place, const int32_t& value) override
+        {
+            for (const int32_t kind : {KIND_CURRENT, KIND_FACTORY_DEFAULT, KIND_PRESET, KIND_LAST_LOADED})
+                if (&place == &storedValue(kind))
+                    kinds.push_back(kind);
+            place = value;
+        }
+    };
+    RecordingItem recording(&host, data.get(), 301, 0);
+    recording.storeAll(9);
+    EXPECT_EQ(recording.kinds,
+              (std::vector<int32_t>{KIND_CURRENT, KIND_FACTORY_DEFAULT, KIND_PRESET, KIND_LAST_LOADED}));
+    for (const int32_t kind : {KIND_CURRENT, KIND_FACTORY_DEFAULT, KIND_PRESET, KIND_LAST_LOADED})
+        EXPECT_EQ(recording.valueByKind(kind), 9) << kind;
+}
+
 TEST_F(ValueItemTest, RestoreStoredValues)
 {
     // Kind 4 with the preset value equal to the factory default changes nothing.

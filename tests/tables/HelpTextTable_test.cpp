@@ -130,7 +130,7 @@ TEST(HelpTextTable, EachAreaGivesItsRowsAsOneListInTheOrderOfEntry)
 
 // A group of entries stands in consecutive rows in the order its pages list them: the levels
 // panel's text closes the three level controls, before the quick-setup entries, and the main field of the first multiple AF
-// method B line, which shares the tuning frequency's text, follows that text at once.
+// method B line, which shares the tuning frequency's text, opens the multiple lists' fields after their panel.
 TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
 {
     const std::vector<std::vector<int>> groups = {
@@ -150,8 +150,8 @@ TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
         // The RDS entries after the group sequence: extended sequence, AF, EON, UECP, group overview.
         {PARAM_FM_RDS_GS, PARAM_FM_RDS_EXGS, ID_SUBLEVEL_RDS_AF, ID_OPEN_RDS_AF_AB, PARAM_FM_RDS_AFAB,
          ID_OPEN_RDS_AF_A_FREQS, PARAM_FM_RDS_AltFreq1, ID_OPEN_RDS_AF_B_MYFREQ, PARAM_FM_RDS_AFB_TUNINGFREQ,
-         NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_MAIN_0, ID_SUBLEVEL_RDS_AF_B_SAME, ID_OPEN_RDS_AF_B_SAME,
-         ID_SUBLEVEL_RDS_AF_B_LOCAL, ID_OPEN_RDS_AF_B_LOCAL, ID_SUBLEVEL_RDS_AF_B_MULTIPLE, ID_OPEN_RDS_AF_B_MULTIPLE,
+         ID_SUBLEVEL_RDS_AF_B_SAME, ID_OPEN_RDS_AF_B_SAME, ID_SUBLEVEL_RDS_AF_B_LOCAL, ID_OPEN_RDS_AF_B_LOCAL,
+         ID_SUBLEVEL_RDS_AF_B_MULTIPLE, ID_OPEN_RDS_AF_B_MULTIPLE, NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_MAIN_0,
          NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_SAME_0, NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_REGIONAL_0,
          ID_SUBLEVEL_GLOBAL_EON, ID_OPEN_UECP_EONPSNSELECT, PARAM_UECP_EonPsnSelection_on,
          PARAM_UECP_EonFilterOnPSN, PARAM_UECP_EonOn_S000, PARAM_UECP_EonPsnSelection_S000,
@@ -520,7 +520,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0x9241c796b357f26cULL);
+    EXPECT_EQ(hash, 0x5f5c86351ad5dbc6ULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or
