@@ -60,7 +60,10 @@ public:
     // state and buffer pointers stay.
     void applyFrameGeometry(int32_t order, float rate);
 
-    // The header's fields, in the record's order.
+    // The header's fields, in the record's order. The two scale words sit between the reserved
+    // word and the flag bytes, the four subclass buffers between the history ring and its write
+    // index: a listing of only the fields the base itself sets or reads leaves them out, and then
+    // reads as if its neighbours followed each other.
     // Span in 32-bit values: 2 x frameLength (less 64 in the compact layout).
     int32_t spanLength = 14272;
     // Sample rate of the frames in Hz; set with the frame geometry.
@@ -74,6 +77,12 @@ public:
     // The record's reserved word, 0: the first of the six framing counters (with auxCountA..E);
     // subclass use, the frame geometry returns it to 0.
     int32_t framePosition = 0;
+    // The record's two scale words (scaleA, scaleB), subclass use: the low-pass blocks keep in
+    // them the two channel means of the frame being filtered, left and right. They take them out
+    // before the forward transform, scale both by one factor at their lower band edge and add
+    // them back after the inverse, which clears them.
+    float meanLeft = 0.0f;
+    float meanRight = 0.0f;
     // The two flag bytes. Subclass use.
     uint8_t flagA = 0;
     // Subclass use (the low-pass blocks choose their fade-window constants by it).
@@ -117,6 +126,13 @@ public:
     const float* historySource = nullptr;
     // The history ring, historyRingLength entries; set by the subclass.
     float* historyRing = nullptr;
+    // Subclass buffers; the subclass that sets them allocates and frees them.
+    float* auxBufferA = nullptr;
+    // Subclass buffer (the low-pass blocks: their fade window of hopLength floats, rising from 0
+    // to 1).
+    float* fadeWindow = nullptr;
+    float* auxBufferB = nullptr;
+    float* auxBufferC = nullptr;
     // The ring entry recordHistory writes next.
     int32_t historyWriteIndex = 0;
     // historyRingLength - 1 (0 in the compact layout); subclass use.
@@ -129,26 +145,14 @@ public:
 
     // Fields the family needs beyond the header's record, kept after it so that the record's
     // fields stay in their order: the compact-layout switch that the frame geometry reads, the
-    // low-pass blocks' channel means and fade window, the subclasses' buffers, and the last two
-    // of the five framing counters that the chain's frame set-up returns to 0 (the record has
-    // room for three).
+    // length of the low-pass blocks' fade window, and the last two of the five framing counters
+    // that the chain's frame set-up returns to 0 (the record has room for three).
     // The compact history layout (no padding of the span, no spare ring entries), read by every
     // frame geometry the block takes; a block's owner sets it before the geometry (no block of
     // this program is laid out compact).
     uint8_t compactLayout = 0;
-    // The two channel means of the frame being filtered, left and right: the low-pass blocks take
-    // them out before the forward transform, scale both at their lower band edge and add them back
-    // after the inverse, which clears them.
-    float meanLeft = 0.0f;
-    float meanRight = 0.0f;
-    // Subclass buffers.
-    float* auxBufferA = nullptr;
-    // Subclass buffer (the low-pass blocks: their fade window, rising from 0 to 1).
-    float* fadeWindow = nullptr;
     // Floats of the fade window now built; 0 while there is none.
     int32_t fadeLength = 0;
-    float* auxBufferB = nullptr;
-    float* auxBufferC = nullptr;
     // The other two framing counters; subclass use, the frame geometry returns them to 0.
     int32_t auxCountD = 0;
     int32_t auxCountE = 0;

@@ -110,7 +110,11 @@ public:
     static constexpr int32_t kMaxChannels = 2;
 
     DftBlock();
+    // Frees the work buffer, the resampler and the low-pass block.
     ~DftBlock() override;
+    // The block keeps the base's reset: the run state is all a reset of this block clears, since
+    // nothing of its own (the kept context, the low-pass block, the set-up and its length) is run
+    // state. A replacement would only repeat the base's four stores.
 
     // Binds the block to the slot's context (keeping it) and makes its low-pass block when it has
     // none. False when that or its output spectrum scratch could not be had (after "Memory

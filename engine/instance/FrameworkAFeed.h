@@ -7,9 +7,11 @@ class InstanceProcessor;
 
 // The only road by which frames reach framework A: one channel value per call, two calls per
 // stereo frame. The first call of a series lays down framework A's block geometry (from the
-// processor's order, overlap mode and device rate), its configuration, chain threads, collect
-// thread placement, delivery gain, fixed block options and chain settings; every second call queues the completed frame into framework A, which
-// launches a block every hop and, with chain threads, waits for the next slot's turn.
+// processor's order, overlap mode and device rate), its configuration with its chain threads,
+// cleared collect hooks, collect thread placement, outputActive, fixed block options, delivery
+// gain and chain settings, in this order. Every call hands framework A its chain context; every
+// second call queues the completed frame into framework A, which launches a block every hop
+// and, with chain threads, waits for the next slot's turn.
 //
 // The values are the processor's first denormal-noise source (tiny, non-negative), both channels
 // of a frame the same value. The channel toggle and the held value are the processor's

@@ -42,10 +42,11 @@ TEST(FftFrameBlock, DefaultsAreAnUnboundOrder13Block)
 }
 
 // The header's fields lie in the record's order: the span, rate and hop shift, the inner and
-// history counts, the reserved word, the two flag bytes and two run counters, the order and its
-// flag byte, the binding, the lengths and masks, the ring capacity, the run flag and third
-// counter, the history source, ring, write index and mark and the three reserved words; the
-// family's further fields follow the record.
+// history counts, the reserved word, the two scale words (the low-pass blocks' channel means), the
+// two flag bytes and two run counters, the order and its flag byte, the binding, the lengths and
+// masks, the ring capacity, the run flag and third counter, the history source and ring, the four
+// subclass buffers with the fade window second, the ring's write index and mark and the three
+// reserved words; the family's further fields follow the record.
 TEST(FftFrameBlock, HeaderFieldsLieInTheirOrder)
 {
     FftFrameBlock block;
@@ -55,16 +56,17 @@ TEST(FftFrameBlock, HeaderFieldsLieInTheirOrder)
     const std::ptrdiff_t order[] = {
         at(&block.spanLength),        at(&block.sampleRate),     at(&block.hopShift),
         at(&block.innerLength),       at(&block.historyCount),   at(&block.framePosition),
-        at(&block.flagA),             at(&block.fadeShapeFlag),  at(&block.runValueA),
-        at(&block.runValueB),         at(&block.frameOrder),     at(&block.flagB),
-        at(&block.transformWork),     at(&block.workAreaA),      at(&block.workAreaB),
-        at(&block.scratchArea),       at(&block.frameLength),    at(&block.hopLength),
-        at(&block.frameMask),         at(&block.halfLength),     at(&block.halfMask),
-        at(&block.historyRingLength), at(&block.runFlag),        at(&block.runValueC),
-        at(&block.historySource),     at(&block.historyRing),    at(&block.historyWriteIndex),
+        at(&block.meanLeft),          at(&block.meanRight),      at(&block.flagA),
+        at(&block.fadeShapeFlag),     at(&block.runValueA),      at(&block.runValueB),
+        at(&block.frameOrder),        at(&block.flagB),          at(&block.transformWork),
+        at(&block.workAreaA),         at(&block.workAreaB),      at(&block.scratchArea),
+        at(&block.frameLength),       at(&block.hopLength),      at(&block.frameMask),
+        at(&block.halfLength),        at(&block.halfMask),       at(&block.historyRingLength),
+        at(&block.runFlag),           at(&block.runValueC),      at(&block.historySource),
+        at(&block.historyRing),       at(&block.auxBufferA),     at(&block.fadeWindow),
+        at(&block.auxBufferB),        at(&block.auxBufferC),     at(&block.historyWriteIndex),
         at(&block.historyMark),       at(&block.auxCountA),      at(&block.auxCountB),
-        at(&block.auxCountC),         at(&block.compactLayout),  at(&block.meanLeft),
-        at(&block.meanRight),         at(&block.fadeWindow),     at(&block.fadeLength),
+        at(&block.auxCountC),         at(&block.compactLayout),  at(&block.fadeLength),
         at(&block.auxCountD),         at(&block.auxCountE),
     };
     for (size_t i = 1; i < std::size(order); ++i)

@@ -241,6 +241,23 @@ TEST(FrameworkAFeed, EachSeriesHandsFrameworkATheRecombinationPlacement)
     }
 }
 
+// Every call, the set-up call and a later one alike, hands framework A its chain context before
+// the frame goes in: a framework found without it has it again afterwards.
+TEST(FrameworkAFeed, EveryCallHandsFrameworkAItsChainContext)
+{
+    InstanceProcessor p;
+    p.createFrameworkA();
+    ASSERT_NE(p.frameworkA(), nullptr);
+    ASSERT_NE(p.chainContextA(), nullptr);
+    FrameworkA& fw = *p.frameworkA();
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "first " << first);
+        fw.attachChainContext(nullptr);
+        ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, first, kPlan));
+        EXPECT_EQ(fw.chainContext(), p.chainContextA());
+    }
+}
+
 // The low-latency path never takes the heavy processing block nor any of the block options,
 // whatever the processor's own settings say.
 TEST(FrameworkAFeed, TheFirstCallFixesTheHeavyBlockAndClearsTheBlockOptions)

@@ -1153,6 +1153,32 @@ TEST(InstanceConstruction, TheHubsEngineIndexIsTheStartRecordsChannelWord)
     }
 }
 
+// The record framework B allocates as its second curve's settings starts at generation 0, with
+// the emphasis standard 0, the equaliser switch off, the stamp 0, 256 curve points and a flat
+// curve; the emphasis curve's first request still receives the curve, the same request again
+// does not.
+TEST(InstanceConstruction, FrameworkBsEqualiserRecordStartsAtGenerationZeroAndIsReadAtFirst)
+{
+    TestStart start;
+    InstanceProcessor p(nullptr, &start.start);
+    FrameworkB& b = p.frameworkB();
+    ASSERT_NE(b.equaliserRecord(), nullptr);
+    const TableBlock& record = *b.equaliserRecord();
+    EXPECT_EQ(record.emphasisChoice, 0);
+    EXPECT_FALSE(record.equaliserOn);
+    EXPECT_EQ(record.curve.revision, 0);
+    EXPECT_EQ(record.curve.ownerStamp, 0);
+    EXPECT_EQ(record.curve.binCount, 256);
+    EXPECT_TRUE(std::all_of(std::begin(record.curve.curveDb), std::end(record.curve.curveDb),
+                            [](float v) { return v == 0.0f; }));
+    ASSERT_NE(b.secondCurve(), nullptr);
+    ASSERT_NE(b.secondCurve()->equaliser, nullptr);
+    std::vector<float> out(1025, 7.0f);
+    EXPECT_TRUE(b.secondCurve()->equaliser->update(48000.0f, 2048, out.data(), false, 155, 0));
+    EXPECT_EQ(out[0], 0.0f) << "the flat curve written";
+    EXPECT_FALSE(b.secondCurve()->equaliser->update(48000.0f, 2048, out.data(), false, 155, 0));
+}
+
 TEST(InstanceConstruction, FrameworkBsBlocksAndLinksReachIntoSetupB)
 {
     TestStart start;
