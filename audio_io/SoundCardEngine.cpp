@@ -5,6 +5,7 @@
 #include "audio_io/AsioDevice.h"
 #include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineInputList.h"
+#include "audio_io/EngineRunner.h"
 #include "audio_io/EngineTargetList.h"
 #include "audio_io/HostAudioSystem.h"
 #include "audio_io/JackStreams.h"
