@@ -201,13 +201,6 @@ void CheckBoxControl::showHint(const std::string& text)
         context_.screen->showRefusal(*this, text);
 }
 
-bool CheckBoxControl::onFocusKey(int kind, HostWindow* window)
-{
-    if (kind != EVENT_ENTER && kind != EVENT_SPACE)
-        return false;
-    return onClick(window);
-}
-
 void CheckBoxControl::setEnabled(bool enabled)
 {
     enabled_ = enabled;

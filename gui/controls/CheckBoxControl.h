@@ -58,10 +58,6 @@ public:
     bool onClick(HostWindow* window) override;
     // The click area's dimmed look, and the icon switch follows the control.
     void setDimmed(bool controlDimmed, bool captionDimmed) override;
-    // A check box that takes input can hold the window's keyboard focus; Space or Return then
-    // switches it as a click does.
-    bool takesKeyFocus() const override { return takesInput(); }
-    bool onFocusKey(int kind, HostWindow* window) override;
 
 protected:
     // The make of a box bound to a warning (the warning's opt-out box): the click area, no

@@ -192,29 +192,6 @@ std::string SliderControl::storedValueText(int32_t kind) const
 
 // --- Editing ---
 
-// Beyond the slider's own rule (the arrows act only while the pointer is over the bar): the
-// window's keyboard focus, where Space or Return act on the focused control; a focused slider
-// steps on the arrows as under the pointer and opens its typed value on Return or Space.
-bool SliderControl::takesKeyFocus() const
-{
-    return track_.takesKeyInput();
-}
-
-bool SliderControl::onFocusKey(int kind, HostWindow* window)
-{
-    if (s_editing == this)
-        return false;
-    switch (kind) {
-    case EVENT_ARROW_LEFT:
-    case EVENT_ARROW_RIGHT:
-    case EVENT_ARROW_UP:
-    case EVENT_ARROW_DOWN: return track_.stepByKey(kind);
-    case EVENT_ENTER:
-    case EVENT_SPACE: return beginTyping(window);
-    default: return false;
-    }
-}
-
 bool SliderControl::beginTyping(HostWindow* window)
 {
     // A dimmed or locked slider takes no typed value either and answers 0 here, not 1: the

@@ -72,12 +72,6 @@ public:
     bool onMarkerPress(HostWindow* window);
     bool onMarkerHover(HostWindow* window);
 
-    // A slider that takes input can hold the window's keyboard focus: the arrows then step it as
-    // over the bar, Return or Space opens the typed value; while it is typed the keys go to the
-    // entry.
-    bool takesKeyFocus() const override;
-    bool onFocusKey(int kind, HostWindow* window) override;
-
     // --- Widget ---
     void setEnabled(bool enabled) override;
     void update() override;

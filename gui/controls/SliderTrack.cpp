@@ -82,14 +82,7 @@ bool SliderTrack::enterFineMode(HostWindow* window)
 
 bool SliderTrack::onKey(int kind, HostWindow* window)
 {
-    if (!scroller_.acceptsEvent(window))
-        return false;
-    return stepByKey(kind);
-}
-
-bool SliderTrack::stepByKey(int kind)
-{
-    if (!takesInput())
+    if (!scroller_.acceptsEvent(window) || !takesInput())
         return false;
     float amount = 1.0f;
     int32_t mode = ItemValueScale::kNormal;

@@ -38,9 +38,6 @@ public:
     // Steps of the step buttons: one index unit.
     bool stepUp();
     bool stepDown();
-    // The step of an arrow key (EVENT_ARROW_*) whatever the pointer does: the keyboard focus's
-    // way in. False when the bar takes no input.
-    bool stepByKey(int kind);
     bool takesKeyInput() const { return takesInput(); }
     // Enters fine mode while a press runs: hides the cursor, shows the pressed look.
     bool enterFineMode(HostWindow* window);

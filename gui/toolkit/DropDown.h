@@ -105,12 +105,8 @@ public:
     bool onPanelMove(HostWindow* window);
     bool onListPointerMove(HostWindow* window);
     bool onDismiss();
-    // The window's keyboard focus: a drop-down that is not inactive can hold it. Closed, Return,
-    // Space or Down opens it with the focus on the current value; open, the arrows walk the rows,
-    // Return or Space picks and Escape closes. The pointer gives no focus: a list opened with the
-    // pointer takes the keys through its list's own handlers, as any list does.
-    bool takesKeyFocus() const override { return open_ || !inactive_; }
-    bool onFocusKey(int kind, HostWindow* window) override;
+    // A list opened with the pointer takes the keys through its list's own handlers, as any
+    // list does.
 
     void resize(Size proposed, bool defer) override;
     void updateHoverState(HostWindow* window) override;
@@ -153,12 +149,6 @@ private:
         if (position + 5 < visibleStart)
             return true;
         return visibleEnd - visibleStart < std::lround(static_cast<float>(size) * 0.25f);
-    }
-    // The keys an open list walks and picks with.
-    static bool isListKey(int kind)
-    {
-        return kind == EVENT_ARROW_UP || kind == EVENT_ARROW_DOWN || kind == EVENT_ARROW_LEFT
-               || kind == EVENT_ARROW_RIGHT || kind == EVENT_ENTER || kind == EVENT_SPACE;
     }
 };
 
@@ -385,39 +375,8 @@ bool DropDown<Router>::onPress(HostWindow* window)
         return true;
     open_ = !open_;
     applyOpen();
-    // The pointer gives no keyboard focus, so an ordinary click draws no focus
-    // frame and leaves the keys to the widgets that take them.
     if (!open_)
         dispatchMessage(kActivate, window);
-    return true;
-}
-
-template <class Router>
-bool DropDown<Router>::onFocusKey(int kind, HostWindow* window)
-{
-    if (open_) {
-        if (kind == EVENT_ESCAPE) {
-            setOpen(false);
-            return true;
-        }
-        if (source_ == nullptr)
-            return false;
-        // The first key acts at once, from the current value's row (or the row the pointer
-        // last focused).
-        if (isListKey(kind) && !source_->keyboardFocus())
-            source_->setKeyboardFocusFlag(true, false, true);
-        return source_->focusKey(kind, window);
-    }
-    if (inactive_ || (kind != EVENT_ENTER && kind != EVENT_SPACE && kind != EVENT_ARROW_DOWN))
-        return false;
-    open_ = true;
-    applyOpen();
-    if (!open_) {
-        dispatchMessage(kActivate, window);
-        return true;
-    }
-    if (source_ != nullptr)
-        source_->setKeyboardFocusFlag(true, false, true);
     return true;
 }
 

@@ -288,25 +288,6 @@ public:
         return step(vertical, forward);
     }
 
-    // A key the list's drop-down hands over while the drop-down has the window's keyboard focus:
-    // the arrow, Return and Space steps of the handlers, without the pointer capture they ask for
-    // otherwise (the pointer may be anywhere). False for other keys.
-    bool focusKey(int kind, HostWindow* window)
-    {
-        const bool arrow = kind == EVENT_ARROW_LEFT || kind == EVENT_ARROW_RIGHT || kind == EVENT_ARROW_UP
-                           || kind == EVENT_ARROW_DOWN;
-        if (!arrow && kind != EVENT_ENTER && kind != EVENT_SPACE)
-            return false;
-        if (showFocus())
-            return true;
-        if (!arrow) {
-            activateCurrent(window, false, true);
-            return true;
-        }
-        const bool vertical = kind == EVENT_ARROW_UP || kind == EVENT_ARROW_DOWN;
-        return step(vertical, kind == EVENT_ARROW_DOWN || kind == EVENT_ARROW_RIGHT);
-    }
-
     // One arrow step from the focused row (the focus is shown).
     bool step(bool vertical, bool forward)
     {
@@ -336,14 +317,14 @@ public:
         return true;
     }
 
-    void activateCurrent(HostWindow* window, bool byPointer, bool byKeyboardFocus = false)
+    void activateCurrent(HostWindow* window, bool byPointer)
     {
         Row* a = focused_;
         keyboardFocus_ = true;
         showFocus(true);
         revealFocus();
         bool unchanged = true;
-        if (a != nullptr && enabled_ && (activateWithoutCapture_ || byKeyboardFocus || owner_->holdsCapture(window))
+        if (a != nullptr && enabled_ && (activateWithoutCapture_ || owner_->holdsCapture(window))
             && hasRowValue(a)) {
             const Value v = filter_[a];
             const bool changed = !(hasValue_ && v == value_);
@@ -415,7 +396,6 @@ public:
     }
     bool onPointerMove(HostWindow* window)
     {
-        bool anchoredHere = false;
         if (owner_->applyCursor(window)) {
             if (owner_->tryCapturePointer(window)) {
                 for (Row* r : rows_) {
@@ -431,21 +411,14 @@ public:
                 }
             }
             recordAnchor();
-            anchoredHere = true;
         }
         // A list without the capture hides its focus once the pointer moves and keeps no anchor.
-        // Only a drop-down that holds the keyboard focus hands keys to its list without the
-        // capture: while that focus is set, a move that finds the pointer where such a key left
-        // it, over another widget, is the window looking again after the key revealed its row,
-        // and that row stays shown. Mend: a capture kept only while the pointer stayed at the
-        // anchor does not claim a move that left it; the move goes on to what is under the
-        // pointer now, which takes the pointer's roles (a list that claimed it stayed the cursor
-        // owner, and took the next press meant for another).
-        const bool held = owner_->holdsCapture(window);
-        const bool result = held && !pointerLeftAnchor();
-        const bool lookingAgainAfterFocusKey =
-            !held && !anchoredHere && !pointerLeftAnchor() && Widget::keyFocus() != nullptr;
-        if (!result && !lookingAgainAfterFocusKey) {
+        // Mend: a capture kept only while the pointer stayed at the anchor does not claim a move
+        // that left it; the move goes on to what is under the pointer now, which takes the
+        // pointer's roles (a list that claimed it stayed the cursor owner, and took the next press
+        // meant for another).
+        const bool result = owner_->holdsCapture(window) && !pointerLeftAnchor();
+        if (!result) {
             clearAnchor();
             keyboardFocus_ = false;
         }

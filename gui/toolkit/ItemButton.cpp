@@ -248,14 +248,6 @@ bool ItemButton::onClick(HostWindow* window)
     return handled;
 }
 
-bool ItemButton::onFocusKey(int kind, HostWindow* window)
-{
-    if (kind != EVENT_ENTER && kind != EVENT_SPACE)
-        return false;
-    onClick(window);
-    return true;
-}
-
 void ItemButton::updateHoverState(HostWindow* window)
 {
     if (itemLook_) {

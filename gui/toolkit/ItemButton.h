@@ -86,9 +86,6 @@ public:
     bool onRelease(HostWindow* window);
     // The click: the delegate, then the action; true when either handled it.
     bool onClick(HostWindow* window) override;
-    // A button that takes clicks can hold the keyboard focus; Return or Space then clicks it.
-    bool takesKeyFocus() const override { return isEnabled(); }
-    bool onFocusKey(int kind, HostWindow* window) override;
     void updateHoverState(HostWindow* window) override;
 
 protected:

@@ -577,23 +577,6 @@ void Screen::draw(ImageSurface& surface, bool full)
 
 namespace {
 
-// The keys a control with the keyboard focus is offered before they go their usual way.
-bool isFocusKey(WindowEventKind kind)
-{
-    switch (kind) {
-    case EVENT_SPACE:
-    case EVENT_ENTER:
-    case EVENT_ESCAPE:
-    case EVENT_ARROW_LEFT:
-    case EVENT_ARROW_RIGHT:
-    case EVENT_ARROW_UP:
-    case EVENT_ARROW_DOWN:
-    case EVENT_HOME:
-    case EVENT_END: return true;
-    default: return false;
-    }
-}
-
 // What an event means for the wheel gesture under way: a button going down or up ends it (0), a
 // pointer move ends it once the pointer left the gesture's place (1), anything else only lets
 // scrollers that have been idle for a while give it up (2).
@@ -623,20 +606,7 @@ bool Screen::deliver(WindowEventKind kind)
 {
     const InputState& in = InputState::process();
     handleScrollInterrupt(scrollInterruptOf(kind));
-    // The keyboard focus sits between the window and the tree: a press hides it, and a key the
-    // focused control takes goes to that control alone. Nothing in the window gives the focus
-    // (the keys have no Tab event to walk the controls with), so every event reaches the tree
-    // as it comes; the routing stays with the widgets' focus holder, whose keys it serves.
-    // The pointer takes over from the keyboard: a press hides the focus.
-    if (kind == EVENT_LEFT_PRESS || kind == EVENT_RIGHT_PRESS)
-        setKeyFocus(nullptr);
-    if (Widget* focus = keyFocus(); focus != nullptr && isFocusKey(kind)) {
-        if (!focus->shownInTree() || !focus->takesKeyFocus()) {
-            setKeyFocus(nullptr);
-        } else if (focus->onFocusKey(kind, window_)) {
-            return true;
-        }
-    }
+    // Every event reaches the tree as it comes, the keys as the pointer's events.
     bool taken = false;
     if (kind == EVENT_SCROLL)
         taken = deliverScroll(window_, static_cast<float>(in.scrollAmount.x), static_cast<float>(in.scrollAmount.y), 0);

@@ -24,6 +24,13 @@
 // child it shows; the largest-page rule would leave the page registry no room at all), and how it
 // keeps a child (the composite's one-child flag, and the page registry's panel, which shows its
 // first page at once and, asked for no page, shows none).
+//
+// Only a panel built to keep one child (Keep::One, and the page registry's Keep::First) makes its
+// first child current as it arrives; a panel built without that flag (Keep::None) hides every
+// child added, the first too, until setCurrent names one. The popup layers' panel is built so on
+// purpose: a popup never shows itself, its host adopts it hidden as the popup is built and shows
+// it only when asked to (PageHost::switchTo), so the first popup a layer gets does not open over
+// the screen at start-up.
 class SwitchPanel : public PanelWidget {
 public:
     enum class Form : uint8_t { Plain, Paged };

@@ -395,24 +395,6 @@ void TextEntryField::applyAndLeaveEditMode()
     commonExit();
 }
 
-void TextEntryField::finishEditing()
-{
-    if (caret_ < 0)
-        return;
-    if (enabled_ && modified_)
-        apply();
-    commonExit();
-    tellOwner();
-}
-
-bool TextEntryField::onFocusKey(int kind, HostWindow* window)
-{
-    (void)window;
-    if (caret_ >= 0 || (kind != EVENT_ENTER && kind != EVENT_SPACE))
-        return false;
-    return beginEdit(nullptr);
-}
-
 bool TextEntryField::onEnterKey(HostWindow* window)
 {
     if (caret_ < 0) {

@@ -79,17 +79,6 @@ public:
     bool leaveEditMode();
     void applyAndLeaveEditMode();
     bool onEnterKey(HostWindow* window);
-    // The keyboard focus moves on while the entry edits: as a press elsewhere, the text is
-    // applied when it was changed (else the edit is cancelled) and the owner is told.
-    void finishEditing();
-
-    // --- Keyboard focus ---
-
-    // An enabled entry that is not inactive can hold the keyboard focus; Return or Space then
-    // begins editing, and the keys go to the entry as while the pointer is over it.
-    bool takesKeyFocus() const override { return enabled_ && !inactive_; }
-    bool onFocusKey(int kind, HostWindow* window) override;
-
     // --- Keys, pointer and clipboard ---
 
     // Inserts the pending typed character at the caret.

@@ -17,7 +17,6 @@
 #include <iterator>
 
 HostWindow* Widget::s_window = nullptr;
-Widget* Widget::s_keyFocus = nullptr;
 
 // What connects a widget to the value context menu: per key the action, text and condition.
 struct Widget::TooltipHook {
@@ -72,8 +71,6 @@ Widget::~Widget()
 {
     if (binding_ != nullptr && binding_->widget() == this)
         binding_->forgetWidget();
-    if (s_keyFocus == this)
-        s_keyFocus = nullptr;
     if (s_window != nullptr)
         s_window->input().forgetClient(this);
     ScrollState::process().forget(this);
@@ -1460,23 +1457,6 @@ void Widget::drawDamage(ImageSurface& surface)
     damageRect_ = Rect {};
 }
 
-void Widget::setKeyFocus(Widget* widget)
-{
-    if (widget == s_keyFocus)
-        return;
-    Widget* old = s_keyFocus;
-    s_keyFocus = widget;
-    if (old != nullptr) {
-        old->setState(4, 0, false);
-        old->invalidateRect(old->outerRect_, 3);
-    }
-    if (widget != nullptr) {
-        widget->setState(4, 0, true);
-        widget->invalidateRect(widget->outerRect_, 3);
-        widget->reveal();
-    }
-}
-
 bool Widget::shownInTree() const
 {
     for (const Widget* w = this; w != nullptr; w = w->parent_)
@@ -1485,29 +1465,7 @@ bool Widget::shownInTree() const
     return true;
 }
 
-void Widget::drawFocusFrame(ImageSurface& surface, const Rect& r)
-{
-    const Rect box = boxRect();
-    if (box.empty())
-        return;
-    uint32_t colour = 0xFF808080u;
-    if (s_window != nullptr)
-        colour = s_window->theme().colour(0) | 0xFF000000u;
-    const int32_t band = std::max<int32_t>(1, std::min<int32_t>(2, std::min(box.width(), box.height()) / 4));
-    const ClipScope clip(surface, r);
-    surface.fillFrame(box, Rect {band, band, band, band}, colour);
-}
-
 void Widget::drawAt(ImageSurface& surface, const Rect& r, int level, bool full)
-{
-    drawTree(surface, r, level, full);
-    // The keyboard-focus frame belongs to keyboard navigation: it is drawn over the widget and
-    // its children, so that no child hides which widget has the focus.
-    if (this == s_keyFocus)
-        drawFocusFrame(surface, r);
-}
-
-void Widget::drawTree(ImageSurface& surface, const Rect& r, int level, bool full)
 {
     // Every narrowing of the clip here is scoped: a draw that throws abandons the frame, and the
     // next one must start from the whole window again.

@@ -373,8 +373,6 @@ public:
     // Draws the damaged areas of the tree into the surface.
     void drawDamage(ImageSurface& surface);
     void drawAt(ImageSurface& surface, const Rect& r, int level, bool full);
-    // The frame of the keyboard focus, inside the widget's box, clipped to r.
-    void drawFocusFrame(ImageSurface& surface, const Rect& r);
     // Forgets the damage of the widget and its descendants (after a full redraw).
     void clearDamage();
     bool drawOver(ImageSurface& surface, const Rect& r);
@@ -392,26 +390,6 @@ public:
     }
     ItemBinding* binding() const { return binding_; }
 
-    // --- Keyboard focus ---
-
-    // Whether Tab stops at the widget: a control that takes input now. The children of a stop
-    // are not stops of their own.
-    virtual bool takesKeyFocus() const { return false; }
-    // A key (Space, Return, Escape, the arrows, Home, End) while the widget has the window's
-    // keyboard focus, before the key goes its usual way; true when the widget used it.
-    virtual bool onFocusKey(int kind, HostWindow* window)
-    {
-        (void)kind;
-        (void)window;
-        return false;
-    }
-    // Tab moves the keyboard focus on from the widget: it lets go of what the keys held open.
-    virtual void onKeyFocusMovesOn() {}
-    // The widget that has the window's keyboard focus (null: none). It shows the focus look
-    // (state bit 4) and a frame in the selection colour drawn over its content.
-    static Widget* keyFocus() { return s_keyFocus; }
-    // Moves the keyboard focus (null: none) and brings the new holder into view.
-    static void setKeyFocus(Widget* widget);
     // Whether the widget and all its ancestors are shown.
     bool shownInTree() const;
 
@@ -451,7 +429,6 @@ protected:
     void setParent(Widget* newParent);
     void deliverHoverStep(int kind, HostWindow* window);
     bool deliverDown(int kind, HostWindow* window);
-    void drawTree(ImageSurface& surface, const Rect& r, int level, bool full);
     // The right press of a widget with a tooltip hook: opens the value context menu for it.
     bool onTooltipPress(HostWindow* window);
     void openTooltipAt(Point at) override;
@@ -466,7 +443,6 @@ protected:
     struct TooltipHook;
 
     static HostWindow* s_window;
-    static Widget* s_keyFocus;
 
     bool scrolled_ = false;
     bool attached_ = false;

@@ -21,7 +21,7 @@ struct Looks {
 
 Looks looksOf(ItemButton& b)
 {
-    return Looks {b.isEnabled() && b.takesKeyFocus(), b.icon()->hasState(kDisabledLook),
+    return Looks {b.isEnabled(), b.icon()->hasState(kDisabledLook),
                   b.caption()->hasState(kDisabledLook)};
 }
 

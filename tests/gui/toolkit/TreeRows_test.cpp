@@ -536,33 +536,6 @@ TEST_F(RouterKeysTest, APointerMoveOverNoRowKeepsTheKeysFocusOnlyWhileThePointer
     InputState::process().pointerPosition = kNoPoint;
 }
 
-// A drop-down that Tab gave the keyboard focus hands its keys to its list without the capture: a
-// move that finds the pointer where such a key left it keeps the row the key reached shown, and
-// the first move away from there hides it.
-TEST_F(RouterKeysTest, WhileTabGaveTheKeysFocusAMoveWhereTheKeyLeftThePointerKeepsTheFocusShown)
-{
-    constexpr Point kRest {5000, 5000};
-    build();
-    add("A", "", false, 1);
-    add("B", "", false, 2);
-    InputState::process().pointerPosition = kRest;
-    capture();
-    ASSERT_TRUE(key('D'));
-    ASSERT_EQ(focus(), "A");
-    window_->input().forgetClient(list_.get());
-    Widget tabStop;
-    Widget::setKeyFocus(&tabStop);
-    EXPECT_FALSE(list_->onPointerMove(window_.get()));
-    EXPECT_TRUE(list_->keyboardFocus());
-    EXPECT_EQ(focus(), "A");
-    InputState::process().pointerPosition = Point {5001, 5000};
-    EXPECT_FALSE(list_->onPointerMove(window_.get()));
-    EXPECT_FALSE(list_->keyboardFocus());
-    EXPECT_EQ(focus(), "(A)");
-    Widget::setKeyFocus(nullptr);
-    InputState::process().pointerPosition = kNoPoint;
-}
-
 // The pointer is over the list but another list holds the capture and does not let go: the move
 // cannot take the capture, so the list neither keeps the pointer's point as its anchor nor the
 // focus look of the row it had focused.
