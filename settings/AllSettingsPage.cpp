@@ -38,10 +38,24 @@ double avx2Start(PageContext&)
     return avx2KernelsPermitted() ? 1.0 : 0.0;
 }
 
+// The permissions are process-wide: another instance or the program may change them outside this
+// tree. So only the page-state pass hands the two switches over to them; the read-out pass
+// first shows the permissions in force in the switch (the SSE2 switch's read-out ran at its
+// own row), and every pass then recomputes the kernel choice from them.
 void simdKernels(PageContext& c)
 {
-    c.links().updateSimdKernelFlags(c.value(PARAM_CPUFEATURES_TARGET_SSE2) != 0,
-                                    c.value(PARAM_CPUFEATURES_TARGET_AVX2) != 0);
+    switch (c.pass()) {
+    case PagePass::PageState:
+        c.links().updateSimdKernelFlags(c.value(PARAM_CPUFEATURES_TARGET_SSE2) != 0,
+                                        c.value(PARAM_CPUFEATURES_TARGET_AVX2) != 0);
+        return;
+    case PagePass::Readout:
+        c.item().setIntValue(avx2KernelsPermitted() ? 1 : 0);
+        break;
+    default:
+        break;
+    }
+    c.links().recomputeSimdKernelFlags();
 }
 
 // The colour items collect their force flags in one scratch flag and the last one re-applies
@@ -313,8 +327,7 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
          .labels = {"CPU AVX2|%s"}, .section = Section::Configuration, .start = avx2Start,
          .after = kNotStored, .level = 4, .mask = 0x400,
          .enabled = [](PageContext& c) { return c.links().cpuCanUseAvx2(); }, .build = simdKernels,
-         .state = simdKernels,
-         .readout = [](PageContext& c) { c.item().setIntValue(avx2KernelsPermitted() ? 1 : 0); }},
+         .state = simdKernels},
         // Group 4: skin, colours, fonts and sizes.
         {.id = ID_SUBLEVEL_SKINNING, .kind = ItemKind::SubLevel, .labels = {"Skin & sizes"},
          .section = Section::SkinAndSizes, .depth = 1, .group = "Skinning", .level = 100, .mask = 0x400},

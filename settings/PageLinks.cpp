@@ -1,5 +1,6 @@
 #include "settings/PageLinks.h"
 
+#include "dsp/chain/SimdKernelFlags.h"
 #include "platform/CpuInfo.h"
 
 bool PageLinks::cpuHasSse2()
@@ -10,4 +11,9 @@ bool PageLinks::cpuHasSse2()
 bool PageLinks::cpuCanUseAvx2()
 {
     return processorInfo().cpuCanUseAvx2;
+}
+
+void PageLinks::recomputeSimdKernelFlags()
+{
+    update_simd_kernel_flags();
 }

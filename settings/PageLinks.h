@@ -122,6 +122,10 @@ public:
     // is opened.
     virtual void setAsioSwitchSetting(int32_t value) { (void)value; }
     virtual void setAsioOpenAllChannels(bool on) { (void)on; }
-    // The kernel choice of the stereo conversions follows the two CPU kernel permissions.
+    // The page-state pass hands the two CPU feature switches over: they become the process-wide
+    // kernel permissions, and the kernel choice of the stereo conversions follows them.
     virtual void updateSimdKernelFlags(bool sse2Allowed, bool avx2Allowed) { (void)sse2Allowed; (void)avx2Allowed; }
+    // The other passes only recompute the kernel choice from the permissions in force
+    // (update_simd_kernel_flags), which may have been changed outside the settings.
+    virtual void recomputeSimdKernelFlags();
 };

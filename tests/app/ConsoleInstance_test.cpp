@@ -176,6 +176,50 @@ TEST(ConsoleInstance, TheCpuKernelSwitchesChooseTheStereoKernels)
     RealFft::releaseTables();
 }
 
+// The permissions are process-wide: one taken away outside the settings is what the read-out
+// pass shows in the switches, and no pass but the page-state pass writes the switches over it.
+TEST(ConsoleInstance, AKernelPermissionChangedOutsideTheSettingsIsReadOutNotWrittenOver)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    detectProcessor();
+    setKernelPermissions(true, true);
+    InstanceRunner runner;
+    {
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        SettingsTree& tree = *instance.model()->tree();
+        SettingsItem& sse2 = *tree.itemById(PARAM_CPUFEATURES_TARGET_SSE2);
+        SettingsItem& avx2 = *tree.itemById(PARAM_CPUFEATURES_TARGET_AVX2);
+        tree.refreshPageStates();
+        ASSERT_EQ(sse2.currentValue(), 1);
+        ASSERT_EQ(avx2.currentValue(), 1);
+
+        setKernelPermissions(false, false);
+        tree.refreshReadouts();
+        EXPECT_FALSE(avx2KernelsPermitted());
+        EXPECT_FALSE(sseKernelsPermitted());
+        EXPECT_EQ(sse2.currentValue(), 0);
+        EXPECT_EQ(avx2.currentValue(), 0);
+        EXPECT_EQ(selectedKernelFamily(), KernelFamily::Plain) << "the choice follows the permissions in force";
+
+        // The after-value pass leaves a permission alone that the switches do not show yet.
+        sse2.setIntValue(1);
+        setKernelPermissions(true, false);
+        tree.refreshAfterValues(true);
+        EXPECT_TRUE(avx2KernelsPermitted());
+        EXPECT_FALSE(sseKernelsPermitted());
+        // The page-state pass hands the switches over.
+        tree.refreshPageStates();
+        EXPECT_FALSE(avx2KernelsPermitted());
+        EXPECT_TRUE(sseKernelsPermitted());
+        instance.close();
+    }
+    setKernelPermissions(true, true);
+    update_simd_kernel_flags();
+    RealFft::releaseTables();
+}
+
 // The processing object lives on aligned storage of its own: when that cannot be had, the
 // allocation message names the object's size, no processor is kept and the start ends.
 TEST(ConsoleInstance, AFailedProcessingObjectEndsTheStartWithAMessage)

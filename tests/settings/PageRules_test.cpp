@@ -819,3 +819,40 @@ TEST_F(PageRules, TheCpuFeatureSwitchesAreReadOutOfTheKernelPermissions)
     }
     setKernelPermissions(avx2, sse2);
 }
+
+// The kernel permissions are process-wide and may change outside this tree. Only the page-state
+// pass hands the two switches over to them; every other pass leaves them alone and only
+// recomputes the kernel choice, the read-out pass after showing the permissions in force.
+TEST_F(PageRules, OnlyThePageStatePassHandsTheCpuFeatureSwitchesToTheKernelPermissions)
+{
+    const bool avx2 = avx2KernelsPermitted();
+    const bool sse2 = sseKernelsPermitted();
+    const struct {
+        const char* pass;
+        void (*run)(SettingsTree&);
+        std::vector<std::pair<bool, bool>> stores;
+        int recomputes;
+        int64_t shown;
+    } cases[] = {
+        {"page-state", [](SettingsTree& t) { t.refreshPageStates(); }, {{true, true}}, 0, 1},
+        // The read-out pass ends with an enabled-state pass, which recomputes once more.
+        {"read-out", [](SettingsTree& t) { t.refreshReadouts(); }, {}, 2, 0},
+        {"after-value", [](SettingsTree& t) { t.refreshAfterValues(true); }, {}, 1, 1},
+        {"enabled-state", [](SettingsTree& t) { t.refreshEnabled(); }, {}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pass);
+        set(PARAM_CPUFEATURES_TARGET_SSE2, 1);
+        set(PARAM_CPUFEATURES_TARGET_AVX2, 1);
+        // Both permissions taken away outside this tree.
+        setKernelPermissions(false, false);
+        links.kernelPermissionStores.clear();
+        links.kernelChoiceRecomputes = 0;
+        c.run(*tree);
+        EXPECT_EQ(links.kernelPermissionStores, c.stores);
+        EXPECT_EQ(links.kernelChoiceRecomputes, c.recomputes);
+        EXPECT_EQ(value(PARAM_CPUFEATURES_TARGET_SSE2), c.shown);
+        EXPECT_EQ(value(PARAM_CPUFEATURES_TARGET_AVX2), c.shown);
+    }
+    setKernelPermissions(avx2, sse2);
+}

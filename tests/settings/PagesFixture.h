@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A model that keeps the messages the tree posts to the user.
@@ -109,6 +110,15 @@ public:
     }
     void applyColourTheme() override { ++themeUpdates; }
     void updateRegions() override { ++regionUpdates; }
+    // The CPU feature switches handed over as kernel permissions (SSE2, AVX2), and the recomputes
+    // of the kernel choice from the permissions in force; the process-wide choice stays as it is.
+    std::vector<std::pair<bool, bool>> kernelPermissionStores;
+    int kernelChoiceRecomputes = 0;
+    void updateSimdKernelFlags(bool sse2Allowed, bool avx2Allowed) override
+    {
+        kernelPermissionStores.emplace_back(sse2Allowed, avx2Allowed);
+    }
+    void recomputeSimdKernelFlags() override { ++kernelChoiceRecomputes; }
 
     // A ring of its own for every display capture slot 0..29 once a test gives them (slot 19
     // included, which the program's capture leaves without one), so that the slot a page's item

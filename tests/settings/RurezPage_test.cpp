@@ -815,8 +815,8 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     tree->refreshPageStates();
     ASSERT_STREQ(published().radioText[0], "on air");
 
-    // Text fields changed elsewhere keep their texts while the page's texts stay as they are.
-    // The host is no such text: like the port, every pass stores the page's host.
+    // Text fields changed elsewhere keep their texts while the page's texts stay as they are,
+    // the host's as well.
     publishRecord([](RurezSettings& s) {
         std::strcpy(s.radioText[0], "X");
         std::strcpy(s.radioText[1], "Y");
@@ -824,7 +824,7 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     });
     tree->refreshPageStates();
     EXPECT_STREQ(published().radioText[0], "X");
-    EXPECT_STREQ(published().host, "127.0.0.1");
+    EXPECT_STREQ(published().host, "elsewhere");
 
     // A changed text reaches its field once; the others are still left alone.
     get<StringItem>(PARAM_RUREZ_RT_0).setValue(std::string("next"));
@@ -835,7 +835,7 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     EXPECT_STREQ(published().host, "encoder");
     publishRecord([](RurezSettings& s) { std::strcpy(s.host, "elsewhere"); });
     tree->refreshPageStates();
-    EXPECT_STREQ(published().host, "encoder") << "the page's host is put back on the next pass";
+    EXPECT_STREQ(published().host, "elsewhere") << "an unchanged host leaves the field alone";
 }
 
 // The read-out pass shows in the items what the record holds after a change made elsewhere,
