@@ -6,6 +6,7 @@
 
 class ChainContext;
 class ChainWorker;
+class DftBlock;
 class DftSetupCache;
 class FrameGeometry;
 class Framework;
@@ -38,6 +39,11 @@ struct ChainBlock {
     // The slot's transform pair: its scratch area and transform work buffer, which the slot's
     // FFT-domain blocks work in.
     FftContext transform;
+    // The slot's FFT-domain blocks, its worker's, bound to that pair: the DFT block (the input
+    // conversion) and the four further DFT blocks (the output conversions of rings 0 to 3). Null
+    // for a block handed without a worker's (it is then converted to silence).
+    DftBlock* dftBlock = nullptr;
+    DftBlock* mpxBlocks[4] = {};
     // Whether the collect step takes the FM rings (0 and 1) of this block.
     bool fmRingsWanted = false;
     // The composite call's treatments of this block (with the FM rings, when the block keeps its
@@ -73,10 +79,10 @@ public:
     // A slot's first use, on the thread that builds the slot's worker, before the slot's first
     // block: the place to allocate what the slot's blocks need.
     virtual void prepareSlot(int slot) { (void)slot; }
-    // Right after prepareSlot, with the slot's new worker (its five geometry records and its
-    // transform pair) and the framework's transform set-up cache, before the worker is put in
-    // use: the place to hang the body's window objects on the records and bind its transform
-    // blocks to the pair. Same thread as prepareSlot.
+    // Right after prepareSlot, with the slot's new worker (its five geometry records, its
+    // FFT-domain blocks already bound to its transform pair) and the framework's transform
+    // set-up cache, before the worker is put in use: the place to hang the body's window objects
+    // on the records. Same thread as prepareSlot.
     virtual void equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups)
     {
         (void)slot;
@@ -102,7 +108,6 @@ public:
     // that it must wait for the previous block's done mark first.
     virtual bool outputsShareState() const { return false; }
     // The framework's teardown, its threads stopped, before it frees the slot's worker: the
-    // place to free the slot's FFT-domain blocks, which work in the worker's transform pair. The
-    // slot takes no block afterwards.
+    // place to free what the body hung on the slot's worker. The slot takes no block afterwards.
     virtual void releaseSlot(int slot) { (void)slot; }
 };

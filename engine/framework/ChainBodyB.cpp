@@ -98,6 +98,24 @@ private:
 
 ChainBodyB::Spectral::Spectral(bool compact) : banded(1, 1, compact ? 1 : 0) {}
 
+namespace {
+
+// A block handed without its slot's FFT-domain blocks (no worker's) converts to silence: the
+// frames it would write are cleared, so nothing downstream reads what an earlier block left.
+void convertOutputWith(DftBlock* conversion, const OutputConversion& job)
+{
+    if (conversion != nullptr) {
+        conversion->transformOutput(job);
+        return;
+    }
+    for (float* frames : {job.work, job.filtered}) {
+        if (frames != nullptr)
+            std::fill_n(frames, static_cast<std::size_t>(job.channels) * kPlane, 0.0f);
+    }
+}
+
+} // namespace
+
 const StftGeometry& ChainBodyB::Spectral::format(int g) const
 {
     // Constant-initialised: the chain thread takes no guard on it.
@@ -136,15 +154,6 @@ void ChainBodyB::prepareSlot(int slot)
 
     auto spectral = std::make_unique<Spectral>(frameworkA_);
     spectral->frames = allocateFloats(ChainWorker::kTwoPlaneFloats, true);
-    bool areas = spectral->input.makeAreas();
-    for (DftBlock& b : spectral->output)
-        areas = b.makeAreas() && areas;
-    // A conversion block without its low-pass block has no spectrum scratch and could convert
-    // nothing but silence: rather than keep a slot that stays silent, its set-up fails whole (the
-    // allocation message is written), the slot is never put to use and the slot preparation
-    // reports it.
-    if (!areas)
-        throw std::bad_alloc();
     s.spectral = std::move(spectral);
 }
 
@@ -153,21 +162,16 @@ void ChainBodyB::releaseSlot(int slot)
     slots_[slot].spectral.reset();
 }
 
-void ChainBodyB::equipSlot(int slot, ChainWorker& worker, DftSetupCache* setups)
+void ChainBodyB::equipSlot(int slot, ChainWorker& worker, DftSetupCache* /*setups*/)
 {
     Spectral* sp = slots_[slot].spectral.get();
     if (sp == nullptr)
         return;
-    // The five blocks work in the slot's transform pair (its scratch area and transform work
-    // buffer); their low-pass blocks were made with the slot, so the bind allocates nothing.
-    const FftContext transform = worker.transform();
-    sp->input.bind(transform, setups);
-    for (DftBlock& b : sp->output)
-        b.bind(transform, setups);
-    // The records have no geometry yet: the chain step's first rewrite of them (under the slot's
-    // lock) builds the windows, and every later change rebuilds them. Geometry 0's window object
-    // is the banded block with the slot's weight tables; records 1 to 4 keep the window sets the
-    // worker hung on them.
+    // The slot's five FFT-domain blocks are the worker's, bound to its transform pair as it was
+    // made; every block hands them to the body (ChainBlock). The records have no geometry yet:
+    // the chain step's first rewrite of them (under the slot's lock) builds the windows, and
+    // every later change rebuilds them. Geometry 0's window object is the banded block with the
+    // slot's weight tables; records 1 to 4 keep the window sets the worker hung on them.
     worker.geometry[0].windowObject = &sp->banded;
     for (int g = 1; g < FrameGeometry::kPerSlot; ++g)
         sp->records[g] = worker.recordWindows[g - 1].get();
@@ -203,8 +207,12 @@ void ChainBodyB::convertInput(ChainBlock& block, float* out)
     for (int c = 0; c < channels; ++c)
         std::memcpy(sp.frames.get() + c * kPlane, block.input1 + c * kPlane,
                     static_cast<std::size_t>(inFrames) * sizeof(float));
-    sp.input.transformFrames(sp.format(2), sp.format(1), sp.format(0),
-                             sp.frames.get(), channels, out);
+    if (block.dftBlock == nullptr) {
+        // No worker's DFT block: the chain takes silence.
+        std::fill_n(out, static_cast<std::size_t>(DftBlock::kMaxChannels * DftBlock::kChainStride), 0.0f);
+        return;
+    }
+    block.dftBlock->transformFrames(sp.format(2), sp.format(1), sp.format(0), sp.frames.get(), channels, out);
 }
 
 void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* pool)
@@ -344,13 +352,12 @@ OutputConversion ChainBodyB::outputJob(ChainBlock& block, int ring, const float*
 
 void ChainBodyB::convertOutput(ChainBlock& block, int ring, const float* input)
 {
-    slots_[block.slot].spectral->output[ring].transformOutput(outputJob(block, ring, input));
+    convertOutputWith(block.mpxBlocks[ring], outputJob(block, ring, input));
 }
 
 void ChainBodyB::writeOutputs(ChainBlock& block)
 {
     Slot& s = slots_[block.slot];
-    Spectral& sp = *s.spectral;
     const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
     // Framework B's band shaper and emphasis curves, which every chain slot shares, are touched
     // only before the block is marked done, so blocks use them one at a time and in order.
@@ -389,7 +396,7 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
             job.emphasisA = curves[0];
             job.emphasisB = curves[1];
         }
-        sp.output[0].transformOutput(job);
+        convertOutputWith(block.mpxBlocks[0], job);
         if (!(bandShape || emphasis)) {
             // Without one, ring 1 carries the plain frames of ring 0. The collect step adds the
             // slot's ring-1 buffer into ring 1 for every block whose FM rings it takes, and each

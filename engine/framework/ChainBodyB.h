@@ -24,18 +24,19 @@ class ChainStageControl;
 //
 // The block is processed in the slot's work buffer 0 (two channels 4,224 floats apart), and the
 // stages' two taps are its work buffers 2 and 3, all the framework slot's (ChainWorker), as
-// framework A's body has them. Around the stages the body's FFT-domain blocks bring the slot's
+// framework A's body has them. Around the stages the slot's FFT-domain blocks bring the slot's
 // input block (geometry 2, at the input rate) into the chain's frame (geometry 0: 2^order frames
 // at the chain rate, through the span of geometry 1), and the finished block, or the tap the
 // stages marked valid, into the slot's four output buffers: the block itself into the FM rings 0
 // and 1 at geometry 4 (ring 1 takes its composite treatment, or the same frames), then, once the
 // block is marked done, the first tap into ring 3 and the second into ring 2 at geometry 2. The input is weighted by its
 // geometry's analysis window and every output by its geometry's synthesis window, so the collect
-// step's overlap-add of consecutive blocks gives the signal back. Five blocks per slot: one input
-// conversion and four output conversions, of which those of rings 0, 3 and 2 run. Record 0's
-// window object is the body's, hung on the record when the slot is set up; records 1 to 4 carry
-// the window sets their worker made with them; and the five blocks are bound to the slot's
-// transform pair then (equipSlot).
+// step's overlap-add of consecutive blocks gives the signal back. Five blocks per slot, the
+// slot's worker's (its DFT block and its four further DFT blocks, bound to its transform pair
+// when the worker was made), handed to the body with every block: one input conversion and four
+// output conversions, of which those of rings 0, 3 and 2 run. Record 0's window object is the
+// body's, hung on the record when the slot is set up (equipSlot); records 1 to 4 carry the window
+// sets their worker made with them.
 // Transform set-ups come from the framework's set-up cache, which is filled off the audio path; a
 // length it lacks gives silence.
 //
@@ -74,8 +75,8 @@ public:
     void writeOutputs(ChainBlock& block) override;
     // Framework B's band shaper and emphasis curves, which the composite call uses.
     bool outputsShareState() const override { return true; }
-    // Frees the slot's FFT-domain blocks (the input conversion, then the four output
-    // conversions) with their window objects and weight tables.
+    // Frees the slot's banded block (record 0's window object, with the weight tables) and its
+    // copy of the input frames. The FFT-domain blocks are the worker's, which frees them.
     void releaseSlot(int slot) override;
 
     // Whether the slot's last block left its output in its first and its second tap (tests).
@@ -93,13 +94,6 @@ public:
     // body hangs on it, the others' the worker's; null before the slot is prepared (records 1 to 4:
     // equipped).
     const SpectralGeometryWindows* slotWindows(int slot, int g) const;
-    // The slot's FFT-domain block k: 0 the input conversion, 1 to 4 the output conversions of
-    // rings 0 to 3; null before the slot is prepared.
-    const DftBlock* slotConversion(int slot, int k) const
-    {
-        const Spectral* sp = slots_[slot].spectral.get();
-        return sp == nullptr ? nullptr : k == 0 ? &sp->input : &sp->output[k - 1];
-    }
 
     // The slots' weight tables are their workers' table sets (small for framework A's slots).
     ChainBodyB();
@@ -135,17 +129,10 @@ protected:
     void convertOutput(ChainBlock& block, int ring, const float* input);
 
 private:
-    // The slot's FFT-domain blocks and window objects, with a copy of the input frames (the
-    // conversion weights them in place). The blocks work in the slot's transform pair.
-    //
-    // The slot's DFT block and its four further DFT blocks live here, in the body's slot, not
-    // among the framework's per-slot members: the framework class serves both frameworks and the
-    // pass-through body, whose slots have no such blocks, and the blocks are built, bound to the
-    // slot's transform pair (equipSlot), called and released by this body alone. Framework A's
-    // teardown releases them (releaseSlot) before the worker's other parts and the transform
-    // pair, the order in which the framework would delete its own; framework B's go with its
-    // body, which the instance keeps until after the framework, and their destruction touches
-    // neither the pair nor anything else of the worker (each frees only its own low-pass block).
+    // The slot's window objects, with a copy of the input frames (the conversion weights them in
+    // place). The slot's DFT block and its four further DFT blocks are not here but its
+    // worker's (ChainWorker), made and bound to the slot's transform pair with the worker and
+    // freed with it, before the pair; every block hands them over (ChainBlock).
     struct Spectral {
         // compact: the banded block of a framework A slot (the small weight tables).
         explicit Spectral(bool compact);
@@ -161,11 +148,6 @@ private:
         // window sets their worker made with them (null until the slot is equipped).
         const SpectralGeometryWindows* records[FrameGeometry::kPerSlot] = {&banded};
         AlignedFloats frames;
-        // One output conversion per collect ring, and the input conversion: declared last, so that
-        // when the slot goes the input conversion goes first, then the output conversions, before
-        // anything they worked with.
-        DftBlock output[Framework::kRings];
-        DftBlock input;
     };
 
     struct Slot {

@@ -10,7 +10,12 @@ void ChainWorker::WindowsFree::operator()(SpectralGeometryWindows* windows) cons
     delete_aligned(windows);
 }
 
-ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs)
+void ChainWorker::BlockFree::operator()(DftBlock* block) const
+{
+    delete_aligned(block);
+}
+
+ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs, DftSetupCache* setups)
 {
     for (AlignedFloats& buffer : scratch)
         buffer = allocateFloats(kScratchFloats, true);
@@ -41,10 +46,28 @@ ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs)
     }
     for (FrameGeometry& g : geometry)
         g.pool = pool.get();
+    dftBlock.reset(new_aligned<DftBlock>());
+    if (!dftBlock)
+        throw std::bad_alloc();
+    for (BlockPtr& block : mpxBlocks) {
+        block.reset(new_aligned<DftBlock>());
+        if (!block)
+            throw std::bad_alloc();
+    }
     fftScratch = allocateBytes(kFftScratchBytes, true);
     // The work buffer of the process-wide transforms (up to order 16); the real DFTs of the slot's
     // spectral blocks work in buffers of their own.
     fftWork = allocateBytes(static_cast<std::size_t>(maxFftWorkBytes), true);
+    // Each bind makes the block's low-pass block, so that no block's conversion allocates. A
+    // block without one has no spectrum scratch and could convert nothing but silence: rather
+    // than keep a slot that stays silent, the worker fails whole (the allocation message is
+    // written), the slot is never put to use and the slot preparation reports it.
+    const FftContext pair = transform();
+    bool bound = dftBlock->bind(pair, setups);
+    for (BlockPtr& block : mpxBlocks)
+        bound = block->bind(pair, setups) && bound;
+    if (!bound)
+        throw std::bad_alloc();
 }
 
 ChainWorker::~ChainWorker()
@@ -55,6 +78,9 @@ ChainWorker::~ChainWorker()
 
 void ChainWorker::releaseSlotParts()
 {
+    for (BlockPtr& block : mpxBlocks)
+        block.reset();
+    dftBlock.reset();
     pool.reset();
     for (auto& windows : recordWindows)
         windows.reset();

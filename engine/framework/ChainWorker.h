@@ -2,6 +2,7 @@
 
 #include "dsp/chain/FftContext.h"
 #include "dsp/chain/SampleSetPool.h"
+#include "dsp/spectral/DftBlock.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/QuadBufferSet.h"
@@ -10,21 +11,23 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+
+class DftSetupCache;
 
 // The working storage of one chain slot: everything its chain thread touches per block, made
 // once so that no block allocates. Records 1 to 4 carry the window sets the worker makes with
-// them. The slot's five FFT-domain blocks (its DFT block and four further ones) and record 0's
-// window object (the banded block) are the chain body's, made and hung on the worker by the
-// worker start right after the worker, before the slot's thread exists (ChainBody::prepareSlot
-// and equipSlot), and bound to this worker's transform pair then. They are the body's because
-// they are its frame conversions: the body's conversion steps read them together with the
-// geometry formats and frame buffer of its own slot record, and only a body that converts
-// frames has them (a pass-through body carries none of the 4.5 MB a slot of framework B's body
-// takes, measured over its slot set-up). Held here, they would move the body's conversion into
-// the framework. The body's processing runs in the worker's work buffers 0, 2 and 3, and its
-// geometry 0's window object makes and keeps the slot's weight tables. About 8.3 MB (framework A's
-// slots 6.8 MB); a framework makes workers only for the slots its thread count reaches. Every
-// buffer starts on a 64-byte boundary.
+// them. The slot's five FFT-domain blocks are the worker's too: its DFT block (the input
+// conversion) and its four further DFT blocks (the output conversions of rings 0 to 3), each
+// made whole in 64-byte aligned storage and bound to this worker's transform pair when the worker
+// is made, and handed to the chain body with every block (ChainBlock). Every slot of either
+// framework has them, whatever its body does with them. Record 0's window object (the banded
+// block) and the copy of the input frames are the chain body's, hung on the worker when the
+// slot is set up (ChainBody::prepareSlot and equipSlot), before the slot's thread exists. The
+// body's processing runs in the worker's work buffers 0, 2 and 3, and its geometry 0's window
+// object makes and keeps the slot's weight tables. About 8.3 MB (framework A's slots 6.8 MB),
+// and the five blocks with their low-pass blocks on top; a framework makes workers only for the
+// slots its thread count reaches. Every buffer starts on a 64-byte boundary.
 class ChainWorker {
 public:
     // Floats of a two-plane buffer (two channels of 25,088 frames).
@@ -45,20 +48,26 @@ public:
     // buffers when outputs is given (those its entries do not hold yet; they stay the caller's,
     // also when a later part fails), the sample-set pool (every value -1.0), the five geometry records without geometry,
     // each with its buffer set and the pool, the window sets of records 1 to 4 (hung on the
-    // records), and the transform pair; every buffer cleared. frameworkA: a slot of framework A
-    // (its record capacities). Throws std::bad_alloc (after "Memory allocation of size %d
-    // failed.\n") when any part cannot be had; nothing of the worker is left behind.
-    explicit ChainWorker(bool frameworkA = false, const OutputBuffers* outputs = nullptr);
+    // records), the DFT block and then the four further DFT blocks, and the transform pair; every
+    // buffer cleared. Then it binds the DFT block and the four further ones, in that order, to the
+    // transform pair, with setups as their set-up cache (null: each its own). frameworkA: a slot
+    // of framework A (its record capacities). Throws std::bad_alloc (after "Memory allocation of
+    // size %d failed.\n") when any part cannot be had, a DFT block's low-pass block included (a
+    // block without it could convert nothing but silence, so the slot is not kept); nothing of
+    // the worker is left behind.
+    explicit ChainWorker(bool frameworkA = false, const OutputBuffers* outputs = nullptr,
+                         DftSetupCache* setups = nullptr);
     // releaseSlotParts, then releaseTransformPair.
     ~ChainWorker();
     ChainWorker(const ChainWorker&) = delete;
     ChainWorker& operator=(const ChainWorker&) = delete;
 
-    // Frees all but the transform pair, in this order: the pool, the window sets of records 1 to 4, each geometry record's buffer set (its
-    // data area, then its block), the records' links to them and to their window objects, the
-    // four work buffers, then the two input buffers (the framework frees the slot's path sources
-    // right after). The slot's FFT-domain blocks, bound to the transform pair, must be gone or
-    // unused by then. Later calls free nothing more.
+    // Frees all but the transform pair, in this order: the four further DFT blocks, then the DFT
+    // block (they work in the transform pair and its set-up cache, so they go first), the pool,
+    // the window sets of records 1 to 4, each geometry record's buffer set (its data area, then
+    // its block), the records' links to them and to their window objects, the four work buffers,
+    // then the two input buffers (the framework frees the slot's path sources right after). Later
+    // calls free nothing more.
     void releaseSlotParts();
     // Frees the transform pair: the scratch area, then the work buffer. Framework A's teardown
     // frees every slot's other parts first and the slots' transform pairs in a pass of their own.
@@ -88,6 +97,14 @@ public:
     };
     std::unique_ptr<SpectralGeometryWindows, WindowsFree> recordWindows[FrameGeometry::kPerSlot - 1];
     FrameGeometry geometry[FrameGeometry::kPerSlot];
+    // The slot's FFT-domain blocks, bound to the transform pair: dftBlock the input conversion
+    // (geometry 2 into the chain's frame), mpxBlocks[k] the output conversion of ring k.
+    struct BlockFree {
+        void operator()(DftBlock* block) const;
+    };
+    using BlockPtr = std::unique_ptr<DftBlock, BlockFree>;
+    BlockPtr dftBlock;
+    BlockPtr mpxBlocks[4];
     // The transform pair of the slot's FFT-domain blocks: a cleared scratch area and the work
     // buffer of the process-wide transforms.
     AlignedBytes fftScratch;

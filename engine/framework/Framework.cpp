@@ -161,7 +161,8 @@ void Framework::releaseSelfTestCheck()
 void Framework::releaseSlotsInOrder()
 {
     stop();
-    // The slots' FFT-domain blocks work in their transform pairs, which go last.
+    // The slots' FFT-domain blocks (the first of the worker's parts to go) work in their
+    // transform pairs, which go last.
     for (int i = 0; i < shape_.slots; ++i) {
         if (!worker_[i])
             continue;
@@ -495,7 +496,9 @@ void Framework::startChainWorker(int slot)
     ChainWorker::OutputBuffers outputs;
     for (int path = 0; path < kRings; ++path)
         outputs[static_cast<std::size_t>(path)] = &pathSourceRow(path)[slot];
-    auto worker = std::make_unique<ChainWorker>(shape_.smallTables, &outputs);
+    // The worker makes the slot's five FFT-domain blocks and binds them to its transform pair,
+    // with the framework's set-up cache.
+    auto worker = std::make_unique<ChainWorker>(shape_.smallTables, &outputs, &transformSetups_);
     links_.body->prepareSlot(slot);
     links_.body->equipSlot(slot, *worker, &transformSetups_);
     worker_[slot] = std::move(worker);
@@ -853,6 +856,9 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
         block.scratch[k] = w.scratch[k].get();
     block.pool = w.pool.get();
     block.transform = w.transform();
+    block.dftBlock = w.dftBlock.get();
+    for (int k = 0; k < 4; ++k)
+        block.mpxBlocks[k] = w.mpxBlocks[k].get();
     block.fmRingsWanted = links_.outputs->collectsFmRings(*this);
     block.label = &stageLabel_[slot];
     block.doneFlag = &donePublished_[slot];

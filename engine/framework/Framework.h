@@ -237,6 +237,16 @@ public:
     {
         return slot < slotsPrepared() && worker_[slot] ? worker_[slot]->transform() : FftContext{};
     }
+    // The slot's FFT-domain block k, its worker's: 0 the DFT block (the input conversion), 1 to 4
+    // the further DFT blocks (the output conversions of rings 0 to 3); null before the slot is
+    // prepared.
+    const DftBlock* slotConversion(int slot, int k) const
+    {
+        if (slot >= slotsPrepared() || !worker_[slot])
+            return nullptr;
+        const ChainWorker& w = *worker_[slot];
+        return k == 0 ? w.dftBlock.get() : w.mpxBlocks[k - 1].get();
+    }
     // The slot's table set, its geometry 0's window object's (null before the slot is prepared,
     // for a body without such an object, and when it could not be had).
     const StftTableSet* slotTableSet(int slot) const
@@ -496,9 +506,10 @@ protected:
 
     // Starts the collect thread (highest priority); the subclass constructors call it last.
     void startCollectThread();
-    // After stop(): frees what each prepared slot was given, slot by slot: the body's FFT-domain
-    // blocks of the slot, then the worker's parts (ChainWorker::releaseSlotParts); then, in a
-    // pass of its own over the same slots, each worker's transform pair. Framework A's teardown.
+    // After stop(): frees what each prepared slot was given, slot by slot: what the body hung on
+    // the slot, then the worker's parts (ChainWorker::releaseSlotParts: its FFT-domain blocks
+    // first); then, in a pass of its own over the same slots, each worker's transform pair.
+    // Framework A's teardown.
     // Each slot's path sources go right after its worker's parts, the output buffers after the
     // input buffers, as the slot's buffers were laid out.
     void releaseSlotsInOrder();

@@ -32,17 +32,17 @@ class InstanceProcessingSetupB;
 //   geometry0 .. geometry4: ChainWorker::geometry[0 .. 4], with the slot's pool; records 1 to 4's
 //     window objects are made with the worker (ChainWorker::recordWindows, L = kQuadFramesA),
 //     record 0's is the chain body's banded block (BandedBigfBlock(1, 1, 1): L = 256);
-//   dftBlock and spectralBlocks: the chain body's slot record (ChainBodyB::Spectral::input and
-//     output), made by the body's prepareSlot and bound to the slot's FFT context by equipSlot;
+//   dftBlock and spectralBlocks: ChainWorker::dftBlock and mpxBlocks[0 .. 3], each 64-byte
+//     aligned, made with the worker and bound to the slot's FFT context there;
 //   fftContext: ChainWorker::fftScratch and fftWork (ChainWorker::transform());
 //   threadRecord, chainThread, restartThread: the slot's ChainThreadRecord, thread and
 //     threadNeedsStart in Framework's slot array;
 //   workerCreated: slot s is created once s < slotsPrepared(), which the caller of the set-up
 //     (prepareSlots) raises after the set-up of the slot (prepareSlot) has returned.
 // The set-up itself is Framework::prepareSlot (startChainWorker: the worker, with the path
-// sources after its input buffers, the body's blocks and their binding, the thread record with
-// its flag cleared and restartThread cleared, then the thread at above-normal priority). Its time
-// is in submitBlock's comment.
+// sources after its input buffers, the five DFT blocks and their binding, the body's window
+// objects, the thread record with its flag cleared and restartThread cleared, then the thread at
+// above-normal priority). Its time is in submitBlock's comment.
 class FrameworkA : public Framework {
 public:
     // Its collect step assembles ring 3 alone and offers it to no self-test; its chain step marks

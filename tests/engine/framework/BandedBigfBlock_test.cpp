@@ -94,8 +94,9 @@ TEST(BandedBigfBlock, FollowsTheRecordsLengthsAndOrderAndItsForceFlag)
 }
 
 // The slot set-up hangs the body's banded block on the slot's record 0 (records 1 to 4 keep the
-// window sets of their worker, which the body reads through them) and binds the body's five transform blocks to the slot's transform pair, before any
-// block: nothing of it waits for the slot's first block on its chain thread.
+// window sets of their worker, which the body reads through them), and the worker's five transform
+// blocks are bound to the slot's transform pair, before any block: nothing of it waits for the
+// slot's first block on its chain thread.
 TEST(BandedBigfBlock, IsGeometryZerosWindowObjectFromTheSlotsSetUp)
 {
     ChainBodyB body;
@@ -108,7 +109,7 @@ TEST(BandedBigfBlock, IsGeometryZerosWindowObjectFromTheSlotsSetUp)
     const FftContext pair = rig.framework->slotTransform(0);
     ASSERT_NE(pair.scratchArea, nullptr);
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(body.slotConversion(0, k)->scratchArea, pair.scratchArea) << k;
+        EXPECT_EQ(rig.framework->slotConversion(0, k)->scratchArea, pair.scratchArea) << k;
     // The banded block works on the slot's own table set, framework B's the large one.
     const auto* banded = dynamic_cast<const BandedBigfBlock*>(records[0].windowObject);
     ASSERT_NE(banded, nullptr);

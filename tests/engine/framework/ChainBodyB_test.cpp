@@ -136,6 +136,9 @@ TEST(ChainBodyB, TheBlockAndItsTapsAreTheSlotsWorkBuffers)
     }
     block.pool = worker.pool.get();
     block.transform = worker.transform();
+    block.dftBlock = worker.dftBlock.get();
+    for (int k = 0; k < 4; ++k)
+        block.mpxBlocks[k] = worker.mpxBlocks[k].get();
     block.label = &label;
     block.doneFlag = &done;
     int entry = 0;
@@ -705,7 +708,7 @@ TEST(ChainBodyB, TheSlotsConversionsWorkInTheSlotsTransformPairWithTheirOwnLowpa
         ASSERT_NE(pair.scratchArea, nullptr);
         ASSERT_NE(pair.transformWork, nullptr);
         for (int k = 0; k < 5; ++k) {
-            const DftBlock* block = body.slotConversion(0, k);
+            const DftBlock* block = rig.framework->slotConversion(0, k);
             ASSERT_NE(block, nullptr) << k;
             EXPECT_EQ(block->scratchArea, pair.scratchArea) << k;
             EXPECT_EQ(block->transformWork, pair.transformWork) << k;

@@ -28,6 +28,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -787,6 +788,9 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
     }
     block.pool = worker.pool.get();
     block.transform = worker.transform();
+    block.dftBlock = worker.dftBlock.get();
+    for (int k = 0; k < 4; ++k)
+        block.mpxBlocks[k] = worker.mpxBlocks[k].get();
     block.label = &label;
     block.doneFlag = &done;
     c.slotBlockDescriptors[0] = &worker.geometry[0];
@@ -912,6 +916,9 @@ TEST(ChainBodyA, OnlyRingThreeIsConvertedFromTheBufferTheBlockEndedIn)
     }
     block.pool = worker.pool.get();
     block.transform = worker.transform();
+    block.dftBlock = worker.dftBlock.get();
+    for (int k = 0; k < 4; ++k)
+        block.mpxBlocks[k] = worker.mpxBlocks[k].get();
     block.label = &label;
     block.doneFlag = &done;
     c.slotBlockDescriptors[0] = &worker.geometry[0];
@@ -1002,6 +1009,9 @@ TEST(ChainBodyA, IldpTakesAndGivesBackTheOutgoingSet)
     }
     block.pool = worker.pool.get();
     block.transform = worker.transform();
+    block.dftBlock = worker.dftBlock.get();
+    for (int k = 0; k < 4; ++k)
+        block.mpxBlocks[k] = worker.mpxBlocks[k].get();
     block.label = &label;
     c.slotBlockDescriptors[0] = &worker.geometry[0];
     c.slotBlockFrames[0] = worker.geometry[0].frameSize;
@@ -1057,21 +1067,27 @@ TEST(FrameworkA, TheFeedsFieldsLieInTheirOrder)
     fw.stop();
 }
 
-// The teardown frees each prepared slot's FFT-domain blocks (the body's) before the slot's worker;
-// the workers give up their transform pairs after everything else.
-TEST(FrameworkA, TheTeardownFreesEachSlotsConversionsBeforeItsWorker)
+// Each prepared slot's worker has five FFT-domain blocks of its own (the body has none), bound to
+// the slot's transform pair as the slot is set up; the worker frees them before its transform
+// pair (ChainWorker's own test).
+TEST(FrameworkA, EachPreparedSlotsWorkerHasFiveConversionsOfItsOwn)
 {
     ChainBodyA body;
-    {
-        RigA rig(&body);
-        rig.context->initFrameworkA({});
-        ASSERT_TRUE(rig.framework->prepareSlots(2));
-        for (int slot : {0, 1})
-            ASSERT_NE(body.slotConversion(slot, 0), nullptr);
+    RigA rig(&body);
+    rig.context->initFrameworkA({});
+    ASSERT_TRUE(rig.framework->prepareSlots(2));
+    std::set<const DftBlock*> seen;
+    for (int slot : {0, 1}) {
+        const FftContext pair = rig.framework->slotTransform(slot);
+        ASSERT_NE(pair.scratchArea, nullptr);
+        for (int k = 0; k < 5; ++k) {
+            const DftBlock* block = rig.framework->slotConversion(slot, k);
+            ASSERT_NE(block, nullptr) << "slot " << slot << ", block " << k;
+            EXPECT_EQ(block->scratchArea, pair.scratchArea) << "slot " << slot << ", block " << k;
+            EXPECT_TRUE(seen.insert(block).second) << "slot " << slot << ", block " << k;
+        }
     }
-    for (int slot : {0, 1})
-        for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(body.slotConversion(slot, k), nullptr) << "slot " << slot << ", block " << k;
+    EXPECT_EQ(rig.framework->slotConversion(2, 0), nullptr) << "a slot not prepared has none";
 }
 
 // A slot's set-up gives each of its five transform blocks a low-pass of its own, built for frames
@@ -1085,7 +1101,7 @@ TEST(FrameworkA, EachSlotsFiveTransformBlocksHaveALowpassOfTheirOwn)
     ASSERT_TRUE(rig.framework->prepareSlots(1));
     const FftLowpass* seen[5] = {};
     for (int k = 0; k < 5; ++k) {
-        const DftBlock* block = body.slotConversion(0, k);
+        const DftBlock* block = rig.framework->slotConversion(0, k);
         ASSERT_NE(block, nullptr) << k;
         const FftLowpass* lowpass = block->lowpass();
         ASSERT_NE(lowpass, nullptr) << k;
