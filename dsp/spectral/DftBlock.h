@@ -71,8 +71,8 @@ struct OutputConversion {
 // length change, emphasis, band shaping, synthesis weighting, replication), its record the
 // composite block's (the DFT set-up and length, the DFT work buffer and its capacity, the
 // resampler, the two input-frame areas, the context), and its destructor frees the work buffer
-// and the resampler. The blocks are made by the slot's worker start (the chain body's
-// prepareSlot, right after the worker) and bound to the worker's transform pair there.
+// and the resampler. The blocks are the slot's worker's: the worker makes them as it is made
+// and binds them to its transform pair, and the chain step hands them to the body with each block.
 //
 // The transforms of orders 1 to 16 are the process-wide set-ups; the real-DFT set-ups of other
 // lengths come from a set-up cache (the chain's shared one, or the block's own), and the block
