@@ -1457,14 +1457,6 @@ void Widget::drawDamage(ImageSurface& surface)
     damageRect_ = Rect {};
 }
 
-bool Widget::shownInTree() const
-{
-    for (const Widget* w = this; w != nullptr; w = w->parent_)
-        if (w->hidden_)
-            return false;
-    return true;
-}
-
 void Widget::drawAt(ImageSurface& surface, const Rect& r, int level, bool full)
 {
     // Every narrowing of the clip here is scoped: a draw that throws abandons the frame, and the

@@ -390,9 +390,6 @@ public:
     }
     ItemBinding* binding() const { return binding_; }
 
-    // Whether the widget and all its ancestors are shown.
-    bool shownInTree() const;
-
     // --- Hooks of subclasses after the table ---
 
     // The widget's outer rectangle or content origin changed: it moved, was resized, was clipped

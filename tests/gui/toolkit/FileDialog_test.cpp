@@ -8,6 +8,7 @@
 
 #include "gui/toolkit/FileDialog.h"
 #include "gui/toolkit/PopupDialog.h"
+#include "ShownInTree.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -63,7 +64,7 @@ public:
     void click(Widget& w)
     {
         frame();
-        ASSERT_TRUE(w.shownInTree()) << "not shown";
+        ASSERT_TRUE(shownInTree(w)) << "not shown";
         input_->click(w);
         frame();
     }

@@ -11,6 +11,7 @@
 #include "gui/toolkit/PopupMenuButton.h"
 #include "params/ItemBinding.h"
 #include "platform/OsWindow.h"
+#include "ShownInTree.h"
 
 #include <filesystem>
 #include <fstream>
@@ -175,7 +176,7 @@ TEST_F(PagePopups, TabGivesNoWidgetTheFocusWhileAPopupIsOpenOnThePage)
         drawFrame(*screen_, Size {1280, 800});
         for (int i = 0; i < 8; ++i)
             input.key(OsKeyTab, i % 2 == 1);
-        EXPECT_TRUE(open->host()->shownInTree()) << "Tab closed the popup";
+        EXPECT_TRUE(shownInTree(*open->host())) << "Tab closed the popup";
     }
 }
 

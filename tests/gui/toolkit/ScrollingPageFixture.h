@@ -9,6 +9,7 @@
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/ScrollPanel.h"
 #include "params/ParamIds.h"
+#include "ShownInTree.h"
 
 #include <memory>
 
@@ -40,7 +41,7 @@ protected:
     {
         ScrollPanel* best = nullptr;
         auto* p = dynamic_cast<ScrollPanel*>(w);
-        if (p != nullptr && p->shownInTree() && p->barShown(1))
+        if (p != nullptr && shownInTree(*p) && p->barShown(1))
             best = p;
         for (Widget* child : w->children()) {
             ScrollPanel* found = child->hidden() ? nullptr : scrollingPanel(child);

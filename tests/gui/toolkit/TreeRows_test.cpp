@@ -5,6 +5,7 @@
 #include "gui/host/GuiSettings.h"
 #include "gui/host/HostWindow.h"
 #include "gui/toolkit/TreeList.h"
+#include "ShownInTree.h"
 
 #include <gtest/gtest.h>
 
@@ -573,7 +574,7 @@ TEST_F(TreeRowsTest, AnIconOnASeeThroughLookUnderAShownParentIsShown)
     icon.updateHidden(true);
     EXPECT_FALSE(icon.isInvisible());
     EXPECT_FALSE(icon.hidden());
-    EXPECT_TRUE(icon.shownInTree());
+    EXPECT_TRUE(shownInTree(icon));
     parent.removeChild(&icon);
 }
 
