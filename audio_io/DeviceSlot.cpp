@@ -41,22 +41,13 @@ std::size_t DeviceSlot::copyStatusText(char* out, std::size_t size) const
 {
     if (const std::size_t n = ownText_.copy(out, size); n > 0)
         return n;
-    // The device's last error, not its current one: a restart clears the current text before the
-    // reopen, and what the device failed with still says why its stream is not there. Every error
-    // the device is given lands in the last-error text too, so a current error shows as well.
-    // Mend of a fault: the last error is shown only while the device does not run; once its
-    // reopen works it would otherwise go on showing the failure it has recovered from (and the
-    // I/O would never be told as working again), since only letting the device go clears it.
-    if (const SoundCardDevice* current = deviceNow(); current != nullptr && !current->runs())
-        return current->lastErrorText.copy(out, size);
+    if (const SoundCardDevice* current = deviceNow(); current != nullptr)
+        return current->errorText.copy(out, size);
     return 0;
 }
 
 bool DeviceSlot::statusEmpty() const
 {
-    // Whether the record fails now: the own text or the device's current error. The engine's
-    // readiness and the fill query go by it, so a last error kept for display after a restart
-    // does not hold back a device that runs again.
     if (!ownText_.empty())
         return false;
     const SoundCardDevice* current = deviceNow();

@@ -57,12 +57,11 @@ struct DeviceSlot {
     // keeps the names of the device it opened (its identity and display texts) itself.
     std::string deviceNames;
 
-    // The record's own text when not empty, else its device's last-error text (kept across a
-    // restart) while the device does not run, else empty, copied into out (size bytes, at least 1;
-    // cut to size - 1 characters) without taking memory; returns its length.
+    // The record's own text when not empty, else its device's error text, else empty, copied
+    // into out (size bytes, at least 1; cut to size - 1 characters) without taking memory;
+    // returns its length.
     std::size_t copyStatusText(char* out, std::size_t size) const;
-    // Whether the record has no own text and its device no current error, without copying
-    // either. Any thread.
+    // Whether the status text is empty, without copying it. Any thread.
     bool statusEmpty() const;
     // Replaces the own text; true when it changed.
     bool setStatusText(std::string_view text) { return ownText_.set(text); }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <string>
 #include <type_traits>
 #include <vector>
 #include "tests/support/StatusTexts.h"
@@ -65,41 +64,6 @@ TEST(DeviceSlot, ASlotIsStampedWithThePerformanceCounterWhenBuilt)
 
 // The check over the eight records is true when any record is open; with enabledOnly only an
 // enabled record counts. Both list kinds answer the same.
-// The status text is the record's own text, else what its device last failed with, which a
-// restart keeps after it clears the current error, until the device runs again; whether the
-// record fails now goes by the current error alone.
-TEST(DeviceSlot, TheStatusTextFallsBackToTheDevicesLastErrorWhileTheDeviceDoesNotRun)
-{
-    struct Case {
-        const char* own;
-        const char* current;
-        const char* last;
-        bool running;
-        const char* shown;
-        bool empty;
-    };
-    const Case cases[] = {
-        {"", "", "", false, "", true},
-        {"", "", "Device timed out - reopen attempt 1", false, "Device timed out - reopen attempt 1", true},
-        {"", "", "Device timed out - reopen attempt 1", true, "", true},
-        {"Can't set sample rate", "", "Device timed out", false, "Can't set sample rate", false},
-        {"", "Error opening", "Error opening", false, "Error opening", false},
-    };
-    for (const Case& c : cases) {
-        TestDevice device;
-        if (c.running)
-            device.markRunning();
-        DeviceSlot slot;
-        slot.device = &device;
-        slot.setStatusText(c.own);
-        device.errorText.set(c.current);
-        device.lastErrorText.set(c.last);
-        const std::string what = std::string(c.own) + "|" + c.current + "|" + c.last + "|" + std::to_string(c.running);
-        EXPECT_EQ(statusText(slot), c.shown) << what;
-        EXPECT_EQ(slot.statusEmpty(), c.empty) << what;
-    }
-}
-
 TEST(EngineRecordList, TheCheckOverTheRecordsFindsAnyOpenRecord)
 {
     const struct {

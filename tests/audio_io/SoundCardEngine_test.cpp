@@ -425,8 +425,8 @@ TEST_F(EngineFixture, ADeviceThatStopsCallingBackIsReopened)
 }
 
 // A restart request closes the device and clears its current error text at once, whether or not
-// the device may be opened again yet; the last-error text keeps what it said and is what the I/O's
-// status text shows. The attempt throttle then holds the reopen back until its wait has passed.
+// the device may be opened again yet; the last-error text keeps what it said. The attempt
+// throttle then holds the reopen back until its wait has passed.
 TEST_F(EngineFixture, ARestartClearsTheErrorTextAndTheThrottleHoldsTheReopen)
 {
     const int card = api.addDevice("hw:1", PortAudioApi::kHostAlsa, "ALSA", 2, 2);
@@ -443,7 +443,7 @@ TEST_F(EngineFixture, ARestartClearsTheErrorTextAndTheThrottleHoldsTheReopen)
     EXPECT_FALSE(device->openFlag.current()) << "closed";
     EXPECT_FALSE(device->restartFlag.committed());
     EXPECT_EQ(device->errorText.get(), "");
-    EXPECT_EQ(ioStatusText(engine, kKindNormalOutput), "Device timed out - reopen attempt 1");
+    EXPECT_EQ(ioStatusText(engine, kKindNormalOutput), "");
     EXPECT_EQ(device->lastErrorText.get(), "Device timed out - reopen attempt 1");
 
     for (int i = 0; i < 4; ++i) {
