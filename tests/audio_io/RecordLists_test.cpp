@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
 #include <type_traits>
 #include <vector>
 #include "tests/support/StatusTexts.h"
@@ -64,6 +65,35 @@ TEST(DeviceSlot, ASlotIsStampedWithThePerformanceCounterWhenBuilt)
 
 // The check over the eight records is true when any record is open; with enabledOnly only an
 // enabled record counts. Both list kinds answer the same.
+// The status text is the record's own text, else its device's current error: a failure the
+// device kept from before it recovered is not told again while a reopen is under way.
+TEST(DeviceSlot, TheStatusTextIsTheOwnTextElseTheDevicesCurrentErrorNotAKeptOne)
+{
+    struct Case {
+        const char* own;
+        const char* current;
+        const char* last;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", "", "", ""},
+        {"", "", "No JACK server is running, waiting for it", ""},
+        {"Can't set sample rate", "", "Device timed out", "Can't set sample rate"},
+        {"", "Error opening", "Error opening", "Error opening"},
+    };
+    for (const Case& c : cases) {
+        TestDevice device;
+        DeviceSlot slot;
+        slot.device = &device;
+        slot.setStatusText(c.own);
+        device.errorText.set(c.current);
+        device.lastErrorText.set(c.last);
+        const std::string what = std::string(c.own) + "|" + c.current + "|" + c.last;
+        EXPECT_EQ(statusText(slot), c.shown) << what;
+        EXPECT_EQ(slot.statusEmpty(), std::string(c.shown).empty()) << what;
+    }
+}
+
 TEST(EngineRecordList, TheCheckOverTheRecordsFindsAnyOpenRecord)
 {
     const struct {
