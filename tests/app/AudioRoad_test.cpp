@@ -45,6 +45,17 @@ protected:
     InstanceProcessor processor;
     RoadPacing pacing{api, engine, runner};
 
+    // The settings pass's values for a 48 kHz processor with the Normal output on and its buffer
+    // at 0.3 seconds.
+    static PageLiveValues normalOutputAt48k()
+    {
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.processor.normalOutputEnabled = true;
+        live.processor.normalOutputBuffer = 0.3f;
+        return live;
+    }
+
     // The regenerated tone's amplitude on the output at volume 1: 32767 of the 32768 full scale.
     static constexpr double kToneLevel = 32767.0 / 32768.0;
     // Frames of the output measured at the end of a stretch (a whole number of 1000 Hz periods).
@@ -846,10 +857,7 @@ TEST_F(AudioRoadOverCard, TheSettingsPassWaitsForTheHubsHoldAndRewritesTheLowLat
     ASSERT_TRUE(road.prepareEngine(false));
     ASSERT_TRUE(startRoad(road, runner, processor));
     IoHub& hub = processor.ioHub();
-    PageLiveValues live;
-    live.processor.sampleRate = 48000;
-    live.processor.normalOutputEnabled = true;
-    live.processor.normalOutputBuffer = 0.3f;
+    PageLiveValues live = normalOutputAt48k();
     hub.deviceId[2] = 3;
     hub.lowLatencyAllowed = false;
     hub.applyHold = true;
@@ -882,10 +890,7 @@ TEST_F(AudioRoadOverCard, TheSettingsPassWritesTheHubsAppliedCopies)
     ASSERT_TRUE(road.prepareEngine(false));
     ASSERT_TRUE(startRoad(road, runner, processor));
     IoHub& hub = processor.ioHub();
-    PageLiveValues live;
-    live.processor.sampleRate = 48000;
-    live.processor.normalOutputEnabled = true;
-    live.processor.normalOutputBuffer = 0.3f;
+    PageLiveValues live = normalOutputAt48k();
     hub.deviceId[4] = 1;
     hub.blockSize[4] = 512;
     hub.asioDevice = 0;

@@ -555,18 +555,23 @@ TEST_F(EngineFixture, ADeviceThatWentAwayIsFoundAgainAfterPortAudioReReadsItsDev
     EXPECT_TRUE(device->errorText.empty());
 }
 
+// An engine on the fake audio library with its handles, and a runner to attach.
+struct SoundCardEngineAttach : ::testing::Test {
+    SoundCardEngineAttach() { engine.createHandles(); }
+
+    FakePortAudio api;
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    SoundCardEngine engine {api, asio};
+    FakeRunner runner;
+    FakeAttach& attach = runner;
+};
+
 // The attach hands the runner the engine's record, and with it the start record, once it has the
 // record and before it counts the runner; the runner's start comes after. An attach that cannot
 // have the record hands over nothing.
-TEST(SoundCardEngineAttach, TheRunnerTakesTheRecordBeforeItIsCounted)
+TEST_F(SoundCardEngineAttach, TheRunnerTakesTheRecordBeforeItIsCounted)
 {
-    FakePortAudio api;
-    FakeAsioRegistry registry;
-    AsioIO asio(registry);
-    SoundCardEngine engine(api, asio);
-    engine.createHandles();
-    FakeRunner runner;
-    FakeAttach& attach = runner;
     attach.slotsB = 0;
     InstanceStartInfo start;
     int countedAtTake = -1;
@@ -587,15 +592,8 @@ TEST(SoundCardEngineAttach, TheRunnerTakesTheRecordBeforeItIsCounted)
     EXPECT_EQ(attach.started, 1);
 }
 
-TEST(SoundCardEngineAttach, AnAttachThatCannotHaveTheRecordDoesNotGoOn)
+TEST_F(SoundCardEngineAttach, AnAttachThatCannotHaveTheRecordDoesNotGoOn)
 {
-    FakePortAudio api;
-    FakeAsioRegistry registry;
-    AsioIO asio(registry);
-    SoundCardEngine engine(api, asio);
-    engine.createHandles();
-    FakeRunner runner;
-    FakeAttach& attach = runner;
     std::thread holder([&] {
         ASSERT_TRUE(engine.instanceMutex().tryLock());
         testing::internal::CaptureStderr();
