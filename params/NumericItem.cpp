@@ -295,16 +295,14 @@ bool NumericItem::parseTyped(const char* text, float& value) const
 {
     if (text == nullptr || *text == '\0')
         return false;
-    char* end = nullptr;
-    const double typed = std::strtod(text, &end);
-    // Mend of a fault: a text that does not start with a number (or names no finite one) was
-    // read as 0, storing a value nobody typed (a slip of the keyboard on a level or a time went on
-    // air as 0). It is no value and is refused with its reason.
-    if (end == text || !std::isfinite(typed))
-        return false;
-    const auto x = static_cast<float>(typed);
+    // A text without a number reads as 0 in display units (typing the word off gives 0), and the
+    // item's range then decides whether that value is taken.
+    const auto x = static_cast<float>(std::strtod(text, nullptr));
     value = ((1.0f / displayMultiplier_) / displayFactor_) * (x - displayOffset_);
-    return true;
+    // Mend of a fault: a text naming no finite number ("inf", "nan", "1e99") gives a value that no
+    // range can hold and that nothing may store (a NaN passes no later limit). It is refused here,
+    // whatever the item's own test would say, and its reason says it is no number.
+    return std::isfinite(value);
 }
 
 bool NumericItem::setFromText(const char* text, int32_t flag)

@@ -168,10 +168,12 @@ std::string ScopeItem::settingsText(int index) const
 
 std::string ScopeItem::editText()
 {
-    // Room for seven characters: a window of 10 s shows as 10.0000.
-    char text[8];
-    std::snprintf(text, sizeof text, "%.5f", static_cast<double>(current()));
-    return text;
+    // One buffer for all scope items, with room for seven characters (a window of 10 s shows as
+    // 10.0000). Only the GUI thread makes edit texts (the value entry field, when an edit begins),
+    // so no two calls meet in it, and the caller gets its own copy of the text.
+    static char shared[8];
+    std::snprintf(shared, sizeof shared, "%.5f", static_cast<double>(current()));
+    return shared;
 }
 
 char* ScopeItem::labelWithValue(int slot, int n, const float& value)

@@ -1,5 +1,6 @@
 #include "dsp/chain/StereoKernels.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -8,6 +9,11 @@
 #endif
 
 namespace {
+
+bool isAlignedTo(const void* address, int32_t bytes)
+{
+    return reinterpret_cast<std::uintptr_t>(address) % static_cast<std::uintptr_t>(bytes) == 0;
+}
 
 // One bin of a spectrum: two floats moved as one unit, bit pattern unchanged.
 void copyBin(float* to, const float* from)
@@ -199,10 +205,10 @@ __attribute__((target("sse2"))) void interleave_stereo_sse(const float* left, co
 {
     const int32_t groups = frames / 4;
     for (int32_t g = 0; g < groups; ++g) {
-        const __m128 l = _mm_loadu_ps(left + 4 * g);
-        const __m128 r = _mm_loadu_ps(right + 4 * g);
-        _mm_storeu_ps(out + 8 * g, _mm_unpacklo_ps(l, r));
-        _mm_storeu_ps(out + 8 * g + 4, _mm_unpackhi_ps(l, r));
+        const __m128 l = _mm_load_ps(left + 4 * g);
+        const __m128 r = _mm_load_ps(right + 4 * g);
+        _mm_store_ps(out + 8 * g, _mm_unpacklo_ps(l, r));
+        _mm_store_ps(out + 8 * g + 4, _mm_unpackhi_ps(l, r));
     }
 }
 
@@ -211,12 +217,12 @@ __attribute__((target("avx2"))) void interleave_stereo_avx2(const float* left, c
 {
     const int32_t groups = frames / 8;
     for (int32_t g = 0; g < groups; ++g) {
-        const __m256 l = _mm256_loadu_ps(left + 8 * g);
-        const __m256 r = _mm256_loadu_ps(right + 8 * g);
+        const __m256 l = _mm256_load_ps(left + 8 * g);
+        const __m256 r = _mm256_load_ps(right + 8 * g);
         const __m256 lo = _mm256_unpacklo_ps(l, r);  // l0 r0 l1 r1 | l4 r4 l5 r5
         const __m256 hi = _mm256_unpackhi_ps(l, r);  // l2 r2 l3 r3 | l6 r6 l7 r7
-        _mm256_storeu_ps(out + 16 * g, _mm256_permute2f128_ps(lo, hi, 0x20));
-        _mm256_storeu_ps(out + 16 * g + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+        _mm256_store_ps(out + 16 * g, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_store_ps(out + 16 * g + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
     }
 }
 
@@ -351,11 +357,11 @@ void deinterleave64_avx2(float* left, float* right, const float* packed, int32_t
 
 const StereoKernelSet& kernelSet(KernelFamily family)
 {
-    static const StereoKernelSet plain{interleave_stereo, deinterleave_stereo, interleave64, deinterleave64, 1};
+    static const StereoKernelSet plain{interleave_stereo, deinterleave_stereo, interleave64, deinterleave64, 1, 1};
     static const StereoKernelSet sse{interleave_stereo_sse, deinterleave_stereo_sse, interleave64_sse,
-                                     deinterleave64_sse, 4};
+                                     deinterleave64_sse, 4, 16};
     static const StereoKernelSet avx2{interleave_stereo_avx2, deinterleave_stereo_avx2, interleave64_avx2,
-                                      deinterleave64_avx2, 8};
+                                      deinterleave64_avx2, 8, 32};
     switch (family) {
     case KernelFamily::Avx2: return avx2;
     case KernelFamily::Sse: return sse;
@@ -370,7 +376,13 @@ void completeInterleave(KernelFamily family, const float* first, const float* se
     if (frames <= 0)
         return;
     const StereoKernelSet& kernels = kernelSet(family);
-    const int32_t whole = frames - frames % kernels.group;
+    // The chain's planes and frames (sample sets, slot buffers, transform areas) all lie on 64-byte
+    // boundaries, which the vector kernels' aligned loads and stores need. A buffer of another
+    // caller that does not would fault in them: the plain routine then converts the whole block.
+    const bool aligned = isAlignedTo(first, kernels.interleaveAlignment)
+                         && isAlignedTo(second, kernels.interleaveAlignment)
+                         && isAlignedTo(out, kernels.interleaveAlignment);
+    const int32_t whole = aligned ? frames - frames % kernels.group : 0;
     kernels.interleaveStereo(first, second, out, whole);
     interleave_stereo(first + whole, second + whole, out + 2 * whole, frames - whole);
 }

@@ -28,9 +28,11 @@
 void interleave_stereo(const float* left, const float* right, float* out, int32_t frames);
 void interleave_stereo_as(ProcessorBuild::Build build, const float* left, const float* right, float* out,
                           int32_t frames);
-// The same for whole groups of four frames only; the last frames mod 4 are not written.
+// The same for whole groups of four frames only; the last frames mod 4 are not written. Loads and
+// stores are 16-byte aligned: left, right and out must lie on 16-byte boundaries.
 void interleave_stereo_sse(const float* left, const float* right, float* out, int32_t frames);
-// The same for whole groups of eight frames only; the last frames mod 8 are not written.
+// The same for whole groups of eight frames only; the last frames mod 8 are not written. Loads and
+// stores are 32-byte aligned: left, right and out must lie on 32-byte boundaries.
 void interleave_stereo_avx2(const float* left, const float* right, float* out, int32_t frames);
 
 // Interleaved to planar: first[i] = in[2i], second[i] = in[2i + 1] for every frame i below
@@ -83,10 +85,13 @@ struct StereoKernelSet {
     void (*deinterleave64)(float* left, float* right, const float* packed, int32_t n);
     // Frames per whole group of the frame movements (1 for the plain routines).
     int32_t group;
+    // The boundary in bytes on which interleaveStereo needs its three buffers (1: any).
+    int32_t interleaveAlignment;
 };
 const StereoKernelSet& kernelSet(KernelFamily family);
 
 // Every frame, with the family's kernel for the whole groups and the plain routine for the rest.
+// Interleaving buffers off the family's boundary are converted by the plain routine throughout.
 void completeInterleave(KernelFamily family, const float* first, const float* second, float* out,
                         int32_t frames);
 void completeDeinterleave(KernelFamily family, float* first, float* second, const float* in,

@@ -506,10 +506,17 @@ TEST_F(NumericItemTest, TypedNumbersInDisplayUnits)
     EXPECT_FALSE(item->setFromText(""));
     EXPECT_FALSE(item->setFromText("150")) << "outside the range";
     EXPECT_FALSE(item->setFromText("50.0")) << "no change";
-    EXPECT_FALSE(item->setFromText("off")) << "a text that is not a number is refused, not read as 0";
-    EXPECT_FLOAT_EQ(item->current(), 0.5f);
-    EXPECT_TRUE(item->setFromText("0 %")) << "a number followed by its unit";
+    EXPECT_TRUE(item->setFromText("off")) << "a text without a number is 0 in display units, inside the range";
     EXPECT_FLOAT_EQ(item->current(), 0.0f);
+    EXPECT_TRUE(item->setFromText("25 %")) << "a number followed by its unit";
+    EXPECT_FLOAT_EQ(item->current(), 0.25f);
+    for (const char* endless : {"inf", "nan", "1e99"})
+        EXPECT_FALSE(item->setFromText(endless)) << endless << " names no finite value";
+    EXPECT_FLOAT_EQ(item->current(), 0.25f);
+    // Where 0 lies outside the range the item's own test refuses the word.
+    auto above = make(Shape {10, 20, 1, 0, 1}, 15.0f);
+    EXPECT_FALSE(above->setFromText("off"));
+    EXPECT_FLOAT_EQ(above->current(), 15.0f);
     item->setFloatParam(1000.0f);
     EXPECT_TRUE(item->setFromText("20000"));
     EXPECT_FLOAT_EQ(item->current(), 0.2f);

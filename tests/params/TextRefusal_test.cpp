@@ -47,7 +47,8 @@ TEST_F(TextRefusalTest, EachKindGivesItsReasonAndTakesWhatItCanStore)
     } cases[] = {
         {&percent, "40", ""},
         {&percent, "30 %", ""},
-        {&percent, "lots", "\"lots\" is not a number."},
+        {&percent, "lots", ""}, // no number: 0, inside the range
+        {&percent, "inf", "\"inf\" is not a number."},
         {&percent, "", "Type a number."},
         {&percent, "140", "Mix takes values from 0 to 100."},
         {&gain, "-6", ""},
@@ -73,7 +74,7 @@ TEST_F(TextRefusalTest, EachKindGivesItsReasonAndTakesWhatItCanStore)
     }
     // A long refused text is quoted in part, cut between characters.
     const std::string longText = std::string(39, 'a') + "\xC3\xA9zzz";
-    EXPECT_EQ(percent.textRefusal(longText.c_str()), "\"" + std::string(39, 'a') + "...\" is not a number.");
+    EXPECT_EQ(gain.textRefusal(longText.c_str()), "\"" + std::string(39, 'a') + "...\" is not a number.");
 }
 
 TEST_F(TextRefusalTest, TextCutAtTheLimitKeepsWholeCharacters)

@@ -38,13 +38,18 @@ TEST(StereoKernels, EveryFamilyMovesWhatThePlainRoutineMovesAndNothingOutsideIt)
             const int frames = std::max(count, 0);
             const int converted = count > 0 ? count - count % kernelSet(family).group : 0;
 
-            const std::vector<float> first = numbered(frames, 100.0f);
-            const std::vector<float> second = numbered(frames, 500.0f);
+            // The vector interleavings load and store aligned vectors: 64-byte aligned planes.
+            GuardedFloats first(frames);
+            GuardedFloats second(frames);
+            for (int i = 0; i < frames; ++i) {
+                first[i] = 100.0f + static_cast<float>(i);
+                second[i] = 500.0f + static_cast<float>(i);
+            }
             GuardedFloats out(2 * frames, -1.0f);
             kernelSet(family).interleaveStereo(first.data(), second.data(), out.data(), count);
             for (int i = 0; i < frames; ++i) {
-                EXPECT_EQ(out[2 * i], i < converted ? first[static_cast<size_t>(i)] : -1.0f) << i;
-                EXPECT_EQ(out[2 * i + 1], i < converted ? second[static_cast<size_t>(i)] : -1.0f) << i;
+                EXPECT_EQ(out[2 * i], i < converted ? first[i] : -1.0f) << i;
+                EXPECT_EQ(out[2 * i + 1], i < converted ? second[i] : -1.0f) << i;
             }
             EXPECT_TRUE(out.guardsIntact());
 
@@ -162,15 +167,15 @@ TEST(StereoKernels, BitPatternsPassUnchanged)
 {
     const float patterns[8] = {std::bit_cast<float>(0x7FA00001u), -0.0f, std::bit_cast<float>(0xFFC12345u), 1e-40f,
                                std::bit_cast<float>(0x7F800000u), 2.0f, std::bit_cast<float>(0x00000001u), -3.0f};
-    // Eight frames, a whole group for every family.
-    float frames[16];
+    // Eight frames, a whole group for every family, on the vector interleavings' boundary.
+    alignas(32) float frames[16];
     for (int i = 0; i < 16; ++i)
         frames[i] = patterns[(i * 3) % 8];
     for (KernelFamily family : availableKernelFamilies()) {
         SCOPED_TRACE(familyName(family));
-        float l[8];
-        float r[8];
-        float back[16];
+        alignas(32) float l[8];
+        alignas(32) float r[8];
+        alignas(32) float back[16];
         kernelSet(family).deinterleaveStereo(l, r, frames, 8);
         kernelSet(family).interleaveStereo(l, r, back, 8);
         EXPECT_TRUE(sameBits(back, frames, 16));
@@ -184,6 +189,56 @@ TEST(StereoKernels, BitPatternsPassUnchanged)
         kernelSet(family).deinterleave64(specL, specR, spectrum, 8);
         kernelSet(family).interleave64(specL, specR, packed, 8);
         EXPECT_TRUE(sameBits(packed, spectrum, 20));
+    }
+}
+
+// The vector interleavings load and store aligned vectors (16 bytes for SSE, 32 for AVX2): a
+// destination off that boundary faults in them rather than being written unaligned.
+TEST(StereoKernelsDeathTest, VectorInterleavingsStoreOnlyAlignedVectors)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (KernelFamily family : availableKernelFamilies()) {
+        if (family == KernelFamily::Plain)
+            continue;
+        SCOPED_TRACE(familyName(family));
+        GuardedFloats first(8, 1.0f);
+        GuardedFloats second(8, 2.0f);
+        GuardedFloats out(20);
+        EXPECT_DEATH(kernelSet(family).interleaveStereo(first.data(), second.data(), out.data() + 1, 8), "");
+    }
+}
+
+// Planes and frames off the family's boundary, each in turn and all at once, are interleaved by
+// the plain routine throughout: every frame converted, nothing written outside the frames.
+TEST(StereoKernels, CompleteInterleavingOffTheVectorBoundaryConvertsEveryFrame)
+{
+    constexpr int kFrames = 21;
+    const int offsets[][3] = {{1, 0, 0}, {0, 2, 0}, {0, 0, 1}, {3, 5, 6}, {4, 4, 4}};
+    for (KernelFamily family : availableKernelFamilies()) {
+        for (const auto& offset : offsets) {
+            SCOPED_TRACE(testing::Message() << familyName(family) << " offsets " << offset[0] << " " << offset[1]
+                                            << " " << offset[2]);
+            GuardedFloats first(kFrames + 8);
+            GuardedFloats second(kFrames + 8);
+            for (int i = 0; i < kFrames + 8; ++i) {
+                first[i] = 100.0f + static_cast<float>(i);
+                second[i] = 500.0f + static_cast<float>(i);
+            }
+            GuardedFloats out(2 * kFrames + 8, -1.0f);
+            const float* a = first.data() + offset[0];
+            const float* b = second.data() + offset[1];
+            float* to = out.data() + offset[2];
+            completeInterleave(family, a, b, to, kFrames);
+            for (int i = 0; i < kFrames; ++i) {
+                EXPECT_EQ(to[2 * i], a[i]) << i;
+                EXPECT_EQ(to[2 * i + 1], b[i]) << i;
+            }
+            for (int i = 0; i < out.size(); ++i) {
+                const bool frame = i >= offset[2] && i < offset[2] + 2 * kFrames;
+                EXPECT_TRUE(frame || out[i] == -1.0f) << i;
+            }
+            EXPECT_TRUE(out.guardsIntact());
+        }
     }
 }
 
