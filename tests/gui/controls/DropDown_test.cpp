@@ -487,6 +487,28 @@ TEST_F(DropDownTest, ValueTextIsTheOptionsTextOrThePlaceholder)
     EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
 }
 
+// Going away, both enum drop-downs delete the caption, the header caption and the option list
+// first, in that order, and only then their other parts.
+TEST_F(DropDownTest, AnEnumDropDownDeletesItsCaptionsThenItsListFirst)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Alpha"}, {1, "b", "Beta"}};
+    const auto check = [&](auto* box, const char* form) {
+        const void* caption = box->caption();
+        const void* headerCaption = box->headerCaption();
+        const void* list = box->optionList();
+        ASSERT_NE(caption, nullptr) << form;
+        ASSERT_NE(headerCaption, nullptr) << form;
+        ASSERT_NE(list, nullptr) << form;
+        HeapReleaseOrder order({caption, headerCaption, list});
+        control_.reset();
+        EXPECT_EQ(order.position(caption), 0) << form;
+        EXPECT_EQ(order.position(headerCaption), 1) << form;
+        EXPECT_EQ(order.position(list), 2) << form;
+    };
+    check(place<EnumDropDown>(makeItem(options, 0, false, false, "Mode|%s"), Point {20, 20}), "plain");
+    check(place<EnumListDropDown>(makeItem(options, 0, false, true, "Mode|%s"), Point {20, 20}), "tree list");
+}
+
 // The placeholder's code points are made once (again only for a new language): showing it again
 // takes no heap call, and a language that translates it shows its text from the next update on.
 TEST_F(DropDownTest, ThePlaceholderIsShownWithoutAllocatingAndFollowsTheLanguage)
