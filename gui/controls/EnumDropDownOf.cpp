@@ -112,8 +112,12 @@ void EnumDropDownOf<OptionList>::buildParts(SettingsItem* item, const WidgetPlac
 template <class OptionList>
 EnumDropDownOf<OptionList>::~EnumDropDownOf()
 {
-    // The list goes first: it points the box's binding at its own.
+    // The two captions and the list go first (the list points the box's binding at its own, so
+    // it is still there while the captions leave their boxes); then the other parts, members,
+    // go in the reverse order of their construction.
     this->setOpen(false);
+    caption_.reset();
+    headerCaption_.reset();
     if (this->scroll_)
         this->panel_.removeChild(this->scroll_.get());
     this->scroll_.reset();

@@ -75,6 +75,7 @@ private:
     IconWidget upChevron_;
     bool noCaption_;
     // The option list. The drop-down's option source only points at the list's router and
-    // owns nothing, so the control keeps the list here and deletes it first when it goes.
+    // owns nothing, so the control keeps the list here and deletes it, after the two captions,
+    // before the other parts when it goes.
     std::unique_ptr<OptionList> list_;
 };

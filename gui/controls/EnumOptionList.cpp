@@ -135,13 +135,13 @@ void EnumOptionList::update()
 {
     SettingsItem* item = binding_.item();
     selectByValue(EnumItemBinding::currentKey(item));
-    // A device without a name empties both value labels: unlike the plain enum list, this list
-    // shows no "-- nothing entered --" prompt, since the labels name a device the sound system
-    // reports and nobody can type a name here.
+    // An option without a text (a device without a name) shows "-- nothing entered --" in both
+    // value labels, as the plain enum list does: both enum drop-downs read the same towards the
+    // operator, and an empty box would look like a control that failed to build.
     if (const char* text = EnumItemBinding::shownValue(item))
         dropDown_->showValueText(WindowTexts::shown(text));
     else
-        dropDown_->showValueCodePoints({});
+        dropDown_->showValueCodePoints(EnumItemBinding::nothingEntered());
 }
 
 void EnumOptionList::pick()

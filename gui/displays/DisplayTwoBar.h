@@ -3,13 +3,11 @@
 #include "gui/displays/DisplayWidget.h"
 #include "gui/displays/ValueBarLayer.h"
 
-#include <memory>
-
 class RegionSet;
 
 // The bars of a two-channel meter panel: a display widget over a ValueBarLayer, in the read-out
-// region, whose size unit sets the marker's thickness. The bar owns its layer: made before the
-// display base, so the base never meets it half built, and destroyed before the base goes.
+// region, whose size unit sets the marker's thickness. The layer is made with the bar and handed
+// to the display base, which deletes it with the bar.
 class DisplayTwoBar : public DisplayWidget {
 public:
     // A bar keeps a thickness of its own where its region sets none (the status panel's rows).
@@ -17,7 +15,7 @@ public:
     DisplayTwoBar(const GuiContext& context, DualMeterItem* item, uint8_t barMode, bool mono);
     ~DisplayTwoBar() override;
 
-    ValueBarLayer& layer() { return *layer_; }
+    ValueBarLayer& layer() { return *static_cast<ValueBarLayer*>(renderer()); }
     // 2 for a level bar.
     int16_t index() const { return index_; }
     uint8_t barMode() const { return barMode_; }
@@ -26,9 +24,6 @@ public:
     void regionWidthChanged() override;
 
 private:
-    DisplayTwoBar(const GuiContext& context, std::unique_ptr<ValueBarLayer> layer, uint8_t barMode);
-
-    std::unique_ptr<ValueBarLayer> layer_;
     // The bar's own thickness where its region sets none comes from the region set's measures.
     RegionSet* regions_;
     int16_t index_ = 2;

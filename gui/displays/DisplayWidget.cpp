@@ -6,13 +6,31 @@
 #include "gui/host/LayoutRegion.h"
 #include "params/SettingsItem.h"
 
-DisplayWidget::DisplayWidget(const GuiContext& context, WidgetRenderer* renderer) : renderer_(renderer)
+DisplayWidget::DisplayWidget(const GuiContext& context, std::unique_ptr<WidgetRenderer> renderer)
+    : DisplayWidget(context, renderer.get())
+{
+    renderer_.get_deleter().owned = renderer != nullptr;
+    (void)renderer.release();
+}
+
+DisplayWidget::DisplayWidget(const GuiContext& context, WidgetRenderer* renderer)
+    : renderer_(renderer, RendererRelease {})
 {
     attachToRegion(context.region(RegionId::framed));
     setStyle(context.style(kDisplayStyle));
 }
 
-DisplayWidget::~DisplayWidget() = default;
+DisplayWidget::~DisplayWidget()
+{
+    // The renderer goes first and the pointer is cleared, then the widget base.
+    renderer_.reset();
+}
+
+void DisplayWidget::RendererRelease::operator()(WidgetRenderer* renderer) const
+{
+    if (owned)
+        delete renderer;
+}
 
 void DisplayWidget::setAlphaOverride(uint8_t alpha)
 {

@@ -24,13 +24,10 @@ public:
     bool isItemActive() const override;
 
 private:
-    // The bar's layer for the index (null for any index but 0 and 1). The bar owns it: made
-    // before the display base, so the base never meets it half built, and destroyed before the
-    // base goes.
+    // The bar's layer for the index (null for any index but 0 and 1); the display base takes it
+    // and deletes it with the bar.
     static std::unique_ptr<WidgetRenderer> makeLayer(const GuiContext& context, SettingsItem* item, int16_t index);
-    ResampleBar(const GuiContext& context, std::unique_ptr<WidgetRenderer> layer, int16_t index);
 
-    std::unique_ptr<WidgetRenderer> layer_;
     // The bar's own thickness where its region sets none comes from the region set's measures.
     RegionSet* regions_;
     int16_t index_;

@@ -15,9 +15,8 @@ constexpr int kMeterPanelStyle = 15;
 } // namespace
 
 ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item, int16_t index, bool compact)
-    : compact_(compact), display_(context, item, index)
+    : compact_(compact), display_(context, item, index), binding_(item, this, nullptr, &isResampleItem)
 {
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isResampleItem);
     addChild(&display_);
     setStyle(context.style(kMeterPanelStyle));
     attachToRegion(context.region(compact_ ? RegionId::meterStrip : RegionId::meterPairWide));
@@ -30,18 +29,17 @@ ResamplerReadout::ResamplerReadout(const GuiContext& context, SettingsItem* item
         addChild(&textBlock_->textRow());
     }
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 ResamplerReadout::~ResamplerReadout()
 {
-    // The text line first, then the binding and both delegates, then the bar (a member,
-    // destroyed after the body).
+    // The text line first; then both delegates are reset and the binding, a member, goes right
+    // after this body; then the bar with its layer (a member declared before them).
     if (textBlock_)
         removeChild(&textBlock_->textRow());
     textBlock_.reset();
-    binding_.reset();
     rightClickDelegate_ = MemberDelegate<ResamplerReadout>();
     secondDelegate_ = MemberDelegate<ResamplerReadout>();
     removeChild(&display_);
@@ -52,7 +50,7 @@ void ResamplerReadout::update()
     display_.update();
     if (!textBlock_)
         return;
-    auto* resample = dynamic_cast<ResampleItem*>(binding_->item());
+    auto* resample = dynamic_cast<ResampleItem*>(binding_.item());
     if (resample == nullptr)
         return;
     char text[64];

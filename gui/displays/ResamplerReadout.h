@@ -12,9 +12,11 @@
 // "Resample rate", with " (turbo mode)" while the turbo indication is on, and the deviation as
 // "%.4f%%") or the buffer half (index 1: "Buffer filling" and "%.0f%%"), each text line laid over
 // its bar unless compact. While the item is inactive the text line is hidden. It is a meter
-// panel like the level meters' (a panel widget, so it has their frame and style) and keeps
-// their member layout: the compact flag, the bar display, the text line, then the delegates and
-// the binding.
+// panel like the level meters' and keeps their member layout: the compact flag, the bar display,
+// the text line, then the delegates and the binding. A panel widget rather than a bare widget:
+// the text line is laid over the bar across the whole panel, which is the panel widget's stacking
+// of its children, and the meter panels share its frame and style; the compact flag is the
+// group's, which builds the caption-less strip without a text line.
 class ResamplerReadout : public PanelWidget {
 public:
     ResamplerReadout(const GuiContext& context, SettingsItem* item, int16_t index, bool compact);
@@ -39,6 +41,6 @@ private:
     ResampleBar display_;
     std::unique_ptr<ValueTextBlock> textBlock_;
     MemberDelegate<ResamplerReadout> rightClickDelegate_;
-    std::unique_ptr<KindItemBinding> binding_;
+    KindItemBinding binding_;
     MemberDelegate<ResamplerReadout> secondDelegate_;
 };

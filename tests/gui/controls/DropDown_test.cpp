@@ -487,6 +487,28 @@ TEST_F(DropDownTest, ValueTextIsTheOptionsTextOrThePlaceholder)
     EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
 }
 
+// Going away, both enum drop-downs delete the caption, the header caption and the option list
+// first, in that order, and only then their other parts.
+TEST_F(DropDownTest, AnEnumDropDownDeletesItsCaptionsThenItsListFirst)
+{
+    const std::vector<OptionEntry> options {{0, "a", "Alpha"}, {1, "b", "Beta"}};
+    const auto check = [&](auto* box, const char* form) {
+        const void* caption = box->caption();
+        const void* headerCaption = box->headerCaption();
+        const void* list = box->optionList();
+        ASSERT_NE(caption, nullptr) << form;
+        ASSERT_NE(headerCaption, nullptr) << form;
+        ASSERT_NE(list, nullptr) << form;
+        HeapReleaseOrder order({caption, headerCaption, list});
+        control_.reset();
+        EXPECT_EQ(order.position(caption), 0) << form;
+        EXPECT_EQ(order.position(headerCaption), 1) << form;
+        EXPECT_EQ(order.position(list), 2) << form;
+    };
+    check(place<EnumDropDown>(makeItem(options, 0, false, false, "Mode|%s"), Point {20, 20}), "plain");
+    check(place<EnumListDropDown>(makeItem(options, 0, false, true, "Mode|%s"), Point {20, 20}), "tree list");
+}
+
 // The placeholder's code points are made once (again only for a new language): showing it again
 // takes no heap call, and a language that translates it shows its text from the next update on.
 TEST_F(DropDownTest, ThePlaceholderIsShownWithoutAllocatingAndFollowsTheLanguage)
@@ -603,7 +625,7 @@ TEST_F(DropDownTest, DropDownListGivesBothValueLabelsItsRowsGlyphReserve)
 // The device list: a choice reaches the item, runs the item's after-choice hook and closes the
 // list, and so does a choice the item refuses (the unknown row of a saved device that is gone,
 // an option that went away under the open list), which leaves the item as it is. A device
-// without a name leaves both value labels empty (the plain enum list shows its placeholder).
+// without a name shows the placeholder in both value labels, as the plain enum list does.
 TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
 {
     class HookedItem : public EnumItem {
@@ -659,13 +681,13 @@ TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
         control_.reset();
     }
 
-    // A device whose name is empty: both value labels show nothing, its row stays highlighted; a
-    // named one shows its name, and an unnamed one empties both labels again.
+    // A device whose name is empty: both value labels show "-- nothing entered --", its row stays
+    // highlighted; a named one shows its name, and an unnamed one the placeholder again.
     const std::vector<OptionEntry> unnamed {{0, "a", "Alpha"}, {1, "b", ""}};
     auto* item = makeItem(unnamed, 1, false, true, "Device|%s");
     auto* box = place<EnumListDropDown>(item, Point {20, 20});
-    EXPECT_EQ(box->valueLabel().text(), "");
-    EXPECT_EQ(box->headerValueLabel().text(), "");
+    EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
+    EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
     auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->currentValueRow(), nullptr);
@@ -676,8 +698,8 @@ TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
     EXPECT_EQ(box->headerValueLabel().text(), "Alpha");
     item->activateChoice(1);
     list->update();
-    EXPECT_EQ(box->valueLabel().text(), "");
-    EXPECT_EQ(box->headerValueLabel().text(), "");
+    EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
+    EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
 }
 
 // The option lists of the enum controls: a pick of the unknown row while the item holds its

@@ -245,42 +245,31 @@ TEST_F(DisplayWidgetTest, ATransparentDisplayWithoutARectangleYetIsStillLaidOutA
     EXPECT_FALSE(w.outerRect().empty());
 }
 
-TEST_F(DisplayWidgetTest, TheBaseLeavesItsRendererToTheDisplayThatOwnsIt)
+// A renderer handed over at construction goes with the widget, once, before the widget base
+// leaves its parent; a lent one (a member of the display that lends it) is left to its owner.
+TEST_F(DisplayWidgetTest, TheWidgetDeletesARendererItIsHandedOnceBeforeItsBaseGoes)
 {
-    // A display that owns its renderer, as the meter bars do: made before the base and, as a
-    // member, destroyed before the base goes.
-    class OwningDisplay : public DisplayWidget {
-    public:
-        OwningDisplay(const GuiContext& context, std::unique_ptr<WidgetRenderer> renderer)
-            : DisplayWidget(context, renderer.get()), owned_(std::move(renderer))
-        {
-        }
-
-    private:
-        std::unique_ptr<WidgetRenderer> owned_;
-    };
-    for (const bool owning : {false, true}) {
+    for (const bool handed : {true, false}) {
         int deletions = 0;
         bool widgetStillPlaced = false;
         const Widget* placed = nullptr;
-        auto lent = std::make_unique<CountingRenderer>(&item, deletions, widgetStillPlaced, root, placed);
-        CountingRenderer* drawn = lent.get();
-        std::unique_ptr<DisplayWidget> w;
-        if (owning)
-            w = std::make_unique<OwningDisplay>(context, std::move(lent));
-        else
-            w = std::make_unique<DisplayWidget>(context, drawn);
+        auto made = std::make_unique<CountingRenderer>(&item, deletions, widgetStillPlaced, root, placed);
+        CountingRenderer* drawn = made.get();
+        std::unique_ptr<DisplayWidget> w = handed ? std::make_unique<DisplayWidget>(context, std::move(made))
+                                                  : std::make_unique<DisplayWidget>(context, drawn);
         placed = w.get();
-        EXPECT_EQ(w->renderer(), drawn) << owning;
+        EXPECT_EQ(w->renderer(), drawn) << handed;
         place(*w);
         w->draw(surface);
-        EXPECT_EQ(deletions, 0) << owning;
+        EXPECT_EQ(deletions, 0) << handed;
 
         w.reset();
-        EXPECT_EQ(deletions, owning ? 1 : 0) << owning << ": only the owning display deletes it, and once";
-        EXPECT_EQ(widgetStillPlaced, owning) << owning << ": the renderer goes first, then the widget base";
-        EXPECT_TRUE(root.children().empty()) << owning;
-        lent.reset();
-        EXPECT_EQ(deletions, 1) << owning;
+        EXPECT_EQ(deletions, handed ? 1 : 0) << handed;
+        if (handed) {
+            EXPECT_TRUE(widgetStillPlaced) << "the renderer goes first, then the widget base that leaves its parent";
+        }
+        EXPECT_TRUE(root.children().empty()) << handed;
+        made.reset();
+        EXPECT_EQ(deletions, 1) << handed << ": deleted once, by whoever owns it";
     }
 }

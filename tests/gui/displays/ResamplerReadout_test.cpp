@@ -261,13 +261,44 @@ TEST_F(ResamplerReadoutTest, GoingAwayItDestroysItsTextLineBeforeItLeavesTheItem
         ASSERT_NE(binding, nullptr);
         const ValueTextBlock* text = readout->textBlock();
         ASSERT_NE(text, nullptr);
-        HeapReleaseOrder order({text, binding});
+        const WidgetRenderer* layer = readout->display().renderer();
+        ASSERT_NE(layer, nullptr);
+        // The binding is a member of the read-out: it leaves the item without a heap block of
+        // its own, between the text line and the bar's layer.
+        HeapReleaseOrder order({text, layer, binding});
         readout.reset();
         EXPECT_EQ(order.position(text), 0) << index;
-        EXPECT_EQ(order.position(binding), 1) << index;
+        EXPECT_EQ(order.position(layer), 1) << index << ": the bar's layer goes with the bar";
+        EXPECT_EQ(order.position(binding), -1) << index;
         for (const ItemBinding* b : item.valueObservers())
             EXPECT_NE(b, binding) << "the item keeps no binding of a read-out that went";
     }
+}
+
+// Deleting the whole display: the buffer half goes before the rate half, each with its text
+// line first and its bar's layer after it, every one of them once, and the item is left with
+// no binding of either half (read-outs and scales alike).
+TEST_F(ResamplerReadoutTest, DeletingTheDisplayDestroysEachRendererBindingAndRowOnce)
+{
+    RegionSet regions;
+    GuiContext context {&regions, &theme, nullptr};
+    auto display = std::make_unique<ResampleDisplay>(context, &item, false);
+    ResamplerReadout& rate = display->rate().meter();
+    ResamplerReadout& buffer = display->buffer().meter();
+    ASSERT_EQ(rate.index(), 0);
+    ASSERT_EQ(buffer.index(), 1);
+    const void* rateText = rate.textBlock();
+    const void* rateLayer = rate.display().renderer();
+    const void* bufferText = buffer.textBlock();
+    const void* bufferLayer = buffer.display().renderer();
+    EXPECT_EQ(item.valueObservers().size(), 4u) << "each half's read-out and scale";
+    HeapReleaseOrder order({rateText, rateLayer, bufferText, bufferLayer});
+    display.reset();
+    EXPECT_EQ(order.position(bufferText), 0);
+    EXPECT_EQ(order.position(bufferLayer), 1);
+    EXPECT_EQ(order.position(rateText), 2);
+    EXPECT_EQ(order.position(rateLayer), 3);
+    EXPECT_TRUE(item.valueObservers().empty());
 }
 
 // The panel lays out, after its base, the compact flag and index, the bar, the text line, the
@@ -282,7 +313,7 @@ TEST_F(ResamplerReadoutTest, ThePanelHoldsItsTwoDelegatesAroundTheBindingAndBind
         ResampleBar display;
         std::unique_ptr<ValueTextBlock> textBlock;
         MemberDelegate<ResamplerReadout> rightClickDelegate;
-        std::unique_ptr<KindItemBinding> binding;
+        KindItemBinding binding;
         MemberDelegate<ResamplerReadout> secondDelegate;
     };
     EXPECT_EQ(sizeof(ResamplerReadout), sizeof(Layout));
