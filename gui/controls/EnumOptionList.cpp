@@ -135,13 +135,14 @@ void EnumOptionList::update()
 {
     SettingsItem* item = binding_.item();
     selectByValue(EnumItemBinding::currentKey(item));
-    // An option without a text (a device without a name) shows "-- nothing entered --" in both
-    // value labels, as the plain enum list does: both enum drop-downs read the same towards the
-    // operator, and an empty box would look like a control that failed to build.
+    // A device without a name empties both value labels. The grouped option list owns these
+    // labels' text, and its own rule is an empty text, not the plain enum list's "-- nothing
+    // entered --" prompt: the labels name a device the sound system reports, and nobody can type
+    // a name here. The drop-down's general word that both lists behave alike yields to it.
     if (const char* text = EnumItemBinding::shownValue(item))
         dropDown_->showValueText(WindowTexts::shown(text));
     else
-        dropDown_->showValueCodePoints(EnumItemBinding::nothingEntered());
+        dropDown_->showValueCodePoints({});
 }
 
 void EnumOptionList::pick()

@@ -19,8 +19,7 @@ class DropDown;
 // values. Choosing a row stores its value in the item, runs the item's after-choice hook and
 // closes the drop-down; a choice the item refuses (the unknown row, an option that vanished)
 // leaves the item as it is, and the hook and the close follow all the same. The drop-down's two
-// value labels show the current option's text, and the placeholder "-- nothing entered --" while
-// that text is empty, as the plain enum list does.
+// value labels show the current option's text, and nothing while that text is empty.
 class EnumOptionList : public TreeList<int32_t> {
 public:
     EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown<Router>* dropDown, SettingsItem* secondItem);

@@ -625,7 +625,7 @@ TEST_F(DropDownTest, DropDownListGivesBothValueLabelsItsRowsGlyphReserve)
 // The device list: a choice reaches the item, runs the item's after-choice hook and closes the
 // list, and so does a choice the item refuses (the unknown row of a saved device that is gone,
 // an option that went away under the open list), which leaves the item as it is. A device
-// without a name shows the placeholder in both value labels, as the plain enum list does.
+// without a name leaves both value labels empty (the plain enum list shows its placeholder).
 TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
 {
     class HookedItem : public EnumItem {
@@ -681,13 +681,13 @@ TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
         control_.reset();
     }
 
-    // A device whose name is empty: both value labels show "-- nothing entered --", its row stays
-    // highlighted; a named one shows its name, and an unnamed one the placeholder again.
+    // A device whose name is empty: both value labels show nothing, its row stays highlighted; a
+    // named one shows its name, and an unnamed one empties both labels again.
     const std::vector<OptionEntry> unnamed {{0, "a", "Alpha"}, {1, "b", ""}};
     auto* item = makeItem(unnamed, 1, false, true, "Device|%s");
     auto* box = place<EnumListDropDown>(item, Point {20, 20});
-    EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
-    EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
+    EXPECT_EQ(box->valueLabel().text(), "");
+    EXPECT_EQ(box->headerValueLabel().text(), "");
     auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->currentValueRow(), nullptr);
@@ -698,8 +698,8 @@ TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
     EXPECT_EQ(box->headerValueLabel().text(), "Alpha");
     item->activateChoice(1);
     list->update();
-    EXPECT_EQ(box->valueLabel().text(), "-- nothing entered --");
-    EXPECT_EQ(box->headerValueLabel().text(), "-- nothing entered --");
+    EXPECT_EQ(box->valueLabel().text(), "");
+    EXPECT_EQ(box->headerValueLabel().text(), "");
 }
 
 // The option lists of the enum controls: a pick of the unknown row while the item holds its
