@@ -224,9 +224,15 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.meterAtScaledRate = processor.frameworkB().meterGates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
     ci.meterDecimation = processor.powerMeterRateDivisor;
     plan_.planComposite(processor.modeFields, ci);
+    // The oversampled rate's second copy is the processor's scaled rate, and it is what the
+    // capture blocks take as their fourth rate.
+    processor.coreRate = plan_.scaledRate;
     // The five stage rates go to the display capture's blocks, through the delay bank that is
-    // their view for framework B's output stage: reduced, input, high-path, scaled, reduced.
-    processor.displayCapture().delayBank().setRates(plan_.stageRates);
+    // their view for framework B's output stage: reduced, input, high-path, the scaled rate's
+    // second copy, reduced.
+    const float captureRates[5] = {plan_.stageRates[0], plan_.stageRates[1], plan_.stageRates[2],
+                                   processor.coreRate, plan_.stageRates[4]};
+    processor.displayCapture().delayBank().setRates(captureRates);
     // What the next set-up's mode fields take as the previous plan's: the high-path rate (the
     // raised rate on the high-rate path, else the input rate) and the composite high-rate choice.
     processor.processingRate = plan_.raisedRate;
@@ -258,10 +264,15 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     processor.oversampledRate = plan_.raisedRate;
     processor.rateFactor = plan_.rateMultiplier;
     processor.rateFactorShare = plan_.rateMultiplierPerDivisor;
-    processor.coreRate = plan_.scaledRate;
     processor.coreRateAlt = plan_.scaledRate;
     processor.plannedProcessingRate = plan_.reducedHighPathRate;
     processor.multiCoreLargeBlocks = plan_.parallelProcessing;
+    // The three values the block configuration takes from this set-up: the parallel processing
+    // (the configuration flag), setup B's high-path switch (the setup flag copy) and the main
+    // share (the configuration value).
+    processor.configurationFlag = plan_.parallelProcessing;
+    processor.setupFlagCopy = plan_.highPathFlag;
+    processor.configurationValue = plan_.mainShare;
     // The frame and hop of the block size's own 2^n frames, and the frame, hop and tail at the
     // processing rate, which the chain runs at (the pages show its frame length).
     processor.blockFrames = plan_.auxBlock;
@@ -465,7 +476,7 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
 
     std::fill(std::begin(out.clearedFlags), std::end(out.clearedFlags), false);
     out.option01 = processor.option01;
-    out.parallelProcessing = plan.parallelProcessing;
+    out.parallelProcessing = processor.configurationFlag;
     out.highRateInputPath = processor.mpxDecodedBlock;
     out.option03 = processor.option03;
     out.bypass = settings.bypass;
@@ -546,7 +557,7 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     out.stageHoldPending = (m.compositeOn || m.outputModeFlag) && m.stageHoldAny;
     out.clearedFlag2 = false;
     out.clearedLevel = 0.0f;
-    out.linkedStage = processor.option10 && (m.ratioControl || plan.highPathFlag) && !m.stereoActive && !m.rdsActive;
+    out.linkedStage = processor.option10 && (m.ratioControl || processor.setupFlagCopy) && !m.stereoActive && !m.rdsActive;
     out.value11 = processor.value11;
     out.compositeStageOn = m.compositeStageActive;
     out.secondStageOn = secondStageActive;
@@ -588,22 +599,22 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     if (hold)
         out.mainLevel = 1.0f;
     else if (m.compositeOn && (m.stereoActive || m.rdsActive))
-        out.mainLevel = processor.optionalBlocksFactor * (plan.mainBoostOn ? processor.mainBoost : 1.0f);
+        out.mainLevel = processor.configurationValue * (plan.mainBoostOn ? processor.mainBoost : 1.0f);
     else
         out.mainLevel = fm.valueA;
-    out.mainShareInverse = 1.0f / processor.optionalBlocksFactor;
+    out.mainShareInverse = 1.0f / processor.configurationValue;
     out.widePath = decimated || m.compositeOn || m.composite2On || m.option17;
     out.compositeHold = hold;
     out.mainBoostOn = plan.mainBoostOn;
     out.mainBoost = processor.mainBoost;
-    out.highPathFlag = plan.highPathFlag;
+    out.highPathFlag = processor.setupFlagCopy;
     out.stageReleaseAny = (m.compositeStageActive && !m.compositeStageHeld)
         || (secondStageActive && !m.composite2OptionBCopy);
     out.stageRelease = out.stageReleaseAny;
     out.compositeOptionB = fm.switchA;
     out.wideMainPath = decimated || (m.compositeOn && !plan.mainBoostOn) || m.option17;
     out.wideOrComposite = decimated || m.compositeOn;
-    out.auxiliaryShare = 1.0f - processor.optionalBlocksFactor;
+    out.auxiliaryShare = 1.0f - processor.configurationValue;
 
     // The host return target, forced only while something of the composite path needs it.
     int32_t returnTarget = 1;

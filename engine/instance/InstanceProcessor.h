@@ -259,8 +259,10 @@ public:
     int32_t blockSizeExponent = 0;
     float processingRate = 1.0f;
     float plannedProcessingRate = 1.0f;
-    // The block set-up's configuration flag for the block configuration: this edition's set-up
-    // has no input that sets it, and the block configuration reads nothing from it.
+    // The block set-up's configuration flag: the chain runs its slots in parallel (more than one
+    // processor, the multicore switch, block order 9 or more). The set-up writes it every block
+    // (multiCoreLargeBlocks holds the same value under its other name), and the block
+    // configuration takes its parallel processing from it.
     bool configurationFlag = false;
     float oversampledRate = 1.0f;
 
@@ -281,8 +283,11 @@ public:
     int32_t lastBlockSizeExponent = -1;
     bool lastSmallBlocks = false;
     int32_t oversampling = 1;
-    // The setup flag's copy and the configuration value that the block configuration would take
-    // from the set-up: this edition's block configuration reads neither, so nothing writes them.
+    // The set-up's copy of setup B's high-path switch, and the main share of the composite
+    // signal (1 less the shares of RDS, pilot and subcarriers in play). The set-up writes both
+    // every block (highPathFlag and optionalBlocksFactor hold the same values under their other
+    // names); the block configuration takes its high-path flag and linked stage from the copy and
+    // its main level and shares from the value.
     bool setupFlagCopy = false;
     float configurationValue = 1.0f;
     int32_t latencySamples = 2;
@@ -294,7 +299,13 @@ public:
     int32_t planFrames = 0;
     int32_t planHopFrames = 0;
     int32_t planHopFramesOut = 0;
+    // The block runs at its own rate (the block size's frames equal the frames at the processing
+    // rate). The set-up writes it every block. The settings passes are said to read it for the
+    // state of their items, but no account of a page or item names one that does, so nothing of
+    // this edition reads it.
     bool nativeBlockRate = true;
+    // The oversampled rate's second copy (the scaled rate of framework B's FM rings): the set-up
+    // writes it every block and hands it to the capture blocks as their fourth rate.
     float coreRate = 44100.0f;
     // The block set-up's remaining flags and figures, written by it on the processing thread
     // (or the attaching thread before the processing starts) like the fields above: a held

@@ -1822,6 +1822,33 @@ TEST(BlockDriver, TheSetUpsFlagsAndLatencyReachTheProcessorAndTheHighPathFlagFol
     }
 }
 
+// The set-up leaves the parallel processing, setup B's high-path switch and the main share in the
+// processor's configuration flag, setup flag copy and configuration value, and the block
+// configuration takes them from there, not from the plan.
+TEST(BlockDriver, TheConfigurationTakesTheSetUpsFlagCopyAndValueFromTheProcessor)
+{
+    InstanceProcessor p;
+    p.multiProcessor = true;
+    p.setupB().stageSwitch42 = true;
+    BlockDriver driver;
+    driver.prepareBlock(p, 48000.0f);
+    const BlockPlan& plan = driver.plan();
+    ASSERT_TRUE(plan.parallelProcessing) << "several processors, multicore allowed, order 12";
+    EXPECT_TRUE(p.configurationFlag);
+    EXPECT_TRUE(p.setupFlagCopy);
+    EXPECT_FLOAT_EQ(p.configurationValue, plan.mainShare);
+
+    p.configurationFlag = false;
+    p.setupFlagCopy = false;
+    p.configurationValue = 0.5f;
+    BlockConfig config;
+    p.snapshotBlockConfig(config, p.planGeometry(), 0, 0, plan);
+    EXPECT_FALSE(config.parallelProcessing);
+    EXPECT_FALSE(config.highPathFlag);
+    EXPECT_FLOAT_EQ(config.mainShareInverse, 2.0f);
+    EXPECT_FLOAT_EQ(config.auxiliaryShare, 0.5f);
+}
+
 // The high-rate path raises the input rate by the least power of two, at most four, that takes it
 // to 120 kHz; the scaled rate of framework B's FM rings follows. Here the composite forces the
 // path, with the FM output off.

@@ -389,7 +389,7 @@ TEST(FrameworkAFeed, TheChainTakesTheAlternativeCutoffsByTheModesAndTheShareLeft
         // runs it before the feed.
         BlockDriver driver;
         driver.prepareBlock(p, 48000.0f);
-        p.optionalBlocksFactor = 0.75f;
+        p.configurationValue = 0.75f;
         ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, driver.plan()));
         ASSERT_NE(p.chainContextA(), nullptr);
         ChainBlockSettings s;
