@@ -308,8 +308,9 @@ public:
     int32_t planHopFramesOut = 0;
     // The block runs at its own rate (the block size's frames equal the frames at the processing
     // rate). The set-up writes it every block. The settings passes are said to read it for the
-    // state of their items, but no account of a page or item names one that does, so nothing of
-    // this edition reads it.
+    // state of their items, but the settings tree's own account of the processor fields its
+    // pages and passes touch does not list it, and no page or item names it, so nothing of this
+    // edition reads it.
     bool nativeBlockRate = true;
     // The oversampled rate's second copy (the scaled rate of framework B's FM rings): the set-up
     // writes it every block and hands it to the capture blocks as their fourth rate.
