@@ -30,6 +30,16 @@ public:
         value_.store(current_);
     }
 
+    // The same one-step change for the thread that builds the record's owner, before any other
+    // thread can reach the record: it takes no lock, so building an instance never waits on one.
+    // Once the record is shared, writers go through update or publish.
+    template <class Edit>
+    void initialise(Edit&& edit)
+    {
+        edit(current_);
+        value_.store(current_);
+    }
+
     // The record as last published, for the settings side (takes the writers' lock).
     RurezSettings current() const;
 

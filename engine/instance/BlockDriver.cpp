@@ -107,7 +107,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // The mode fields' forced high rate and host return target, under the record's names.
     processor.highRateOverride = processor.modeFields.forceHighRate;
     processor.snapshotValue = processor.modeFields.hostReturnTarget;
-    processor.snapshotValueOverride = processor.modeFields.hostReturnTargetSet;
+    processor.snapshotValueOverride = processor.hostReturnTargetSet;
     BlockPlan::Inputs in;
     in.rate = rate;
     in.order = settings.blockSizeSetting;
@@ -223,10 +223,18 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // high-path rate, divided by the processor's divisor.
     ci.meterAtScaledRate = processor.frameworkB().meterGates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
     ci.meterDecimation = processor.powerMeterRateDivisor;
+    // The composite plan takes the mode step's record whole; the mode flags in it are the
+    // processor's own, copied out by the mode step of this same set-up.
     plan_.planComposite(processor.modeFields, ci);
+    // The oversampled rate's second copy is the processor's scaled rate, and it is what the
+    // capture blocks take as their fourth rate.
+    processor.coreRate = plan_.scaledRate;
     // The five stage rates go to the display capture's blocks, through the delay bank that is
-    // their view for framework B's output stage: reduced, input, high-path, scaled, reduced.
-    processor.displayCapture().delayBank().setRates(plan_.stageRates);
+    // their view for framework B's output stage: reduced, input, high-path, the scaled rate's
+    // second copy, reduced.
+    const float captureRates[5] = {plan_.stageRates[0], plan_.stageRates[1], plan_.stageRates[2],
+                                   processor.coreRate, plan_.stageRates[4]};
+    processor.displayCapture().delayBank().setRates(captureRates);
     // What the next set-up's mode fields take as the previous plan's: the high-path rate (the
     // raised rate on the high-rate path, else the input rate) and the composite high-rate choice.
     processor.processingRate = plan_.raisedRate;
@@ -241,7 +249,7 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     if (processor.blockSetupPending.load(std::memory_order_relaxed) || changed
         || plan_.shortBlocks != processor.lastSmallBlocks) {
         processor.lastSmallBlocks = plan_.shortBlocks;
-        if (!processor.modeFields.compositeHold)
+        if (!processor.compositeHold)
             processor.setupFactorSelect = false;
     }
     processor.optionalBlocksFactor = plan_.mainShare;
@@ -250,18 +258,22 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // it is active (a corner above 1 Hz) and phase linear, as this set-up's mode fields say;
     // switched off, the filter leaves the record's switch alone. This and the lead block switch
     // are the only bytes of setup B the set-up writes.
-    const ModeFlags& modes = processor.modeFields;
     if (settings.lowpassFilterEnabled)
-        processor.setupB().lowpassSettings.highpassOn = modes.stage20Boost && modes.stage20Mode;
+        processor.setupB().lowpassSettings.highpassOn = processor.stage20Boost && processor.stage20Mode;
 
     processor.oversampling = plan_.rateRaise;
     processor.oversampledRate = plan_.raisedRate;
     processor.rateFactor = plan_.rateMultiplier;
     processor.rateFactorShare = plan_.rateMultiplierPerDivisor;
-    processor.coreRate = plan_.scaledRate;
     processor.coreRateAlt = plan_.scaledRate;
     processor.plannedProcessingRate = plan_.reducedHighPathRate;
     processor.multiCoreLargeBlocks = plan_.parallelProcessing;
+    // The three values the block configuration takes from this set-up: the parallel processing
+    // (the configuration flag), setup B's high-path switch (the setup flag copy) and the main
+    // share (the configuration value).
+    processor.configurationFlag = plan_.parallelProcessing;
+    processor.setupFlagCopy = plan_.highPathFlag;
+    processor.configurationValue = plan_.mainShare;
     // The frame and hop of the block size's own 2^n frames, and the frame, hop and tail at the
     // processing rate, which the chain runs at (the pages show its frame length).
     processor.blockFrames = plan_.auxBlock;
@@ -362,7 +374,7 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     // The host return follows the engaged override that the mode fields keep, not the live
     // switch: switching the override off leaves its last target in force.
     const ModeFlags& modes = processor.modeFields;
-    const int32_t normalSource = returnModeFor(modes.hostReturnTargetSet, modes.hostReturnTarget);
+    const int32_t normalSource = returnModeFor(processor.hostReturnTargetSet, modes.hostReturnTarget);
     framework.normalSource.store(normalSource, std::memory_order_relaxed);
     framework.setRequestedConfig(plan_.configuration());
     framework.restartDelivery();
@@ -455,9 +467,9 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     const bool decimated = plan.rateDivisor > 1;
     // The second composite section's stage runs while the second section alone is on and its
     // rate switch is set.
-    const bool secondStageActive = m.outputModeFlag && fm.rateSwitch;
-    const bool spectralRun = (m.stage20Boost && !m.stage20Mode) || (m.stage15 && order <= 10);
-    const bool hold = m.compositeHold;
+    const bool secondStageActive = processor.outputModeFlag && fm.rateSwitch;
+    const bool spectralRun = (processor.stage20Boost && !processor.stage20Mode) || (m.stage15 && order <= 10);
+    const bool hold = processor.compositeHold;
 
     // The applied hold follows the hold one set-up late: this set-up's rate correction and
     // reduced-rate target have read the one before.
@@ -465,7 +477,7 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
 
     std::fill(std::begin(out.clearedFlags), std::end(out.clearedFlags), false);
     out.option01 = processor.option01;
-    out.parallelProcessing = plan.parallelProcessing;
+    out.parallelProcessing = processor.configurationFlag;
     out.highRateInputPath = processor.mpxDecodedBlock;
     out.option03 = processor.option03;
     out.bypass = settings.bypass;
@@ -477,7 +489,7 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     out.stage24 = b.paramRecordC.enabled;
     out.stage25Long = b.highLatencyStage.enabled && geometryOrder >= 12;
     out.stage25Medium = b.highLatencyStage.enabled && geometryOrder >= 11;
-    out.stage20BoostOnly = m.stage20Boost && !m.stage20Mode;
+    out.stage20BoostOnly = processor.stage20Boost && !processor.stage20Mode;
     out.stage15Short = m.stage15 && order <= 10;
     out.stage26 = b.virivuzed.enabled;
     out.stage27 = b.paramRecordD.enabled;
@@ -499,8 +511,8 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     out.stage08 = m.stage08;
     out.stage31 = gateB && b.delayStageTable.enabled;
     out.stage32 = b.plainTableA.active;
-    out.stage09Primary = m.stage09Primary;
-    out.stage09Secondary = m.stage09Secondary;
+    out.stage09Primary = processor.stage09Primary;
+    out.stage09Secondary = processor.stage09Secondary;
     out.stage33 = b.dehummer.enabled;
     const bool pairs = gateC && b.pairParams.on;
     out.stage34A = pairs && b.pairParams.sets[0].enabled;
@@ -521,21 +533,21 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     out.stage38 = b.nineStepSet.enabled;
     // The first switch of the third channel matrix; the fourth's follows below.
     out.stage39 = b.channelMatrix[2].flags[0];
-    out.stage20Boost = m.stage20Boost;
+    out.stage20Boost = processor.stage20Boost;
     out.option05 = processor.option05;
     out.option06 = processor.option06;
     out.value07 = processor.value07;
     out.value08 = processor.value08;
     out.longBlockOption = m.longBlockOption;
-    out.stage20Mode = m.stage20Mode;
+    out.stage20Mode = processor.stage20Mode;
     out.option09 = processor.option09;
     out.stage21Linked = m.stage21Linked;
     out.bs412Active = m.bs412Active;
     out.compositeHoldPending = m.compositeOn && m.stageHoldAny;
     out.stage16Missing = m.stage16Missing;
     out.meterOption = processor.meterOptionSetting;
-    out.stage16Primary = m.stage16Primary;
-    out.stage16Secondary = m.stage16Secondary;
+    out.stage16Primary = processor.stage16Primary;
+    out.stage16Secondary = processor.stage16Secondary;
     out.rateCorrection = m.rateCorrection;
     out.controlRatio = m.controlRatio;
     out.stage40 = b.channelMatrix[3].flags[0];
@@ -543,24 +555,24 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     // both snapshots (this fill serves both).
     out.stage41 = b.paramRecordF.switchA;
     out.stage15LongFree = m.stage15 && !m.fixedStageOption && order > 10;
-    out.stageHoldPending = (m.compositeOn || m.outputModeFlag) && m.stageHoldAny;
+    out.stageHoldPending = (m.compositeOn || processor.outputModeFlag) && m.stageHoldAny;
     out.clearedFlag2 = false;
     out.clearedLevel = 0.0f;
-    out.linkedStage = processor.option10 && (m.ratioControl || plan.highPathFlag) && !m.stereoActive && !m.rdsActive;
+    out.linkedStage = processor.option10 && (m.ratioControl || processor.setupFlagCopy) && !m.stereoActive && !m.rdsActive;
     out.value11 = processor.value11;
     out.compositeStageOn = m.compositeStageActive;
     out.secondStageOn = secondStageActive;
-    out.secondStageC = m.outputModeFlag && fm.switchH;
+    out.secondStageC = processor.outputModeFlag && fm.switchH;
     out.secondStageCOnly = out.secondStageC && !fm.switchI;
     out.ratioControl = m.ratioControl;
     out.stage20 = m.stage20;
-    out.option12Effective = processor.option12 || (m.outputModeFlag && processor.option13);
+    out.option12Effective = processor.option12 || (processor.outputModeFlag && processor.option13);
     // The window's two flags once for the whole set-up: a window that is shown but sits in the
     // tray is not seen, so the display is not armed.
     const DisplayCapture& display = processor.displayCapture();
     out.displayArmed = display.guiShown.load(std::memory_order_relaxed) && !display.inTray.load(std::memory_order_relaxed);
     out.stage20Setting = settings.lowpassFilterEnabled;
-    out.secondStageDOn = m.outputModeFlag && fm.switchI;
+    out.secondStageDOn = processor.outputModeFlag && fm.switchI;
     out.clearedFlag3 = false;
 
     // The composite gains: unity while they are off or the hold holds; otherwise the second
@@ -588,26 +600,26 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     if (hold)
         out.mainLevel = 1.0f;
     else if (m.compositeOn && (m.stereoActive || m.rdsActive))
-        out.mainLevel = processor.optionalBlocksFactor * (plan.mainBoostOn ? processor.mainBoost : 1.0f);
+        out.mainLevel = processor.configurationValue * (plan.mainBoostOn ? processor.mainBoost : 1.0f);
     else
         out.mainLevel = fm.valueA;
-    out.mainShareInverse = 1.0f / processor.optionalBlocksFactor;
+    out.mainShareInverse = 1.0f / processor.configurationValue;
     out.widePath = decimated || m.compositeOn || m.composite2On || m.option17;
     out.compositeHold = hold;
     out.mainBoostOn = plan.mainBoostOn;
     out.mainBoost = processor.mainBoost;
-    out.highPathFlag = plan.highPathFlag;
+    out.highPathFlag = processor.setupFlagCopy;
     out.stageReleaseAny = (m.compositeStageActive && !m.compositeStageHeld)
         || (secondStageActive && !m.composite2OptionBCopy);
     out.stageRelease = out.stageReleaseAny;
     out.compositeOptionB = fm.switchA;
     out.wideMainPath = decimated || (m.compositeOn && !plan.mainBoostOn) || m.option17;
     out.wideOrComposite = decimated || m.compositeOn;
-    out.auxiliaryShare = 1.0f - processor.optionalBlocksFactor;
+    out.auxiliaryShare = 1.0f - processor.configurationValue;
 
     // The host return target, forced only while something of the composite path needs it.
     int32_t returnTarget = 1;
-    if (m.hostReturnTargetSet
+    if (processor.hostReturnTargetSet
         && (plan.forceReturnTarget || (m.compositeOn && m.ratioControl && outsideDeadBand(m.controlRatio))
             || m.compositeStageActive || secondStageActive))
         returnTarget = m.hostReturnTarget;
@@ -622,7 +634,7 @@ void BlockDriver::fillBlockConfig(InstanceProcessor& processor, const BlockPlan&
     // on, the AM cutoff while the second is on alone. Whether the FM output is connected plays no
     // part: an FM output alone keeps the band limit of the user's low-pass.
     out.compositeOnFlag = m.compositeOn;
-    out.outputModeFlag = m.outputModeFlag;
+    out.outputModeFlag = processor.outputModeFlag;
     out.heavyProcessingBlock = heavy;
     out.captureFilling = static_cast<uint32_t>(processor.captureProgress.load(std::memory_order_relaxed))
         < static_cast<uint32_t>(processor.captureLength.load(std::memory_order_relaxed));
@@ -778,7 +790,7 @@ void BlockDriver::fillStateHead(InstanceProcessor& processor, int32_t decimation
     // ran with them.
     const InstanceProcessingSetupB& setup = processor.setupB();
     state.inputs.blockModeFlags[0] = processor.fmModesEnabled && setup.fmSettings.fmMode;
-    state.inputs.blockModeFlags[1] = processor.modeFields.outputModeFlag;
+    state.inputs.blockModeFlags[1] = processor.outputModeFlag;
     state.inputs.blockModeFlags[2] = setup.preEmphasisInForce();
     state.inputs.blockModeFlags[3] = setup.fmSettings.rateSwitch;
     // Composite power of the one-minute meter that framework B's output stage feeds.

@@ -108,8 +108,8 @@ ChainContext::ChainSettings chainSettingsFrom(const InstanceProcessor& p, const 
     // high-pass active: the filter on and its corner above 1 Hz; the low-cut condition: phase
     // linear by the high-pass mode); the guard pass takes them as guardUsed and as its edge
     // rule, and the phase-linear term also asks for the input copy.
-    s.guardUsed = p.modeFields.stage20Boost;
-    s.guardFractionalEdge = p.modeFields.stage20Mode;
+    s.guardUsed = p.stage20Boost;
+    s.guardFractionalEdge = p.stage20Mode;
     // The LP ETC stage's guard pass (guardOn; in place with guardEarly, or deferred to LP2 ETC
     // with guardLate) follows a second-pass setting at a level above 10, and its deferral a switch
     // of setup B with an instance setting. Those settings are named by their role alone, and none

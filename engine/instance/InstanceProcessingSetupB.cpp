@@ -215,11 +215,12 @@ void InstanceProcessingSetupB::runInitialisationSequence()
     nineBandG.initPart04(false, 2, 2, false, false, false, false);
     nineBandG.initPart11();
     // 13. The last sourced block, then history block 5's first band and the last block's own
-    // overrides. The construction already gives the last block's first group value and its kind
-    // record's first coefficient their 10.0 here; the defaults pass writes the same values
-    // again, after its reset of the block. Leaving them at 0.0 until then would be a value the
-    // block's own reset never gives (its group starts 4.0), and it would reach no reader: the
-    // defaults pass runs before any chain thread, so the instance starts with 10.0 either way.
+    // overrides. The construction's sequence gives the last block's first group value (4.0
+    // after its binding) and its kind record's first coefficient their 10.0 here, with the
+    // record's other values; the defaults pass writes the same values again after its reset of
+    // the block. The defaults pass's own account says the construction leaves those two at 0.0;
+    // that account describes the construction, whose sequence is followed here, and the two
+    // agree on every value the instance starts with (10.0 after the defaults pass).
     sourcedBlockF.initPart02(&sourceTableF, false, false);
     applyFinalOverrides();
     // 14., 15. Sourced block C and its kind record, with their overrides after the binding.
@@ -441,30 +442,29 @@ void InstanceProcessingSetupB::applyDefaults()
     deriveBandValues(bandRecordB, bandScaleB, 409.6f);
     deriveBandValues(bandRecordC, bandScaleC, 40.96f);
     // The switch's record is filled over steps 21 and 22 and published whole at the end, so no
-    // reader of it ever sees the first fields at their defaults and the rest not yet. The copy
-    // and the publish take the record's writers' lock, the one lock of this pass: every writer of
-    // the record (the Rurez page above all) goes through it, and here, before any chain thread or
-    // page exists, it is always free, so the pass never waits on it. The chain's readers take no
-    // lock at all.
-    const RurezSettings factory{};
-    RurezSettings switchDefaults = rurez.current();
-    switchDefaults.enabled = factory.enabled;
-    switchDefaults.toneFrequency = factory.toneFrequency;
-    switchDefaults.threshold = factory.threshold;
-    overrideSourcedBlockF();
+    // reader of it ever sees the first fields at their defaults and the rest not yet. The pass
+    // runs while the instance is built, before any chain thread or page can reach the record, so
+    // it writes through the record's initialising edit, which takes no lock; every later writer
+    // (the Rurez page above all) goes through the writers' lock. The chain's readers take none.
+    rurez.initialise([this](RurezSettings& switchDefaults) {
+        const RurezSettings factory{};
+        switchDefaults.enabled = factory.enabled;
+        switchDefaults.toneFrequency = factory.toneFrequency;
+        switchDefaults.threshold = factory.threshold;
+        overrideSourcedBlockF();
 
-    // 22. The rest of the Rurez switch: both data sets, the host, port and interval.
-    copyAll(switchDefaults.piCode, factory.piCode);
-    copyAll(switchDefaults.afMethod, factory.afMethod);
-    std::memcpy(switchDefaults.afAList, factory.afAList, sizeof switchDefaults.afAList);
-    std::memcpy(switchDefaults.afBMain, factory.afBMain, sizeof switchDefaults.afBMain);
-    std::memcpy(switchDefaults.afBSame, factory.afBSame, sizeof switchDefaults.afBSame);
-    std::memcpy(switchDefaults.afBRegional, factory.afBRegional, sizeof switchDefaults.afBRegional);
-    std::memcpy(switchDefaults.radioText, factory.radioText, sizeof switchDefaults.radioText);
-    std::memcpy(switchDefaults.host, factory.host, sizeof switchDefaults.host);
-    switchDefaults.port = factory.port;
-    switchDefaults.repeatInterval = factory.repeatInterval;
-    rurez.publish(switchDefaults);
+        // 22. The rest of the Rurez switch: both data sets, the host, port and interval.
+        copyAll(switchDefaults.piCode, factory.piCode);
+        copyAll(switchDefaults.afMethod, factory.afMethod);
+        std::memcpy(switchDefaults.afAList, factory.afAList, sizeof switchDefaults.afAList);
+        std::memcpy(switchDefaults.afBMain, factory.afBMain, sizeof switchDefaults.afBMain);
+        std::memcpy(switchDefaults.afBSame, factory.afBSame, sizeof switchDefaults.afBSame);
+        std::memcpy(switchDefaults.afBRegional, factory.afBRegional, sizeof switchDefaults.afBRegional);
+        std::memcpy(switchDefaults.radioText, factory.radioText, sizeof switchDefaults.radioText);
+        std::memcpy(switchDefaults.host, factory.host, sizeof switchDefaults.host);
+        switchDefaults.port = factory.port;
+        switchDefaults.repeatInterval = factory.repeatInterval;
+    });
 }
 
 void InstanceProcessingSetupB::setStageRecordH(const ParamRecordE& defaults)

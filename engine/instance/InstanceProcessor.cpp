@@ -547,10 +547,10 @@ void InstanceProcessor::snapshotBlockConfigA(BlockConfigA& out, const BlockPlan&
     const ModeFlags& m = modeFields;
     std::fill(std::begin(out.clearedFlags), std::end(out.clearedFlags), true);
     out.parallelProcessing = false;
-    out.sameBlockSize = (m.stage20Boost || m.stage15) && planGeometry().frameLength == blockGeometry().frameLength;
+    out.sameBlockSize = (stage20Boost || m.stage15) && planGeometry().frameLength == blockGeometry().frameLength;
     out.stage25Long = false;
     out.stage25Medium = false;
-    out.stage20BoostOnly = m.stage20Boost;
+    out.stage20BoostOnly = stage20Boost;
     out.stage15Short = false;
     out.stage15LongFixed = false;
     out.stage15LongFree = false;
@@ -1090,6 +1090,15 @@ bool InstanceProcessor::updateModeFlags()
     in.input2Configured = hub.connectionEnabled[kInput2Kind].load(std::memory_order_relaxed);
     fillStageInputs(*this, *setupB_, in);
     const bool scaActive = modeFields.update(in);
+    stage09Primary = modeFields.stage09Primary;
+    stage09Secondary = modeFields.stage09Secondary;
+    stage16Primary = modeFields.stage16Primary;
+    stage16Secondary = modeFields.stage16Secondary;
+    stage20Boost = modeFields.stage20Boost;
+    stage20Mode = modeFields.stage20Mode;
+    outputModeFlag = modeFields.outputModeFlag;
+    compositeHold = modeFields.compositeHold;
+    hostReturnTargetSet = modeFields.hostReturnTargetSet;
     input2VuruActive = settings.input2ModeVuru && modeFields.input2InUse;
     std::copy(std::begin(modeFields.inputGains), std::end(modeFields.inputGains), effectiveInputGains);
     return scaActive;

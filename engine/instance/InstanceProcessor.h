@@ -259,8 +259,10 @@ public:
     int32_t blockSizeExponent = 0;
     float processingRate = 1.0f;
     float plannedProcessingRate = 1.0f;
-    // The block set-up's configuration flag for the block configuration: this edition's set-up
-    // has no input that sets it, and the block configuration reads nothing from it.
+    // The block set-up's configuration flag: the chain runs its slots in parallel (more than one
+    // processor, the multicore switch, block order 9 or more). The set-up writes it every block
+    // (multiCoreLargeBlocks holds the same value under its other name), and the block
+    // configuration takes its parallel processing from it.
     bool configurationFlag = false;
     float oversampledRate = 1.0f;
 
@@ -280,9 +282,19 @@ public:
     float lastQuality = -1.0f;
     int32_t lastBlockSizeExponent = -1;
     bool lastSmallBlocks = false;
+    // Mode flags 1 to 4: the ninth stage in its first kind or in another, and the sixteenth stage
+    // the same, from setup B's stage states. The mode step (updateModeFlags) writes them before
+    // every block; the block configuration reads them.
+    bool stage09Primary = false;
+    bool stage09Secondary = false;
+    bool stage16Primary = false;
+    bool stage16Secondary = false;
     int32_t oversampling = 1;
-    // The setup flag's copy and the configuration value that the block configuration would take
-    // from the set-up: this edition's block configuration reads neither, so nothing writes them.
+    // The set-up's copy of setup B's high-path switch, and the main share of the composite
+    // signal (1 less the shares of RDS, pilot and subcarriers in play). The set-up writes both
+    // every block (highPathFlag and optionalBlocksFactor hold the same values under their other
+    // names); the block configuration takes its high-path flag and linked stage from the copy and
+    // its main level and shares from the value.
     bool setupFlagCopy = false;
     float configurationValue = 1.0f;
     int32_t latencySamples = 2;
@@ -294,7 +306,14 @@ public:
     int32_t planFrames = 0;
     int32_t planHopFrames = 0;
     int32_t planHopFramesOut = 0;
+    // The block runs at its own rate (the block size's frames equal the frames at the processing
+    // rate). The set-up writes it every block. The settings passes are said to read it for the
+    // state of their items, but the settings tree's own account of the processor fields its
+    // pages and passes touch does not list it, and no page or item names it, so nothing of this
+    // edition reads it.
     bool nativeBlockRate = true;
+    // The oversampled rate's second copy (the scaled rate of framework B's FM rings): the set-up
+    // writes it every block and hands it to the capture blocks as their fourth rate.
     float coreRate = 44100.0f;
     // The block set-up's remaining flags and figures, written by it on the processing thread
     // (or the attaching thread before the processing starts) like the fields above: a held
@@ -415,6 +434,12 @@ public:
     std::atomic<bool> fmWaveActive{false};
     int32_t lastDecimation = -1;
     int32_t lastPlanTailFrames = -1;
+    // Mode flags 5 and 6: the band-limit filter's low-cut boost (its corner above 1 Hz) and the
+    // low-cut condition of its high-pass mode. The mode step writes them before every block; the
+    // set-up (the filter's high-pass switch), the block configuration and the chain snapshot
+    // read them.
+    bool stage20Boost = false;
+    bool stage20Mode = false;
     int32_t rateFactorShare = 1;
     // A word of the per-block step (0): the block driver of this edition keeps its block state in
     // the block plan and the processing state, so nothing reads or writes it after construction.
@@ -551,8 +576,17 @@ public:
     int32_t pendingBlocks = 0;
     int32_t frameworkABlockExponent = 8;
     int32_t frameworkAOverlapMode = 1;
-    // Eighteen mode flags derived from setup B's state (all false after construction); as with
-    // modeFlags, the mode step keeps what it derives in modeFields, so they stay false.
+    // Mode flags 7 to 9: the second composite section alone, the composite hold and the host
+    // return override engaged. The mode step writes them before every block; the per-block step
+    // (the state's monitor flags, the normal output's source) and the set-up (the held stages,
+    // the applied hold, the snapshot value's override) read them, and the block configuration.
+    bool outputModeFlag = false;
+    bool compositeHold = false;
+    bool hostReturnTargetSet = false;
+    // Eighteen mode flags derived from setup B's state, as the processor's layout counts them
+    // (all false after construction). The mode step names every flag it derives (modeFields, and
+    // the nine mode flags above at their places), but no account of the layout says which of
+    // them fills which of these eighteen, so nothing writes them.
     bool derivedModeFlags[18] = {};
 
     // owner: the model that holds the processor (not used by it); start: the start record (null:
@@ -955,10 +989,9 @@ public:
     bool qualityOptionFlag = false;
     // The second input's VU/RU mode is on and the second input is in use (the mode step).
     bool input2VuruActive = false;
-    // Thirteen further per-block mode flags, false after construction. The mode step of this
-    // edition works its derived state out into modeFields (ModeFlags), named flag by flag, which
-    // is what the block set-up and the block configuration read; so nothing writes these and they
-    // keep their start values, as do the eighteen derivedModeFlags.
+    // Thirteen further per-block mode flags, as the processor's layout counts them, false after
+    // construction. As with derivedModeFlags, the mode step names every flag it derives, but no
+    // account says which of them fills which of these thirteen, so nothing writes them.
     bool modeFlags[13] = {};
     int32_t lastInputChannels = -1;
     // A set-up input that no setting of this edition offers: only the standard rates (38,400,
@@ -975,12 +1008,15 @@ public:
     // made from (its high-path rate, processingRate, and composite high-rate choice), which the
     // set-up stores only after the mode fields, so that the composite hold follows a change one
     // set-up late. The fields are the processor's, kept together in one record so that the rule
-    // that writes them (ModeFlags::update) works on its inputs alone and can be checked apart.
+    // that writes them (ModeFlags::update) works on its inputs alone and can be checked apart;
+    // the nine of them that are the processor's mode flags are copied out to their places
+    // (stage09Primary .. hostReturnTargetSet), and the per-block code reads them there.
     ModeFlags modeFields;
     bool compositeHighRate = false;
     // The block set-up's mode step, after the geometry inputs are taken and before the rates are
     // planned: works out modeFields from the settings of this block (blockSettings), processing
-    // setup B and the I/O hub, and copies the input gains into effectiveInputGains. Returns
+    // setup B and the I/O hub, copies the nine mode flags out of them to their places and the
+    // input gains into effectiveInputGains. Returns
     // whether a subcarrier is active (no caller needs it). The processing thread.
     bool updateModeFlags();
     // Options of the block configuration (snapshotBlockConfig) that no setting of this edition

@@ -116,7 +116,11 @@ struct ProcessorSettings {
     // The processing options of setupProcessingA (see SetupOptions).
     SetupOptions setupOptions;
     bool inputTiltOn = false;
-    // The option gate the construction's set-up clears; nothing of this edition reads it.
+    // The first mode switch, which the construction's set-up clears and nothing sets. The
+    // processor's accounts give it two readers (the mode step and the block configuration) that
+    // pass a flag of setup B on with it, but name neither that flag nor the mode flags it reaches,
+    // so neither reader takes it: any term written with it would be a guess. With the switch off,
+    // as it always is, the flag would pass nowhere either way.
     bool setupOptionGate = false;
     float optionalBlockPercentA = 10.0f;
     float optionalBlockPercentB = 10.0f;

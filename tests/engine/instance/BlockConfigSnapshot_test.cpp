@@ -676,8 +676,8 @@ TEST(BlockConfigSnapshot, FrameworkAsCaptureCountsTheBoostStageAndTheHeldComposi
     for (const auto& c : cases) {
         InstanceProcessor p;
         ASSERT_EQ(p.planGeometry().frameLength, p.blockGeometry().frameLength) << "equal block sizes";
-        p.modeFields.stage20Boost = c.boost;
-        p.modeFields.stage20Mode = c.boostMode;
+        p.stage20Boost = c.boost;
+        p.stage20Mode = c.boostMode;
         p.modeFields.stage15 = false;
         p.modeFields.compositeStageActive = c.compositeStage;
         p.modeFields.compositeStageHeld = c.compositeHeld;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -511,6 +512,98 @@ TEST(BlockDriver, ASetUpRequestOnALaterChannelWaitsForChannelZero)
     p.setSampleStep(nullptr);
 }
 
+
+// The mode step leaves the processor's nine mode flags at their places, as the mode fields work
+// them out, and the block configuration reads them there. The composite hold follows the rates of
+// the set-up before, so every case runs two set-ups.
+TEST(BlockDriver, TheModeStepWritesTheProcessorsNineModeFlags)
+{
+    enum Flag { S09P, S09S, S16P, S16S, BOOST, MODE, OUTPUT, HOLD, RETURN, kFlags };
+    struct Case {
+        const char* what;
+        void (*arrange)(InstanceProcessor&);
+        std::vector<Flag> set;
+    };
+    const Case cases[] = {
+        {"nothing", [](InstanceProcessor&) {}, {}},
+        {"the ninth stage, first kind",
+         [](InstanceProcessor& p) {
+             p.setupB().linkedStage.sourceBand->enabledByte = true;
+             p.setupB().linkedStage.sourceBand->modeB = 1;
+             p.setupB().sourceTableB.enabledByte = true;
+             p.setupB().sourceTableB.modeA = 1;
+         },
+         {S09P}},
+        {"the ninth stage, other kind",
+         [](InstanceProcessor& p) {
+             p.setupB().linkedStage.sourceBand->enabledByte = true;
+             p.setupB().linkedStage.sourceBand->modeB = 1;
+             p.setupB().sourceTableB.enabledByte = true;
+             p.setupB().sourceTableB.modeA = 2;
+         },
+         {S09S}},
+        {"the sixteenth stage, first kind",
+         [](InstanceProcessor& p) {
+             p.setupB().sourceTableA.enabledByte = true;
+             p.setupB().sourceTableA.modeA = 1;
+         },
+         {S16P}},
+        {"the sixteenth stage, other kind",
+         [](InstanceProcessor& p) {
+             p.setupB().sourceTableA.enabledByte = true;
+             p.setupB().sourceTableA.modeA = 2;
+         },
+         {S16S}},
+        {"the low-cut boost in its mode",
+         [](InstanceProcessor& p) {
+             p.settings.lowpassFilterEnabled = true;
+             p.settings.highpassPhaseLinearMode = 1;
+             p.setupB().lowpassSettings.highpassHz = 30.0f;
+         },
+         {BOOST, MODE}},
+        {"the second composite section alone",
+         [](InstanceProcessor& p) {
+             p.fmModesEnabled = true;
+             p.setupB().fmSettings.modeB = true;
+         },
+         {OUTPUT}},
+        {"the composite hold",
+         [](InstanceProcessor& p) {
+             p.fmModesEnabled = true;
+             p.ratioControlSetting = true;
+             p.setupB().fmSettings.fmMode = true;
+             p.setupB().fmSettings.stereoEncoder = true;
+             p.setupB().fmSettings.highRateMode = true;
+         },
+         {HOLD}},
+        {"the host return override", [](InstanceProcessor& p) { p.settings.winampOutputOverrule = true; },
+         {RETURN}},
+    };
+    for (const Case& c : cases) {
+        InstanceProcessor p;
+        ASSERT_NE(p.setupB().linkedStage.sourceBand, nullptr);
+        // The low-cut condition holds in no high-pass mode but its first two.
+        p.settings.highpassPhaseLinearMode = 2;
+        c.arrange(p);
+        p.commitSettings();
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        driver.prepareBlock(p, 48000.0f);
+        const bool flags[kFlags] = {p.stage09Primary, p.stage09Secondary, p.stage16Primary,
+                                    p.stage16Secondary, p.stage20Boost,   p.stage20Mode,
+                                    p.outputModeFlag,   p.compositeHold,  p.hostReturnTargetSet};
+        for (int f = 0; f < kFlags; ++f) {
+            const bool expected = std::find(c.set.begin(), c.set.end(), f) != c.set.end();
+            EXPECT_EQ(flags[f], expected) << c.what << ", flag " << f;
+        }
+        BlockConfig config;
+        p.snapshotBlockConfig(config, p.planGeometry(), 0, 0, driver.plan());
+        EXPECT_EQ(config.stage09Primary, p.stage09Primary) << c.what;
+        EXPECT_EQ(config.stage16Secondary, p.stage16Secondary) << c.what;
+        EXPECT_EQ(config.stage20Boost, p.stage20Boost) << c.what;
+        EXPECT_EQ(config.outputModeFlag, p.outputModeFlag) << c.what;
+    }
+}
 
 // The override switch engages the host return once and for all: switched off, the return keeps
 // the last target taken while it was on (a target changed while it is off is not taken).
@@ -1513,7 +1606,7 @@ TEST(BlockDriver, EachRecordingFillsTheStateHeadFirst)
     state.inputs.timingStats = nullptr;
     state.inputs.blockModeFlags[1] = false;
     state.inputs.decimation = 0;
-    p.modeFields.outputModeFlag = true;
+    p.outputModeFlag = true;
     const int64_t before = driver.recordings();
     for (int i = 0; i < 8 && driver.recordings() == before; ++i)
         p.runSamples(block.data(), 48000.0f, false, 4096, nullptr);
@@ -1820,6 +1913,33 @@ TEST(BlockDriver, TheSetUpsFlagsAndLatencyReachTheProcessorAndTheHighPathFlagFol
         p.snapshotBlockConfig(config, p.planGeometry(), 0, 0, driver.plan());
         EXPECT_EQ(config.highPathFlag, highPath);
     }
+}
+
+// The set-up leaves the parallel processing, setup B's high-path switch and the main share in the
+// processor's configuration flag, setup flag copy and configuration value, and the block
+// configuration takes them from there, not from the plan.
+TEST(BlockDriver, TheConfigurationTakesTheSetUpsFlagCopyAndValueFromTheProcessor)
+{
+    InstanceProcessor p;
+    p.multiProcessor = true;
+    p.setupB().stageSwitch42 = true;
+    BlockDriver driver;
+    driver.prepareBlock(p, 48000.0f);
+    const BlockPlan& plan = driver.plan();
+    ASSERT_TRUE(plan.parallelProcessing) << "several processors, multicore allowed, order 12";
+    EXPECT_TRUE(p.configurationFlag);
+    EXPECT_TRUE(p.setupFlagCopy);
+    EXPECT_FLOAT_EQ(p.configurationValue, plan.mainShare);
+
+    p.configurationFlag = false;
+    p.setupFlagCopy = false;
+    p.configurationValue = 0.5f;
+    BlockConfig config;
+    p.snapshotBlockConfig(config, p.planGeometry(), 0, 0, plan);
+    EXPECT_FALSE(config.parallelProcessing);
+    EXPECT_FALSE(config.highPathFlag);
+    EXPECT_FLOAT_EQ(config.mainShareInverse, 2.0f);
+    EXPECT_FLOAT_EQ(config.auxiliaryShare, 0.5f);
 }
 
 // The high-rate path raises the input rate by the least power of two, at most four, that takes it

@@ -389,7 +389,7 @@ TEST(FrameworkAFeed, TheChainTakesTheAlternativeCutoffsByTheModesAndTheShareLeft
         // runs it before the feed.
         BlockDriver driver;
         driver.prepareBlock(p, 48000.0f);
-        p.optionalBlocksFactor = 0.75f;
+        p.configurationValue = 0.75f;
         ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, driver.plan()));
         ASSERT_NE(p.chainContextA(), nullptr);
         ChainBlockSettings s;
@@ -507,11 +507,11 @@ TEST(FrameworkAFeed, TheBlockConfigurationHoldsFrameworkAsFixedValues)
         p.planWorkingRate.store(48000.0f);
         p.modeFields.controlRatio = c.controlRatio;
         p.modeFields.rateCorrection = c.rateCorrection;
-        p.modeFields.stage20Boost = c.stage20Boost;
-        p.modeFields.stage20Mode = c.stage20Mode;
+        p.stage20Boost = c.stage20Boost;
+        p.stage20Mode = c.stage20Mode;
         p.modeFields.compositeStageActive = c.compositeStageActive;
         p.modeFields.compositeStageHeld = c.compositeStageHeld;
-        p.modeFields.outputModeFlag = c.outputMode;
+        p.outputModeFlag = c.outputMode;
         p.setupB().fmSettings.rateSwitch = c.rateSwitch;
         ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
         ASSERT_NE(p.chainContextA(), nullptr);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <iterator>
 #include <cstddef>
 #include <cstdint>
@@ -1121,6 +1123,22 @@ TEST(SetupB, RurezDefaults)
     EXPECT_EQ(r.port, 4001);
     EXPECT_EQ(r.repeatInterval, 60.0f);
     EXPECT_STREQ(r.radioText[0], "");
+}
+
+// The defaults pass runs while the instance is built and takes no lock: it completes even while
+// the Rurez record's writers' lock is held elsewhere.
+TEST(SetupB, TheDefaultsPassTakesNoLock)
+{
+    auto setup = InstanceProcessingSetupB::create();
+    std::future_status status = std::future_status::deferred;
+    std::future<void> pass;
+    setup->rurez.update([&](RurezSettings&) {
+        pass = std::async(std::launch::async, [&] { setup->applyDefaults(); });
+        status = pass.wait_for(std::chrono::seconds(10));
+    });
+    pass.get();
+    EXPECT_EQ(status, std::future_status::ready) << "the pass waited on the writers' lock";
+    EXPECT_EQ(setup->sourceTableF.coefA, 10.0f);
 }
 
 } // namespace
