@@ -1067,6 +1067,10 @@ void Model::createPopups(PageHost* host)
         // The dialog joined the host as it was made (the host shows it); the model keeps it.
         popups_[ID_ENUMACTION_ABOUT] = std::move(about);
     }
+    // The About dialog is the only popup of an item that the model makes. The notice items'
+    // popups are the screen's (its notice step builds those that its description lists), the
+    // preset dialog is the presets control's, and a menu popup is made by its button; each of
+    // those owners builds, keeps and deletes its own.
 }
 
 PopupDialog* Model::popup(int32_t id) const

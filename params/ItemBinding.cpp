@@ -69,6 +69,8 @@ void ItemBinding::refresh()
     if (item_ == nullptr || widget_ == nullptr)
         return;
     ItemHost* host = item_->model();
+    // Whether the second item had changed: taken with its mark, since the mark is gone after it.
+    bool secondChanged = false;
     // Unless the model's GUI is frozen, the widget takes the item as it is now and the item's
     // slot-0 marks with it. Mend: once the frame's change pass runs, a widget built then (a page
     // opened, a preset row made) leaves the marks to that pass, which hands them to every widget
@@ -82,14 +84,18 @@ void ItemBinding::refresh()
         item_->takeOptionsChanged(0);
         item_->takeControlChanged(0);
         if (secondItem_ != nullptr)
-            secondItem_->enabledMarks().take(0);
+            secondChanged = secondItem_->enabledMarks().take(0) != 0;
+    } else if (secondItem_ != nullptr) {
+        // The marks stay for the change pass (or the thawed GUI); the second item's widgets
+        // hear of its change now all the same.
+        secondChanged = secondItem_->enabledMarks().get(0) != 0;
     }
     widget_->setHidden(!item_->isShownInSlot0());
     widget_->auxiliaryUpdate();
     widget_->update();
     widget_->childrenChanged();
     widget_->setEnabled(item_->isHighlightedInSlot(0));
-    if (secondItem_ != nullptr && secondItem_->enabledMarks().take(0) != 0)
+    if (secondChanged)
         for (ItemBinding* b : secondItem_->stateObservers())
             if (b->widget_ != nullptr)
                 b->widget_->childrenChanged();

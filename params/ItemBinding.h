@@ -23,6 +23,9 @@ public:
 
     // The bound item; kind-checked bindings answer null for kinds their widget cannot show.
     virtual SettingsItem* item() const { return item_; }
+    // The bound item as its whole item (the object of its own class); the typed bindings answer
+    // with their item class, and null for kinds their widget cannot show.
+    virtual SettingsItem* valueItem() const { return item(); }
     // The raw bound item, the second item and the widget.
     SettingsItem* boundItem() const { return item_; }
     SettingsItem* secondItem() const { return secondItem_; }

@@ -195,7 +195,9 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
         {.id = NOSAVEPARAM_SWUPTIME, .kind = ItemKind::DisplayText, .labels = {"Uptime|%s"}, .maxLength = 64,
          .level = 100, .mask = 2, .build = showUptime, .pageState = showUptime, .readout = showUptime},
         {.id = NOSAVEPARAM_BUTTON_VISITWEBSITE, .kind = ItemKind::Button,
-         .labels = {"Visit our web site for information and updates|"},
+         // The caption names the site by the product's name: its address is the user's own
+         // setting, unset in many installations, and the caption is the key of its translations.
+         .labels = {"Visit the Zorvik Rurez web site for information and updates|"},
          .press = [](PageEnvironment& env) { env.links().openWebPage("home"); }, .level = 100, .mask = 2},
         {.id = ID_ZORVIK_ZOZI_ERRORS, .kind = ItemKind::Custom, .make = makeErrorTexts, .level = 100, .mask = 2},
         heading(ID_OPEN_BYPASS, "Bypass", 0, 0x8),

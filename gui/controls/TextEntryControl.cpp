@@ -2,9 +2,9 @@
 
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/Screen.h"
-#include "params/ItemKinds.h"
 #include "params/ItemTextInterface.h"
 #include "params/SettingsItem.h"
+#include "params/ShortLabel.h"
 
 namespace {
 
@@ -12,10 +12,11 @@ namespace {
 constexpr int32_t kControlStyle = 25;
 constexpr int32_t kControlLabelStyle = 26;
 
-std::string shortLabelOf(SettingsItem* item)
+// The instance's binding, which answers only for the instance's kinds.
+template <class Binding>
+std::unique_ptr<KindItemBinding> bindingOf(SettingsItem* item, BoundWidget* control, SettingsItem* secondItem)
 {
-    const char* label = item != nullptr && item->sourceLabelCount() > 0 ? item->labelPart(0, 0) : nullptr;
-    return label != nullptr ? std::string(label) : std::string();
+    return std::make_unique<Binding>(item, control, secondItem);
 }
 
 ItemTextInterface* textOf(SettingsItem* item)
@@ -25,15 +26,15 @@ ItemTextInterface* textOf(SettingsItem* item)
 
 } // namespace
 
-TextEntryControl::TextEntryControl(const GuiContext& context, KindItemBinding::KindTest kinds, SettingsItem* item,
+TextEntryControl::TextEntryControl(const GuiContext& context, BindingMaker makeBinding, SettingsItem* item,
                                    ItemTextInterface* text, bool entryFlag, bool showLabel, SettingsItem* secondItem)
     : BoxContainer(0), context_(context), entry_(context, text, entryFlag),
-      binding_(kinds, item, this, secondItem)
+      binding_(makeBinding(item, this, secondItem))
 {
     attachToRegion(context.region(RegionId::entryControl));
     setStyle(context.style(kControlStyle));
     if (showLabel) {
-        label_ = std::make_unique<TextLabel>(context, 2, utf8ToCodePoints(shortLabelOf(item)), LABEL_ELIDED, true, 10,
+        label_ = std::make_unique<TextLabel>(context, 2, utf8ToCodePoints(shortLabel(item)), LABEL_ELIDED, true, 10,
                                              -1);
         label_->attachToRegion(context.region(RegionId::entryText));
         label_->setStyle(context.style(kControlLabelStyle));
@@ -44,10 +45,10 @@ TextEntryControl::TextEntryControl(const GuiContext& context, KindItemBinding::K
     addChild(&entry_);
     if (context.screen != nullptr) {
         // The field takes a right press for its own menu entries: it offers the help as well.
-        context.screen->attachHelp(binding_, this);
-        context.screen->attachHelp(binding_, &entry_);
+        context.screen->attachHelp(*binding_, this);
+        context.screen->attachHelp(*binding_, &entry_);
     }
-    binding_.refresh();
+    binding_->refresh();
 }
 
 TextEntryControl::~TextEntryControl()
@@ -55,6 +56,7 @@ TextEntryControl::~TextEntryControl()
     if (label_)
         removeChild(label_.get());
     label_.reset();
+    binding_.reset();
     removeChild(&entry_);
 }
 
@@ -71,10 +73,10 @@ void TextEntryControl::update()
 
 void TextEntryControl::childrenChanged()
 {
-    SettingsItem* item = binding_.boundItem();
+    SettingsItem* item = binding_ != nullptr ? binding_->boundItem() : nullptr;
     if (item == nullptr)
         return;
-    SettingsItem* second = binding_.secondItem() != nullptr ? binding_.secondItem() : item;
+    SettingsItem* second = binding_->secondItem() != nullptr ? binding_->secondItem() : item;
     const bool inactive = !item->effectiveEnabled();
     setState(2, 0, inactive);
     entry_.setInactive(inactive);
@@ -84,24 +86,24 @@ void TextEntryControl::childrenChanged()
 
 DisplayTextEntry::DisplayTextEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                                    SettingsItem* secondItem)
-    : TextEntryControl(context, &isPresetsOrTextItem, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(context, &bindingOf<TextItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }
 
 StringEntry::StringEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                          SettingsItem* secondItem)
-    : TextEntryControl(context, &isStringItem, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(context, &bindingOf<StringItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }
 
 HexEntry::HexEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                    SettingsItem* secondItem)
-    : TextEntryControl(context, &isHexItem, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(context, &bindingOf<HexItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }
 
 DecEntry::DecEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                    SettingsItem* secondItem)
-    : TextEntryControl(context, &isDecItem, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(context, &bindingOf<DecItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }

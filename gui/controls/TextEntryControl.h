@@ -1,5 +1,9 @@
 #pragma once
 
+#include "gui/controls/DecItemBinding.h"
+#include "gui/controls/HexItemBinding.h"
+#include "gui/controls/StringItemBinding.h"
+#include "gui/controls/TextItemBinding.h"
 #include "gui/controls/ValueEntryField.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/KindItemBinding.h"
@@ -14,16 +18,20 @@ class SettingsItem;
 // The item parses and checks what is typed; a refused text leaves the value. The control hides
 // with its item, dims while the item (the label: the second item) is not enabled and takes no
 // typing while the item is not editable. One body serves four kinds of item, which differ only
-// in the kinds their binding answers for.
+// in the binding they make, which answers only for their kinds.
 class TextEntryControl : public BoxContainer {
 public:
-    TextEntryControl(const GuiContext& context, KindItemBinding::KindTest kinds, SettingsItem* item,
-                     ItemTextInterface* text, bool entryFlag, bool showLabel, SettingsItem* secondItem);
+    // Makes the instance's binding of the control to its item and second item.
+    using BindingMaker = std::unique_ptr<KindItemBinding> (*)(SettingsItem* item, BoundWidget* control,
+                                                              SettingsItem* secondItem);
+
+    TextEntryControl(const GuiContext& context, BindingMaker makeBinding, SettingsItem* item, ItemTextInterface* text,
+                     bool entryFlag, bool showLabel, SettingsItem* secondItem);
     ~TextEntryControl() override;
 
     ValueEntryField& entry() { return entry_; }
     TextLabel* label() { return label_.get(); }
-    KindItemBinding& binding() { return binding_; }
+    KindItemBinding& binding() { return *binding_; }
 
     void setEnabled(bool enabled) override;
     void update() override;
@@ -33,7 +41,7 @@ private:
     GuiContext context_;
     ValueEntryField entry_;
     std::unique_ptr<TextLabel> label_;
-    KindItemBinding binding_;
+    std::unique_ptr<KindItemBinding> binding_;
 };
 
 // The editable read-out text (TYPE_DISPLAYTEXT items whose text has a value part, and the
@@ -42,22 +50,34 @@ class DisplayTextEntry : public TextEntryControl {
 public:
     DisplayTextEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                      SettingsItem* secondItem);
+
+    // The binding as its own kind, which answers with the whole item.
+    TextItemBinding& binding() { return static_cast<TextItemBinding&>(TextEntryControl::binding()); }
 };
 
 // A free text (TYPE_STRING): server addresses, lists of frequencies, RadioTexts.
 class StringEntry : public TextEntryControl {
 public:
     StringEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel, SettingsItem* secondItem);
+
+    // The binding as its own kind, which answers with the whole item.
+    StringItemBinding& binding() { return static_cast<StringItemBinding&>(TextEntryControl::binding()); }
 };
 
 // A hexadecimal number (TYPE_HEX): the item takes the first run of hexadecimal digits typed.
 class HexEntry : public TextEntryControl {
 public:
     HexEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel, SettingsItem* secondItem);
+
+    // The binding as its own kind, which answers with the whole item.
+    HexItemBinding& binding() { return static_cast<HexItemBinding&>(TextEntryControl::binding()); }
 };
 
 // A decimal number (TYPE_DEC): the item takes the first run of decimal digits typed.
 class DecEntry : public TextEntryControl {
 public:
     DecEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel, SettingsItem* secondItem);
+
+    // The binding as its own kind, which answers with the whole item.
+    DecItemBinding& binding() { return static_cast<DecItemBinding&>(TextEntryControl::binding()); }
 };

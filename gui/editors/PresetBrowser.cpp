@@ -14,7 +14,7 @@
 #include "params/ItemHost.h"
 #include "params/ParamIds.h"
 #include "params/SettingsItem.h"
-#include "params/TextItemBinding.h"
+#include "params/RegisteredTextBinding.h"
 #include "settings/PresetCatalog.h"
 #include "settings/PresetListItem.h"
 #include "settings/PresetRecord.h"
@@ -98,7 +98,7 @@ PresetTabButton::PresetTabButton(uint16_t tab, const GuiContext& context, Preset
     if (TextValueItem* item = model->listItemById(spec.activeItem)) {
         // The button follows its item's visibility and enabled state; childrenChanged gives it
         // the look of the item's enabled flag.
-        binding_ = std::make_unique<TextItemBinding>(item, this, nullptr);
+        binding_ = std::make_unique<RegisteredTextBinding>(item, this, nullptr);
         binding_->refresh();
     }
 }
@@ -266,7 +266,7 @@ std::unique_ptr<ItemBinding> PresetBrowser::makeActiveBinding(int tab, PresetRow
         return nullptr;
     // The text-binding form: the row reads the active preset's name through it, and reads
     // nothing once the item is no longer the model's.
-    return std::make_unique<TextItemBinding>(item, &row, nullptr);
+    return std::make_unique<RegisteredTextBinding>(item, &row, nullptr);
 }
 
 void PresetBrowser::takeRecords(PresetCatalog& catalog)

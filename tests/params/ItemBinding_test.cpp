@@ -385,3 +385,35 @@ TEST_F(ItemBindingTest, HelpDelegateIsTheItemsHelpPopupFromConstruction)
     EXPECT_EQ(box.message(), "What this does.");
     EXPECT_TRUE(box.visible());
 }
+
+// The widgets of the second item hear of its change from a refresh, whether the refresh takes
+// the second item's mark (the screen being built) or leaves it to the change pass.
+TEST_F(ItemBindingTest, RefreshTellsTheSecondItemsWidgetsOfItsChange)
+{
+    const struct {
+        const char* what;
+        bool passStarted;
+        bool frozen;
+        bool markKept;
+    } cases[] = {
+        {"building", false, false, false},
+        {"building, frozen", false, true, true},
+        {"running", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.passStarted = c.passStarted;
+        host.frozen = c.frozen;
+        TestIntItem second(&host, data.get(), 401, 0);
+        FakeWidget secondsOwn;
+        ItemBinding shown(&second, &secondsOwn);
+        second.setEnabled(false);
+        FakeWidget w;
+        ItemBinding b(&item, &w, &second);
+        secondsOwn.calls.clear();
+        b.refresh();
+        EXPECT_EQ(secondsOwn.count("children"), 1);
+        EXPECT_EQ(w.count("children"), 2) << "its own look, then as a widget of the second item";
+        EXPECT_EQ(second.enabledMarks().get(0) != 0, c.markKept);
+    }
+}

@@ -453,6 +453,14 @@ TEST_F(PageRules, TheCpuKernelPermissionsStartOnAndAreNotStored)
     EXPECT_EQ(text(NOSAVEPARAM_SWVERSION), "10.11 BETA003");
 }
 
+// The About popup's website button says which site it opens.
+TEST_F(PageRules, TheWebsiteButtonNamesTheSite)
+{
+    const char* caption = item(NOSAVEPARAM_BUTTON_VISITWEBSITE).labelPart(0, 0);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_STREQ(caption, "Visit the Zorvik Rurez web site for information and updates");
+}
+
 // The two CPU feature switches are built from the process-wide kernel permissions in force.
 TEST_F(PageRules, TheCpuFeatureSwitchesStartFromTheKernelPermissions)
 {

@@ -49,7 +49,7 @@ TEST_F(AboutPopupTest, ShowsTheVersionTheCreditsAndTheRunningTime)
     ASSERT_NE(about.websiteButton(), nullptr);
     TextLabel* caption = about.websiteButton()->caption();
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->text(), "Visit our web site for information and updates");
+    EXPECT_EQ(caption->text(), "Visit the Zorvik Rurez web site for information and updates");
     EXPECT_GE(caption->size().width, caption->naturalSize().width) << "the button's caption is cut";
     // The texts and buttons stand in the information box in their order, the website button
     // among them.

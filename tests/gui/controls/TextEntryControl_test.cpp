@@ -6,6 +6,10 @@
 #include "ControlFixture.h"
 
 #include "gui/controls/ColourHexEntry.h"
+#include "gui/controls/DecItemBinding.h"
+#include "gui/controls/HexItemBinding.h"
+#include "gui/controls/StringItemBinding.h"
+#include "gui/controls/TextItemBinding.h"
 #include "gui/controls/TextEntryControl.h"
 #include "gui/host/Utf8.h"
 #include "params/DecItem.h"
@@ -16,9 +20,11 @@
 #include "params/TextItem.h"
 #include "params/Utf8Cut.h"
 #include "params/WidgetKind.h"
+#include "tests/params/FakeWidget.h"
 
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 
 namespace {
 
@@ -58,6 +64,13 @@ protected:
         entry.onEnterKey(nullptr);
     }
 };
+
+// A binding of one entry's kind over any item.
+template <class Binding>
+std::unique_ptr<ItemBinding> bindAs(SettingsItem* item, BoundWidget* widget)
+{
+    return std::make_unique<Binding>(item, widget);
+}
 
 } // namespace
 
@@ -402,6 +415,72 @@ TEST_F(TextEntryTest, ControlFollowsItsItemsEditabilityAndEnabledStates)
 
     HexEntry bare(context(), pi.get(), true, false, nullptr);
     EXPECT_EQ(bare.label(), nullptr);
+}
+
+// Each entry binds its item through the binding of its kinds, which answers with the item and
+// with the whole item only for those kinds: a binding made over another kind's item answers null.
+TEST_F(TextEntryTest, EachEntrysBindingAnswersWithTheWholeItemOnlyForItsKinds)
+{
+    auto pi = hex(0x1234);
+    auto port = dec(4001);
+    auto radioText = text(64, "");
+    TextItem title(&host_, data_.get(), 12262, TYPE_DISPLAYTEXT, 32, "Studio", ItemLabels("Title bar info|%s"));
+    title.labelsChanged();
+    SettingsItem* const items[] = {&title, radioText.get(), pi.get(), port.get()};
+    const auto ctx = context();
+    HexEntry hexEntry(ctx, pi.get(), true, true, nullptr);
+    DecEntry decEntry(ctx, port.get(), true, true, nullptr);
+    StringEntry stringEntry(ctx, radioText.get(), true, true, nullptr);
+    DisplayTextEntry titleEntry(ctx, &title, true, true, nullptr);
+    EXPECT_EQ(hexEntry.binding().valueItem(), static_cast<Int64Item*>(pi.get()));
+    EXPECT_EQ(decEntry.binding().valueItem(), static_cast<Int64Item*>(port.get()));
+    EXPECT_EQ(stringEntry.binding().valueItem(), radioText.get());
+    EXPECT_EQ(titleEntry.binding().valueItem(), &title);
+
+    struct Case {
+        const char* what;
+        TextEntryControl* control;
+        std::unique_ptr<ItemBinding> (*make)(SettingsItem*, BoundWidget*);
+        int accepted; // index into items
+    };
+    FakeWidget w;
+    const Case cases[] = {
+        {"read-out text", &titleEntry, &bindAs<TextItemBinding>, 0},
+        {"free text", &stringEntry, &bindAs<StringItemBinding>, 1},
+        {"hexadecimal", &hexEntry, &bindAs<HexItemBinding>, 2},
+        {"decimal", &decEntry, &bindAs<DecItemBinding>, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<ItemBinding> own = c.make(items[c.accepted], &w);
+        const ItemBinding& entryBinding = c.control->binding();
+        EXPECT_EQ(typeid(entryBinding), typeid(*own)) << "the entry binds through the binding of its kinds";
+        for (int i = 0; i < 4; ++i) {
+            const std::unique_ptr<ItemBinding> b = c.make(items[i], &w);
+            SettingsItem* const expected = i == c.accepted ? items[i] : nullptr;
+            EXPECT_EQ(b->item(), expected) << i;
+            EXPECT_EQ(b->valueItem(), expected) << i;
+        }
+    }
+}
+
+// The label is the item's short label: its label up to the first '|', whatever the item makes
+// of its label text for the screen.
+TEST_F(TextEntryTest, TheLabelIsTheItemsShortLabel)
+{
+    class CountedText : public StringItem {
+    public:
+        using StringItem::StringItem;
+        char* labelText(int, int n) override
+        {
+            static char shown[] = "RadioText (12 characters)|%s";
+            return n == 0 ? shown : nullptr;
+        }
+    } radioText(&host_, data_.get(), 8527, 64, "", SettingsKey("Rt"), LabelPair("Rurez"), LabelPair("RT"),
+                ItemLabels("RadioText|%s"));
+    StringEntry entry(context(), &radioText, true, true, nullptr);
+    ASSERT_NE(entry.label(), nullptr);
+    EXPECT_EQ(entry.label()->text(), "RadioText");
 }
 
 TEST_F(TextEntryTest, AValueOfAnyLengthKeepsTheFieldItsWidth)

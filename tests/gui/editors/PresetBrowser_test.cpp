@@ -8,7 +8,7 @@
 
 #include "gui/controls/IconItemButton.h"
 #include "params/ButtonItem.h"
-#include "params/TextItemBinding.h"
+#include "params/RegisteredTextBinding.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
 #include "gui/host/WindowEvents.h"
@@ -1093,7 +1093,7 @@ TEST_F(PresetBrowserTest, TabButtonsAreLabelledDelegateButtonsThatStandInTheTabB
             return b->widget() == static_cast<BoundWidget*>(&repair);
         });
         ASSERT_NE(binding, observers.end());
-        EXPECT_NE(dynamic_cast<const TextItemBinding*>(*binding), nullptr);
+        EXPECT_NE(dynamic_cast<const RegisteredTextBinding*>(*binding), nullptr);
         // A click goes through the button's delegate to the tab.
         EXPECT_TRUE(repair.click()->invoke(nullptr));
         EXPECT_EQ(browser.currentTab(), 3);

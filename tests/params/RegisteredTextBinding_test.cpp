@@ -1,7 +1,7 @@
 // The text-binding form of an item binding answers with its item only while the model holds it.
 
 #include "params/StringItem.h"
-#include "params/TextItemBinding.h"
+#include "params/RegisteredTextBinding.h"
 
 #include "tests/params/FakeItemHost.h"
 #include "tests/params/FakeWidget.h"
@@ -10,7 +10,7 @@
 
 #include <memory>
 
-TEST(TextItemBinding, AnswersWithItsItemOnlyWhileTheModelHoldsIt)
+TEST(RegisteredTextBinding, AnswersWithItsItemOnlyWhileTheModelHoldsIt)
 {
     FakeItemHost host;
     std::unique_ptr<ItemData> data = makeItemData();
@@ -19,7 +19,7 @@ TEST(TextItemBinding, AnswersWithItsItemOnlyWhileTheModelHoldsIt)
     StringItem other(&host, data.get(), 107, 16, "other", SettingsKey(), LabelPair(), LabelPair(),
                      ItemLabels("Other|%s"));
     FakeWidget w;
-    TextItemBinding binding(&active, &w);
+    RegisteredTextBinding binding(&active, &w);
     const ItemBinding& plain = binding;
     EXPECT_EQ(plain.item(), nullptr) << "not registered yet";
     EXPECT_EQ(binding.textItem(), nullptr);

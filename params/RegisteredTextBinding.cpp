@@ -1,27 +1,27 @@
-#include "params/TextItemBinding.h"
+#include "params/RegisteredTextBinding.h"
 
 #include "params/SettingsItem.h"
 #include "params/TextValueItem.h"
 #include "params/ValueItem.h"
 
-TextItemBinding::TextItemBinding(TextValueItem* item, BoundWidget* widget, SettingsItem* secondItem)
+RegisteredTextBinding::RegisteredTextBinding(TextValueItem* item, BoundWidget* widget, SettingsItem* secondItem)
     : ItemBinding(item, widget, secondItem), text_(item)
 {
 }
 
-bool TextItemBinding::registered() const
+bool RegisteredTextBinding::registered() const
 {
     if (text_ == nullptr || text_->model() == nullptr)
         return false;
     return text_->model()->itemById(text_->id()) == text_;
 }
 
-SettingsItem* TextItemBinding::item() const
+SettingsItem* RegisteredTextBinding::item() const
 {
     return registered() ? text_ : nullptr;
 }
 
-TextValueItem* TextItemBinding::textItem() const
+TextValueItem* RegisteredTextBinding::textItem() const
 {
     return registered() ? text_ : nullptr;
 }

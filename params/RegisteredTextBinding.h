@@ -8,10 +8,11 @@
 // its item, and with the item as the whole text-valued item, only while the item's model still
 // holds the item under its identifier; once the item is gone from the model both answer null,
 // so a widget that outlives a rebuilt settings tree reads nothing rather than a stale item.
-// GUI thread only.
-class TextItemBinding : public ItemBinding {
+// (The text entries bind through TextItemBinding and its siblings, which answer by the item's
+// kind instead.) GUI thread only.
+class RegisteredTextBinding : public ItemBinding {
 public:
-    TextItemBinding(TextValueItem* item, BoundWidget* widget, SettingsItem* secondItem = nullptr);
+    RegisteredTextBinding(TextValueItem* item, BoundWidget* widget, SettingsItem* secondItem = nullptr);
 
     // The bound item while it is registered, else null.
     SettingsItem* item() const override;
