@@ -21,14 +21,16 @@ void Goniometer::resize(Size proposed, bool defer)
 {
     if (forcedHidden())
         return;
-    // The proposal is kept as the preferred size, and a change of it squares the widget. The
-    // width follows the height this same resize gives the widget (the proposal's), not the
-    // height it had before: before its first layout a goniometer is 0 high, so taking that height
-    // would fix its width to 0; a layout that gives it its preferred width then leaves it at its
-    // smallest width, and as every later layout of the unchanged window proposes exactly the size
-    // it has, nothing squares it again until its height changes.
-    if ((layoutLevel() == 2 || proposed != size()) && setPreferredSize(proposed, true)
-        && fixedSize().width != proposed.height)
-        setFixedSize(Size {proposed.height, fixedSize().height});
+    // The proposal is kept as the preferred size, and a change of it squares the widget to the
+    // height it has now; the resize below gives it the proposal.
+    if ((layoutLevel() == 2 || proposed != size()) && setPreferredSize(proposed, true)) {
+        // Mend of a fault: before its first layout a goniometer is 0 high, and a width fixed to
+        // that would leave it at its smallest width in a layout that gives it its preferred
+        // width; as every later layout of the unchanged window proposes exactly the size it
+        // has, nothing would square it again until its height changed. While it has no height
+        // yet, the width follows the height this resize gives it.
+        const int32_t height = size().height != 0 ? size().height : proposed.height;
+        setFixedSize(Size {height, fixedSize().height});
+    }
     DisplayWidget::resize(proposed, defer);
 }

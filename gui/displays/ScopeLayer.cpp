@@ -8,9 +8,10 @@
 #include <cmath>
 #include <new>
 
-ScopeLayer::ScopeLayer(const ColourTheme* theme, ScopeItem* item, PlotBufferPool* pool)
+ScopeLayer::ScopeLayer(const ColourTheme* theme, const RegionSet* regions, ScopeItem* item, PlotBufferPool* pool)
     : PlotRenderer(theme, item, pool), scope_(item), plotSource_(&item->plotSource(0))
 {
+    (void)regions;
 }
 
 void ScopeLayer::resize(Size size)

@@ -3,6 +3,7 @@
 #include "gui/displays/PlotRenderer.h"
 #include "gui/displays/ScopeRenderer.h"
 
+class RegionSet;
 class ScopeItem;
 struct PlotSource;
 
@@ -21,7 +22,9 @@ public:
     static constexpr float kDetailedDivisor = 8.0f;
     static constexpr float kNormalDivisor = 25.0f;
 
-    ScopeLayer(const ColourTheme* theme, ScopeItem* item, PlotBufferPool* pool = nullptr);
+    // Made with the window's theme and region set, as the other plots are; nothing the waveform
+    // draws depends on a layout region, so the region set is not kept.
+    ScopeLayer(const ColourTheme* theme, const RegionSet* regions, ScopeItem* item, PlotBufferPool* pool = nullptr);
 
     // Sizes the item's bitmaps for display slot 0, then claims the canvas (which marks the plot
     // resized: the next frame starts afresh).

@@ -11,7 +11,7 @@
 
 WaveScope::WaveScope(const GuiContext& context, ScopeItem* item)
     : caption_(context, 0, std::string(), LABEL_PLAIN, true, -1, 23), scopeView_(context, &scopeLayer_),
-      scopeLayer_(context.theme, item), wheelHandler_(this, &WaveScope::onWheel),
+      scopeLayer_(context.theme, context.regions, item), wheelHandler_(this, &WaveScope::onWheel),
       moveHandler_(this, &WaveScope::onMove), binding_(item, this, nullptr, &isScopeItem)
 {
     attachToRegion(context.region(RegionId::scope));

@@ -143,9 +143,10 @@ NoticeAction* NoticeBox::answer(size_t index) const
 bool NoticeBox::applyHidden(bool notify)
 {
     const bool changed = BoxContainer::applyHidden(notify);
-    // A shown notice sits in its panel below those shown before it; a hidden one leaves it.
+    // A shown notice sits in its panel below those shown before it; a hidden one leaves it. The
+    // panel takes a notice only out of its own column, so one that a page placed elsewhere stays.
     if (panel_ != nullptr) {
-        if (isHideRequested() && parent() == &panel_->notices())
+        if (isHideRequested() && parent() != nullptr)
             panel_->removeChild(this);
         else if (!isHideRequested() && parent() == nullptr)
             panel_->addChild(this);

@@ -8,12 +8,12 @@
 namespace {
 
 // The check-box glyphs of a warning, face 11: the square with a tick (ticked) and the empty
-// square (unticked).
+// square (unticked). The record does not ask for the icon alone: the box has its caption.
 WidgetOptions checkBoxGlyphs()
 {
     WidgetOptions glyphs;
     glyphs.iconFace = 11;
-    glyphs.hasIcon = 1;
+    glyphs.hasIcon = 0;
     glyphs.iconCode = 0xF14A;
     glyphs.secondIconCode = 0xF0C8;
     return glyphs;

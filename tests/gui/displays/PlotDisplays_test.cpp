@@ -241,13 +241,15 @@ TEST_F(PlotDisplaysTest, TheGoniometerKeepsItselfSquare)
     g.resize(Size {300, 200}, false);
     EXPECT_EQ(g.storedPreferredSize(), (Size {300, 200})) << "the proposal is kept as the preferred size";
     EXPECT_EQ(g.fixedSize().width, 200);
-    // Once square, a new proposal is kept again and squares it to the proposed height.
+    // A new proposal is kept again and squares it to the height it has when the proposal comes:
+    // 200 high, it takes the width 200 whatever height the proposal gives it.
     g.resize(Size {300, 150}, false);
     EXPECT_EQ(g.storedPreferredSize(), (Size {300, 150}));
-    EXPECT_EQ(g.fixedSize().width, 150);
+    EXPECT_EQ(g.fixedSize().width, 200);
 
     // In a row that gives it its preferred width, a new goniometer is square after the second
-    // layout of an unchanged window, and so again after a change of height.
+    // layout of an unchanged window. A change of height is proposed while it still has the
+    // height before, so its width follows that one: 200 wide at 120 high, 120 wide at the next.
     BoxContainer row(0);
     Goniometer laid(context, &item);
     row.addChild(&laid);
@@ -261,7 +263,9 @@ TEST_F(PlotDisplaysTest, TheGoniometerKeepsItselfSquare)
     layOut(Size {400, 200});
     EXPECT_EQ(laid.size(), (Size {200, 200})) << "not left at its smallest width";
     layOut(Size {400, 120});
-    EXPECT_EQ(laid.size(), (Size {120, 120}));
+    EXPECT_EQ(laid.size(), (Size {200, 120}));
+    layOut(Size {400, 100});
+    EXPECT_EQ(laid.size(), (Size {120, 100}));
 }
 
 TEST_F(PlotDisplaysTest, TheRfDisplayTakesARightPressItCanCapture)

@@ -7,6 +7,7 @@
 #include "gui/host/ColourTheme.h"
 #include "gui/host/DrawingTables.h"
 #include "gui/host/ImageSurface.h"
+#include "gui/host/RegionSet.h"
 #include "gui/toolkit/PlotBufferPool.h"
 #include "params/ScopeItem.h"
 #include "params/WidgetKind.h"
@@ -27,6 +28,7 @@ protected:
     ScopeItem item {&host, data.get(), 12000, TYPE_WAVE, nullptr, nullptr, nullptr, 0, 0.5f, 0, 0, SettingsKey(),
                     LabelPair(), LabelPair()};
     ColourTheme theme;
+    RegionSet regions;
     PlotBufferPool pool;
     ImageSurface surface;
 
@@ -48,14 +50,14 @@ protected:
 
 TEST_F(ScopeLayerTest, TheLayerDrawsFromItsItemsFirstPlotSource)
 {
-    ScopeLayer layer(&theme, &item);
+    ScopeLayer layer(&theme, &regions, &item);
     EXPECT_EQ(&layer.plotSource(), &item.plotSource(0));
     EXPECT_EQ(layer.startSample(), -1);
 }
 
 TEST_F(ScopeLayerTest, AFrameWithoutSamplesStillConsumesTheResetAndFollowsTheTheme)
 {
-    ScopeLayer layer(&theme, &item, &pool);
+    ScopeLayer layer(&theme, &regions, &item, &pool);
     layer.resize(Size {40, 30});
     PlotSource& source = item.plotSource(0);
     source.sampleCount = 0;
@@ -84,7 +86,7 @@ TEST_F(ScopeLayerTest, ThePrepareAsksForARedrawWheneverTheWindowHoldsSamples)
         {{40, 30}, 0, false},  {{0, 50}, 0, false},
     };
     for (const auto& c : cases) {
-        ScopeLayer layer(&theme, &item, &pool);
+        ScopeLayer layer(&theme, &regions, &item, &pool);
         PlotSource& source = item.plotSource(0);
         source.sampleCount = c.samples;
         layer.resize(c.size);
@@ -99,7 +101,7 @@ TEST_F(ScopeLayerTest, ThePrepareAsksForARedrawWheneverTheWindowHoldsSamples)
 // mark down and turns it into one reset request, which the render consumes.
 TEST_F(ScopeLayerTest, ASizeChangeBecomesOneResetRequestAtTheNextPrepare)
 {
-    ScopeLayer layer(&theme, &item, &pool);
+    ScopeLayer layer(&theme, &regions, &item, &pool);
     PlotSource& source = item.plotSource(0);
     source.sampleCount = 100;
     layer.resize(Size {40, 30});
@@ -129,7 +131,7 @@ TEST_F(ScopeLayerTest, AWindowTheRingCannotHoldYetKeepsItsLengthAndIsNotRead)
     ring.setRingRate(48000.0f);
     ScopeItem scope {&host, data.get(), 12000, TYPE_WAVE, &ring, nullptr, nullptr, 0, 0.5f, 0, 0, SettingsKey(),
                      LabelPair(), LabelPair()};
-    ScopeLayer layer(&theme, &scope, &pool);
+    ScopeLayer layer(&theme, &regions, &scope, &pool);
     layer.resize(Size {40, 30});
     layer.drawAt(surface, Point {0, 0}, 0);
     scope.refreshSlot(0, 0.0f);
@@ -140,7 +142,7 @@ TEST_F(ScopeLayerTest, AWindowTheRingCannotHoldYetKeepsItsLengthAndIsNotRead)
 
 TEST_F(ScopeLayerTest, AFrameWhoseSpansCannotGrowIsSkippedAndTheNextDrawsAfresh)
 {
-    ScopeLayer layer(&theme, &item, &pool);
+    ScopeLayer layer(&theme, &regions, &item, &pool);
     PlotSource& source = item.plotSource(0);
     source.sampleCount = 1000;
     layer.resize(Size {10, 30});

@@ -8,6 +8,7 @@
 #include "gui/controls/WarningCheckBox.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/PixelOps.h"
+#include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/NoticeBox.h"
 #include "gui/toolkit/NoticePanel.h"
 #include "gui/toolkit/QuestionIndicator.h"
@@ -134,6 +135,28 @@ TEST_F(NoticeBoxTest, CrossAndEscapeSwitchTheItemOffAndTheCheckBoxTogglesTheOptO
     EXPECT_EQ(marks.iconA().codePoint(), 0xF14A);
     EXPECT_EQ(marks.iconA().face(), context().font(11));
     EXPECT_EQ(marks.iconB().face(), context().font(11));
+}
+
+// The indicator hands the control module's maker the check-mark glyph record: face 11, not the
+// icon alone, the ticked square, the empty square.
+TEST_F(NoticeBoxTest, TheOptOutBoxIsMadeFromTheCheckMarkGlyphRecord)
+{
+    WarningItem* warning = findItem<WarningItem>([](WarningItem& w) { return w.withChoices(); });
+    ASSERT_NE(warning, nullptr);
+    const WidgetMaker make = *makers_.warningOptOut();
+    WidgetOptions given;
+    given.iconFace = -1;
+    WidgetMakers::process().setWarningOptOut([&](const GuiContext& ctx, SettingsItem* item,
+                                                 WidgetPlacement& placement, WidgetOptions& glyphs) {
+        given = glyphs;
+        return make(ctx, item, placement, glyphs);
+    });
+    WarningIndicator box(context(), warning, nullptr);
+    ASSERT_NE(box.checkBox(), nullptr);
+    EXPECT_EQ(given.iconFace, 11);
+    EXPECT_EQ(given.hasIcon, 0);
+    EXPECT_EQ(given.iconCode, 0xF14A);
+    EXPECT_EQ(given.secondIconCode, 0xF0C8);
 }
 
 // The opt-out box is made as the check box of a setting: its square in the glyphs' looks, its
@@ -291,6 +314,44 @@ TEST_F(NoticeBoxTest, ShownNoticesStackInTheOrderShownAndHiddenOnesLeaveThePanel
     second.reset();
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(panel.noticeCount(), 1);
+}
+
+// Hiding asks the panel to take the notice out whatever holds it; the panel takes it only out of
+// its own column, so a notice placed in another container stays there. A hidden notice without
+// a parent is not taken out.
+TEST_F(NoticeBoxTest, AHiddenNoticeWithAParentAsksItsPanelToTakeItOut)
+{
+    class RecordingPanel : public NoticePanel {
+    public:
+        using NoticePanel::NoticePanel;
+        bool removeChild(Widget* child) override
+        {
+            removed.push_back(child);
+            return NoticePanel::removeChild(child);
+        }
+        std::vector<Widget*> removed;
+    };
+    WarningItem* warning = findItem<WarningItem>([](WarningItem&) { return true; });
+    ASSERT_NE(warning, nullptr);
+    warning->trigger(false);
+    model_->processParameterChanges();
+    PanelWidget overlay;
+    RecordingPanel panel(context(), &overlay);
+    BoxContainer column(1);
+    WarningIndicator box(context(), warning, &panel);
+    EXPECT_TRUE(panel.removed.empty()) << "hidden from the start, with no parent";
+
+    warning->trigger(true);
+    model_->processParameterChanges();
+    ASSERT_EQ(box.parent(), &panel.notices());
+    panel.notices().removeChild(&box);
+    column.addChild(&box);
+    warning->trigger(false);
+    model_->processParameterChanges();
+    ASSERT_TRUE(box.isHideRequested());
+    EXPECT_EQ(panel.removed, (std::vector<Widget*> {&box}));
+    EXPECT_EQ(box.parent(), &column);
+    column.removeChild(&box);
 }
 
 TEST_F(NoticeBoxTest, BoxIsThreeTimesAsWideAsItsRegion)
