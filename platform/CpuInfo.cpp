@@ -164,11 +164,9 @@ ProcessorInfo detectProcessorInfo(const ProcessorDetectionSources& sources)
             const int32_t count = static_cast<int32_t>(std::atoi(value));
             info.physicalCoreCount = count;
             info.logicalProcessorCount = count;
-            // Both counts are the variable's one count: the logical count is not above the core
-            // count, the layout without second threads. A value that counts no processor (0, a
-            // negative number, no number) leaves the counts unknown in effect, and the layout
-            // undetermined.
-            info.smtLayout = count > 0 ? 1 : 0;
+            // The variable gives one count and says nothing of how threads share cores: the
+            // layout is set from the topology alone and stays undetermined (0) here. Its readers
+            // place threads on an undetermined layout as on one without second threads.
         }
     }
     fillCpuPresetTable(info.physicalCoreCount, info.logicalProcessorCount, info.cpuPresetTable);

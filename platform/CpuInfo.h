@@ -26,9 +26,10 @@ struct ProcessorInfo {
     bool cpuCanUseAvx2 = false;          // AVX2, with the operating system saving the AVX state
     int32_t physicalCoreCount = -1;      // -1: not determined
     int32_t logicalProcessorCount = -1;  // -1: not determined
-    // 0 not determined (unknown counts) or irregular; 1 no SMT (the logical count not above the
-    // core count, also when both are NUMBER_OF_PROCESSORS's one count); 2 two threads per core,
-    // each core's processor numbers adjacent; 3 two threads per core, no core's numbers adjacent.
+    // From the topology only: 0 not determined (no topology, the counts then from
+    // NUMBER_OF_PROCESSORS or unknown) or irregular; 1 no SMT (the logical count not above the core
+    // count); 2 two threads per core, each core's processor numbers adjacent; 3 two threads per
+    // core, no core's numbers adjacent.
     int32_t smtLayout = 0;
     CpuPresetInfo cpuPresetTable[kCpuPresetCount] = {};
 };

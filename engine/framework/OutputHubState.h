@@ -66,8 +66,9 @@ struct OutputHubState {
     // per-block set-up's flag of a raised FM output (BlockPlan::fmOutputRaised) is this byte: the
     // set-up writes it here and the output stage reads it, one field under two names.
     std::atomic<bool> fmDecimation{false};
-    // Factor of the samples written to the tilt stage's two display buffers: the processor's
-    // display gain (1.0), which the block preparation copies here before every block.
+    // Factor of the samples written to the tilt stage's two display buffers: the FM output's
+    // delivery gain, entry 0 of the hub's gains (0.707 after a connection reset), which the block
+    // preparation copies here before every block; 1.0 until the first block.
     std::atomic<float> tiltDisplayScale{1.0f};
 
     // The connection reset: every watchdog off, thresholds 0.0 and 2.0, and its state cleared (no

@@ -1168,10 +1168,6 @@ public:
     // so nothing sets the switch and the stage stays off; the block set-up hands it on all the
     // same.
     bool outputTiltOn = false;
-    // The gain of the tilt stage's two display buffers, which the block set-up copies into the I/O
-    // hub's display scale before every block: 1.0, the displays showing the FM feed as the stage
-    // filters it. No setting of this edition changes it.
-    float tiltDisplayGain = 1.0f;
     // The second input's tilt switch, beside its filter (tilt filter 1). Like the FM output's it
     // has no settings item (the I/O page's tilt settings are the main input's), so it stays off:
     // the construction's set-up clears it and nothing sets it.

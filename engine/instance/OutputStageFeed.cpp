@@ -32,9 +32,11 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     // its own rate (the stage's FM delivery shifts by the difference of the rate exponents).
     IoHub& hub = processor.ioHub();
     hub.fmDecimation.store(plan.fmOutputRaised, std::memory_order_relaxed);
-    // The tilt displays' scale is the processor's own display gain, refreshed every block; the FM
-    // output's delivery gain belongs to the device side and does not scale the displays.
-    hub.tiltDisplayScale.store(processor.tiltDisplayGain, std::memory_order_relaxed);
+    // The tilt displays show the FM output at the level its card plays it: the hub's display scale
+    // is the FM output's delivery gain (0.707 after a connection reset), refreshed every block, so
+    // the stage's one read of the scale is its read of that gain.
+    hub.tiltDisplayScale.store(hub.deliveryGain[IoHub::kFmOutput].load(std::memory_order_relaxed),
+                               std::memory_order_relaxed);
 
     framework.tiltFilter.store(processor.tiltFilter(2), std::memory_order_release);
     framework.tiltEnabled.store(processor.outputTiltOn, std::memory_order_relaxed);

@@ -126,13 +126,13 @@ TEST(CpuDetection, FallbackToNumberOfProcessors)
         const char* root;
         const char* variable;
         int count;
-        // Equal counts are a layout without second threads; unknown counts are no layout.
+        // The variable's one count decides no layout: only the topology does.
         int smt;
         std::set<int> available;
     } cases[] = {
-        {"/nonexistent/zr_cpu", "4", 4, 1, {0, 1, 6, 7, 10, 11, 12}},
+        {"/nonexistent/zr_cpu", "4", 4, 0, {0, 1, 6, 7, 10, 11, 12}},
         {"/nonexistent/zr_cpu", nullptr, -1, 0, {0, 1}},
-        {"/nonexistent/zr_cpu", "1", 1, 1, {0, 1}},
+        {"/nonexistent/zr_cpu", "1", 1, 0, {0, 1}},
         {"/nonexistent/zr_cpu", "0", 0, 0, {0, 1}},
     };
     for (const auto& c : cases) {

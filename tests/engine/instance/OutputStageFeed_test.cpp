@@ -47,30 +47,26 @@ TEST(OutputStageFeed, MeterRateFollowsTheLatchAndTheDivisor)
 }
 
 // The hub's FM decimation switch, which the stage's FM delivery reads, follows the block plan's
-// raised FM output every block, on and off again; the tilt display scale follows the processor's
-// display gain every block (1.0 from the construction), whatever the FM output's volume.
-TEST(OutputStageFeed, TheFmDecimationSwitchAndTiltScaleFollowThePlanAndTheDisplayGain)
+// raised FM output every block, on and off again; the tilt display scale follows the FM output's
+// volume every block (0.707 as the connection reset leaves it), and no other output's.
+TEST(OutputStageFeed, TheFmDecimationSwitchAndTiltScaleFollowThePlanAndTheFmVolume)
 {
     InstanceProcessor p;
     BlockPlan plan;
     IoHub& hub = p.ioHub();
     OutputStageFeed::publish(p, plan);
-    EXPECT_EQ(hub.tiltDisplayScale.load(), 1.0f) << "the display gain after the construction";
-    EXPECT_EQ(hub.deliveryGain[IoHub::kFmOutput].load(), 0.707f) << "the FM volume after the connection reset";
+    EXPECT_EQ(hub.tiltDisplayScale.load(), 0.707f) << "the FM volume after the connection reset";
     struct Case {
         bool raised;
-        float displayGain;
         float fmVolume;
     };
-    for (const Case c : {Case{true, 0.5f, 0.707f}, Case{false, 1.25f, 0.5f}, Case{true, 0.0f, 2.0f},
-                         Case{false, 1.0f, 0.25f}}) {
+    for (const Case c : {Case{true, 0.5f}, Case{false, 1.25f}, Case{true, 0.0f}, Case{false, 0.707f}}) {
         plan.fmOutputRaised = c.raised;
-        p.tiltDisplayGain = c.displayGain;
         hub.deliveryGain[IoHub::kFmOutput].store(c.fmVolume);
         hub.deliveryGain[IoHub::kNormalOutput].store(2.0f);
         OutputStageFeed::publish(p, plan);
         EXPECT_EQ(hub.fmDecimation.load(), c.raised);
-        EXPECT_EQ(hub.tiltDisplayScale.load(), c.displayGain);
+        EXPECT_EQ(hub.tiltDisplayScale.load(), c.fmVolume);
     }
 }
 
