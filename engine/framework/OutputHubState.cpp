@@ -7,6 +7,7 @@ OutputHubState::OutputHubState()
         appliedBufferSize[k].store(-1.0f, std::memory_order_relaxed);
     }
     resetConnections();
+    clearRestartStatistics();
 }
 
 void OutputHubState::resetConnections()
@@ -16,14 +17,18 @@ void OutputHubState::resetConnections()
         // The automatic restart's fill thresholds (2.0 and anything from 1.9995 on: no upper test).
         restartBelow[k].store(0.0f, std::memory_order_relaxed);
         restartAbove[k].store(2.0f, std::memory_order_relaxed);
-        // The watchdog starts over: no time out of range, nothing latched, no restart reported
-        // or in progress.
-        outOfRangeSeconds[k].store(0.0f, std::memory_order_relaxed);
+    }
+}
+
+void OutputHubState::clearRestartStatistics()
+{
+    for (int k = 0; k < kKinds; ++k) {
         belowLatched[k].store(false, std::memory_order_relaxed);
         aboveLatched[k].store(false, std::memory_order_relaxed);
-        restartedAfterUnderflow[k].store(false, std::memory_order_relaxed);
-        restartedAfterOverflow[k].store(false, std::memory_order_relaxed);
+        outOfRangeSeconds[k].store(0.0f, std::memory_order_relaxed);
         restartProgress[k].store(0.0f, std::memory_order_relaxed);
+        restartedAfterOverflow[k].store(false, std::memory_order_relaxed);
+        restartedAfterUnderflow[k].store(false, std::memory_order_relaxed);
     }
 }
 

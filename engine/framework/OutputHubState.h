@@ -70,9 +70,14 @@ struct OutputHubState {
     // display gain (1.0), which the block preparation copies here before every block.
     std::atomic<float> tiltDisplayScale{1.0f};
 
-    // The connection reset: every watchdog off, thresholds 0.0 and 2.0, and its state cleared (no
-    // time out of range, no latched flag, no restart flag, no progress).
+    // The connection reset: every watchdog off, thresholds 0.0 and 2.0. The restart statistics
+    // stay: a second reset of the connections (the processing defaults run one while the instance
+    // is built) leaves what the watchdogs counted, as it leaves every other value the running side
+    // keeps.
     void resetConnections();
+    // The restart statistics of every kind cleared (no latched flag, no time out of range, no
+    // progress, no restart flag): the hub's init, and the construction of a record of this type.
+    void clearRestartStatistics();
     // The output's stream started again (a device reopened, the watchdog's own restart among
     // them): its latched flags, time and progress cleared. The restart flags stay: they say why
     // the stream was restarted, which the status text shows after the restart; the next restart

@@ -165,8 +165,8 @@ public:
     std::atomic<bool> alternativeChannelSet{false};
     int32_t asioChannels[kKinds][2] = {};
     int32_t alternativeAsioChannels[kKinds][2] = {};
-    // The connection is wanted (configured: the settings ask for it); cleared at construction. The
-    // commit writes positions 0, 1, 3 and 4; the engine's application of the I/O settings writes
+    // The connection is wanted (configured: the settings ask for it); the connection reset wants
+    // the input and the normal output, the others not. The commit writes positions 0, 1, 3 and 4; the engine's application of the I/O settings writes
     // the input's (position 2) from its enable request. Whether it is in use is `active` below.
     std::atomic<bool> connectionEnabled[kKinds];
     // Use the connection's own block size, and that size in samples.

@@ -548,7 +548,7 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
         IoHub hub(instance);
         const int32_t ids[6] = {-2, -2, -1, -1, -1, -400000};
         const int32_t classes[6] = {0, 0, 0, 0, 0, 4};
-        const bool enabled[6] = {false, false, false, false, false, false};
+        const bool enabled[6] = {false, false, true, false, true, false};
         const float buffers[6] = {1.0f, 0.08f, 0.0f, 0.0f, 1.0f, 1.0f};
         for (int k = 0; k < IoHub::kKinds; ++k) {
             EXPECT_EQ(hub.deviceId[k], ids[k]) << k;
@@ -626,13 +626,14 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     EXPECT_EQ(hub.delayWritePosition, 0);
     EXPECT_TRUE(hub.deviceRefreshRequest.load()) << "the engine pushes every connection again";
     EXPECT_TRUE(hub.active[2].load()) << "the reset leaves what the engine keeps";
-    EXPECT_EQ(hub.restartProgress[4].load(), 0.0f) << "the watchdog's state is cleared";
+    EXPECT_EQ(hub.restartProgress[4].load(), 0.5f) << "the restart statistics stay";
     EXPECT_EQ(hub.appliedBlockSize[2], 256);
 }
 
-// The connection reset starts every kind's watchdog over: off, thresholds 0.0 and 2.0, no time out
-// of range, nothing latched, no restart reported, no progress.
-TEST(IoHubDefaults, TheResetClearsTheWatchdogOfEveryKind)
+// The connection reset switches every kind's watchdog off with thresholds 0.0 and 2.0 and leaves
+// its restart statistics (latched flags, time out of range, progress, restart flags); only init
+// clears them.
+TEST(IoHubDefaults, TheResetSwitchesTheWatchdogsOffAndLeavesTheirStatistics)
 {
     IoHub hub(0);
     for (int k = 0; k < IoHub::kKinds; ++k) {
@@ -652,6 +653,16 @@ TEST(IoHubDefaults, TheResetClearsTheWatchdogOfEveryKind)
         EXPECT_FALSE(hub.autoRestart[k].load());
         EXPECT_EQ(hub.restartBelow[k].load(), 0.0f);
         EXPECT_EQ(hub.restartAbove[k].load(), 2.0f);
+        EXPECT_EQ(hub.outOfRangeSeconds[k].load(), 3.5f);
+        EXPECT_TRUE(hub.belowLatched[k].load());
+        EXPECT_TRUE(hub.aboveLatched[k].load());
+        EXPECT_TRUE(hub.restartedAfterUnderflow[k].load());
+        EXPECT_TRUE(hub.restartedAfterOverflow[k].load());
+        EXPECT_EQ(hub.restartProgress[k].load(), 0.75f);
+    }
+    hub.init(0);
+    for (int k = 0; k < IoHub::kKinds; ++k) {
+        SCOPED_TRACE(k);
         EXPECT_EQ(hub.outOfRangeSeconds[k].load(), 0.0f);
         EXPECT_FALSE(hub.belowLatched[k].load());
         EXPECT_FALSE(hub.aboveLatched[k].load());
