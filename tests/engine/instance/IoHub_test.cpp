@@ -973,6 +973,7 @@ TEST(IoHubDefaults, InitClearsTheEngineLinkAndTheSlotTable)
 {
     struct NoSlots : IoSlotTable {
         bool bufferFill(int32_t, float&, int32_t&) override { return false; }
+        SoundCardInstanceRecord* deviceFor(int32_t) override { return nullptr; }
         void requestRestart(int32_t) override {}
     } slots;
     HubRig rig;
