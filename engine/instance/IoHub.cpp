@@ -21,6 +21,8 @@
 #endif
 
 IoHub::IoHub(int32_t instanceNumber)
+    : OutputHubState(WatchLinks{autoRestart, restartBelow, restartAbove, belowLatched, aboveLatched, outOfRangeSeconds,
+                                restartProgress, restartedAfterOverflow, restartedAfterUnderflow, appliedBufferSize})
 {
     for (int k = 0; k < kKinds; ++k) {
         fadeGain[k].store(1.0f, std::memory_order_relaxed);

@@ -920,6 +920,15 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
                             &h.sampleRate,
                             &h.streamChain,
                             &h.appliedStreamChain,
+                            &h.autoRestart,
+                            &h.restartBelow,
+                            &h.restartAbove,
+                            &h.belowLatched,
+                            &h.aboveLatched,
+                            &h.outOfRangeSeconds,
+                            &h.restartProgress,
+                            &h.restartedAfterOverflow,
+                            &h.restartedAfterUnderflow,
                             &h.asioDevice,
                             &h.asioBlockSize,
                             &h.outputResampler,
@@ -931,6 +940,7 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
                             &h.engineInstanceIndex,
                             &h.outputTargets,
                             &h.initByteC,
+                            &h.appliedBufferSize,
                             &h.appliedLevel,
                             &h.appliedOpen,
                             &h.deviceRefreshRequest,
@@ -947,7 +957,12 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
     for (std::size_t i = 1; i < std::size(fields); ++i)
         EXPECT_LT(reinterpret_cast<std::uintptr_t>(fields[i - 1]), reinterpret_cast<std::uintptr_t>(fields[i]))
             << "field " << i;
-    // The watchdog fields of the shared output part lie in the record's order among themselves.
+    // The watchdog fields lie in the record's order among themselves, and the output part names
+    // the hub's own arrays.
+    const OutputHubState& part = h;
+    EXPECT_EQ(&part.autoRestart, &h.autoRestart);
+    EXPECT_EQ(&part.restartProgress, &h.restartProgress);
+    EXPECT_EQ(&part.appliedBufferSize, &h.appliedBufferSize);
     const void* watchdog[] = {&h.autoRestart,     &h.restartBelow,          &h.restartAbove,
                               &h.belowLatched,    &h.aboveLatched,          &h.outOfRangeSeconds,
                               &h.restartProgress, &h.restartedAfterOverflow, &h.restartedAfterUnderflow,
