@@ -12,23 +12,26 @@
 #include <thread>
 
 // The engine's first target record of an output slot as the hub's fill query and the restart
-// request see it.
+// request see it. One view per position lives in the table; deviceFor points it at the slot's
+// first record before handing it out. The record lists live as long as the engine, so every
+// binding of one view names the same record, and a second thread binding it meanwhile changes
+// nothing.
 class EngineOutputSlots::Target : public SoundCardInstanceRecord {
 public:
-    explicit Target(RouteRecord& record) : record_(record) {}
+    void bind(RouteRecord& record) { record_.store(&record, std::memory_order_release); }
 
-    int32_t engineSlot() const override { return record_.slotIndex; }
-    bool hasStatusText() const override { return !record_.deviceSlot.statusEmpty(); }
-    bool hasDevice() const override { return record_.deviceSlot.deviceNow() != nullptr; }
+    int32_t engineSlot() const override { return record().slotIndex; }
+    bool hasStatusText() const override { return !record().deviceSlot.statusEmpty(); }
+    bool hasDevice() const override { return record().deviceSlot.deviceNow() != nullptr; }
     // An output's stream is its device's output bank, reached through the record's first
     // channel: without a bank or without a first channel (negative) the target has no stream, so
     // its device is not asked and, since nothing said the stream is idle, the hub reports a fault.
     int32_t streamIndex() const override
     {
-        SoundCardDevice* device = record_.deviceSlot.deviceNow();
+        SoundCardDevice* device = record().deviceSlot.deviceNow();
         if (device == nullptr || device->streamTable() == nullptr)
             return -1;
-        return record_.deviceSlot.leftChannel.current() < 0 ? -1 : 0;
+        return record().deviceSlot.leftChannel.current() < 0 ? -1 : 0;
     }
     // The fill of the ring that feeds the record's first channel: count is the ring's target
     // fill (one buffer), sum the frames between its read and write position (0 .. twice the
@@ -36,9 +39,9 @@ public:
     // (idle); a ring that is not yet in step answers nothing.
     bool queryFill(int32_t& count, int32_t& sum, bool& idle) override
     {
-        SoundCardDevice* device = record_.deviceSlot.deviceNow();
+        SoundCardDevice* device = record().deviceSlot.deviceNow();
         OutputChannelBank* bank = device != nullptr ? device->streamTable() : nullptr;
-        const int32_t channel = record_.deviceSlot.leftChannel.current();
+        const int32_t channel = record().deviceSlot.leftChannel.current();
         if (device == nullptr || bank == nullptr || !device->runs() || channel < 0 || channel >= kDeviceChannels) {
             idle = true;
             return false;
@@ -55,7 +58,7 @@ public:
     }
     void requestRestart() override
     {
-        if (SoundCardDevice* device = record_.deviceSlot.deviceNow())
+        if (SoundCardDevice* device = record().deviceSlot.deviceNow())
             device->restartFlag.setCommitted(true);
     }
     // The device keeps every error text it shows as its last error itself (SoundCardDevice's
@@ -64,33 +67,44 @@ public:
     void setLastError(const char*) override {}
 
 private:
-    RouteRecord& record_;
+    // Bound before the view is handed out (deviceFor), so never null while it is used.
+    RouteRecord& record() const { return *record_.load(std::memory_order_acquire); }
+
+    std::atomic<RouteRecord*> record_{nullptr};
 };
 
-namespace {
-
-// The first record of the output's engine slot, or null.
-RouteRecord* firstRecord(SoundCardEngine& engine, int32_t kind)
+EngineOutputSlots::EngineOutputSlots(SoundCardEngine& engine, IoHub& hub) : engine_(engine), hub_(hub)
 {
-    const int slot = slotForKind(kind);
-    EngineInstance* instance = engine.engineInstance();
-    if (slot < 0 || instance == nullptr)
-        return nullptr;
-    EngineRecordList* list = instance->slots[slot].list.get();
-    return list != nullptr ? &list->recordAt(0) : nullptr;
+    for (auto& target : targets_)
+        target = std::make_unique<Target>();
 }
 
-} // namespace
+EngineOutputSlots::~EngineOutputSlots()
+{
+    close();
+}
+
+SoundCardInstanceRecord* EngineOutputSlots::deviceFor(int32_t kind)
+{
+    if (kind < 0 || kind >= kPositions)
+        return nullptr;
+    EngineInstance* instance = engine_.engineInstance();
+    if (instance == nullptr)
+        return nullptr;
+    EngineRecordList* list = instance->slots[kEngineSlotOfPosition[kind]].list.get();
+    if (list == nullptr)
+        return nullptr;
+    targets_[kind]->bind(list->recordAt(0));
+    return targets_[kind].get();
+}
 
 bool EngineOutputSlots::bufferFill(int32_t kind, float& fill, int32_t& status)
 {
     inFlight_.fetch_add(1, std::memory_order_seq_cst);
     bool answered = false;
     if (!closed_.load(std::memory_order_seq_cst)) {
-        if (RouteRecord* record = firstRecord(engine_, kind)) {
-            Target target(*record);
-            answered = hub_.bufferFill(target, fill, status);
-        }
+        if (SoundCardInstanceRecord* device = deviceFor(kind))
+            answered = hub_.bufferFill(*device, fill, status);
     }
     inFlight_.fetch_sub(1, std::memory_order_release);
     return answered;
@@ -100,10 +114,8 @@ void EngineOutputSlots::requestRestart(int32_t kind)
 {
     inFlight_.fetch_add(1, std::memory_order_seq_cst);
     if (!closed_.load(std::memory_order_seq_cst)) {
-        if (RouteRecord* record = firstRecord(engine_, kind)) {
-            Target target(*record);
-            target.requestDeviceRestart();
-        }
+        if (SoundCardInstanceRecord* device = deviceFor(kind))
+            device->requestDeviceRestart();
     }
     inFlight_.fetch_sub(1, std::memory_order_release);
 }

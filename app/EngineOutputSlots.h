@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class IoHub;
 class SoundCardEngine;
@@ -21,14 +22,18 @@ class SoundCardEngine;
 // way, so the table may go right after.
 class EngineOutputSlots : public IoSlotTable {
 public:
-    EngineOutputSlots(SoundCardEngine& engine, IoHub& hub) : engine_(engine), hub_(hub) {}
-    ~EngineOutputSlots() override { close(); }
+    EngineOutputSlots(SoundCardEngine& engine, IoHub& hub);
+    ~EngineOutputSlots() override;
     EngineOutputSlots(const EngineOutputSlots&) = delete;
     EngineOutputSlots& operator=(const EngineOutputSlots&) = delete;
 
-    // The hub's fill query on the output's first target record; nothing (status and fill as the
-    // caller set them) for a kind outside 0..5, an engine without its instance record, or after
-    // close().
+    // The first target record of the engine slot that serves position `kind`, through this
+    // table's own view of it (one per position); null for a kind outside 0..5 or an engine
+    // without its instance record.
+    SoundCardInstanceRecord* deviceFor(int32_t kind) override;
+    // The hub's fill query on the output's first target record (deviceFor); nothing (status and
+    // fill as the caller set them) for a kind outside 0..5, an engine without its instance
+    // record, or after close().
     bool bufferFill(int32_t kind, float& fill, int32_t& status) override;
     // Sets the restart request of the device that serves the output's first target record (the
     // engine's overseer restarts it); nothing without a device.
@@ -41,6 +46,8 @@ private:
     class Target;
 
     SoundCardEngine& engine_;
+    // The views deviceFor hands out, one per position (deleted with the table).
+    std::unique_ptr<Target> targets_[kPositions];
     IoHub& hub_;
     std::atomic<bool> closed_{false};
     std::atomic<int32_t> inFlight_{0};

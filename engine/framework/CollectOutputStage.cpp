@@ -297,6 +297,10 @@ void CollectOutputStage::deliverSlotWide(const CollectedSubBlock& subBlock)
 }
 #endif
 
+// The sub-block is handled one of two ways, with or without the FM rings, by fmRingsActive, which
+// the block set-up decides from the hub's switches and the chain context's FM ring requests. The
+// processing setup's history-block state and flag-section switch play no part here: nothing of
+// this stage is told to differ by them, so the stage does not read them.
 inline void CollectOutputStage::deliverSlotBody(const CollectedSubBlock& subBlock)
 {
     sub_ = &subBlock;

@@ -641,7 +641,10 @@ private:
     const Shape shape_;
     // The chain context (links_.context), with the body and the output work the framework runs.
     Links links_;
-    // timing: the step timing of each chain slot.
+    // timing: the step timing of each chain slot, seven records built with the framework (each
+    // with its own constructor) and gone with it. Framework B's record keeps them right after
+    // its chain context (links_.context), ahead of the per-block fields, which is where they
+    // stand here; nothing reads them by their place in the record.
     TimingStats timing_[kMaxSlots];
     std::unique_ptr<ChainBody> ownBody_;
     std::unique_ptr<CollectOutputs> ownOutputs_;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class IoSlotTable;
 
@@ -25,10 +26,53 @@ struct OutputHubState {
     static constexpr const char* kOverflowText = "Stream restarted after BUFFER OVERFLOW";
     static constexpr const char* kUnderflowText = "Stream restarted after BUFFER UNDERFLOW";
 
-    // Every switch off, every watchdog at its reset values and idle, no buffer size applied yet
-    // (-1.0), no decimation, tilt display scale 1.0.
-    OutputHubState();
+    // The watchdog arrays a record of this type works on. Framework B's own record keeps them
+    // itself (a set of its own, made with the record); the I/O hub keeps them in its own record,
+    // at their places there, and links this part to them (IoHub).
+    struct WatchFields {
+        std::atomic<bool> autoRestart[kKinds];
+        std::atomic<float> restartBelow[kKinds];
+        std::atomic<float> restartAbove[kKinds];
+        std::atomic<bool> belowLatched[kKinds];
+        std::atomic<bool> aboveLatched[kKinds];
+        std::atomic<float> outOfRangeSeconds[kKinds];
+        std::atomic<float> restartProgress[kKinds];
+        std::atomic<bool> restartedAfterOverflow[kKinds];
+        std::atomic<bool> restartedAfterUnderflow[kKinds];
+        std::atomic<float> appliedBufferSize[kKinds];
+    };
+    // Where a record keeps those arrays.
+    struct WatchLinks {
+        std::atomic<bool> (&autoRestart)[kKinds];
+        std::atomic<float> (&restartBelow)[kKinds];
+        std::atomic<float> (&restartAbove)[kKinds];
+        std::atomic<bool> (&belowLatched)[kKinds];
+        std::atomic<bool> (&aboveLatched)[kKinds];
+        std::atomic<float> (&outOfRangeSeconds)[kKinds];
+        std::atomic<float> (&restartProgress)[kKinds];
+        std::atomic<bool> (&restartedAfterOverflow)[kKinds];
+        std::atomic<bool> (&restartedAfterUnderflow)[kKinds];
+        std::atomic<float> (&appliedBufferSize)[kKinds];
+    };
 
+    // Framework B's own record, with watchdog arrays of its own: every switch off, every
+    // watchdog at its reset values and idle, no buffer size applied yet (-1.0), no decimation,
+    // tilt display scale 1.0. Not on an audio thread (it allocates the arrays).
+    OutputHubState();
+    OutputHubState(const OutputHubState&) = delete;
+    OutputHubState& operator=(const OutputHubState&) = delete;
+
+private:
+    // Framework B's own arrays (null in the I/O hub, which keeps them in its record).
+    std::unique_ptr<WatchFields> ownFields_;
+    explicit OutputHubState(std::unique_ptr<WatchFields> own);
+
+protected:
+    // The I/O hub's part: linked to the hub's own arrays, which the hub's init gives their values
+    // (they are not yet built while this part is). The switches start off.
+    explicit OutputHubState(const WatchLinks& links);
+
+public:
     // The output is on.
     std::atomic<bool> enabled[kKinds];
     // The instance's hold of the normal output: while set, the collect step delivers nothing to
@@ -38,21 +82,22 @@ struct OutputHubState {
     // Watchdog settings (the settings tree's page pass writes kind 4; kind 0 keeps its reset
     // values): the watchdog runs; lower and upper thresholds of the doubled fill (1.0 = 100 %);
     // the upper one counts only below 1.9995.
-    std::atomic<bool> autoRestart[kKinds];
-    std::atomic<float> restartBelow[kKinds];
-    std::atomic<float> restartAbove[kKinds];
-    // Watchdog state (the output stage): the current out-of-range stretch began too empty / too
-    // full (latched on its first block); audio seconds out of range in this stretch; the published
-    // ratio of that time to appliedBufferSize + 10 s; whether the last requested restart ended a
-    // stretch that began too empty (underflow) / too full (overflow).
-    std::atomic<bool> belowLatched[kKinds];
-    std::atomic<bool> aboveLatched[kKinds];
-    std::atomic<float> outOfRangeSeconds[kKinds];
-    std::atomic<float> restartProgress[kKinds];
-    std::atomic<bool> restartedAfterOverflow[kKinds];
-    std::atomic<bool> restartedAfterUnderflow[kKinds];
+    std::atomic<bool> (&autoRestart)[kKinds];
+    std::atomic<float> (&restartBelow)[kKinds];
+    std::atomic<float> (&restartAbove)[kKinds];
+    // Watchdog state, the restart statistics (the output stage): the current out-of-range
+    // stretch began too empty / too full (latched on its first block); audio seconds out of range
+    // in this stretch; the published ratio of that time to appliedBufferSize + 10 s; whether the
+    // last requested restart ended a stretch that began too empty (underflow) / too full
+    // (overflow).
+    std::atomic<bool> (&belowLatched)[kKinds];
+    std::atomic<bool> (&aboveLatched)[kKinds];
+    std::atomic<float> (&outOfRangeSeconds)[kKinds];
+    std::atomic<float> (&restartProgress)[kKinds];
+    std::atomic<bool> (&restartedAfterOverflow)[kKinds];
+    std::atomic<bool> (&restartedAfterUnderflow)[kKinds];
     // Seconds of the output's buffer as the engine applied it (-1.0 until it has).
-    std::atomic<float> appliedBufferSize[kKinds];
+    std::atomic<float> (&appliedBufferSize)[kKinds];
 
     // The instance's slot table in the sound-card engine: the output devices the watchdogs, the
     // block driver's status history and the input drift step measure, and the restarts the
@@ -71,9 +116,14 @@ struct OutputHubState {
     // preparation copies here before every block; 1.0 until the first block.
     std::atomic<float> tiltDisplayScale{1.0f};
 
-    // The connection reset: every watchdog off, thresholds 0.0 and 2.0, and its state cleared (no
-    // time out of range, no latched flag, no restart flag, no progress).
+    // The connection reset: every watchdog off, thresholds 0.0 and 2.0. The restart statistics
+    // stay: a second reset of the connections (the processing defaults run one while the instance
+    // is built) leaves what the watchdogs counted, as it leaves every other value the running side
+    // keeps.
     void resetConnections();
+    // The restart statistics of every kind cleared (no latched flag, no time out of range, no
+    // progress, no restart flag): the hub's init, and the construction of a record of this type.
+    void clearRestartStatistics();
     // The output's stream started again (a device reopened, the watchdog's own restart among
     // them): its latched flags, time and progress cleared. The restart flags stay: they say why
     // the stream was restarted, which the status text shows after the restart; the next restart

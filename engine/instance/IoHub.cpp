@@ -21,6 +21,8 @@
 #endif
 
 IoHub::IoHub(int32_t instanceNumber)
+    : OutputHubState(WatchLinks{autoRestart, restartBelow, restartAbove, belowLatched, aboveLatched, outOfRangeSeconds,
+                                restartProgress, restartedAfterOverflow, restartedAfterUnderflow, appliedBufferSize})
 {
     for (int k = 0; k < kKinds; ++k) {
         fadeGain[k].store(1.0f, std::memory_order_relaxed);
@@ -73,6 +75,9 @@ void IoHub::init(int32_t number, const AsioDriverCatalog& asioDrivers)
     asioBlockSize.store(0, std::memory_order_relaxed);
     asioDevice = asioDrivers.count() > 0 ? 0 : -1;
 
+    // The watchdogs' restart statistics start here, and only here: the connection reset leaves
+    // them to the collect loops that keep them.
+    clearRestartStatistics();
     for (int k = 0; k < kKinds; ++k) {
         deviceClass[k] = 0;
         ioState[k].store(0, std::memory_order_relaxed);
@@ -123,7 +128,7 @@ void IoHub::resetConnections()
         streamExtraFlag[k] = 0;
         deviceId[k] = kResetDeviceId;
     }
-    // The watchdog of every kind: off, its thresholds, and its state cleared.
+    // The watchdog of every kind: off, with its thresholds (its restart statistics stay).
     OutputHubState::resetConnections();
     for (int h = 0; h < kHostApis; ++h) {
         latencyOverrideOn[h] = false;

@@ -32,8 +32,8 @@ class SoundCardInstanceRecord;
 // a device's buffer. The hub also embeds the normal output's drift resampler and
 // the FM output's delay line.
 //
-// The output switches, the buffer-fill watchdogs' settings and state, the FM decimation and the
-// tilt display scale are the OutputHubState part, which framework B's output stage reads.
+// The output switches, the FM decimation and the tilt display scale are the OutputHubState part,
+// which framework B's output stage reads, together with the watchdog arrays (below).
 //
 // Threads: fields that change while the instance runs and are read by another thread than their
 // writer are atomics (commit -> engine, engine -> processing and collect, collect -> GUI); the
@@ -41,18 +41,10 @@ class SoundCardInstanceRecord;
 // Construction and the resets run on the thread that builds the instance. The hub lives on 64-byte
 // aligned storage (AlignedStorage64).
 //
-// The auto-restart switches and limits, the restart statistics and the applied buffer sizes lie
-// in that base part, at the head of the record, not between the stream-output chains and the
-// ASIO driver (and after the run-time state) where the hub's record has them: framework B keeps
-// a record of that type of its own and runs its output stage on it until the instance points it
-// at the hub (and on nothing else in its own tests and benchmarks), and the output stage reads
-// and keeps these fields through that one type, whichever record it has. Split out of the base
-// into the hub's places, the stage would need two ways to every field, and a framework without
-// an instance no watchdog state. That own record is this system's choice, not a second account
-// of the hub's layout: the hub's own order would put the part as one member record behind the
-// run-time state, and every reader of these fields (settings commit, engine, block driver,
-// output stage, status text) would then reach them through it; until that move the head of the
-// record holds them.
+// The auto-restart switches and limits, the restart statistics and the applied buffer sizes are
+// the hub's own arrays, at their places in its record (after the stream-output chains, and after
+// the run-time state); the OutputHubState part names them by reference, so framework B's output
+// stage reads and keeps them through that part whichever record it has (its own, or this hub's).
 //
 // The base's `enabled` is not a second wanted switch beside connectionEnabled: the block driver
 // copies `active` (the connection is wanted and its device is in use) into it before every
@@ -165,8 +157,8 @@ public:
     std::atomic<bool> alternativeChannelSet{false};
     int32_t asioChannels[kKinds][2] = {};
     int32_t alternativeAsioChannels[kKinds][2] = {};
-    // The connection is wanted (configured: the settings ask for it); cleared at construction. The
-    // commit writes positions 0, 1, 3 and 4; the engine's application of the I/O settings writes
+    // The connection is wanted (configured: the settings ask for it); the connection reset wants
+    // the input and the normal output, the others not. The commit writes positions 0, 1, 3 and 4; the engine's application of the I/O settings writes
     // the input's (position 2) from its enable request. Whether it is in use is `active` below.
     std::atomic<bool> connectionEnabled[kKinds];
     // Use the connection's own block size, and that size in samples.
@@ -243,8 +235,21 @@ public:
     // The stream-output chains (VLC --sout strings), and the engine's applied copies of them.
     char streamChain[kKinds][kChainChars + 1] = {};
     char appliedStreamChain[kKinds][kChainChars + 1] = {};
-    // (The auto-restart switches, limits and statistics, and the applied buffer sizes, are the
-    // OutputHubState part, which framework B's output stage shares.)
+    // The buffer-fill watchdogs (framework B's output stage reads and keeps them through the
+    // OutputHubState part, which names these arrays): restart the connection when its fill stays
+    // out of range, and the lower and upper fill thresholds (2.0, or anything from 1.9995 on: no
+    // upper test); then the restart statistics, which only init clears: the out-of-range stretch
+    // began too empty / too full, the seconds out of range, the progress (that time /
+    // (appliedBufferSize + 10)), and whether the last restart came after an overflow / underflow.
+    std::atomic<bool> autoRestart[kKinds];
+    std::atomic<float> restartBelow[kKinds];
+    std::atomic<float> restartAbove[kKinds];
+    std::atomic<bool> belowLatched[kKinds];
+    std::atomic<bool> aboveLatched[kKinds];
+    std::atomic<float> outOfRangeSeconds[kKinds];
+    std::atomic<float> restartProgress[kKinds];
+    std::atomic<bool> restartedAfterOverflow[kKinds];
+    std::atomic<bool> restartedAfterUnderflow[kKinds];
     // The ASIO driver in use (0 when the driver list has one, else -1) and the ASIO block size
     // the commit copies in.
     int32_t asioDevice = -1;
@@ -309,6 +314,10 @@ public:
     int32_t initWordA = -1;
     int64_t initCounterA = 0;
     uint8_t initByteC = 0;
+
+    // Seconds of each output's buffer as the engine applied it (-1.0: never applied), which the
+    // watchdogs' progress divides by; the connection defaults reset it.
+    std::atomic<float> appliedBufferSize[kKinds];
 
     // The sound-card engine's record of this instance (the engine the blocks go to); null while
     // none is linked. setEngine links it.

@@ -8,8 +8,9 @@
 struct ConnectionDefaults {
     // The text shown for the connection's errors.
     const char* name;
-    // The connection is wanted: every connection starts off. The settings commit switches the
-    // outputs and input 2 on, the engine's application of the I/O settings the input.
+    // The connection is wanted: the input and the normal output start on, the others off. The
+    // settings commit writes the outputs' and input 2's flags, the engine's application of the
+    // I/O settings the input's.
     bool enabled;
     // The output's delivery gain, the second volume and its switch; kKeep for the inputs.
     float deliveryGain;

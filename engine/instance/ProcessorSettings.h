@@ -100,6 +100,9 @@ struct ProcessorSettings {
     bool autostartEnable = false;
     float autostartDelay = 0.0f;
     float input1GainBalance = 1.0f;
+    // Input 2 as an external RDS input: the settings commit keeps it here with the other input-2
+    // uses. The block step's work is not told to differ by it (what the pilot would follow is
+    // not given), so no step of the block path reads it yet.
     bool input2ExternalRds = false;
     bool input2ModeVuru = false;
     int32_t input2Mode = 2;

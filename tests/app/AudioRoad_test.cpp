@@ -727,14 +727,16 @@ TEST_F(AudioRoadOverCard, EveryIOsRestartFlagsGiveItsRestartText)
     engine.shutdown();
 }
 
-// The input's wanted flag starts off with the hub; no commit writes it: the settings pass that
-// hands the I/O settings to the engine sets it from the input's enable request.
+// No commit writes the input's wanted flag (the hub's reset wants the input): the settings pass
+// that hands the I/O settings to the engine sets it from the input's enable request.
 TEST_F(AudioRoadOverCard, TheSettingsPassSwitchesTheInputOn)
 {
     const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
     processor.settings.inputSampleRate = 48000;
-    processor.commitSettings();
     IoHub& hub = processor.ioHub();
+    EXPECT_TRUE(hub.connectionEnabled[kKindInput].load()) << "as the hub's reset leaves it";
+    hub.connectionEnabled[kKindInput].store(false);
+    processor.commitSettings();
     EXPECT_FALSE(hub.connectionEnabled[kKindInput].load()) << "the commit leaves the input's flag alone";
     AudioRoad road(runner, engine);
     ASSERT_TRUE(road.prepareEngine(false));

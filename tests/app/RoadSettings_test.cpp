@@ -7,6 +7,7 @@
 #include "app/AudioRoad.h"
 #include "app/ConsoleInstance.h"
 #include "app/EngineOutputSlots.h"
+#include "engine/instance/SoundCardInstanceRecord.h"
 #include "app/ProgramPageLinks.h"
 #include "app/InstanceHooks.h"
 #include "app/InstanceRunner.h"
@@ -445,6 +446,24 @@ TEST_F(RoadWithSettings, TheInputBufferReadOutShowsTheCaptureRingOfTheInputsDevi
     const MeterHistory::Entry second = state.histories[BlockDriver::kIoStatusHistory + 1].newest();
     EXPECT_EQ(second.b, 0.0f);
     EXPECT_EQ(second.c, -1.0f);
+}
+
+// The running program's slot table gives each I/O position the first target record of the
+// engine slot that serves it (positions 0 to 5: slots 4, 3, 0, 1, 2, 5), and nothing for a
+// position outside 0..5.
+TEST_F(RoadWithSettings, EachPositionsDeviceIsTheFirstRecordOfItsEngineSlot)
+{
+    play(0.5, 1000.0, 0.5f);
+    EngineOutputSlots* slots = instance->audioRoad()->outputSlots();
+    ASSERT_NE(slots, nullptr);
+    const int32_t engineSlots[6] = {4, 3, 0, 1, 2, 5};
+    for (int32_t position = 0; position < 6; ++position) {
+        SoundCardInstanceRecord* device = slots->deviceFor(position);
+        ASSERT_NE(device, nullptr) << position;
+        EXPECT_EQ(device->engineSlot(), engineSlots[position]) << position;
+    }
+    EXPECT_EQ(slots->deviceFor(-1), nullptr);
+    EXPECT_EQ(slots->deviceFor(6), nullptr);
 }
 
 // What the running program's audio threads call of the new links (the watchdogs' and the status

@@ -739,6 +739,7 @@ public:
         status = reportedStatus;
         return true;
     }
+    SoundCardInstanceRecord* deviceFor(int32_t) override { return nullptr; }
     void requestRestart(int32_t kind) override { restarts.push_back(kind); }
     float reportedFill = 0.5f;
     int32_t reportedStatus = -1;

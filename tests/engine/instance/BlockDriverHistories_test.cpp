@@ -87,6 +87,7 @@ public:
             out = fill;
         return answers;
     }
+    SoundCardInstanceRecord* deviceFor(int32_t) override { return nullptr; }
     void requestRestart(int32_t) override {}
 };
 

@@ -688,6 +688,7 @@ public:
         }
         return answers;
     }
+    SoundCardInstanceRecord* deviceFor(int32_t) override { return nullptr; }
     void requestRestart(int32_t) override {}
     bool answers = true;
     float reportedFill = 0.5f;

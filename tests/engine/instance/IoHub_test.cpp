@@ -548,7 +548,7 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
         IoHub hub(instance);
         const int32_t ids[6] = {-2, -2, -1, -1, -1, -400000};
         const int32_t classes[6] = {0, 0, 0, 0, 0, 4};
-        const bool enabled[6] = {false, false, false, false, false, false};
+        const bool enabled[6] = {false, false, true, false, true, false};
         const float buffers[6] = {1.0f, 0.08f, 0.0f, 0.0f, 1.0f, 1.0f};
         for (int k = 0; k < IoHub::kKinds; ++k) {
             EXPECT_EQ(hub.deviceId[k], ids[k]) << k;
@@ -626,13 +626,14 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     EXPECT_EQ(hub.delayWritePosition, 0);
     EXPECT_TRUE(hub.deviceRefreshRequest.load()) << "the engine pushes every connection again";
     EXPECT_TRUE(hub.active[2].load()) << "the reset leaves what the engine keeps";
-    EXPECT_EQ(hub.restartProgress[4].load(), 0.0f) << "the watchdog's state is cleared";
+    EXPECT_EQ(hub.restartProgress[4].load(), 0.5f) << "the restart statistics stay";
     EXPECT_EQ(hub.appliedBlockSize[2], 256);
 }
 
-// The connection reset starts every kind's watchdog over: off, thresholds 0.0 and 2.0, no time out
-// of range, nothing latched, no restart reported, no progress.
-TEST(IoHubDefaults, TheResetClearsTheWatchdogOfEveryKind)
+// The connection reset switches every kind's watchdog off with thresholds 0.0 and 2.0 and leaves
+// its restart statistics (latched flags, time out of range, progress, restart flags); only init
+// clears them.
+TEST(IoHubDefaults, TheResetSwitchesTheWatchdogsOffAndLeavesTheirStatistics)
 {
     IoHub hub(0);
     for (int k = 0; k < IoHub::kKinds; ++k) {
@@ -652,6 +653,16 @@ TEST(IoHubDefaults, TheResetClearsTheWatchdogOfEveryKind)
         EXPECT_FALSE(hub.autoRestart[k].load());
         EXPECT_EQ(hub.restartBelow[k].load(), 0.0f);
         EXPECT_EQ(hub.restartAbove[k].load(), 2.0f);
+        EXPECT_EQ(hub.outOfRangeSeconds[k].load(), 3.5f);
+        EXPECT_TRUE(hub.belowLatched[k].load());
+        EXPECT_TRUE(hub.aboveLatched[k].load());
+        EXPECT_TRUE(hub.restartedAfterUnderflow[k].load());
+        EXPECT_TRUE(hub.restartedAfterOverflow[k].load());
+        EXPECT_EQ(hub.restartProgress[k].load(), 0.75f);
+    }
+    hub.init(0);
+    for (int k = 0; k < IoHub::kKinds; ++k) {
+        SCOPED_TRACE(k);
         EXPECT_EQ(hub.outOfRangeSeconds[k].load(), 0.0f);
         EXPECT_FALSE(hub.belowLatched[k].load());
         EXPECT_FALSE(hub.aboveLatched[k].load());
@@ -909,6 +920,15 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
                             &h.sampleRate,
                             &h.streamChain,
                             &h.appliedStreamChain,
+                            &h.autoRestart,
+                            &h.restartBelow,
+                            &h.restartAbove,
+                            &h.belowLatched,
+                            &h.aboveLatched,
+                            &h.outOfRangeSeconds,
+                            &h.restartProgress,
+                            &h.restartedAfterOverflow,
+                            &h.restartedAfterUnderflow,
                             &h.asioDevice,
                             &h.asioBlockSize,
                             &h.outputResampler,
@@ -920,6 +940,7 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
                             &h.engineInstanceIndex,
                             &h.outputTargets,
                             &h.initByteC,
+                            &h.appliedBufferSize,
                             &h.appliedLevel,
                             &h.appliedOpen,
                             &h.deviceRefreshRequest,
@@ -936,7 +957,12 @@ TEST(IoHubDefaults, TheFieldsLieInTheRecordsOrder)
     for (std::size_t i = 1; i < std::size(fields); ++i)
         EXPECT_LT(reinterpret_cast<std::uintptr_t>(fields[i - 1]), reinterpret_cast<std::uintptr_t>(fields[i]))
             << "field " << i;
-    // The watchdog fields of the shared output part lie in the record's order among themselves.
+    // The watchdog fields lie in the record's order among themselves, and the output part names
+    // the hub's own arrays.
+    const OutputHubState& part = h;
+    EXPECT_EQ(&part.autoRestart, &h.autoRestart);
+    EXPECT_EQ(&part.restartProgress, &h.restartProgress);
+    EXPECT_EQ(&part.appliedBufferSize, &h.appliedBufferSize);
     const void* watchdog[] = {&h.autoRestart,     &h.restartBelow,          &h.restartAbove,
                               &h.belowLatched,    &h.aboveLatched,          &h.outOfRangeSeconds,
                               &h.restartProgress, &h.restartedAfterOverflow, &h.restartedAfterUnderflow,
@@ -962,6 +988,7 @@ TEST(IoHubDefaults, InitClearsTheEngineLinkAndTheSlotTable)
 {
     struct NoSlots : IoSlotTable {
         bool bufferFill(int32_t, float&, int32_t&) override { return false; }
+        SoundCardInstanceRecord* deviceFor(int32_t) override { return nullptr; }
         void requestRestart(int32_t) override {}
     } slots;
     HubRig rig;
