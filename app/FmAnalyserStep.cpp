@@ -3,7 +3,6 @@
 #include "app/FmAnalyserState.h"
 #include "dsp/chain/TiltFilter.h"
 #include "engine/framework/DelayBank.h"
-#include "engine/instance/CaptureLevels.h"
 #include "engine/instance/InstanceProcessor.h"
 
 #include <algorithm>
@@ -16,7 +15,7 @@ namespace {
 void markAll(BlockDelayBuffer* tap)
 {
     if (tap != nullptr)
-        resetTapEnds(*tap, -1);
+        tap->resetTapEnds(-1);
 }
 
 } // namespace

@@ -460,6 +460,20 @@ void OsWindow::setIcon(const uint32_t* pixels, int32_t width, int32_t height)
     SDL_FreeSurface(icon);
 }
 
+int32_t OsWindow::screenBitsPerPixel() const
+{
+    if (!reachable(window_))
+        return 0;
+    const Uint32 format = SDL_GetWindowPixelFormat(sdl(window_));
+    if (format == SDL_PIXELFORMAT_UNKNOWN)
+        return 0;
+    // The storage size, not the colour bits: a 32-bit screen's format names 24 bits of colour in
+    // each 32-bit word, and it is a 32-bit screen. Formats of less than a byte a pixel have only
+    // their bit count.
+    const int bytes = SDL_BYTESPERPIXEL(format);
+    return bytes > 0 ? bytes * 8 : static_cast<int32_t>(SDL_BITSPERPIXEL(format));
+}
+
 int OsWindow::displayIndex() const
 {
     if (window_ == nullptr)

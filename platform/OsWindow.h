@@ -111,6 +111,11 @@ public:
     // A 32 x 32 (or any size) 0xAARRGGBB icon.
     void setIcon(const uint32_t* pixels, int32_t width, int32_t height);
 
+    // Bits per pixel of the screen the window is shown on, as a pixel is stored there (32 for a
+    // screen of 8-bit red, green and blue in 32-bit words, 16 for a 5-6-5 screen); 0 when there is
+    // no window or the window system cannot tell.
+    int32_t screenBitsPerPixel() const;
+
     // The display the window is on and its bounds and work area.
     int displayIndex() const;
     static OsRect displayBounds(int display);

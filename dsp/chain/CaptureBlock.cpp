@@ -77,6 +77,19 @@ void CaptureBlock::setFrameRate(float rate)
     setRingRate(rate * static_cast<float>(oversampling.load(std::memory_order_relaxed)));
 }
 
+void CaptureBlock::resetTapEnds(int32_t tap)
+{
+    if (tap >= kRingPositions)
+        return;
+    const int32_t position = writePosition.load(std::memory_order_relaxed);
+    if (tap >= 0) {
+        blockEnd[tap].store(position, std::memory_order_relaxed);
+        return;
+    }
+    for (auto& end : blockEnd)
+        end.store(position, std::memory_order_relaxed);
+}
+
 void CaptureBlock::wakeDisplays()
 {
     if (!signalDisplays.load(std::memory_order_relaxed))

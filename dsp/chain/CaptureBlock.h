@@ -103,6 +103,13 @@ public:
     float fadeIn(int32_t k) const { return fadeIn_[k]; }
     float fadeOut(int32_t k) const { return fadeOut_[k]; }
 
+    // Moves tap marker `tap` (blockEnd, 0..16) to the write position without writing a sample, or
+    // every marker for a negative tap, so that the readers of those taps see the ring up to its
+    // newest sample. A tap of 17 or more names no marker: nothing changes. Each marker is one
+    // plain 32-bit store, without the ring's access mark: a reader on another thread may find
+    // some markers moved and others not yet. The processing thread, after single-sample pushes.
+    void resetTapEnds(int32_t tap);
+
     // Sets every one of displayEvents, the first to the last, when signalDisplays is set;
     // otherwise does nothing. The collect step calls it after each full feed of a history block
     // and the position it records. Audio path: a set allocates nothing and never waits.

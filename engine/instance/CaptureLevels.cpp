@@ -5,19 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-void resetTapEnds(CaptureRing& ring, int32_t tap)
-{
-    if (tap >= CaptureRing::kRingPositions)
-        return;
-    const int32_t position = ring.writePosition.load(std::memory_order_relaxed);
-    if (tap >= 0) {
-        ring.blockEnd[tap].store(position, std::memory_order_relaxed);
-        return;
-    }
-    for (auto& end : ring.blockEnd)
-        end.store(position, std::memory_order_relaxed);
-}
-
 namespace {
 
 inline float peakLevelBody(CaptureRing& ring, const PeakScan& scan);

@@ -6,15 +6,10 @@
 
 class CaptureRing;
 
-// What the processing reads of and does to the display capture's rings outside the chain: the
-// end markers of the taps, and the peak of a ring's most recent stretch for the level meters.
-// The processing thread, while the chain and collect threads write the same rings; no lock is
-// taken, every position and sample is one whole 32-bit value.
-
-// Moves tap marker `tap` (0..16) to the ring's write position, or every marker for a negative
-// tap, so that the readers of those taps see the ring up to its newest sample. A tap of 17 or
-// more names no marker: nothing changes.
-void resetTapEnds(CaptureRing& ring, int32_t tap);
+// What the processing reads of the display capture's rings outside the chain: the peak of a
+// ring's most recent stretch for the level meters. The processing thread, while the chain and
+// collect threads write the same rings; no lock is taken, every position and sample is one whole
+// 32-bit value. (Moving a ring's tap markers is the capture block's own: CaptureBlock::resetTapEnds.)
 
 // How the peak scan reads a ring.
 struct PeakScan {

@@ -243,6 +243,9 @@ public:
     // The window system's number of the OS window, under which the window map holds this window
     // (0 while there is none).
     uint32_t osWindowId() const { return os_.id(); }
+    // Bits per pixel of the screen the window is on (0 while there is no window, or when the
+    // window system cannot tell). The tray icon takes its form from it.
+    int32_t screenBitsPerPixel() const { return os_.screenBitsPerPixel(); }
     // The timer thread (no thread before the window opens).
     ThreadHandle timerThread() const { return timers_.handle(); }
 

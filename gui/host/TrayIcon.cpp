@@ -1,11 +1,13 @@
 #include "gui/host/TrayIcon.h"
 
 #include "core/ProductInfo.h"
+#include "gui/host/HostWindow.h"
 #include "gui/host/PixelOps.h"
 #include "settings/WindowTexts.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -126,22 +128,86 @@ void TrayIcon::render(bool bypassed, bool warning, const Levels* levels)
         compositeImageOver(picture_.data(), kN, kAll, alertMark_.data(), Size {kN, kN}, Point {0, 0});
 }
 
+uint16_t TrayIcon::pixel565(uint32_t pixel)
+{
+    const uint32_t red = (pixel >> 16) & 0xFFu;
+    const uint32_t green = (pixel >> 8) & 0xFFu;
+    const uint32_t blue = pixel & 0xFFu;
+    return static_cast<uint16_t>((red >> 3) << 11 | (green >> 2) << 5 | (blue >> 3));
+}
+
+bool TrayIcon::pixelLit(uint32_t pixel)
+{
+    return (pixel & 0x808000u) != 0;
+}
+
+const uint32_t* TrayIcon::buildIcon(int32_t bitsPerPixel)
+{
+    constexpr size_t kPixels = static_cast<size_t>(kN * kN);
+    if (bitsPerPixel == kFullColourDepth) {
+        icon_ = picture_;
+    } else if (bitsPerPixel == kHighColourDepth) {
+        for (size_t i = 0; i < kPixels; ++i)
+            pixels16_[i] = pixel565(picture_[i]);
+        // The tray service takes 32-bit pictures only: each field goes back to 8 bits with its
+        // top bits repeated below it, so the tray shows the 5-6-5 colours a 16-bit screen would.
+        for (size_t i = 0; i < kPixels; ++i) {
+            const uint32_t p = pixels16_[i];
+            const uint32_t r5 = p >> 11;
+            const uint32_t g6 = (p >> 5) & 0x3Fu;
+            const uint32_t b5 = p & 0x1Fu;
+            icon_[i] = 0xFF000000u | ((r5 << 3 | r5 >> 2) << 16) | ((g6 << 2 | g6 >> 4) << 8) | (b5 << 3 | b5 >> 2);
+        }
+    } else {
+        std::memset(pixels1_, 0, sizeof pixels1_);
+        for (int y = 0; y < kN; ++y)
+            for (int x = 0; x < kN; ++x)
+                if (pixelLit(picture_[static_cast<size_t>(y * kN + x)]))
+                    pixels1_[2 * y + x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
+        // Expanded for the tray service as a monochrome icon with a clear mask shows: a set bit
+        // white, a clear one black.
+        for (int y = 0; y < kN; ++y)
+            for (int x = 0; x < kN; ++x) {
+                const bool on = (pixels1_[2 * y + x / 8] & (0x80u >> (x % 8))) != 0;
+                icon_[static_cast<size_t>(y * kN + x)] = on ? 0xFFFFFFFFu : 0xFF000000u;
+            }
+    }
+    return icon_.data();
+}
+
+void TrayIcon::probeScreenDepth()
+{
+    // The screen of the window the icon stands for. Without a window to ask (a host without a
+    // screen) or when the window system cannot tell, the depth of an earlier probe stays; before
+    // any, the icon takes a 32-bit screen rather than staying out of the tray: the desktop's tray
+    // is a service that shows whatever picture it is sent, whatever the screen.
+    const int32_t bits = windowHandle_ != nullptr ? windowHandle_->screenBitsPerPixel() : 0;
+    if (bits > 0)
+        screenBitsPerPixel_ = bits;
+    else if (screenBitsPerPixel_ < 1)
+        screenBitsPerPixel_ = kDefaultScreenDepth;
+}
+
 bool TrayIcon::add(const std::string& tooltip, bool bypassed, bool warning)
 {
     if (added_)
         return true;
+    std::memset(tooltip_, 0, sizeof tooltip_);
+    std::memcpy(tooltip_, tooltip.data(), std::min<size_t>(tooltip.size(), sizeof tooltip_ - 2));
     if (!service_.running()) {
         std::string reason;
         if (!service_.start(kProductName, onRequest_, reason))
             return false;
     }
-    service_.setTooltip(tooltip);
+    service_.setTooltip(tooltip_);
     menuBypassed_ = bypassed;
     menuLanguage_ = WindowTexts::languageChanges();
     service_.setMenu(menuEntries(bypassed));
+    probeScreenDepth();
     render(bypassed, warning, nullptr);
-    service_.setIcon(picture_.data(), kN, kN);
-    sent_ = picture_;
+    const uint32_t* icon = buildIcon(screenBitsPerPixel_);
+    service_.setIcon(icon, kN, kN);
+    std::copy(icon, icon + kN * kN, sent_.begin());
     service_.setActive(true);
     added_ = true;
     return true;
@@ -167,9 +233,10 @@ void TrayIcon::update(bool bypassed)
         menuLanguage_ = language;
         service_.setMenu(menuEntries(bypassed));
     }
-    // Only a changed picture goes over the bus; meters at rest cost nothing.
-    if (picture_ == sent_)
+    // Only a changed icon goes over the bus; meters at rest cost nothing.
+    buildIcon(screenBitsPerPixel_);
+    if (icon_ == sent_)
         return;
-    sent_ = picture_;
-    service_.setIcon(picture_.data(), kN, kN);
+    sent_ = icon_;
+    service_.setIcon(icon_.data(), kN, kN);
 }

@@ -638,3 +638,28 @@ TEST(CaptureBlock, SlotHoldsTheBlocksEndBeforeTheBusyMarkClears)
     EXPECT_GT(g_idleInterruptions.load(), 0);
     EXPECT_EQ(g_staleEnds.load(), 0) << "of " << g_idleInterruptions.load() << " interruptions outside the mark";
 }
+
+// The tap markers move to the write position without a sample written: one marker for a tap
+// 0..16, all 17 for a negative tap (here right after a wrap, at position 0), none for a tap of
+// 17 or more; a second reset without a write between leaves them where they are.
+TEST(CaptureBlock, TapMarkersMoveToTheWritePosition)
+{
+    CaptureBlock ring(FftContext{}, 0, 1, false);
+    for (int i = 0; i < CaptureRing::kRingPositions; ++i)
+        ring.blockEnd[i].store(100 + i);
+    ring.writePosition.store(0);
+    ring.resetTapEnds(5);
+    EXPECT_EQ(ring.blockEnd[5].load(), 0);
+    EXPECT_EQ(ring.blockEnd[4].load(), 104);
+    ring.resetTapEnds(17);
+    EXPECT_EQ(ring.blockEnd[16].load(), 116) << "no marker 17";
+    ring.resetTapEnds(-1);
+    for (int i = 0; i < CaptureRing::kRingPositions; ++i)
+        EXPECT_EQ(ring.blockEnd[i].load(), 0) << i;
+    ring.writePosition.store(300);
+    ring.resetTapEnds(-1);
+    ring.resetTapEnds(-1);
+    for (int i = 0; i < CaptureRing::kRingPositions; ++i)
+        EXPECT_EQ(ring.blockEnd[i].load(), 300) << i;
+    EXPECT_EQ(ring.storage.load()->samples[0], CaptureRing::kFillValue) << "no sample is written";
+}

@@ -24,22 +24,6 @@ void prepare(CaptureRing& ring, float fill)
 
 } // namespace
 
-TEST(CaptureLevels, TapMarkersMoveToTheWritePosition)
-{
-    CaptureRing ring(kLength);
-    for (int i = 0; i < CaptureRing::kRingPositions; ++i)
-        ring.blockEnd[i].store(100 + i);
-    ring.writePosition.store(0);
-    resetTapEnds(ring, 5);
-    EXPECT_EQ(ring.blockEnd[5].load(), 0);
-    EXPECT_EQ(ring.blockEnd[4].load(), 104);
-    resetTapEnds(ring, 17);
-    EXPECT_EQ(ring.blockEnd[16].load(), 116) << "no marker 17";
-    resetTapEnds(ring, -1);
-    for (int i = 0; i < CaptureRing::kRingPositions; ++i)
-        EXPECT_EQ(ring.blockEnd[i].load(), 0) << i;
-}
-
 TEST(CaptureLevels, PeakScanAndItsClamp)
 {
     CaptureRing ring(kLength);

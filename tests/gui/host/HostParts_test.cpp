@@ -961,6 +961,58 @@ TEST(TrayPicture, TooltipAndMeters)
     EXPECT_NE(icon.pixels()[12 * 16 + 7], 0xFFFF0000u);
 }
 
+// The icon built from the picture takes the form of the screen's depth: a 32-bit screen the
+// picture itself; a 16-bit screen its 5-6-5 form (alpha dropped); any other depth (24, 8, none
+// probed) its 1-bit form, a bit set for red or green of 128 or more, the first byte's top bit the
+// left column. The tray service is sent each form as 32-bit pixels; the mask stays all clear.
+TEST(TrayPicture, TheIconTakesTheFormOfTheScreenDepth)
+{
+    const struct {
+        uint32_t pixel;
+        uint16_t form16;
+        bool lit;
+    } pixels[] = {
+        {0xFF7F7F00u, 0x7BE0u, false}, {0xFF800000u, 0x8000u, true}, {0xFF008000u, 0x0400u, true},
+        {0xFF0000FFu, 0x001Fu, false}, {0xFFFFFFFFu, 0xFFFFu, true},  {0x00123456u, 0x11AAu, false},
+    };
+    for (const auto& p : pixels) {
+        EXPECT_EQ(TrayIcon::pixel565(p.pixel), p.form16) << std::hex << p.pixel;
+        EXPECT_EQ(TrayIcon::pixelLit(p.pixel), p.lit) << std::hex << p.pixel;
+    }
+
+    // The picture: the base, the input meters at three quarters (lit colours and black columns).
+    TrayIcon icon(nullptr, [](int32_t) {});
+    TrayIcon::Levels levels;
+    levels.input[0] = 0.75f;
+    levels.input[1] = 0.75f;
+    icon.render(false, false, &levels);
+    const std::vector<uint32_t> picture(icon.pixels(), icon.pixels() + 256);
+    const auto widen = [](uint32_t v, int bits) { return (v << (8 - bits)) | (v >> (2 * bits - 8)); };
+    for (int32_t depth : {32, 16, 24, 8, 0}) {
+        const uint32_t* sent = icon.buildIcon(depth);
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t p = picture[static_cast<size_t>(i)];
+            uint32_t expected = p;
+            if (depth == 16) {
+                const uint16_t f = static_cast<uint16_t>(((p >> 19) & 0x1F) << 11 | ((p >> 10) & 0x3F) << 5 | ((p >> 3) & 0x1F));
+                ASSERT_EQ(icon.pixels16()[i], f) << i;
+                expected = 0xFF000000u | widen(f >> 11, 5) << 16 | widen((f >> 5) & 0x3F, 6) << 8 | widen(f & 0x1F, 5);
+            } else if (depth != 32) {
+                const bool bit = (icon.pixels1()[2 * (i / 16) + (i % 16) / 8] & (0x80 >> (i % 8))) != 0;
+                ASSERT_EQ(bit, ((p >> 16) & 0xFF) >= 128 || ((p >> 8) & 0xFF) >= 128) << depth << ", " << i;
+                expected = bit ? 0xFFFFFFFFu : 0xFF000000u;
+            }
+            ASSERT_EQ(sent[i], expected) << depth << ", pixel " << i;
+        }
+    }
+    // A lit column of the meter is set, a black one clear (row 3: columns 2..10 lit).
+    icon.buildIcon(8);
+    const auto base = [&](int x, int bit) { return TrayIcon::pixelLit(picture[3 * 16 + x]) ? bit : 0; };
+    EXPECT_EQ(icon.pixels1()[2 * 3], base(0, 0x80) | base(1, 0x40) | 0x3F);
+    EXPECT_EQ(icon.pixels1()[2 * 3 + 1], 0xE0 | base(14, 0x02) | base(15, 0x01));
+    EXPECT_TRUE(std::all_of(icon.andMask(), icon.andMask() + 32, [](uint8_t b) { return b == 0; }));
+}
+
 // The base picture: purple 0x821E82 premultiplied by a = min(1, sqrt(x y) / 16) x 255 (each channel
 // x (a + 1) / 256, alpha a) over opaque cyan 0xFF00D2FF (each channel x (256 - a) / 256 added), so
 // cyan at the top left, turning towards purple at the bottom right. The icon keeps its model.

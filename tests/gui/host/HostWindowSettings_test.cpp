@@ -2203,3 +2203,53 @@ TEST(TrayIconAdd, TheFirstPictureCarriesTheWarningOverlay)
         },
         testing::ExitedWithCode(0), "all held");
 }
+
+// An icon added without a window to probe the screen through takes a 32-bit screen, and keeps
+// the tooltip it was given. Says what did not hold ("" when all did).
+static std::string addWithoutWindowWalk()
+{
+    FakeTrayHost tray;
+    if (!tray.ready())
+        return "the test's tray did not start";
+    TrayIcon icon(nullptr, [](int32_t) {});
+    if (icon.screenBitsPerPixel() != 0)
+        return "a depth before any probe";
+    if (!icon.add("[Studio A]    Zorvik Rurez", false, false))
+        return "the icon was not added";
+    const std::string tooltip = icon.tooltip();
+    const int32_t depth = icon.screenBitsPerPixel();
+    icon.remove();
+    if (depth != TrayIcon::kFullColourDepth)
+        return "the depth is " + std::to_string(depth);
+    return tooltip == "[Studio A]    Zorvik Rurez" ? "" : "the tooltip is \"" + tooltip + "\"";
+}
+
+TEST(TrayIconAdd, WithoutAWindowTheIconTakesAFullColourScreen)
+{
+    if (::access("/usr/bin/dbus-daemon", X_OK) != 0)
+        GTEST_SKIP() << "no session bus can start here (dbus-daemon)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = addWithoutWindowWalk();
+            std::fprintf(stderr, "%s\n", wrong.empty() ? "all held" : wrong.c_str());
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "all held");
+}
+
+// The screen's depth is the size of a stored pixel: the off-screen display's pixels have 24 bits
+// of colour in 32-bit words, a 32-bit screen. Without a window there is none to tell.
+TEST_F(OffscreenVideo, TheScreenDepthIsTheSizeOfAStoredPixel)
+{
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    {
+        OsWindow window;
+        EXPECT_EQ(window.screenBitsPerPixel(), 0);
+        ASSERT_TRUE(window.create("Depth test", OsRect {OsWindow::kUnset, OsWindow::kUnset, 64, 48}, reason)) << reason;
+        EXPECT_EQ(window.screenBitsPerPixel(), 32);
+        window.destroy();
+    }
+    OsWindow::stopVideo();
+}
