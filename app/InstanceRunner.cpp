@@ -325,8 +325,12 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
 
 int InstanceRunner::frameInterval() const
 {
-    const InstanceProcessor* p = attachedProcessor();
-    return p != nullptr ? FrameTicker::intervalMs(p->framesPerSecond()) : FrameTicker::kNoInstanceIntervalMs;
+    InstanceProcessor* p = attachedProcessor();
+    if (p == nullptr)
+        return FrameTicker::kNoInstanceIntervalMs;
+    // The display capture's own rate, as the settings left it; it is an atomic, so the ticker's
+    // read needs no lock and never meets half a value.
+    return FrameTicker::intervalMs(p->displayCapture().frameRate.load(std::memory_order_relaxed));
 }
 
 // --- frame ticker -------------------------------------------------------------------------

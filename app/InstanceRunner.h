@@ -315,9 +315,8 @@ public:
     void setSettingsTree(SettingsTree* tree) { settingsTree_.store(tree, std::memory_order_release); }
     SettingsTree* settingsTree() const { return settingsTree_.load(std::memory_order_acquire); }
     // The frame ticker's wait between frames in milliseconds: FrameTicker's interval for the
-    // attached instance's committed frames per second (a rate only staged in its display
-    // capture does not count yet); FrameTicker::kNoInstanceIntervalMs without an attached
-    // instance.
+    // frames per second of the attached instance's display capture (a rate stored there counts at
+    // once); FrameTicker::kNoInstanceIntervalMs without an attached instance. Any thread.
     int frameInterval() const;
 
     // --- frame ticker (the GUI thread starts and stops it; the ticker thread reads the list) ---
