@@ -881,6 +881,26 @@ TEST(Runner, TheFrameIntervalFollowsTheDisplayCapturesFrameRate)
     EXPECT_EQ(runner.frameInterval(), 30) << "detached";
 }
 
+// The constructor makes the runner's auxiliary record, zeroed, whether the runner ever starts or
+// not; it stays the same record over a start and a stop, and a runner that never started tears
+// down with it normally.
+TEST(Runner, TheConstructorMakesTheAuxiliaryRecord)
+{
+    {
+        InstanceRunner idle;
+        ASSERT_NE(idle.auxiliaryRecord(), nullptr);
+        for (uint8_t b : idle.auxiliaryRecord()->bytes)
+            EXPECT_EQ(b, 0);
+    }
+    InstanceProcessor processor;
+    InstanceRunner runner;
+    const InstanceRunner::AuxiliaryRecord* record = runner.auxiliaryRecord();
+    ASSERT_NE(record, nullptr);
+    startWith(runner, &processor);
+    runner.stop();
+    EXPECT_EQ(runner.auxiliaryRecord(), record);
+}
+
 TEST(Runner, StartsAndStopsAHundredTimesWithAnInstance)
 {
     for (int round = 0; round < 100; ++round) {
