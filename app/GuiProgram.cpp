@@ -314,7 +314,8 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         InstanceProcessor* processor = instance_.processor();
         return processor != nullptr && processor->placement(TargetSlots::kGuiEntry, placement);
     };
-    // The frames come at the runner's pace: the committed frame rate of the attached instance.
+    // The frames come at the runner's pace: the display capture's frame rate of the attached
+    // instance.
     setup.frameInterval = [this] { return instance_.runner().frameInterval(); };
     // The window's frames are timed in the processor's frame timing, which the block driver
     // reads once per block for the GUI load read-out ("CPU usage (GUI)"). A frame ends on the

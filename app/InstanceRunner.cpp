@@ -49,6 +49,7 @@ InstanceRunner::InstanceRunner()
       blockBuffer2_(std::make_unique<float[]>(kBlockBufferFloats)),
       integerStage_(std::make_unique<float[]>(kBlockBufferFloats))
 {
+    auxiliaryRecord_ = std::make_unique<AuxiliaryRecord>();
 }
 
 InstanceRunner::~InstanceRunner()
@@ -59,7 +60,9 @@ InstanceRunner::~InstanceRunner()
     // at exit. The ticker is joined here, before the members go: its wake event, the scheduler
     // thread's event and the processing mutex are objects released with the runner, and an event
     // released while the ticker still waits on it would be used after its end. What is left of
-    // the ticker goes last (destroyTickerPart).
+    // the ticker goes last (destroyTickerPart). The members then go in the reverse order of their
+    // declaration: the ticker's event, the scheduler thread's (with its record), the processing
+    // mutex and the auxiliary record, then the rest.
     if (processingThreadHandle_.isStarted() || attachedProcessor_.load(std::memory_order_acquire) != nullptr)
         stop();
     stopSchedulerThread();
@@ -325,8 +328,12 @@ void InstanceRunner::stop(const std::function<void()>& detachFromEngine)
 
 int InstanceRunner::frameInterval() const
 {
-    const InstanceProcessor* p = attachedProcessor();
-    return p != nullptr ? FrameTicker::intervalMs(p->framesPerSecond()) : FrameTicker::kNoInstanceIntervalMs;
+    InstanceProcessor* p = attachedProcessor();
+    if (p == nullptr)
+        return FrameTicker::kNoInstanceIntervalMs;
+    // The display capture's own rate, as the settings left it; it is an atomic, so the ticker's
+    // read needs no lock and never meets half a value.
+    return FrameTicker::intervalMs(p->displayCapture().frameRate.load(std::memory_order_relaxed));
 }
 
 // --- frame ticker -------------------------------------------------------------------------

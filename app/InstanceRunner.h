@@ -95,11 +95,23 @@ public:
     };
 
     InstanceRunner();
-    // The teardown: stops a runner that still runs, then closes the scheduler thread's event and
-    // the processing mutex with the rest of the object.
+    // The teardown: stops a runner that still runs and joins its threads, then the frame ticker's
+    // event, the scheduler thread's event, the processing mutex and the auxiliary record go, in
+    // this order, and the rest of the object after them.
     ~InstanceRunner();
     InstanceRunner(const InstanceRunner&) = delete;
     InstanceRunner& operator=(const InstanceRunner&) = delete;
+
+    // The runner's small auxiliary record: made zeroed by the constructor, released by the
+    // teardown right after the processing mutex and before the rest of the runner. Nothing in
+    // this system reads or writes it beyond that: no party of the runner, the instance or the
+    // GUI has a use for it, and its contents are not given, so it is kept as small as a record
+    // can be.
+    struct AuxiliaryRecord {
+        uint8_t bytes[8] = {};
+    };
+    // The record, from construction to teardown (never null meanwhile). Any thread.
+    const AuxiliaryRecord* auxiliaryRecord() const { return auxiliaryRecord_.get(); }
 
     // The mutex the runner's stop takes (at most 1000 ms) around the detach from the engine.
     static CSimpleMutex& runnerStopMutex();
@@ -315,9 +327,8 @@ public:
     void setSettingsTree(SettingsTree* tree) { settingsTree_.store(tree, std::memory_order_release); }
     SettingsTree* settingsTree() const { return settingsTree_.load(std::memory_order_acquire); }
     // The frame ticker's wait between frames in milliseconds: FrameTicker's interval for the
-    // attached instance's committed frames per second (a rate only staged in its display
-    // capture does not count yet); FrameTicker::kNoInstanceIntervalMs without an attached
-    // instance.
+    // frames per second of the attached instance's display capture (a rate stored there counts at
+    // once); FrameTicker::kNoInstanceIntervalMs without an attached instance. Any thread.
     int frameInterval() const;
 
     // --- frame ticker (the GUI thread starts and stops it; the ticker thread reads the list) ---
@@ -462,6 +473,10 @@ private:
     std::unique_ptr<Event> passDoneEvent_;
     std::unique_ptr<Event> spareEvent4_;
     std::unique_ptr<Event> resyncDoneEvent_;
+    // Declared before the processing mutex so that the teardown releases it right after that
+    // mutex (members go in the reverse order of their declaration): the frame ticker's event,
+    // the scheduler thread's event, the processing mutex, then this record, then the rest.
+    std::unique_ptr<AuxiliaryRecord> auxiliaryRecord_;
     std::unique_ptr<CSimpleMutex> processingMutex_;
     std::atomic<bool> ringEventsMade_{false};
     void makeRingEvents();

@@ -259,8 +259,25 @@ inline void VazurAzeRovede::processBlockBody(const FftContext& context, const Bl
     const float newLevel = held ? oldLevel : alpha * peak * kSampleToFullScale + (1.0f - alpha) * oldLevel;
     level_.store(newLevel, std::memory_order_relaxed);
 
-    // Detect, set the switch state and send first; the tone goes into the block after that, so
-    // the sender's step sees the block as the detection left it.
+    // The block leaves carrying the tone, whatever the state. The phase is summed sample by
+    // sample in single precision and each sample takes the maths library's single-precision
+    // sine of it, so the tone's samples are those sines exactly, not an approximation near them.
+    const float step = (kTwoPiF * inverseRate) * tone;
+    const float* window = desc.windowSet->outputWindow;
+    float phi = phase_;
+    for (int j = 0; j < n; ++j) {
+        const float y = std::sin(phi) * kToneAmplitude * window[j];
+        channel0[j] = y;
+        channel1[j] = y;
+        phi += step;
+    }
+    // The next block overlaps this one by n - hop samples: start it where this tone was at
+    // sample hop, so the two carry one continuous sine.
+    const float resume = phi - static_cast<float>(n - hop) * step;
+    phase_ = static_cast<float>(std::fmod(static_cast<double>(resume), kTwoPiWidened));
+
+    // The state decision and the sender step end the call, once the tone is in the block and the
+    // phase has moved on (a held block has neither and ends with its tone).
     if (!held) {
         // A level that is not a number fails the comparison and counts as closed.
         const int state = newLevel < snapshot_.threshold ? 0 : 1;
@@ -282,23 +299,6 @@ inline void VazurAzeRovede::processBlockBody(const FftContext& context, const Bl
         // The idle step may have let go since: then the step is this block's again.
         releaseStep();
     }
-
-    // The block leaves carrying the tone, whatever the state. The phase is summed sample by
-    // sample in single precision and each sample takes the maths library's single-precision
-    // sine of it, so the tone's samples are those sines exactly, not an approximation near them.
-    const float step = (kTwoPiF * inverseRate) * tone;
-    const float* window = desc.windowSet->outputWindow;
-    float phi = phase_;
-    for (int j = 0; j < n; ++j) {
-        const float y = std::sin(phi) * kToneAmplitude * window[j];
-        channel0[j] = y;
-        channel1[j] = y;
-        phi += step;
-    }
-    // The next block overlaps this one by n - hop samples: start it where this tone was at
-    // sample hop, so the two carry one continuous sine.
-    const float resume = phi - static_cast<float>(n - hop) * step;
-    phase_ = static_cast<float>(std::fmod(static_cast<double>(resume), kTwoPiWidened));
 }
 
 void VazurAzeRovede::blockStep(int state, float sampleRate, int64_t frames)

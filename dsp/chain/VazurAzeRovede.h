@@ -20,10 +20,10 @@ class SharedRurezSettings;
 
 // The block of the chain stage "Zidud_OZ PC RUREZ": the rurez tone detector and the RDS datagram
 // sender. Once per block it band-passes channel 0 around the rurez tone, follows the band's peak
-// with a smoothed level, decides the rurez state (open below the threshold, closed at or above
+// with a smoothed level, replaces channels 0 and 1 by a clean synthesised tone that runs on from
+// block to block, and last decides the rurez state (open below the threshold, closed at or above
 // it) and sends the data set of that state to the RDS encoder over UDP when it changed, when the
-// target changed or when the repeat interval has passed; then it replaces channels 0 and 1 by a
-// clean synthesised tone that runs on from block to block. A block that no input delivered in full
+// target changed or when the repeat interval has passed. A block that no input delivered in full
 // (the descriptor's substituteInput) only carries the tone: the detector and the sender hold, so
 // the data set on air stays and its repeat clock stands still until captured audio comes again.
 // Such a block stands for audio the card never delivered (a server that went away, a device
@@ -69,7 +69,7 @@ public:
     // socket, the target it was opened for and the sent count stay. Not while processBlock runs.
     void reset() override;
 
-    // One block: detector, state decision and sender step, then tone synthesis. block is the slot's
+    // One block: detector, tone synthesis, then state decision and sender step. block is the slot's
     // planar working block (channel 1 at kBlockChannelStride floats after channel 0, samples
     // with 32768 as full scale); channel 0 is read and channels 0 and 1 are overwritten with the
     // tone. desc gives frames N (a power of two up to 4096), order, sampleRate, hop, the window

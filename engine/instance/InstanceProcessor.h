@@ -936,8 +936,8 @@ public:
     // An entry of the placements in force, read entry by entry by the real-time threads.
     bool placement(int entry, CpuPlacement& out) const override;
     TargetSlots activePlacements() const { return activePlacements_.load(); }
-    // Frames per second of the display capture's frame rate as committed (the runner's frame
-    // interval).
+    // Frames per second of the display capture's frame rate as committed (the model's screen
+    // update rate; the runner's frame interval reads the display capture's own rate).
     float framesPerSecond() const;
 
     // --- settings values (the settings tree's commit hook writes them) ---

@@ -29,7 +29,7 @@ public:
     explicit FrameTicker(Clock::time_point start = Clock::now());
 
     void setRate(float rate) { intervalMs_ = intervalMs(rate); }
-    // An interval worked out elsewhere (the runner's, from its instance's committed rate).
+    // An interval worked out elsewhere (the runner's, from its instance's display capture rate).
     void setInterval(int ms) { intervalMs_ = ms; }
     // No instance gives a rate any more.
     void clearRate() { intervalMs_ = kNoInstanceIntervalMs; }

@@ -535,9 +535,8 @@ void GuiHost::processParameterChanges()
     int64_t bypass = 0;
     if (setup_.bypassSet && settings_.readInt(kBypass, bypass) && (bypass != 0) != processorBypassed())
         setup_.bypassSet(bypass != 0);
-    // The ticker keeps the pace the instance's runner gives: the committed screen update rate,
-    // not a Framerate value that is only staged; without an instance attached, the pace of a
-    // window with no instance.
+    // The ticker keeps the pace the instance's runner gives: the frame rate of the instance's
+    // display capture; without an instance attached, the pace of a window with no instance.
     if (ticker_ && setup_.frameInterval)
         ticker_->setInterval(setup_.frameInterval());
     else if (ticker_)

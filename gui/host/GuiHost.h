@@ -57,8 +57,7 @@ struct GuiHostSetup {
     // run wherever the system puts them).
     std::function<bool(CpuPlacement& placement)> guiPlacement;
     // The wait between frames in milliseconds, as the instance's runner works it out from the
-    // committed screen update rate (a rate only staged in the settings is not the pace yet), or
-    // the no-instance pace while no instance is attached. Asked every frame. May be empty (the
+    // frame rate of its display capture, or the no-instance pace while no instance is attached. Asked every frame. May be empty (the
     // no-instance pace, FrameTicker::kNoInstanceIntervalMs).
     std::function<int()> frameInterval;
     // How the window copies its frames to the screen, as the instance's settings commit made it;

@@ -858,29 +858,47 @@ TEST(ProcessingThread, NeverTouchesTheHeapInSteadyState)
 }
 
 // The frame ticker's pace: 30 ms while no instance is attached; otherwise worked out from the
-// instance's committed frame rate, so a rate that is only staged changes nothing until the commit.
-TEST(Runner, TheFrameIntervalFollowsTheCommittedFrameRate)
+// frame rate in the instance's display capture, which counts as soon as it is stored there.
+TEST(Runner, TheFrameIntervalFollowsTheDisplayCapturesFrameRate)
 {
     InstanceProcessor processor;
     InstanceRunner runner;
     EXPECT_EQ(runner.frameInterval(), 30) << "no instance attached";
     startWith(runner, &processor);
     ASSERT_EQ(runner.attachedProcessor(), &processor);
-    int interval = 16;
-    EXPECT_EQ(runner.frameInterval(), interval) << "the default rate, 60";
+    EXPECT_EQ(runner.frameInterval(), 16) << "the default rate, 60";
     const struct {
         float rate;
         int interval;
-    } cases[] = {{25.0f, 40}, {250.0f, 4}, {1000.0f, 4}, {0.5f, 2000}, {0.1f, 2000}};
+    } cases[] = {{25.0f, 40}, {250.0f, 4}, {1000.0f, 4}, {0.5f, 2000}, {0.1f, 2000}, {60.0f, 16}};
     for (const auto& c : cases) {
         processor.displayCapture().frameRate.store(c.rate);
-        EXPECT_EQ(runner.frameInterval(), interval) << c.rate << " staged only";
+        EXPECT_EQ(runner.frameInterval(), c.interval) << c.rate << " stored in the display capture";
         processor.commitSettings();
-        EXPECT_EQ(runner.frameInterval(), c.interval) << c.rate;
-        interval = c.interval;
+        EXPECT_EQ(runner.frameInterval(), c.interval) << c.rate << " after a commit";
     }
     runner.stop();
     EXPECT_EQ(runner.frameInterval(), 30) << "detached";
+}
+
+// The constructor makes the runner's auxiliary record, zeroed, whether the runner ever starts or
+// not; it stays the same record over a start and a stop, and a runner that never started tears
+// down with it normally.
+TEST(Runner, TheConstructorMakesTheAuxiliaryRecord)
+{
+    {
+        InstanceRunner idle;
+        ASSERT_NE(idle.auxiliaryRecord(), nullptr);
+        for (uint8_t b : idle.auxiliaryRecord()->bytes)
+            EXPECT_EQ(b, 0);
+    }
+    InstanceProcessor processor;
+    InstanceRunner runner;
+    const InstanceRunner::AuxiliaryRecord* record = runner.auxiliaryRecord();
+    ASSERT_NE(record, nullptr);
+    startWith(runner, &processor);
+    runner.stop();
+    EXPECT_EQ(runner.auxiliaryRecord(), record);
 }
 
 TEST(Runner, StartsAndStopsAHundredTimesWithAnInstance)

@@ -1,7 +1,10 @@
 #include "settings/RurezPage.h"
 
 #include "core/TerminalText.h"
+#include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/FftContext.h"
 #include "dsp/chain/SharedRurezSettings.h"
+#include "dsp/chain/VazurAzeRovede.h"
 #include "params/DecItem.h"
 #include "params/EnumItem.h"
 #include "params/FloatItem.h"
@@ -13,6 +16,8 @@
 #include "params/StringItem.h"
 #include "params/SubLevelItem.h"
 #include "params/WidgetKind.h"
+#include "platform/RealFft.h"
+#include "platform/UdpSocket.h"
 #include "settings/IniFile.h"
 #include "settings/PageEnvironment.h"
 #include "tests/params/FakeItemHost.h"
@@ -21,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -815,8 +821,8 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     tree->refreshPageStates();
     ASSERT_STREQ(published().radioText[0], "on air");
 
-    // Text fields changed elsewhere keep their texts while the page's texts stay as they are,
-    // the host's as well.
+    // Text fields changed elsewhere keep their texts while the page's texts stay as they are.
+    // The host is no such text: like the port, every pass stores the page's host.
     publishRecord([](RurezSettings& s) {
         std::strcpy(s.radioText[0], "X");
         std::strcpy(s.radioText[1], "Y");
@@ -824,7 +830,7 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     });
     tree->refreshPageStates();
     EXPECT_STREQ(published().radioText[0], "X");
-    EXPECT_STREQ(published().host, "elsewhere");
+    EXPECT_STREQ(published().host, "127.0.0.1");
 
     // A changed text reaches its field once; the others are still left alone.
     get<StringItem>(PARAM_RUREZ_RT_0).setValue(std::string("next"));
@@ -835,7 +841,83 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     EXPECT_STREQ(published().host, "encoder");
     publishRecord([](RurezSettings& s) { std::strcpy(s.host, "elsewhere"); });
     tree->refreshPageStates();
-    EXPECT_STREQ(published().host, "elsewhere") << "an unchanged host leaves the field alone";
+    EXPECT_STREQ(published().host, "encoder") << "the page's host is put back on the next pass";
+}
+
+// Every pass stores the page's host into the record, also an unchanged one, and the sender on
+// that record looks a host up only when it changed: the same host stored again keeps its socket,
+// with no new look-up and no datagram, while a new host is looked up and sent to at once.
+TEST_F(RurezPageTest, EveryPassStoresTheHost_OnlyAChangedHostIsLookedUpAgain)
+{
+    auto lookups = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int> sends{0};
+    VazurAzeRovede::NetworkHooks hooks;
+    hooks.lookup = [lookups](const char* host, uint32_t& address) {
+        ++*lookups;
+        if (std::strcmp(host, "encoder.test") != 0 && std::strcmp(host, "other.test") != 0)
+            return -2;
+        address = UdpSocket::kLoopback;
+        return 0;
+    };
+    hooks.send = [&sends](UdpSocket&, const void*, size_t size, const Ipv4SocketAddress&) {
+        ++sends;
+        return static_cast<long>(size);
+    };
+    VazurAzeRovede sender(*shared, std::move(hooks));
+    sender.reset();
+
+    // A small silent block: 64 frames, 32 of them new.
+    std::vector<float> window(64, 1.0f);
+    BlockWindowSet windows;
+    windows.outputWindow = window.data();
+    windows.captureWindow = window.data();
+    BlockDescriptor desc;
+    desc.frames = 64;
+    desc.order = 6;
+    desc.hop = 32;
+    desc.overlap = 32;
+    desc.sampleRate = 48000.0f;
+    desc.windowSet = &windows;
+    std::vector<float> block(2 * kBlockChannelStride, 0.0f);
+    std::vector<float> work(maxFftWorkBytes / sizeof(float), 0.0f);
+    FftContext context;
+    context.transformWork = work.data();
+    // Blocks until the condition holds (the look-up runs on the sender's own thread), at most 10 s.
+    auto runUntil = [&](const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::fill(block.begin(), block.end(), 0.0f);
+            sender.processBlock(context, desc, block.data());
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+
+    get<StringItem>(PARAM_RurezIP).setValue(std::string("encoder.test"));
+    tree->refreshPageStates();
+    ASSERT_TRUE(runUntil([&] { return sends == 1; }));
+    EXPECT_EQ(*lookups, 1);
+
+    // A host written into the record elsewhere is put back by the next pass, before any block
+    // sees it; passes and blocks after it store the same host again and again.
+    publishRecord([](RurezSettings& r) { std::strcpy(r.host, "elsewhere"); });
+    for (int pass = 0; pass < 20; ++pass) {
+        tree->refreshPageStates();
+        ASSERT_STREQ(published().host, "encoder.test") << pass;
+        runUntil([] { return true; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(*lookups, 1) << "an unchanged host is not looked up again";
+    EXPECT_EQ(sends, 1) << "nor sent to again";
+
+    // A changed host is stored, looked up and sent to.
+    get<StringItem>(PARAM_RurezIP).setValue(std::string("other.test"));
+    tree->refreshPageStates();
+    EXPECT_STREQ(published().host, "other.test");
+    ASSERT_TRUE(runUntil([&] { return sends == 2; }));
+    EXPECT_EQ(*lookups, 2);
 }
 
 // The read-out pass shows in the items what the record holds after a change made elsewhere,

@@ -168,10 +168,10 @@ TEST_F(RurezDetectorTest, ToneReplacesBothChannelsWithWindowedSine)
     }
 }
 
-// The block is detected, its switch state set and its data set sent before the tone goes into it:
-// the sends of the first block and of the block where the state changes both find channel 1 as
-// it came in, and the block leaves carrying the tone all the same.
-TEST_F(RurezDetectorTest, SendsBeforeTheToneIsWrittenAlsoWhereTheStateChanges)
+// The state decision and the send end the block's call: the sends of the first block and of the
+// block where the state changes both find the block already carrying its tone, and the phase
+// already moved on to the next block's start.
+TEST_F(RurezDetectorTest, SendsAfterTheToneIsWrittenAlsoWhereTheStateChanges)
 {
     setGeometry(12, 2048, 44100.0f);
     editSettings([](RurezSettings& s) {
@@ -179,13 +179,20 @@ TEST_F(RurezDetectorTest, SendsBeforeTheToneIsWrittenAlsoWhereTheStateChanges)
         s.piCode[1] = 0x2222;
     });
     constexpr float kMarker = -5.0f;
-    std::vector<float> seenAtSend;
+    struct SeenAtSend {
+        float sample;
+        float phase;
+    };
+    std::vector<SeenAtSend> seenAtSend;
+    std::unique_ptr<VazurAzeRovede> sender;
     VazurAzeRovede::NetworkHooks hooks;
     hooks.send = [&](UdpSocket&, const void*, size_t size, const Ipv4SocketAddress&) {
-        seenAtSend.push_back(channel1()[1000]);
+        seenAtSend.push_back({channel1()[1000], sender->phase()});
         return static_cast<long>(size);
     };
-    auto sender = makeSender(std::move(hooks));
+    sender = makeSender(std::move(hooks));
+    std::vector<float> tones;
+    std::vector<float> phases;
     for (int block = 0; block < 4; ++block) {
         SCOPED_TRACE(block + 1);
         fillCosineOnBin(93, 32768.0f);
@@ -193,12 +200,16 @@ TEST_F(RurezDetectorTest, SendsBeforeTheToneIsWrittenAlsoWhereTheStateChanges)
         run(*sender);
         ASSERT_NE(channel1()[1000], kMarker);
         EXPECT_EQ(channel1()[1000], channel0()[1000]);
+        tones.push_back(channel1()[1000]);
+        phases.push_back(sender->phase());
     }
     // The first block's data set and the fourth's, where the switch closes.
     ASSERT_EQ(seenAtSend.size(), 2u);
     EXPECT_EQ(sender->lastPiCode(), 0x2222);
-    for (float v : seenAtSend)
-        EXPECT_EQ(v, kMarker);
+    EXPECT_EQ(seenAtSend[0].sample, tones[0]);
+    EXPECT_EQ(seenAtSend[0].phase, phases[0]);
+    EXPECT_EQ(seenAtSend[1].sample, tones[3]);
+    EXPECT_EQ(seenAtSend[1].phase, phases[3]);
 }
 
 TEST_F(RurezDetectorTest, Tone_IsTheSingleSineOfThePhasesSummedInSinglePrecision)

@@ -654,8 +654,8 @@ TEST_F(OffscreenVideo, AFaultInThePumpsOwnWorkIsReportedAndTheWindowGoesOn)
     }
 }
 
-// The frames come at the pace the instance's runner gives (from the committed frame rate),
-// whatever the Framerate setting shows before it is committed (25 here, a 40 ms pace); without
+// The frames come at the pace the instance's runner gives (from its display capture's frame
+// rate), whatever the Framerate setting shows before it is committed (25 here, a 40 ms pace); without
 // a pace from the instance, every 30 ms.
 TEST_F(OffscreenVideo, TheFramePaceIsTheRunnersAndNotTheFramerateSetting)
 {
