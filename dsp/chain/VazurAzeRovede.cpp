@@ -20,7 +20,10 @@ constexpr double kTwoPiWidened = 6.2831854820251465;
 constexpr float kSampleToFullScale = 3.0517578125e-05f;
 // Amplitude of the synthesised tone in chain samples.
 constexpr float kToneAmplitude = 32767.0f;
-// A host that failed to resolve is asked for again after this many seconds of audio.
+// A host that failed to resolve is asked for again after this many seconds of audio. Mend of a
+// fault: asked again on every block, a host that does not resolve would send the resolver a new
+// lookup several hundred times a second for as long as the name stays wrong (and a lookup runs
+// off the audio thread, so a new one cannot even start before the last has answered).
 constexpr double kLookupRetrySeconds = 1.0;
 // How often a block tries for the sender step while an idle step holds it (a few microseconds
 // of spinning at most); a block that still finds it held leaves its step to the idle step.
@@ -434,11 +437,11 @@ void VazurAzeRovede::senderStep(int state, float sampleRate, int64_t frames, boo
     const float elapsedSinceSend = static_cast<float>(frames) / std::max(1.0f, sampleRate);
 
     if (s.enabled == 0) {
-        // Switched off: nothing goes out and the socket is closed, since the switch is what an
-        // operator turns off to keep the data sets off the encoder (detection, the tone and the
-        // data set's choice run on all the same). What the switch stops is ours to choose; it
-        // stops the sending and nothing else. Forgetting the target makes the first block after switching
-        // on again a target change, which sends at once.
+        // Mend of a fault: the "Enabled" switch turned off went on sending the data sets to the
+        // encoder, so the one switch an operator has to keep them off the air did nothing.
+        // Switched off, nothing goes out and the socket is closed; detection, the tone and the
+        // data set's choice run on exactly as with the switch on. Forgetting the target makes the
+        // first block after switching on again a target change, which sends at once.
         closeSocket();
         currentHost_[0] = '\0';
         currentPort_ = 0;
