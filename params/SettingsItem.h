@@ -214,7 +214,11 @@ public:
     // A widget binding was attached (stays set).
     bool bound() const { return bound_.load(std::memory_order_acquire); }
 
-    // markDirty, the change mark of a display slot, stands with the virtual operations below.
+    // Marks a value change for a display slot (-1: all) by the slot rule, ORs force into mark 30,
+    // queues the item for its widgets (queueUpdate) and sets lastChangeKind to 5; returns the
+    // item. Every item marks so, whatever its kind: an item without a widget is not queued
+    // (queueUpdate), and its marks stay for the other consumers.
+    SettingsItem* markDirty(int slot, bool force);
     // Reads and clears the value mark of a slot.
     uint8_t takeSlotFlag(int slot) { return valueMarks_.take(slot); }
     // Puts the item once on the model's pending-update list (only when bound). A time-out of
@@ -449,17 +453,7 @@ public:
     virtual const char* pendingText() const { return ""; }
     virtual int64_t pendingNumber() const { return kNoPendingNumber; }
 
-    // Marks a change of what the item shows, for a display slot (-1: all) with the force flag, and
-    // returns the item. Base: nothing, as an item without a value (a rule, a heading, a break) has
-    // nothing to show again; the value items, and the kinds that show a state of their own (meters,
-    // read-outs, notices, error lists, the buffer and resampler read-outs, the band-pass and wave
-    // views), mark and queue themselves through markAndQueue.
-    virtual SettingsItem* markDirty(int slot, bool force);
-
 protected:
-    // The change marking of an item that shows something: the value marks of the slot by the slot
-    // rule, force ORed into mark 30, the item queued for its widgets and lastChangeKind 5.
-    SettingsItem* markAndQueue(int slot, bool force);
     // An item without an identifier (a member item of the tree that is never registered) is
     // reached by no rule's look-up: its changes move nothing that a pass reads.
     void noteChange()

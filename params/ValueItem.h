@@ -274,8 +274,6 @@ public:
     const LabelPair* extraLabels() const override { return &nameRecord_; }
     int32_t valueCount() const override { return 1; }
     bool isValueItem() const override { return true; }
-    // A value item marks the slots, queues itself for its widgets and notes the change kind.
-    SettingsItem* markDirty(int slot, bool force) override { return markAndQueue(slot, force); }
     const char* longName(int index) const override { (void)index; return itemName_; }
     bool isStored() const override { return saved_; }
     // A display's save holds the items shown in its slot. (The level-based list of a slot is
