@@ -763,7 +763,10 @@ uint8_t SettingsItem::slotFlag(int32_t selector, int slot) const
 
 bool SettingsItem::isEditableInSlot(int slot) const
 {
-    return overrideEditable_ && (slot < 0 || slotEnabled_.get(slot) != 0);
+    // The editable byte and its per-slot bytes belong to the value part (ValueItem); a plain
+    // item has none set, so no display edits it.
+    (void)slot;
+    return false;
 }
 
 void SettingsItem::trigger(bool on)

@@ -399,7 +399,8 @@ public:
     virtual bool setIntValue(int64_t value) { (void)value; return false; }
     // Per-slot byte: selector 0 a sub-level item's own table, 1 slotEnabled, others 0.
     virtual uint8_t slotFlag(int32_t selector, int slot) const;
-    // Editable from a slot (slot < 0: any): overrideEditable and the slot's slotEnabled.
+    // Editable from a slot (slot < 0: any): the editable byte and the slot's editable byte,
+    // which the value part keeps (ValueItem). Base: false.
     virtual bool isEditableInSlot(int slot) const;
     // Whether the item takes a display's commands in a slot (slot < 0: any): its command flag
     // and the slot's command flag. Only the text items keep command flags; every other item

@@ -238,11 +238,12 @@ public:
         return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
     // A display's commands change the value only where its control may: the editable flag and
-    // the slot's editable flag (any slot when negative), and never while the GUI override file
-    // blocks the item.
+    // the slot's editable flag (any slot when negative). The GUI override file's lock is not
+    // asked here: the commit rule refuses every value of a locked item, so a command on it moves
+    // nothing (the slider, which also must not move its thumb, asks the lock itself).
     bool isEditableInSlot(int slot) const override
     {
-        return overrideEditable_ && controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
+        return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
     SettingsItem* setHighlighted(bool on) override
     {
@@ -356,6 +357,8 @@ protected:
     }
 
     T stored_[4] = {};
+    // The editable byte, its per-slot bytes and their change marks are the value part's, not the
+    // plain item's: an item without a value has no control whose input state they would keep.
     bool controlEnabled_ = true;
     // Enabled in every slot from the start (the constructor). The first refresh sets every entry
     // of each item on a table page from the slot masks, so the tree's items never keep this

@@ -382,6 +382,14 @@ TEST_F(SettingsItemTest, TakeSlotFlagReportsOnceAndSlotFlagReadsWithoutClearing)
     }
 }
 
+// The editable bytes are the value part's: a plain item is editable in no display slot.
+TEST_F(SettingsItemTest, APlainItemIsEditableInNoSlot)
+{
+    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
+    for (int slot = -1; slot < SlotFlags::kCount; ++slot)
+        EXPECT_FALSE(item.isEditableInSlot(slot)) << slot;
+}
+
 TEST_F(SettingsItemTest, ItemWithoutWidgetIsNeverQueuedButKeepsItsMarks)
 {
     SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
