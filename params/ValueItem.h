@@ -20,6 +20,23 @@ enum ValueKind : int32_t {
     KIND_CURRENT = 5,           // 5 and every other kind: the value in force
 };
 
+// The four value places of a value part, by type: a number's or a switch's places hold the values
+// themselves. A text item's places are pointers, null as the value part is built: the concrete
+// text item points them at its own four text buffers (TextValueItem::setValuePlaces) before it
+// stores a text, and empties them again when it goes.
+template <typename T>
+struct ValuePlaces {
+    T values[4] = {};
+    T& at(int i) { return values[i]; }
+    const T& at(int i) const { return values[i]; }
+};
+template <>
+struct ValuePlaces<std::string> {
+    std::string* values[4] = {};
+    std::string& at(int i) { return *values[i]; }
+    const std::string& at(int i) const { return *values[i]; }
+};
+
 // The value part shared by every item that holds a value (switch, enumerated choice, 64-bit
 // integer, float, text): four stored values of T, per-slot control state, the section and
 // name records, the settings keys, the popup a change opens, and the commit rule by which a
@@ -48,11 +65,11 @@ public:
     virtual T& valueByKind(int32_t kind) { return storedValue(kind); }
     virtual const T& valueByKind(int32_t kind) const { return storedValue(kind); }
     // The value in force.
-    const T& current() const { return stored_[slotOf(KIND_CURRENT)]; }
+    const T& current() const { return stored_.at(slotOf(KIND_CURRENT)); }
     // The item's own stored value of a kind, whatever valueByKind answers: the setters, restores
     // and loads below always work on these.
-    T& storedValue(int32_t kind) { return stored_[slotOf(kind)]; }
-    const T& storedValue(int32_t kind) const { return stored_[slotOf(kind)]; }
+    T& storedValue(int32_t kind) { return stored_.at(slotOf(kind)); }
+    const T& storedValue(int32_t kind) const { return stored_.at(slotOf(kind)); }
 
     // Commits a new current value: refused (false) when equal to the current one or while the
     // GUI override blocks the item; otherwise stores it, marks every slot (forced) and acts on
@@ -356,7 +373,7 @@ protected:
         dst[n] = '\0';
     }
 
-    T stored_[4] = {};
+    ValuePlaces<T> stored_;
     // The editable byte, its per-slot bytes and their change marks are the value part's, not the
     // plain item's: an item without a value has no control whose input state they would keep.
     bool controlEnabled_ = true;
