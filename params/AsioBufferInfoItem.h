@@ -26,10 +26,6 @@ public:
     // granularity is 0 or below; null past the label count.
     char* labelText(int slot, int n) override;
 
-    // It holds no settings value but shows a state of its own (the buffer read-out shows its
-    // latencies), so a change marks and queues it as a value item's does.
-    SettingsItem* markDirty(int slot, bool force) override { return markAndQueue(slot, force); }
-
 private:
     int32_t sampleRate_ = 1;
     float secondsPerSample_ = 1.0f;

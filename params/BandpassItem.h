@@ -31,10 +31,6 @@ public:
     // every display slot (forced), so the read-out shows them on its next update.
     void setLimits(const Limits& limits);
 
-    // It holds no settings value but shows a state of its own (the band-pass view shows its limits),
-    // so a change marks and queues it as a value item's does.
-    SettingsItem* markDirty(int slot, bool force) override { return markAndQueue(slot, force); }
-
 private:
     Limits limits_;
 };

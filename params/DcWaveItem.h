@@ -63,10 +63,6 @@ public:
     bool wantsTicks() const override { return true; }
     void tick(float displayDelay) override;
 
-    // It holds no settings value but shows a state of its own (the wave view shows its captured wave),
-    // so a change marks and queues it as a value item's does.
-    SettingsItem* markDirty(int slot, bool force) override { return markAndQueue(slot, force); }
-
 private:
     static int clampSlot(int slot) { return slot < 0 ? 0 : (slot >= kSlotCount ? kSlotCount - 1 : slot); }
     int32_t seriesLength() const;

@@ -92,10 +92,6 @@ public:
     // The second selection (-1: none).
     int32_t secondSelection() const { return secondSelection_; }
 
-    // It holds no settings value but shows a state of its own (the meter shows its levels and holds),
-    // so a change marks and queues it as a value item's does.
-    SettingsItem* markDirty(int slot, bool force) override { return markAndQueue(slot, force); }
-
 private:
     int32_t clipValue(float timer) const;
     // The pairs of one slot from the six tables starting at first (0: shown, kPairs: reference),

@@ -112,6 +112,9 @@ protected:
     char unknownText_[kTextSize] = {};
     bool textLookedUp_ = false;
     bool unknownActive_ = false;
+    // Per display slot: the option list or the unknown choice changed since the slot last looked
+    // (all set at construction). An option list is the enumerated item's, so its marks are too,
+    // not the plain item's.
     SlotFlags optionsChanged_{1};
     int32_t listPositions_[kSlotCount];
 };

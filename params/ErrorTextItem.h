@@ -28,10 +28,6 @@ public:
     // Every entry, on every call: its number, a zero word, its count and, when used, its text.
     void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
 
-    // It holds no settings value but shows a state of its own (the error list shows its texts), so a
-    // change marks and queues it as a value item's does.
-    SettingsItem* markDirty(int slot, bool force) override { return markAndQueue(slot, force); }
-
 private:
     std::array<ErrorTextEntry, kEntries> entries_;
     int32_t selectedEntry_ = -1;

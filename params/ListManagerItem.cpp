@@ -18,8 +18,6 @@ ListManagerItem::ListManagerItem(ItemHost* model, ItemData* itemData, int32_t id
 {
     for (int32_t r = 0; r < keptRows_; ++r)
         rowUsed_[static_cast<std::size_t>(r)] = 1;
-    // The kept rows are counted from the start, as the row count says.
-    rowCounted_ = rowUsed_;
 }
 
 bool ListManagerItem::rowUsed(int64_t row) const
@@ -34,12 +32,10 @@ void ListManagerItem::countOnce(int64_t n)
             setValue(n + 1);
         return;
     }
-    // The seen mark is rowCounted_, not rowUsed_: marking rows with data here showed an empty
-    // row beyond the count (the fault is described at rowCounted_).
     const int64_t row = static_cast<int32_t>(n & 0xFFFFFFFF);
-    if (row < 0 || row >= static_cast<int64_t>(rowCounted_.size()) || rowCounted_[static_cast<std::size_t>(row)] != 0)
+    if (row < 0 || row >= static_cast<int64_t>(rowUsed_.size()) || rowUsed_[static_cast<std::size_t>(row)] != 0)
         return;
-    rowCounted_[static_cast<std::size_t>(row)] = 1;
+    rowUsed_[static_cast<std::size_t>(row)] = 1;
     ++rowCount_;
     setValue(std::max<long long>(rowCount_, current()));
 }
@@ -52,12 +48,18 @@ bool ListManagerItem::setValue(const long long& value)
     const long long n = std::max<long long>(v, rangeMin_);
     const int64_t rows = static_cast<int64_t>(rowUsed_.size());
     if (!compacted_) {
+        // Mend of a fault: the empty rows fill up the count beside the rows in use, all of them,
+        // not beside the kept rows alone. Counting only the kept rows showed an empty row
+        // beyond the count for every counted row: editing the first row of a new schedule
+        // (count 1) showed a second, empty row, and the first insert then compacted both into
+        // the count and added a third.
+        const int64_t inUse = rowsInUse();
         long long emptyShown = 0;
         for (int64_t r = 0; r < rows; ++r) {
             if (rowUsed_[static_cast<std::size_t>(r)] != 0) {
                 if (showRow_)
                     showRow_(r, true);
-            } else if (emptyShown + keptRows_ < n) {
+            } else if (emptyShown + inUse < n) {
                 if (showRow_)
                     showRow_(r, true);
                 ++emptyShown;
@@ -87,6 +89,11 @@ bool ListManagerItem::restoreStored(int32_t kind, bool notify)
     return Int64Item::restoreStored(kind, notify);
 }
 
+int64_t ListManagerItem::rowsInUse() const
+{
+    return std::count_if(rowUsed_.begin(), rowUsed_.end(), [](uint8_t used) { return used != 0; });
+}
+
 void ListManagerItem::compact()
 {
     if (compacted_)
@@ -94,6 +101,8 @@ void ListManagerItem::compact()
     compacted_ = true;
     const int64_t rows = static_cast<int64_t>(rowUsed_.size());
     const long long wanted = std::max<long long>(current(), rangeMin_);
+    // The empty rows kept fill up the count beside the rows in use, as in setValue.
+    const int64_t inUse = rowsInUse();
     int64_t w = 0;
     long long emptyOn = 0;
     for (int64_t r = 0; r < rows; ++r) {
@@ -109,7 +118,7 @@ void ListManagerItem::compact()
                     showRow_(r, false);
             }
             ++w;
-        } else if (emptyOn + keptRows_ < wanted) {
+        } else if (emptyOn + inUse < wanted) {
             if (showRow_)
                 showRow_(r, true);
             ++emptyOn;

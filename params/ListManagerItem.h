@@ -29,7 +29,8 @@ public:
     // The row capacity: the number of row slots the list was built with (the low half of the
     // maximum), which is how many rows of cell items the refresh passes walk.
     int32_t rowCount() const { return static_cast<int32_t>(rowUsed_.size()); }
-    // Whether row slot n holds data: the kept rows, which the list shows whatever its count.
+    // Whether row slot n is in use: a kept row or a row counted by countOnce; the list shows it
+    // whatever its count.
     bool rowUsed(int64_t row) const;
     // The change counter: rows counted in use (the kept rows, then one per row countOnce counts).
     int64_t changeCount() const { return rowCount_; }
@@ -65,6 +66,8 @@ public:
 private:
     // Moves rows with data down over empty ones, once.
     void compact();
+    // Number of row slots in use.
+    int64_t rowsInUse() const;
     // Takes a new count through the commit rule and the after-change effects.
     bool applyCount(long long count);
 
@@ -72,17 +75,10 @@ private:
     ClearRow clearRow_;
     CopyRow copyRow_;
     ShowRow showRow_;
-    // The rows that hold data (the kept rows, set at construction): the rows an uncompacted
-    // list shows besides its empty ones, and the rows compaction moves down.
+    // The row slots in use: the kept rows (set at construction) and every row countOnce counted.
+    // They are the rows an uncompacted list shows besides its empty ones, and the rows
+    // compaction moves down.
     std::vector<uint8_t> rowUsed_;
-    // The rows counted once by countOnce, kept apart from rowUsed_ to mend a fault. setValue's
-    // fill rule shows every row with data and then count - keptRows empty rows, so it takes the
-    // rows with data to be the kept rows alone. Were a counted row marked in rowUsed_, it would
-    // be shown as a row with data and still leave room for count - keptRows empty ones: editing
-    // the first row of a new schedule (count 1) showed a second, empty row beyond the count,
-    // and the first insert then compacted both into the count and added a third. Counted rows
-    // therefore never change which rows hold data.
-    std::vector<uint8_t> rowCounted_;
     int64_t rowCount_;
     bool directMode_ = false;
     bool compacted_ = false;

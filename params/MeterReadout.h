@@ -79,10 +79,6 @@ public:
     void exportValue(StateWords& out) override;
     bool isMeter() const override { return true; }
 
-    // It holds no settings value but shows a state of its own (the read-out shows its values), so a
-    // change marks and queues it as a value item's does.
-    SettingsItem* markDirty(int slot, bool force) override { return markAndQueue(slot, force); }
-
 private:
     // One slot's values (or their reported copies) taken together, for the change test.
     struct Values {

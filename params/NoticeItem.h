@@ -101,10 +101,6 @@ public:
     // The text side's six words.
     void exportState(StateWords& out) override { exportTextSide(out); }
 
-    // It holds no settings value but shows a state of its own (the notice shows its title, text and
-    // state), so a change marks and queues it as a value item's does.
-    SettingsItem* markDirty(int slot, bool force) override { return markAndQueue(slot, force); }
-
 protected:
     // Counts a switch in the flood window (popups other than small warnings and the help box)
     // and answers whether showing is held back now.

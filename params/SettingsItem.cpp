@@ -440,22 +440,16 @@ void SettingsItem::setOverrideEditable(bool on)
         return;
     overrideEditable_ = on;
     // The lock changes what the item's controls may do with its value, so every display slot
-    // takes the value again; an item without a value has nothing to take (its markDirty does
-    // nothing).
-    markDirty(-1, false);
+    // takes the value again; an item without a value has nothing to take again and is left
+    // unmarked.
+    if (isValueItem())
+        markDirty(-1, false);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Change marks and the update queue
 
 SettingsItem* SettingsItem::markDirty(int slot, bool force)
-{
-    (void)slot;
-    (void)force;
-    return this;
-}
-
-SettingsItem* SettingsItem::markAndQueue(int slot, bool force)
 {
     valueMarks_.markBySlotRule(slot, force);
     queueUpdate();
@@ -769,7 +763,10 @@ uint8_t SettingsItem::slotFlag(int32_t selector, int slot) const
 
 bool SettingsItem::isEditableInSlot(int slot) const
 {
-    return overrideEditable_ && (slot < 0 || slotEnabled_.get(slot) != 0);
+    // The editable byte and its per-slot bytes belong to the value part (ValueItem); a plain
+    // item has none set, so no display edits it.
+    (void)slot;
+    return false;
 }
 
 void SettingsItem::trigger(bool on)

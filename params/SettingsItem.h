@@ -214,7 +214,11 @@ public:
     // A widget binding was attached (stays set).
     bool bound() const { return bound_.load(std::memory_order_acquire); }
 
-    // markDirty, the change mark of a display slot, stands with the virtual operations below.
+    // Marks a value change for a display slot (-1: all) by the slot rule, ORs force into mark 30,
+    // queues the item for its widgets (queueUpdate) and sets lastChangeKind to 5; returns the
+    // item. Every item marks so, whatever its kind: an item without a widget is not queued
+    // (queueUpdate), and its marks stay for the other consumers.
+    SettingsItem* markDirty(int slot, bool force);
     // Reads and clears the value mark of a slot.
     uint8_t takeSlotFlag(int slot) { return valueMarks_.take(slot); }
     // Puts the item once on the model's pending-update list (only when bound). A time-out of
@@ -281,83 +285,115 @@ public:
 
     // --- Virtual operations ---
 
-    // Recomputes slotEnabled and slotShown from the display masks (arrays of 31).
+    // The first operations stand in the order of the item table, which the value items extend:
+    // (1) the destructor (declared above, the first virtual), (2) applySlotFlags ... (47)
+    // isAtDefault. Where the table names an operation otherwise, its name there is given in
+    // brackets. The table's operations 13 to 15 (two that answer false and one without effect)
+    // are named by no caller and have no counterpart here; the display text of the current value
+    // (38, valueText) is the text interface's (ItemTextInterface::valueText). This program's
+    // further operations follow after the table's.
+
+    // (2) Recomputes slotEnabled and slotShown from the display masks (arrays of 31).
     virtual void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
                                 const int32_t* activeMasks);
-    // A disabled item at its preset value falls back to its factory default (value items).
+    // (3) A disabled item at its preset value falls back to its factory default (value items).
     virtual bool resetIfDisabled() { return false; }
-    // Label n of the display labels in slot's text buffer; null when n is not below the count.
+    // (4) Label n of the display labels in slot's text buffer; null when n is not below the count.
     virtual char* labelText(int slot, int n);
-    // A command of a display; the outcome context receives the result. Base: nothing, 0.
+    // (5) A command of a display; the outcome context receives the result. Base: nothing, 0.
     virtual int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome);
-    // Appends the item's state for the export context's slot when it changed there (or a force flag
-    // of the export context is set). The view context's slot decides what the view shows: whether
-    // a meter is visible there and whether an option list is new to it. Base: nothing.
+    // (6) Appends the item's state for the export context's slot when it changed there (or a force
+    // flag of the export context is set). The view context's slot decides what the view shows:
+    // whether a meter is visible there and whether an option list is new to it. Base: nothing.
     // The state stream is the form in which the tree's display state leaves it; no reader of the
     // stream is part of this system, so no pass of the program drives this operation or
     // exportValue: a caller that needs the stream visits the tree's items in display order with
     // one StateWords and sizes it for the largest records (texts of up to 8,192 bytes).
     virtual void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out);
-    // Appends the item's value record: its fixed display properties (limits, ranges, text
-    // properties). Base: nothing.
+    // (7, the trait export) Appends the item's value record: its fixed display properties (limits,
+    // ranges, text properties). Base: nothing.
     virtual void exportValue(StateWords& out);
-    // Class code for the displays, by widget kind.
+    // (8) Class code for the displays, by widget kind.
     virtual int32_t valueClass() const;
-    // Called when the labels are complete (after construction and after translation).
+    // (9, the text-extent update) Called when the labels are complete (after construction and
+    // after translation); the value items recompute their text extents here.
     virtual void labelsChanged() {}
-    // Length of label 0 (as labelText gives it for the slot) up to and including its first '|'.
+    // (10) Length of label 0 (as labelText gives it for the slot) up to and including its first '|'.
     virtual int32_t labelPartLength(int slot);
-    // The item's extra per-slot mark (option list, preset list): take, read and set.
+    // (11, 12 optionsChanged) The item's extra per-slot mark (option list, preset list): take and
+    // read; setting it stands at (46).
     virtual bool takeOptionsChanged(int slot) { (void)slot; return false; }
     virtual bool listChangedInSlot(int slot) const { (void)slot; return false; }
-    virtual void markOptionsChanged(int slot) { (void)slot; }
     // Settings-group application (value items).
+    // (16 inGroupApplication, 17 groupModeLowBit)
     virtual bool hasClassBit2() const { return false; }
     virtual int32_t classBit1() const { return 0; }
-    // Returns the item, as every configuring setter does.
+    // (18 setGroupMode) Returns the item, as every configuring setter does.
     virtual SettingsItem* setClassBits(int32_t mode) { (void)mode; return this; }
+    // (19)
     virtual bool restoreStored(int32_t kind, bool notify) { (void)kind; (void)notify; return false; }
-    // A reset from the value context menu (kind 1 factory default, 2 last loaded): restores
-    // with the after-change effects (the parameter-set update request among them) and, when the
-    // value changed, notes in the model that values were restored.
-    bool restoreByUser(int32_t kind);
-    // Whether the value context menu offers "Reset to factory default" (the item takes part in
-    // group restores) and "Reset to last loaded value" (which also shows a slider's last-loaded
-    // marker), by the item's group mode.
-    bool offersFactoryReset() const { return hasClassBit2(); }
-    bool offersLastLoadedReset() const { return classBit1() != 0; }
+    // (20 acceptsGroupValues, 21 acceptsGroupValueIn)
     virtual bool isHeld(bool asked) const { (void)asked; return false; }
     virtual bool isHeldInSlot(bool asked, int slot) const { (void)asked; (void)slot; return false; }
-    // Return the item, as every configuring setter does.
+    // (22 setTakesGroupValues, 23 setTakesGroupValuesWhenAsked) Return the item, as every
+    // configuring setter does.
     virtual SettingsItem* setHeld(bool on) { (void)on; return this; }
     virtual SettingsItem* setHeldOnRequest(bool on) { (void)on; return this; }
-    // Whether the item's control takes input in a slot (slot < 0: any). Base: the item's enabled
-    // state, not a plain false: the widgets of the kinds that keep the base take this answer as
-    // their enabled state (ItemBinding), and a menu's header button (a RuleItem's) would otherwise
-    // be dimmed and refuse the press that opens and closes its menu.
+    // (24 isControlEnabledIn) Whether the item's control takes input in a slot (slot < 0: any).
+    // Base: the item's enabled state, not a plain false: the widgets of the kinds that keep the
+    // base take this answer as their enabled state (ItemBinding), and a menu's header button (a
+    // RuleItem's) would otherwise be dimmed and refuse the press that opens and closes its menu.
     virtual bool isHighlightedInSlot(int slot) const;
-    // Returns the item.
+    // (25 setControlEnabled) Returns the item.
     virtual SettingsItem* setHighlighted(bool on) { (void)on; return this; }
+    // (26, 27)
     virtual void markControlChanged(int slot) { (void)slot; }
     virtual bool takeControlChanged(int slot) { (void)slot; return false; }
     // Names and keys under which settings files store the item (value items).
+    // (28 sectionName, 29 sectionRecord, 30 nameRecord, 31 valueCount)
     virtual const char* groupName() const { return ""; }
     virtual const LabelPair* groupLabels() const { return nullptr; }
     virtual const LabelPair* extraLabels() const { return nullptr; }
     virtual int32_t valueCount() const { return 0; }
-    // Whether the item holds a value of its own (the value items). Base: no.
-    virtual bool isValueItem() const { return false; }
+    // (32 itemName, 33 isSaved, 34 isSavedIn)
     virtual const char* longName(int index) const { (void)index; return ""; }
     virtual bool isStored() const { return false; }
     virtual bool isStoredInSlot(int slot) const { (void)slot; return false; }
-    // Returns the item.
+    // (35 setSaved) Returns the item.
     virtual SettingsItem* setStored(bool on) { (void)on; return this; }
-    // The value as settings files store it, and setting it back from such a text.
+    // (36, 37) The value as settings files store it, and setting it back from such a text.
     virtual std::string settingsText(int index) const { (void)index; return {}; }
+    virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
+    // (39)
+    virtual const char* secondKey() const { return ""; }
+    // (40, the operation that answers true in the value items) Whether the item holds a value of
+    // its own (the value items). Base: no.
+    virtual bool isValueItem() const { return false; }
+    // (41 key)
+    virtual const char* settingsKey() const { return ""; }
+    // (42 isExcludable)
+    virtual bool isSecondStored() const { return false; }
+    // (43 setExcludable) Returns the item.
+    virtual SettingsItem* setSecondStored(bool on) { (void)on; return this; }
+    // (44, 45) The current value as a position 0 .. 1, and setting it from one. barPosition takes a
+    // display slot as setBarPosition does, but the position is the same in every slot: it is not
+    // read.
+    virtual float barPosition(int slot) const
+    {
+        (void)slot;
+        return 0.0f;
+    }
+    virtual bool setBarPosition(int slot, float position) { (void)slot; (void)position; return false; }
+    // (46) Sets the extra per-slot mark (option list, preset list).
+    virtual void markOptionsChanged(int slot) { (void)slot; }
+    // (47) Whether the value is at its factory default. Plain items: false.
+    virtual bool isAtDefault() const { return false; }
+
+    // --- This program's further operations ---
+
     // Whether value index has a settings text at all; a value without one is never taken from a
     // file (an empty text of such a value is no value to load).
     virtual bool hasSettingsText(int index) const { (void)index; return true; }
-    virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
     // The current value's number text, for a caller that wants the number alone, without label
     // or pin text: the numeric items' display number, the 64-bit items' value in at most seven
     // characters. The text lives in a buffer of the item's class for the calling thread and stays
@@ -366,36 +402,16 @@ public:
     // The text an edit of the value begins from: the value in the form the item reads back from
     // typed text (the entry field starts its edit from it, not from the text it shows).
     virtual std::string editText() { return {}; }
-    virtual const char* settingsKey() const { return ""; }
-    virtual const char* secondKey() const { return ""; }
-    virtual bool isSecondStored() const { return false; }
-    // Returns the item.
-    virtual SettingsItem* setSecondStored(bool on) { (void)on; return this; }
-    // The current value as a position 0 .. 1, and setting it from one. barPosition takes a display
-    // slot as setBarPosition does, but the position is the same in every slot: it is not read.
-    virtual float barPosition(int slot) const
-    {
-        (void)slot;
-        return 0.0f;
-    }
-    virtual bool setBarPosition(int slot, float position) { (void)slot; (void)position; return false; }
-    // Whether the value is at its factory default. Plain items: false.
-    virtual bool isAtDefault() const { return false; }
     // The current value of an integer value item as a signed 32-bit integer (option items the
     // option's value, 64-bit items their low 32 bits, float items their value cut toward zero);
     // 0 for other items.
     virtual int32_t currentValue() const { return 0; }
-    // The current value of a value item as a 32-bit float (float items their value, integer and
-    // option items theirs converted); 0 for a missing item or an item without a number.
-    static float currentFloat(const SettingsItem* item);
-    // The current value as a 32-bit int (option items the option's value, 64-bit items their low
-    // 32 bits); 0 for a missing item.
-    static int32_t currentInt(const SettingsItem* item);
     // Sets an integer value item's value through its commit rule; false when refused.
     virtual bool setIntValue(int64_t value) { (void)value; return false; }
     // Per-slot byte: selector 0 a sub-level item's own table, 1 slotEnabled, others 0.
     virtual uint8_t slotFlag(int32_t selector, int slot) const;
-    // Editable from a slot (slot < 0: any): overrideEditable and the slot's slotEnabled.
+    // Editable from a slot (slot < 0: any): the editable byte and the slot's editable byte,
+    // which the value part keeps (ValueItem). Base: false.
     virtual bool isEditableInSlot(int slot) const;
     // Whether the item takes a display's commands in a slot (slot < 0: any): its command flag
     // and the slot's command flag. Only the text items keep command flags; every other item
@@ -409,19 +425,10 @@ public:
     // Notice texts (the help popup's title and message). Base: nothing.
     virtual void setTitle(const char* text) { (void)text; }
     virtual void setText(const char* text) { (void)text; }
-    // The "What is this?" action: shows this item's caption and help text in the help popup
-    // (identifier 14461). Always true: the menu entry's choice is handled, also when no help
-    // popup is there to show it.
-    bool showHelp();
     // Live items: ticked once per frame while a widget is shown, with the local screen's display
     // delay in seconds (how far back the displays look so that they show what is heard).
     virtual bool wantsTicks() const { return false; }
     virtual void tick(float displayDelay) { (void)displayDelay; }
-    // Puts a live item on the model's tick list once (its first binding asks). When the wait for
-    // the tick-list mutex times out the item stays off the list and is queued instead, so that
-    // the next change pass asks again: a live item never stays unticked. True once listed.
-    bool registerForTicks();
-    bool tickListed() const { return tickListed_.load(std::memory_order_acquire); }
     // Brings per-slot read-out values up to date, timeOffset seconds back (meters).
     virtual void refreshSlot(int slot, float timeOffset) { (void)slot; (void)timeOffset; }
     // Buffer-information item: new rate information. Base: nothing.
@@ -433,11 +440,6 @@ public:
     virtual void selectFactor(bool fine) { (void)fine; }
     // Meter read-out items answer true.
     virtual bool isMeter() const { return false; }
-
-    // --- Answers for the options and the value that waits on an item ---
-
-    // Declared behind the operations above, so that those keep their places in the virtual table
-    // (the destructor first, the state export fifth and the value export sixth after it).
     // Number of options, value of option i and whether the unknown option is active.
     virtual int32_t optionCount() const { return 0; }
     virtual int32_t optionValueAt(int32_t index) const { (void)index; return 0; }
@@ -449,17 +451,34 @@ public:
     virtual const char* pendingText() const { return ""; }
     virtual int64_t pendingNumber() const { return kNoPendingNumber; }
 
-    // Marks a change of what the item shows, for a display slot (-1: all) with the force flag, and
-    // returns the item. Base: nothing, as an item without a value (a rule, a heading, a break) has
-    // nothing to show again; the value items, and the kinds that show a state of their own (meters,
-    // read-outs, notices, error lists, the buffer and resampler read-outs, the band-pass and wave
-    // views), mark and queue themselves through markAndQueue.
-    virtual SettingsItem* markDirty(int slot, bool force);
+    // --- Helpers over the operations above ---
+
+    // A reset from the value context menu (kind 1 factory default, 2 last loaded): restores
+    // with the after-change effects (the parameter-set update request among them) and, when the
+    // value changed, notes in the model that values were restored.
+    bool restoreByUser(int32_t kind);
+    // Whether the value context menu offers "Reset to factory default" (the item takes part in
+    // group restores) and "Reset to last loaded value" (which also shows a slider's last-loaded
+    // marker), by the item's group mode.
+    bool offersFactoryReset() const { return hasClassBit2(); }
+    bool offersLastLoadedReset() const { return classBit1() != 0; }
+    // The current value of a value item as a 32-bit float (float items their value, integer and
+    // option items theirs converted); 0 for a missing item or an item without a number.
+    static float currentFloat(const SettingsItem* item);
+    // The current value as a 32-bit int (option items the option's value, 64-bit items their low
+    // 32 bits); 0 for a missing item.
+    static int32_t currentInt(const SettingsItem* item);
+    // The "What is this?" action: shows this item's caption and help text in the help popup
+    // (identifier 14461). Always true: the menu entry's choice is handled, also when no help
+    // popup is there to show it.
+    bool showHelp();
+    // Puts a live item on the model's tick list once (its first binding asks). When the wait for
+    // the tick-list mutex times out the item stays off the list and is queued instead, so that
+    // the next change pass asks again: a live item never stays unticked. True once listed.
+    bool registerForTicks();
+    bool tickListed() const { return tickListed_.load(std::memory_order_acquire); }
 
 protected:
-    // The change marking of an item that shows something: the value marks of the slot by the slot
-    // rule, force ORed into mark 30, the item queued for its widgets and lastChangeKind 5.
-    SettingsItem* markAndQueue(int slot, bool force);
     // An item without an identifier (a member item of the tree that is never registered) is
     // reached by no rule's look-up: its changes move nothing that a pass reads.
     void noteChange()

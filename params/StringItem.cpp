@@ -23,6 +23,7 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
       TextValueItem(owner, textSlots, id, TYPE_STRING, labels, keys, groupLabels, extraLabels),
       maxLength_(std::max(maxLength, 0))
 {
+    setValuePlaces(texts_);
     // The four stored texts get their full room now, so that no later store allocates.
     for (int32_t kind : {KIND_CURRENT, KIND_FACTORY_DEFAULT, KIND_PRESET, KIND_LAST_LOADED})
         valueByKind(kind).reserve(static_cast<std::size_t>(maxLength_));
@@ -30,6 +31,11 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
     maskLength_ = static_cast<int32_t>(current().size());
     // Preset writers never leave a text setting out.
     setSecondStored(false);
+}
+
+StringItem::~StringItem()
+{
+    setValuePlaces(nullptr);
 }
 
 std::size_t StringItem::boundedLength(const std::string& value) const

@@ -22,6 +22,8 @@ public:
     StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t maxLength, const char* defaultText,
                const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                const ItemLabels& labels);
+    // Empties the value places; the four text buffers go with the item.
+    ~StringItem() override;
 
     int32_t maxLength() const { return maxLength_; }
     // The current text.
@@ -133,6 +135,9 @@ private:
     // UTF-8 characters.
     std::size_t boundedLength(const std::string& value) const;
 
+    // The four text buffers the value places point at (current, factory default, preset value,
+    // last loaded).
+    std::string texts_[4];
     int32_t maxLength_;
     bool masked_ = false;
     // The text is no free text (never set: a string item's text always is).

@@ -18,6 +18,7 @@ TextItem::TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widg
       TextValueItem(model, itemData, id, widgetKind, labels, SettingsKey(""), LabelPair(), LabelPair()),
       maxLength_(std::max<int32_t>(maxLength, 0)), displayWidth_(std::max<int32_t>(maxLength, 0))
 {
+    setValuePlaces(texts_);
     storeAll(initialText != nullptr ? initialText : "");
     // A text read-out is never stored and takes no group values. Its control stays inactive (a
     // read-out is not typed into), and its slot-controlled flag stays cleared: it takes no
@@ -26,6 +27,11 @@ TextItem::TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widg
     controlEnabled_ = false;
     takesGroupValues_ = false;
     excludable_ = false;
+}
+
+TextItem::~TextItem()
+{
+    setValuePlaces(nullptr);
 }
 
 bool TextItem::takeText(std::string& destination)

@@ -13,6 +13,8 @@ public:
     // Builds the item with all four stored texts holding the initial text (cut to maxLength).
     TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, int32_t maxLength,
              const char* initialText, const ItemLabels& labels);
+    // Empties the value places; the four text buffers go with the item.
+    ~TextItem() override;
 
     // The most characters a stored text holds.
     int32_t maxLength() const { return maxLength_; }
@@ -88,6 +90,9 @@ public:
     }
 
 protected:
+    // The four text buffers the value places point at (current, factory default, preset value,
+    // last loaded).
+    std::string texts_[4];
     int32_t maxLength_;
     bool textFlag_ = false;
     bool textChanged_ = false;

@@ -20,6 +20,23 @@ enum ValueKind : int32_t {
     KIND_CURRENT = 5,           // 5 and every other kind: the value in force
 };
 
+// The four value places of a value part, by type: a number's or a switch's places hold the values
+// themselves. A text item's places are pointers, null as the value part is built: the concrete
+// text item points them at its own four text buffers (TextValueItem::setValuePlaces) before it
+// stores a text, and empties them again when it goes.
+template <typename T>
+struct ValuePlaces {
+    T values[4] = {};
+    T& at(int i) { return values[i]; }
+    const T& at(int i) const { return values[i]; }
+};
+template <>
+struct ValuePlaces<std::string> {
+    std::string* values[4] = {};
+    std::string& at(int i) { return *values[i]; }
+    const std::string& at(int i) const { return *values[i]; }
+};
+
 // The value part shared by every item that holds a value (switch, enumerated choice, 64-bit
 // integer, float, text): four stored values of T, per-slot control state, the section and
 // name records, the settings keys, the popup a change opens, and the commit rule by which a
@@ -48,11 +65,11 @@ public:
     virtual T& valueByKind(int32_t kind) { return storedValue(kind); }
     virtual const T& valueByKind(int32_t kind) const { return storedValue(kind); }
     // The value in force.
-    const T& current() const { return stored_[slotOf(KIND_CURRENT)]; }
+    const T& current() const { return stored_.at(slotOf(KIND_CURRENT)); }
     // The item's own stored value of a kind, whatever valueByKind answers: the setters, restores
     // and loads below always work on these.
-    T& storedValue(int32_t kind) { return stored_[slotOf(kind)]; }
-    const T& storedValue(int32_t kind) const { return stored_[slotOf(kind)]; }
+    T& storedValue(int32_t kind) { return stored_.at(slotOf(kind)); }
+    const T& storedValue(int32_t kind) const { return stored_.at(slotOf(kind)); }
 
     // Commits a new current value: refused (false) when equal to the current one or while the
     // GUI override blocks the item; otherwise stores it, marks every slot (forced) and acts on
@@ -238,11 +255,12 @@ public:
         return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
     // A display's commands change the value only where its control may: the editable flag and
-    // the slot's editable flag (any slot when negative), and never while the GUI override file
-    // blocks the item.
+    // the slot's editable flag (any slot when negative). The GUI override file's lock is not
+    // asked here: the commit rule refuses every value of a locked item, so a command on it moves
+    // nothing (the slider, which also must not move its thumb, asks the lock itself).
     bool isEditableInSlot(int slot) const override
     {
-        return overrideEditable_ && controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
+        return controlEnabled_ && (slot < 0 || controlEnabledIn_.get(slot) != 0);
     }
     SettingsItem* setHighlighted(bool on) override
     {
@@ -274,8 +292,6 @@ public:
     const LabelPair* extraLabels() const override { return &nameRecord_; }
     int32_t valueCount() const override { return 1; }
     bool isValueItem() const override { return true; }
-    // A value item marks the slots, queues itself for its widgets and notes the change kind.
-    SettingsItem* markDirty(int slot, bool force) override { return markAndQueue(slot, force); }
     const char* longName(int index) const override { (void)index; return itemName_; }
     bool isStored() const override { return saved_; }
     // A display's save holds the items shown in its slot. (The level-based list of a slot is
@@ -357,7 +373,9 @@ protected:
         dst[n] = '\0';
     }
 
-    T stored_[4] = {};
+    ValuePlaces<T> stored_;
+    // The editable byte, its per-slot bytes and their change marks are the value part's, not the
+    // plain item's: an item without a value has no control whose input state they would keep.
     bool controlEnabled_ = true;
     // Enabled in every slot from the start (the constructor). The first refresh sets every entry
     // of each item on a table page from the slot masks, so the tree's items never keep this

@@ -114,7 +114,10 @@ public:
     // The list's control state in a slot: the GUI override and whether the slot shows the list
     // (the item's own flags, not those of a text read-out, which is never editable). Its
     // commands ask the command flags instead (handleCommand).
-    bool isHighlightedInSlot(int slot) const override { return SettingsItem::isEditableInSlot(slot); }
+    bool isHighlightedInSlot(int slot) const override
+    {
+        return overrideEditable() && (slot < 0 || slotEnabled().get(slot) != 0);
+    }
     // What the item's commands and the preset widgets run (null: nothing).
     PresetListHost* host() const { return host_; }
 

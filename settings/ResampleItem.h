@@ -55,10 +55,6 @@ public:
     void clickHookA(int32_t argument) { (void)argument; }
     void clickHookB(int32_t argument) { (void)argument; }
 
-    // It holds no settings value but shows a state of its own (the resampler read-out shows its
-    // state), so a change marks and queues it as a value item's does.
-    SettingsItem* markDirty(int slot, bool force) override { return markAndQueue(slot, force); }
-
 private:
     std::atomic<bool> resampling_ {false};
     bool indicationEnabled_;

@@ -64,9 +64,11 @@ bool SliderTrack::takesInput() const
     // takes no click, key or wheel, as issue 69 item 1 asked after a dimmed control still
     // changed its setting when clicked (a control that looks switched off must not change the
     // sound on air); and a setting the GUI override file locks (not editable in slot 0) must
-    // not change from the window at all.
+    // not change from the window at all (its lock, overrideEditable, which editability in a slot
+    // leaves to the commit rule).
     SettingsItem* item = value_ != nullptr ? value_->item() : nullptr;
-    return enabled_ && item != nullptr && item->isEditableInSlot(0) && item->effectiveEnabled();
+    return enabled_ && item != nullptr && item->isEditableInSlot(0) && item->overrideEditable()
+        && item->effectiveEnabled();
 }
 
 bool SliderTrack::enterFineMode(HostWindow* window)

@@ -125,7 +125,7 @@ TEST_F(ItemCommandsTest, RefusedAndEmptyCommands)
     EXPECT_EQ(item.handleCommand(view, stepWords, 1, view), 0) << "the code word is beyond the count";
     EXPECT_EQ(item.handleCommand(view, stepWords, 3, view), 0) << "the mode word is beyond the count";
     EXPECT_EQ(item.handleCommand(view, nullptr, 4, view), 0);
-    item.setOverrideEditable(false);
+    item.setHighlighted(false);
     EXPECT_EQ(step(item, 1, 0), 0) << "not editable";
     EXPECT_FLOAT_EQ(item.current(), 50);
 
@@ -143,17 +143,22 @@ TEST_F(ItemCommandsTest, CommandsChangeNothingWhereTheControlIsNotEditable)
     std::array<int32_t, SlotFlags::kCount> active{};
     active.fill(1);
     active[3] = 0;
+    // A locked item (GUI override "block") stays editable in its slots: the step command is
+    // handled, and the commit rule keeps the value; the text command reports that nothing
+    // was stored.
     const struct {
         const char* what;
         bool editable;
         int slot;
         bool taken;
+        bool locked = false;
     } cases[] = {
         {"editable", true, 0, true},
         {"not editable", false, 0, false},
         {"not editable, any slot", false, -1, false},
         {"the slot's editable flag clear", true, 3, false},
         {"another slot", true, 4, true},
+        {"locked", true, 0, true, true},
     };
     const int32_t stepWords[] = {0, 2, floatWord(1.0f), 0};
     const int32_t textWords[] = {0, 2, 'h', 'i'};
@@ -164,14 +169,16 @@ TEST_F(ItemCommandsTest, CommandsChangeNothingWhereTheControlIsNotEditable)
         for (SettingsItem* item : {static_cast<SettingsItem*>(&number), static_cast<SettingsItem*>(&text)}) {
             item->applySlotFlags(0, 0, 1, active.data(), active.data());
             item->setHighlighted(c.editable);
+            item->setOverrideEditable(!c.locked);
             EXPECT_EQ(item->isEditableInSlot(c.slot), c.taken) << c.what;
         }
         ViewContext requester;
         requester.slot = c.slot;
+        const bool stored = c.taken && !c.locked;
         EXPECT_EQ(number.handleCommand(requester, stepWords, 4, requester), c.taken ? 1 : 0) << c.what;
-        EXPECT_FLOAT_EQ(number.current(), c.taken ? 55.0f : 50.0f) << c.what;
-        EXPECT_EQ(text.handleCommand(requester, textWords, 4, requester), c.taken ? 1 : 0) << c.what;
-        EXPECT_EQ(text.current(), c.taken ? "hi" : "old") << c.what;
+        EXPECT_FLOAT_EQ(number.current(), stored ? 55.0f : 50.0f) << c.what;
+        EXPECT_EQ(text.handleCommand(requester, textWords, 4, requester), stored ? 1 : 0) << c.what;
+        EXPECT_EQ(text.current(), stored ? "hi" : "old") << c.what;
     }
 }
 

@@ -75,6 +75,8 @@ TEST_F(ListManagerItemTest, CountingRowsOnceAndInDirectMode)
     auto item = make(0, 1);
     item->countOnce(4);
     item->countOnce(4);
+    EXPECT_TRUE(item->rowUsed(4)) << "a counted row is in use";
+    EXPECT_FALSE(item->rowUsed(5));
     EXPECT_EQ(item->changeCount(), 1);
     EXPECT_EQ(item->rowCount(), 12);
     EXPECT_EQ(item->current(), 1);
@@ -193,19 +195,21 @@ TEST_F(ListManagerItemTest, CommandIndexOutsideTheListIsRefused)
 
 TEST_F(ListManagerItemTest, UncompactedListShowsRowsWithDataAndEnoughEmptyOnes)
 {
-    // An edited row is counted, and becomes no row with data: the rows shown are the kept rows
-    // and enough empty ones for the count, and the count grows only with the rows counted.
+    // An edited row is counted and is in use: the rows shown are the rows in use and enough
+    // empty ones for the count, and the count grows only with the rows counted.
     const struct {
         int32_t keptRows;
         int32_t initial;
         std::vector<int64_t> edited;
         long long count;
+        std::vector<int> shown;
     } cases[] = {
-        {0, 1, {0}, 1},    // the first row of a new schedule edited: no second row shows
-        {0, 1, {0, 0}, 1}, // edited twice, counted once
-        {0, 2, {0, 1}, 2},
-        {0, 1, {0, 3}, 2}, // two rows counted make a count of two
-        {1, 1, {5}, 2},    // the kept row is counted from the start
+        {0, 1, {0}, 1, {0}},       // the first row of a new schedule edited: no second row shows
+        {0, 1, {0, 0}, 1, {0}},    // edited twice, counted once
+        {0, 2, {0, 1}, 2, {0, 1}},
+        {0, 1, {0, 3}, 2, {0, 3}}, // two rows counted make a count of two, both shown
+        {1, 1, {5}, 2, {0, 5}},    // the kept row is counted from the start
+        {0, 4, {2}, 4, {0, 1, 2, 3}}, // a row in use and three empty ones make the count
     };
     for (const auto& c : cases) {
         auto item = make(c.keptRows, c.initial);
@@ -213,10 +217,19 @@ TEST_F(ListManagerItemTest, UncompactedListShowsRowsWithDataAndEnoughEmptyOnes)
         for (int64_t r : c.edited)
             item->countOnce(r);
         EXPECT_EQ(item->current(), c.count) << c.keptRows << " " << c.initial;
-        EXPECT_EQ(shownCount(), c.count) << c.keptRows << " " << c.initial;
-        for (int r = 0; r < c.count; ++r)
-            EXPECT_TRUE(rows.shown[static_cast<std::size_t>(r)]) << "row " << r << " of " << c.keptRows << " " << c.initial;
+        std::vector<int> shown;
+        for (int r = 0; r < 12; ++r)
+            if (rows.shown[static_cast<std::size_t>(r)])
+                shown.push_back(r);
+        EXPECT_EQ(shown, c.shown) << c.keptRows << " " << c.initial;
     }
+
+    // The first insert after an edited first row compacts the one row in use and adds one.
+    auto edited = make(0, 1);
+    edited->countOnce(0);
+    EXPECT_TRUE(edited->applyCountUp(0, 1));
+    EXPECT_EQ(edited->current(), 2);
+    EXPECT_EQ(shownCount(), 2);
 
     // The kept rows hold data: they show whatever the count, with empty rows after them.
     auto item = make(2, 1, 0);

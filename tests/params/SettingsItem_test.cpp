@@ -46,13 +46,13 @@ protected:
     FakeItemHost host;
     std::unique_ptr<ItemData> data = makeItemData();
 
-    // A value item that has a bound widget, so that it is queued.
+    // A plain item that has a bound widget, so that it is queued.
     struct Bound {
-        TestIntItem item;
+        SettingsItem item;
         FakeWidget widget;
         ItemBinding binding;
         Bound(FakeItemHost& h, ItemData* d, const char* label = "Caption|%s")
-            : item(&h, d, 100, 0, label), binding(&item, &widget)
+            : item(&h, d, 100, TYPE_EMPTY, ItemLabels(label)), binding(&item, &widget)
         {
         }
     };
@@ -269,7 +269,7 @@ TEST_F(SettingsItemTest, SlotRuleMarksPairsAndForce)
         {-7, false, {0, 1, 2}},
     };
     for (const auto& c : cases) {
-        TestIntItem item(&host, data.get(), 1, 0, "|");
+        SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
         item.markDirty(c.slot, c.force);
         EXPECT_EQ(setMarks(item.valueMarks()), c.marks) << "slot " << c.slot << " force " << c.force;
         EXPECT_EQ(item.lastChangeKind(), 5);
@@ -279,10 +279,10 @@ TEST_F(SettingsItemTest, SlotRuleMarksPairsAndForce)
     EXPECT_EQ(setMarks(bare), (std::set<int>{3, 4, 30}));
 }
 
-// Marking a change reaches the items that show something: the value items and the kinds with a
-// shown state of their own mark the slots, queue themselves and note the change kind; an item
-// without a value (a heading, a rule) is left as it was.
-TEST_F(SettingsItemTest, MarkDirtyMarksAndQueuesOnlyItemsThatShowSomething)
+// Marking a change is the same for every item, whatever its kind: a plain item, a heading, a
+// value item and the read-outs all mark the slots, queue themselves once bound and note the
+// change kind.
+TEST_F(SettingsItemTest, MarkDirtyMarksAndQueuesEveryKindOfItem)
 {
     SettingsItem plain(&host, data.get(), 100, TYPE_EMPTY, ItemLabels("Caption|%s"));
     RuleItem rule(&host, data.get(), 10081, "Levels", true, 2, -1, -1);
@@ -292,24 +292,34 @@ TEST_F(SettingsItemTest, MarkDirtyMarksAndQueuesOnlyItemsThatShowSomething)
     const struct {
         const char* what;
         SettingsItem* item;
-        bool marks;
     } cases[] = {
-        {"plain", &plain, false},
-        {"rule", &rule, false},
-        {"value", &value, true},
-        {"error list", &errors, true},
-        {"buffer read-out", &buffer, true},
+        {"plain", &plain},
+        {"rule", &rule},
+        {"value", &value},
+        {"error list", &errors},
+        {"buffer read-out", &buffer},
     };
     for (const auto& c : cases) {
         FakeWidget widget;
         ItemBinding binding(c.item, &widget);
         host.pending.clear();
-        const int32_t kindBefore = c.item->lastChangeKind();
         EXPECT_EQ(c.item->markDirty(-1, true), c.item) << c.what;
-        EXPECT_EQ(setMarks(c.item->valueMarks()), c.marks ? range(0, 30) : std::set<int> {}) << c.what;
-        EXPECT_EQ(host.pending.size(), c.marks ? 1u : 0u) << c.what;
-        EXPECT_EQ(c.item->lastChangeKind(), c.marks ? 5 : kindBefore) << c.what;
+        EXPECT_EQ(setMarks(c.item->valueMarks()), range(0, 30)) << c.what;
+        EXPECT_EQ(host.pending.size(), 1u) << c.what;
+        EXPECT_EQ(c.item->lastChangeKind(), 5) << c.what;
     }
+}
+
+// The GUI override's lock re-marks only an item that holds a value; an item without one has
+// nothing its displays could take again.
+TEST_F(SettingsItemTest, TheLockRemarksOnlyAValueItem)
+{
+    SettingsItem plain(&host, data.get(), 100, TYPE_EMPTY, ItemLabels("Caption|%s"));
+    TestIntItem value(&host, data.get(), 300, 4);
+    plain.setOverrideEditable(false);
+    value.setOverrideEditable(false);
+    EXPECT_EQ(setMarks(plain.valueMarks()), std::set<int> {});
+    EXPECT_EQ(setMarks(value.valueMarks()), range(0, 29));
 }
 
 // A value waits on an item as a text or as a number; applied again, a text goes through the
@@ -361,7 +371,7 @@ TEST_F(SettingsItemTest, AWaitingValueIsAppliedAgainAsTextOrAsNumber)
 
 TEST_F(SettingsItemTest, TakeSlotFlagReportsOnceAndSlotFlagReadsWithoutClearing)
 {
-    TestIntItem item(&host, data.get(), 1, 0, "|");
+    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
     item.markDirty(-1, true);
     EXPECT_EQ(item.takeSlotFlag(30), 1);
     EXPECT_EQ(item.takeSlotFlag(30), 0);
@@ -372,9 +382,17 @@ TEST_F(SettingsItemTest, TakeSlotFlagReportsOnceAndSlotFlagReadsWithoutClearing)
     }
 }
 
+// The editable bytes are the value part's: a plain item is editable in no display slot.
+TEST_F(SettingsItemTest, APlainItemIsEditableInNoSlot)
+{
+    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
+    for (int slot = -1; slot < SlotFlags::kCount; ++slot)
+        EXPECT_FALSE(item.isEditableInSlot(slot)) << slot;
+}
+
 TEST_F(SettingsItemTest, ItemWithoutWidgetIsNeverQueuedButKeepsItsMarks)
 {
-    TestIntItem item(&host, data.get(), 1, 0, "|");
+    SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
     item.markDirty(-1, true);
     item.queueUpdate();
     EXPECT_TRUE(host.pending.empty());
