@@ -16,12 +16,9 @@ public:
     SharedRurezSettings(const SharedRurezSettings&) = delete;
     SharedRurezSettings& operator=(const SharedRurezSettings&) = delete;
 
-    // Replaces the whole record. Writers are serialised by a lock of their own, so this is for
-    // the settings side, not the audio path.
-    void publish(const RurezSettings& settings);
-
     // Changes the record in one step: edit receives a copy of the current record, and the copy is
-    // published when edit returns. For the settings side.
+    // published when edit returns. Writers are serialised by a lock of their own, so this is for
+    // the settings side, not the audio path.
     template <class Edit>
     void update(Edit&& edit)
     {
@@ -32,7 +29,7 @@ public:
 
     // The same one-step change for the thread that builds the record's owner, before any other
     // thread can reach the record: it takes no lock, so building an instance never waits on one.
-    // Once the record is shared, writers go through update or publish.
+    // Once the record is shared, writers go through update.
     template <class Edit>
     void initialise(Edit&& edit)
     {

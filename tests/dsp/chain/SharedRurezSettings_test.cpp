@@ -48,7 +48,7 @@ TEST(SharedRurezSettings, UpdateAndPublishReachReaders)
 
     RurezSettings replacement;
     replacement.threshold = 0.5f;
-    shared->publish(replacement);
+    shared->update([&](RurezSettings& r) { r = replacement; });
     ASSERT_TRUE(shared->tryRead(read));
     EXPECT_EQ(read.threshold, 0.5f);
     EXPECT_EQ(read.port, 4001);
@@ -73,13 +73,13 @@ TEST(SharedRurezSettings, ReaderNeverSeesAHalfWrittenRecord)
     };
     const auto a = makeRecord('a', 1);
     const auto b = makeRecord('b', 2);
-    shared->publish(*a);
+    shared->update([&](RurezSettings& r) { r = *a; });
 
     std::atomic<bool> stop{false};
     std::atomic<int> publishes{0};
     std::thread writer([&] {
         for (int i = 0; !stop.load(); ++i) {
-            shared->publish(i % 2 == 0 ? *b : *a);
+            shared->update([&](RurezSettings& r) { r = i % 2 == 0 ? *b : *a; });
             ++publishes;
             std::this_thread::yield();
         }
