@@ -96,9 +96,10 @@ void DisplayOneMeter::update()
     if (hasText) {
         textBlock_->setTitle(status);
     } else if (!readout->hasTextSource() && isCpuUsageMeter(readout->id())) {
-        // Kept for the CPU page's usage meters alone, as issue 69 (item 7) asked: they have no
-        // status text, and with the title hidden they would be alike bars, no way to tell which
-        // thread is loaded; they are captioned with their label's caption ("Thread 1", "CPU
+        // Mend of a fault, for the CPU page's usage meters alone (issue 69, item 7): they have no
+        // status text, and with the title hidden the page showed a column of alike bars with
+        // nothing to tell which thread each one measures, so a loaded thread could not be told
+        // from an idle one. They are captioned with their label's caption ("Thread 1", "CPU
         // usage", "CPU usage (GUI)"). Every other read-out without a status text hides its title.
         const std::string caption = shortLabel(readout);
         hasText = !caption.empty();
