@@ -50,8 +50,10 @@ public:
     // item, second-bitmap switch, initial value, fixed window, then the base's records. The
     // summaries of the pages that build the item list them otherwise (the initial value after the
     // second-bitmap switch there as well, but the two captures apart around an integer); the
-    // short-window switch, which the item's own description does not list, stands beside the
-    // fixed window, where those summaries put their third flag.
+    // short-window switch, which the item's own description does not list, stands right after
+    // the fixed window, where those summaries put their third flag: of the two flags they give
+    // after the initial value, the first is the fixed window and the second the short-window
+    // switch.
     // The item starts with its restart mark set, so its first count is -1.
     ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind, CaptureRing* capture,
               CaptureRing* secondCapture, ScopeItem* followed, uint8_t secondBuffers, float initialValue,

@@ -34,6 +34,9 @@ std::unique_ptr<WarningItem> WarningItem::makeBasic(ItemHost* model, ItemData* i
     return item;
 }
 
+// A value that names neither choice leaves the pending flag as well as the answer: the flag says
+// whether the answer it goes with still waits to reach the linked setting, and a value that picks
+// no answer must not turn a pending "Close" into a settled one (or the other way round).
 void WarningItem::selectChoice(int32_t value, bool flag)
 {
     if (value == 0)

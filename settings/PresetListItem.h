@@ -101,6 +101,11 @@ public:
     // Appends the header, the two texts and, when the list changed for the slot, every shown
     // preset.
     void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
+    // The list has no value record: its state export carries everything a display shows of it,
+    // so neither its value record export nor the one of its text interface (which the first
+    // forwards to for a text item) writes a word.
+    void exportValue(StateWords& out) override { (void)out; }
+    void exportState(StateWords& out) override { (void)out; }
     // The list-changed marks: take, read, and set by the display-slot rule (slot 29 with 30, no force), then the
     // item is queued and marked changed without force.
     bool takeListChanged(int slot) { return listChanged_.take(slot) != 0; }

@@ -371,12 +371,14 @@ SettingsItem* makeOutputScope(PageContext& c)
 {
     const PageRow& r = c.row();
     CaptureRing* ring = c.links().capture(r.index);
-    // One trace; the rows' trailing flags 1, 0 are the short-window flag (on, as for every
-    // scope; a follower answers with the main waveform item's state in any case) and then the
-    // fixed-span byte (off), as for the main waveform window they follow.
+    // One trace. The rows' two flags after the initial value, 1 and 0, stand in the scope item's
+    // own order: the fixed window first (on: a trigger search within 0.1 s), then the short-window
+    // switch (off). A follower runs neither: its window ends where the followed item's does
+    // (advanceSlot takes that item's offset) and its short-window test asks that item, so the
+    // output scopes draw as the main waveform window does whatever these two hold.
     constexpr uint8_t kSecondBitmaps = 0;
-    constexpr uint8_t kShortWindowAllowed = 1;
-    constexpr uint8_t kFixedWindow = 0;
+    constexpr uint8_t kFixedWindow = 1;
+    constexpr uint8_t kShortWindowAllowed = 0;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, ring, nullptr,
                          c.tree().itemObjectById<ScopeItem>(PARAM_INPUT_WAVE), kSecondBitmaps,
                          static_cast<float>(r.initial), kFixedWindow, kShortWindowAllowed, SettingsKey(""),

@@ -300,7 +300,9 @@ void InstanceProcessor::setDefaults()
     settings.autostartEnable = false;
     settings.autostartDelay = 0.0f;
     settings.input1GainBalance = 1.0f;
-    // An unknown core count (-1) counts as two or fewer.
+    // The processor count here is the physical core count, the count the CPU presets go by too
+    // (logical processors would count the sibling threads of a core twice). An unknown count (-1)
+    // counts as two or fewer.
     settings.screenUpdateAuto = processorInfo().physicalCoreCount <= 2;
     settings.cpuMultiple = true;
     settings.quality = 1;

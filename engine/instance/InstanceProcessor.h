@@ -565,9 +565,15 @@ private:
     FrameSlots* frameSlots_ = nullptr;
 
 public:
-    // --- after the frame exchange: the path gates, the block count, framework A's block settings
-    // (its geometry's size exponent, clamped to 7..8, and overlap mode) and the derived mode flags ---
+    // --- after the frame exchange: the derived mode flags, the path gates, the block count,
+    // framework A's block settings (its geometry's size exponent, clamped to 7..8, and overlap
+    // mode), the driver's switch and mode flags 7 to 9 ---
 
+    // Fifteen of the eighteen mode flags derived from setup B's state (all false after
+    // construction); the other three are mode flags 7 to 9 below. The mode step names every flag
+    // it derives (modeFields, and the nine mode flags at their places), but no account of the
+    // layout says which of them fills which of these fifteen, so nothing writes them.
+    bool derivedModeFlags[15] = {};
     // The three path gates of the per-block code (mode fields, set-up, block configuration):
     // each lets stages of setup B through. On from the construction; nothing writes them.
     bool setupBGates[3] = {true, true, true};
@@ -576,18 +582,17 @@ public:
     int32_t pendingBlocks = 0;
     int32_t frameworkABlockExponent = 8;
     int32_t frameworkAOverlapMode = 1;
-    // Mode flags 7 to 9: the second composite section alone, the composite hold and the host
+    // A switch of the per-block driver, on from the construction. The driver is given it to read,
+    // but no account of the driver says what it switches, so nothing reads it: the driver runs as
+    // with the switch on.
+    bool driverSwitch = true;
+    // Mode flags 7 to 9 (the three derived mode flags that the fifteen above leave): the second composite section alone, the composite hold and the host
     // return override engaged. The mode step writes them before every block; the per-block step
     // (the state's monitor flags, the normal output's source) and the set-up (the held stages,
     // the applied hold, the snapshot value's override) read them, and the block configuration.
     bool outputModeFlag = false;
     bool compositeHold = false;
     bool hostReturnTargetSet = false;
-    // Eighteen mode flags derived from setup B's state, as the processor's layout counts them
-    // (all false after construction). The mode step names every flag it derives (modeFields, and
-    // the nine mode flags above at their places), but no account of the layout says which of
-    // them fills which of these eighteen, so nothing writes them.
-    bool derivedModeFlags[18] = {};
 
     // owner: the model that holds the processor (not used by it); start: the start record (null:
     // instance 0, no engine record, option 0); body and outputs: framework B's chain body and

@@ -65,40 +65,52 @@ struct SetupOptions {
 };
 
 struct ProcessorSettings {
+    // Within the record the processor's settings keep the order in which the processor declares
+    // them, group by group; the per-block state that the processor declares between them stays
+    // on the processor (see above). The first group: the sample rate, the refresh speed, the
+    // latency and quality choices, the high-frequency choices, the operating mode, the monitoring
+    // switch, the watchdogs, the auto-start, the automatic refresh, the preferred cores and the
+    // CPU limit.
     int32_t inputSampleRate = 44100;
     float screenUpdate = 1.0f;
-    float input1Gain = 1.0f;
-    float input2Gain = 1.0f;
     int32_t blockSizeSetting = 12;
     float qualitySetting = 1.0f;
-    // The Bypass setting: every block plays the input untouched while it is on. The host window
-    // copies the Bypass item's current value in (GuiProgram's bypassSet); no page of this edition
-    // builds the item (the configuration page holds only its heading), and without it the tray's
-    // Bypass command sets and clears it. Off after construction.
-    bool bypass = false;
     bool processAt38k = false;
     bool processAt38kAutoTarget = true;
     int32_t processAt38kTarget = 19000;
-    int32_t processPriority = 1;
-    bool processPriorityRtDesired = false;
-    bool allowMulticore = true;
-    int32_t displaySync = 1;
     int32_t operatingMode = 1;
     // The CPU page's "Hide CPU heavy monitoring" item (OUTPUT_FM_RF_On, which is why it is also
     // known as fmRfOutputOn): true while the displays that cost much CPU are shown. The item is
     // inverted, so its switch shows "Hide" on while this is false. It is no FM output switch: the
     // FM output's is fmOutputEnabled, and the FM warnings read neither.
     bool hideCpuHeavyMonitoring = true;
-    bool input2AddToInput1 = false;
-    bool input2AsBackup = false;
-    float input2BackupLevel = 0.25f;
-    float input2BackupTime = 65.0f;
-    bool soundCardBufferRedundancy = true;
     bool watchdogSoundcardEnable = false;
     bool watchdogRestartEnable = false;
     bool watchdogRestartSoundcardEnable = false;
     bool autostartEnable = false;
     float autostartDelay = 0.0f;
+    bool screenUpdateAuto = true;
+    bool cpuMultiple = true;
+    // The CPU limit ("Limit CPU", the heavy-processing setting; the processing quality), which
+    // the construction sets to 0 beside the instance number before the first group's defaults
+    // give it 1: kept here rather than as the processor's own member between its schedule table
+    // and instance number, because the block set-up reads it per block while a settings commit
+    // writes it (the race above).
+    int32_t quality = 1;
+    // The second group: the input gains, the priorities, the subthread switch and the display
+    // synchronisation, the input-2 backup with its threshold and silence, the underrun masking,
+    // the balance and the input-2 uses.
+    float input1Gain = 1.0f;
+    float input2Gain = 1.0f;
+    int32_t processPriority = 1;
+    bool processPriorityRtDesired = false;
+    bool allowMulticore = true;
+    int32_t displaySync = 1;
+    bool input2AddToInput1 = false;
+    bool input2AsBackup = false;
+    float input2BackupLevel = 0.25f;
+    float input2BackupTime = 65.0f;
+    bool soundCardBufferRedundancy = true;
     float input1GainBalance = 1.0f;
     // Input 2 as an external RDS input: the settings commit keeps it here with the other input-2
     // uses. The block step's work is not told to differ by it (what the pilot would follow is
@@ -106,13 +118,12 @@ struct ProcessorSettings {
     bool input2ExternalRds = false;
     bool input2ModeVuru = false;
     int32_t input2Mode = 2;
-    bool screenUpdateAuto = true;
-    bool cpuMultiple = true;
-    // The processing quality, which the construction sets to 0 beside the instance number and the
-    // defaults then give the value of "heavy processing": kept here rather than as the
-    // processor's own member between its schedule table and instance number, because the block
-    // set-up reads it per block while a settings commit writes it (the race above).
-    int32_t quality = 1;
+    // The settings of the later steps and of the set-ups follow the two groups.
+    // The Bypass setting: every block plays the input untouched while it is on. The host window
+    // copies the Bypass item's current value in (GuiProgram's bypassSet); no page of this edition
+    // builds the item (the configuration page holds only its heading), and without it the tray's
+    // Bypass command sets and clears it. Off after construction.
+    bool bypass = false;
     // Pre- and post-amplifier gains (linear).
     float preAmpGain = 1.0f;
     float postAmpGain = 1.0f;
@@ -131,8 +142,6 @@ struct ProcessorSettings {
     float scaBandWidth = 7000.0f;
     float scaCarrierLow = 67000.0f;
     float scaCarrierHigh = 92000.0f;
-    // "Enable Hear and Difference buttons": the chain's difference monitor and stage limit.
-    bool hearDifferenceEnabled = true;
     // The band-limit filter: its switch (the user's low-pass and, with it, the FFT high-pass),
     // the pre-filter before the processing that it allows, and the high-pass's phase-linear mode
     // (0 automatic: phase linear at block size settings above 10; 1 always; any other value
@@ -142,6 +151,11 @@ struct ProcessorSettings {
     bool lowpassFilterEnabled = false;
     bool lowpassBeforeProcessing = true;
     int32_t highpassPhaseLinearMode = 0;
+    // The fifth group's settings in its order: the Hear and Difference switch, the thirteen
+    // factors, the channel selection, the mouse behaviour and the CPU preset choices (the output
+    // overrule beside them is none of the group's).
+    // "Enable Hear and Difference buttons": the chain's difference monitor and stage limit.
+    bool hearDifferenceEnabled = true;
     // Factors of the per-block code, thirteen, as the closing steps of the construction set them
     // and as the settings pages count the record whose fourth and fifth they copy; the account
     // of the construction's settings section counts twelve. Nothing reads past the fifth, so the

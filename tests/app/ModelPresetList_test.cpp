@@ -403,20 +403,16 @@ TEST_F(PresetListTest, TheTextsOfASlotsPresetInUseGoIntoItsFile)
     EXPECT_FALSE(model->storePresetInfo(0));
 }
 
-// The list's traits are the six words of its text side, the same from its trait export and from
-// its text interface: display width, two base flags (0), the text flag and no linked number (-1).
-TEST_F(PresetListTest, ExportsTheSixTextSideWords)
+// The list has no value record: neither its value record export nor the export of its text
+// interface writes a word.
+TEST_F(PresetListTest, ExportsNoValueRecord)
 {
-    ItemTextInterface& text = *list;
-    const std::vector<uint16_t> expected{static_cast<uint16_t>(text.maxTextLength()), 0, 0,
-                                         static_cast<uint16_t>(text.displayHint() ? 1 : 0), 0xFFFF, 0xFFFF};
+    std::fill(words.begin(), words.end(), uint16_t {0xEEEE});
     StateWords info(words.data(), words.size());
     list->exportValue(info);
-    ASSERT_EQ(info.index(), 6);
-    EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 6), expected);
-    std::fill(words.begin(), words.begin() + 6, uint16_t {0xEEEE});
+    EXPECT_EQ(info.index(), 0);
     StateWords textSide(words.data(), words.size());
-    text.exportState(textSide);
-    ASSERT_EQ(textSide.index(), 6);
-    EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 6), expected);
+    static_cast<ItemTextInterface&>(*list).exportState(textSide);
+    EXPECT_EQ(textSide.index(), 0);
+    EXPECT_EQ(words.front(), uint16_t {0xEEEE});
 }

@@ -720,9 +720,9 @@ TEST_F(Pages, ALoadLeavesTheScopeWindowsAlone)
     }
 }
 
-// Every scope searches its trigger within a fixed 0.1 s; only the I/O page's tilt scopes are
-// built for the fading short-window picture, and they keep second bitmaps as the main waveform
-// window does.
+// The scopes as built: the output scopes (which follow the main waveform window) and the I/O
+// page's tilt scopes are built with the fixed 0.1 s trigger window; the output scopes alone are
+// built without the short-window switch, and they alone keep no second bitmaps.
 TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
 {
     links.giveCaptureRings();
@@ -736,8 +736,8 @@ TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
         int captureSlot, secondSlot;  // -1: none
     } cases[] = {
         {PARAM_INPUT_WAVE, false, 0, true, true, 4, 19},
-        {OUTPUT_NORMAL_WAVE, false, PARAM_INPUT_WAVE, false, true, 10, -1},
-        {OUTPUT_FM_WAVE, false, PARAM_INPUT_WAVE, false, true, 16, -1},
+        {OUTPUT_NORMAL_WAVE, true, PARAM_INPUT_WAVE, false, false, 10, -1},
+        {OUTPUT_FM_WAVE, true, PARAM_INPUT_WAVE, false, false, 16, -1},
         {INPUT_WAVE2, true, 0, true, true, 8, -1},
         {INPUT_WAVE_DETILTED, true, INPUT_WAVE2, true, true, 6, -1},
     };
@@ -752,6 +752,11 @@ TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
         EXPECT_EQ(scope->captureRing(), links.capture(c.captureSlot)) << IdNameTable(c.id);
         EXPECT_EQ(scope->capture(), links.capture(c.captureSlot)) << IdNameTable(c.id);
         EXPECT_EQ(scope->secondCaptureRing(), links.capture(c.secondSlot)) << IdNameTable(c.id);
+        // A follower's picture is the followed item's, whatever its own flags.
+        if (c.followed != 0) {
+            EXPECT_EQ(scope->isShortWindow(), dynamic_cast<ScopeItem&>(item(c.followed)).isShortWindow())
+                << IdNameTable(c.id);
+        }
     }
 }
 

@@ -447,10 +447,12 @@ TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
         {"lastInputRate", at(&p.lastInputRate)}, {"lastBlockFrames", at(&p.lastBlockFrames)},
         {"powerMeterRateDivisor", at(&p.powerMeterRateDivisor)}, {"showDeprecatedSettings", at(&p.showDeprecatedSettings)},
         {"mpxDecodeEnabled", at(&p.mpxDecodeEnabled)}, {"chainSlotsA", at(&p.chainSlotsA)},
-        {"setupBGates", at(&p.setupBGates)}, {"pendingBlocks", at(&p.pendingBlocks)},
-        {"frameworkAOverlapMode", at(&p.frameworkAOverlapMode)}, {"outputModeFlag", at(&p.outputModeFlag)},
-        {"compositeHold", at(&p.compositeHold)}, {"hostReturnTargetSet", at(&p.hostReturnTargetSet)},
         {"derivedModeFlags", at(&p.derivedModeFlags)},
+        {"setupBGates", at(&p.setupBGates)}, {"pendingBlocks", at(&p.pendingBlocks)},
+        {"frameworkABlockExponent", at(&p.frameworkABlockExponent)},
+        {"frameworkAOverlapMode", at(&p.frameworkAOverlapMode)}, {"driverSwitch", at(&p.driverSwitch)},
+        {"outputModeFlag", at(&p.outputModeFlag)},
+        {"compositeHold", at(&p.compositeHold)}, {"hostReturnTargetSet", at(&p.hostReturnTargetSet)},
         {"dataFolder", at(&p.dataFolder)},
         {"denormalNoiseA", at(&p.denormalNoiseA)}, {"denormalNoiseB", at(&p.denormalNoiseB)},
         {"scheduler", at(&p.scheduler)}, {"lastScheduledEntry", at(&p.lastScheduledEntry)},
@@ -469,6 +471,36 @@ TEST(InstanceConstruction, TheProcessorsMembersLieInTheirOrder)
     EXPECT_EQ(p.noiseSampleA, 0.0f);
     EXPECT_EQ(p.blockRunWord, 0);
     EXPECT_FALSE(p.updateFlagOption) << "the second mode switch, cleared after the display capture";
+    // The fifth group's state: fifteen false flags before the three open gates, the driver's
+    // switch on after framework A's two block settings.
+    for (bool flag : p.derivedModeFlags)
+        EXPECT_FALSE(flag);
+    EXPECT_EQ(std::size(p.derivedModeFlags), 15u);
+    EXPECT_TRUE(p.driverSwitch);
+}
+
+// The published settings record keeps the processor's settings in the order the processor
+// declares them: the first group (sample rate to CPU limit), then the second (input gains to the
+// input-2 mode), then the fifth group's from the Hear and Difference switch on.
+TEST(InstanceConstruction, TheSettingsRecordKeepsTheProcessorsOrder)
+{
+    const ProcessorSettings s;
+    EXPECT_TRUE(inOrder(s.inputSampleRate, s.screenUpdate, s.blockSizeSetting, s.qualitySetting, s.processAt38k,
+                        s.processAt38kAutoTarget, s.processAt38kTarget, s.operatingMode, s.hideCpuHeavyMonitoring,
+                        s.watchdogSoundcardEnable, s.watchdogRestartEnable, s.watchdogRestartSoundcardEnable,
+                        s.autostartEnable, s.autostartDelay, s.screenUpdateAuto, s.cpuMultiple, s.quality))
+        << "the first group";
+    EXPECT_TRUE(inOrder(s.quality, s.input1Gain, s.input2Gain, s.processPriority, s.processPriorityRtDesired,
+                        s.allowMulticore, s.displaySync, s.input2AddToInput1, s.input2AsBackup, s.input2BackupLevel,
+                        s.input2BackupTime, s.soundCardBufferRedundancy, s.input1GainBalance, s.input2ExternalRds,
+                        s.input2ModeVuru, s.input2Mode))
+        << "the second group after the first";
+    EXPECT_TRUE(inOrder(s.input2Mode, s.hearDifferenceEnabled, s.scaleFactors, s.channelSelection, s.oldMouse,
+                        s.cpuPreset, s.cpuOptThroughput, s.cpuOptLatency, s.cpuPreferences))
+        << "the fifth group's settings after the second group";
+    // Nothing the groups do not list lies between the Hear and Difference switch and the factors.
+    EXPECT_EQ(reinterpret_cast<const char*>(&s.scaleFactors) - reinterpret_cast<const char*>(&s.hearDifferenceEnabled),
+              static_cast<std::ptrdiff_t>(alignof(float)));
 }
 
 TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
