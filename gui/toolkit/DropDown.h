@@ -191,7 +191,6 @@ DropDown<Router>::DropDown(const GuiContext& context, int16_t styleCode, Widget*
     panel_.attachToRegion(&panelRegion_);
     panel_.setStyle(&panelStyle_);
     panel_.setFreePlacement(true);
-    panel_.setSizePolicy(0, 0);
     panel_.forceHide();
     panel_.subscribeMessage(EVENT_LEFT_PRESS, &panelPress_);
     panel_.subscribeMessage(EVENT_POINTER_MOVE, &panelMove_);
