@@ -119,7 +119,8 @@ void BM_ScopeEnvelopeFullRedraw10s(benchmark::State& state)
 }
 BENCHMARK(BM_ScopeEnvelopeFullRedraw10s)->Unit(benchmark::kMicrosecond);
 
-// 80 ms: 3,840 samples, just under four a column: the trace, scrolling on.
+// 80 ms: 3,840 samples, just under four a column: the trace, scrolling on. A line between two
+// samples costs two divisions (its steps across and down), once per sample, not once per step.
 void BM_ScopeTraceScrolling(benchmark::State& state)
 {
     ScopeFrames scope(3840, false, false, false);

@@ -63,45 +63,45 @@ void EnumDropDownOf<OptionList>::buildParts(SettingsItem* item, const WidgetPlac
 {
     const int16_t code = placement.style;
     const bool plain = code == 0;
-    WidgetStyle* captionStyle = this->context_.style(plain ? kCaptionStyle : kBarCaptionStyle);
-    WidgetStyle* headerCaptionStyle = this->context_.style(plain ? kCaptionStyle : kBarHeaderCaptionStyle);
+    WidgetStyle* captionStyle = this->context().style(plain ? kCaptionStyle : kBarCaptionStyle);
+    WidgetStyle* headerCaptionStyle = this->context().style(plain ? kCaptionStyle : kBarHeaderCaptionStyle);
     // The plain box is a framed cell of its own look; a framed one without caption keeps to its
     // region's width limit; a framed one with a caption takes the place its row gives it.
     if (plain) {
-        this->attachToRegion(this->context_.region(RegionId::dropDownButton));
-        this->setStyle(this->context_.style(kPlainEnumBoxStyle));
+        this->attachToRegion(this->context().region(RegionId::dropDownButton));
+        this->setStyle(this->context().style(kPlainEnumBoxStyle));
     } else if (noCaption_) {
-        this->attachToRegion(this->context_.region(RegionId::dropDownList));
+        this->attachToRegion(this->context().region(RegionId::dropDownList));
     }
     this->setPacking(1);
     header_.setPacking(1);
     if (!noCaption_) {
         const std::string label = shortLabel(item);
         for (auto* slot : {&caption_, &headerCaption_}) {
-            *slot = std::make_unique<TextLabel>(this->context_, 2, label, LABEL_ELIDED, true, kCaptionMinimumCharacters, -1);
+            *slot = std::make_unique<TextLabel>(this->context(), 2, label, LABEL_ELIDED, true, kCaptionMinimumCharacters, -1);
             (*slot)->setStyle(slot == &caption_ ? captionStyle : headerCaptionStyle);
             (*slot)->setSizePolicy(0, 3);
-            (*slot)->attachToRegion(this->context_.region(RegionId::controlInset));
+            (*slot)->attachToRegion(this->context().region(RegionId::controlInset));
         }
         valueBox_.addChild(caption_.get());
         headerValueBox_.addChild(headerCaption_.get());
     }
-    valueLabel_.setStyle(this->context_.style(plain ? kValueStyle : kBarValueStyle));
-    headerValueLabel_.setStyle(this->context_.style(plain ? kHeaderValueStyle : kBarHeaderValueStyle));
+    valueLabel_.setStyle(this->context().style(plain ? kValueStyle : kBarValueStyle));
+    headerValueLabel_.setStyle(this->context().style(plain ? kHeaderValueStyle : kBarHeaderValueStyle));
     for (TextLabel* value : {&valueLabel_, &headerValueLabel_}) {
-        value->attachToRegion(this->context_.region(RegionId::entryText));
+        value->attachToRegion(this->context().region(RegionId::entryText));
         value->setSizePolicy(4, 3);
     }
     // The value boxes space the caption from the value.
-    valueBox_.attachToRegion(this->context_.region(RegionId::controlSpaced));
-    headerValueBox_.attachToRegion(this->context_.region(RegionId::controlSpaced));
+    valueBox_.attachToRegion(this->context().region(RegionId::controlSpaced));
+    headerValueBox_.attachToRegion(this->context().region(RegionId::controlSpaced));
     valueBox_.addChild(&valueLabel_);
     headerValueBox_.addChild(&headerValueLabel_);
     this->addChild(&valueBox_);
-    downChevron_.attachToRegion(this->context_.region(RegionId::entryText));
+    downChevron_.attachToRegion(this->context().region(RegionId::entryText));
     downChevron_.setStyle(captionStyle);
     this->addChild(&downChevron_);
-    upChevron_.attachToRegion(this->context_.region(RegionId::entryText));
+    upChevron_.attachToRegion(this->context().region(RegionId::entryText));
     upChevron_.setStyle(headerCaptionStyle);
     header_.attachToRegion(&headerRegion_);
     header_.addChild(&headerValueBox_);

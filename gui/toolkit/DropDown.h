@@ -46,8 +46,9 @@ private:
 // visible) closes the list. A press on the box toggles it; a press that leaves it closed (the
 // list is empty, or the press closed it) sends the box's event 4 (activate). A press elsewhere
 // closes it and goes on to its target; Escape (event 32) closes it. An inactive box (drawn dimmed:
-// its item is not enabled) does not open, by the pointer or the keys, and an open list closes
-// when its box becomes inactive. GUI thread only.
+// its item is not enabled) does not open, by the pointer or the keys, shows no hover look, and an
+// open list closes when its box becomes inactive (a mend of a fault, see setInactive). GUI thread
+// only.
 template <class Router>
 class DropDown : public BoxContainer {
 public:
@@ -94,7 +95,7 @@ public:
 
     int16_t styleCode() const { return styleCode_; }
     uint8_t listParameter() const { return listParameter_; }
-    const GuiContext& context() const { return context_; }
+    const GuiContext& context() const { return *context_; }
     DropDownPanel<Router>& panel() { return panel_; }
     ScrollPanel* scrollPanel() const { return scroll_.get(); }
     Widget* container() const { return container_; }
@@ -119,10 +120,15 @@ protected:
     // Focuses the row of the current value (a value without a row is entered with none and
     // focuses nothing) without showing the focus look unless the keyboard already had it.
     void focusCurrentValue();
+    // The box's hover look (state bit 1): hovered (the widget's hover flag) or open. Mend of a
+    // fault: an inactive box is not lit by the pointer, as it takes no press (see setInactive).
+    bool hoverLook() const { return (pointerOver_ && !hasState(2)) || open_; }
 
     int16_t styleCode_;
     uint8_t listParameter_;
-    GuiContext context_;
+    // The widget-construction context (not owned): its fonts, styles and regions build the parts,
+    // which all happens while the box and its option source are set up.
+    const GuiContext* context_;
     int32_t horizontal_ = 0;
     int32_t vertical_ = 1;
     WidgetStyle panelStyle_;
@@ -132,8 +138,6 @@ protected:
     Widget* container_;
     Router* source_ = nullptr;
     bool open_ = false;
-    bool inactive_ = false;
-    bool hovered_ = false;
     MemberDelegate<DropDown> press_;
     MemberDelegate<DropDown> move_;
     MemberDelegate<DropDown> panelPress_;
@@ -166,7 +170,7 @@ void DropDownPanel<Router>::resize(Size proposed, bool defer)
 template <class Router>
 DropDown<Router>::DropDown(const GuiContext& context, int16_t styleCode, Widget* container,
                            int32_t verticalPlacement, uint8_t listParameter)
-    : BoxContainer(0), styleCode_(styleCode), listParameter_(listParameter), context_(context), panel_(this),
+    : BoxContainer(0), styleCode_(styleCode), listParameter_(listParameter), context_(&context), panel_(this),
       container_(container)
 {
     // The panel has no colours of its own: opaque, it takes the box's fill (see
@@ -191,7 +195,6 @@ DropDown<Router>::DropDown(const GuiContext& context, int16_t styleCode, Widget*
     panel_.attachToRegion(&panelRegion_);
     panel_.setStyle(&panelStyle_);
     panel_.setFreePlacement(true);
-    panel_.setSizePolicy(0, 0);
     panel_.forceHide();
     panel_.subscribeMessage(EVENT_LEFT_PRESS, &panelPress_);
     panel_.subscribeMessage(EVENT_POINTER_MOVE, &panelMove_);
@@ -220,10 +223,10 @@ void DropDown<Router>::setOptionSource(Router* router)
 {
     source_ = router;
     Widget* list = source_->listOwner();
-    scroll_ = std::make_unique<ScrollPanel>(context_, list, false);
+    scroll_ = std::make_unique<ScrollPanel>(*context_, list, false);
     // The option sources' region, whatever region the box is in: tight padding and no size hint,
     // so the panel takes the height the placement leaves it and scrolls the rest.
-    scroll_->attachToRegion(context_.region(RegionId::levelBar));
+    scroll_->attachToRegion(context_->region(RegionId::levelBar));
     panel_.addChild(scroll_.get());
     list->subscribeMessage(EVENT_POINTER_MOVE, &listMove_);
     propagateLayoutChange(this);
@@ -241,7 +244,7 @@ void DropDown<Router>::setOpen(bool open)
 template <class Router>
 void DropDown<Router>::applyOpen()
 {
-    setState(1, 0, (hovered_ && !inactive_) || open_);
+    setState(1, 0, hoverLook());
     panel_.setForcedShown(open_);
     if (source_ == nullptr)
         return;
@@ -341,20 +344,19 @@ void DropDown<Router>::placeList()
 template <class Router>
 void DropDown<Router>::setInactive(bool inactive, bool second)
 {
-    // Issue 69 ("A control drawn disabled takes no click, no key and no wheel"), kept over a plain
-    // dimmed look. A box drawn dimmed that still opened and picked would be a dead control that
-    // acts. The operator could not tell a live control from a dead one, and would
-    // change a setting the program shows as not in force. So an inactive box shows the arrow,
-    // takes no press and no key, and an open list closes when its box becomes inactive.
+    // Mend of a fault: a box drawn dimmed that still opened and picked was a dead control that
+    // acts. The operator could not tell it from a live one, and changed a setting the program
+    // shows as not in force. So an inactive box (state bit 2 on the box is its inactive flag)
+    // shows the arrow and no hover look, takes no press and no key, and an open list closes when
+    // its box becomes inactive.
     (void)second;
-    inactive_ = inactive;
     setState(2, 0, inactive);
-    setState(1, 0, (hovered_ && !inactive_) || open_);
-    setCursor(inactive_ ? CURSOR_ARROW : CURSOR_HAND);
+    setState(1, 0, hoverLook());
+    setCursor(inactive ? CURSOR_ARROW : CURSOR_HAND);
     panel_.setState(2, 0, inactive);
     if (scroll_)
         scroll_->setState(2, 0, inactive);
-    if (inactive_)
+    if (inactive)
         setOpen(false);
 }
 
@@ -369,9 +371,9 @@ bool DropDown<Router>::onPress(HostWindow* window)
 {
     if (!tryCapturePointer(window))
         return false;
-    // A dimmed box takes the press and does nothing with it: opening it would let a control drawn
-    // dead change a setting that is not in force (see setInactive).
-    if (inactive_ && !open_)
+    // Mend of a fault (see setInactive): a dimmed box takes the press and does nothing with it;
+    // opening it would let a control drawn dead change a setting that is not in force.
+    if (hasState(2) && !open_)
         return true;
     open_ = !open_;
     applyOpen();
@@ -449,9 +451,8 @@ void DropDown<Router>::resize(Size proposed, bool defer)
 template <class Router>
 void DropDown<Router>::updateHoverState(HostWindow* window)
 {
-    hovered_ = isHoveredIn(window);
-    pointerOver_ = hovered_;
-    setState(1, 0, (hovered_ && !inactive_) || open_);
+    pointerOver_ = isHoveredIn(window);
+    setState(1, 0, hoverLook());
 }
 
 template <class Router>

@@ -1434,6 +1434,50 @@ TEST_F(DropDownTest, APressBetweenTheRowsOfTheOpenListKeepsItOpen)
     }
 }
 
+// A box drawn dimmed is a dead control: the pointer over it lights no hover look and shows the
+// arrow, a press leaves it closed (and sends no activate), and an open list closes when its box
+// becomes inactive. Made active again it is lit, opens and closes as before.
+TEST_F(DropDownTest, AnInactiveBoxIsNotLitTakesThePressWithoutOpeningAndClosesItsList)
+{
+    auto item = makeItem({{0, "a", "Alpha"}, {1, "b", "Beta"}}, 0, false, false);
+    auto* box = place<EnumDropDown>(item, Point {20, 20});
+    RootPanelView view(root_, *window_);
+    window_->setRoot(&view);
+    int activations = 0;
+    CallbackDelegate activate([&activations](HostWindow*) {
+        ++activations;
+        return true;
+    });
+    box->subscribeMessage(EnumDropDown::kActivate, &activate);
+    auto press = [this] {
+        window_->dispatchPointerEvent(EVENT_LEFT_PRESS);
+        window_->dispatchPointerEvent(EVENT_LEFT_RELEASE);
+        layout();
+    };
+    window_->recordPointerMove(middleOf(*box));
+    window_->flushPointerMove();
+    ASSERT_TRUE(box->pointerOver());
+    EXPECT_TRUE(box->hasState(1)) << "an active box under the pointer is lit";
+
+    box->setInactive(true, true);
+    EXPECT_TRUE(box->hasState(2));
+    EXPECT_FALSE(box->hasState(1)) << "an inactive box under the pointer is lit";
+    EXPECT_EQ(box->cursorShape(), CURSOR_ARROW);
+    press();
+    EXPECT_FALSE(box->isOpen()) << "an inactive box opened";
+    EXPECT_EQ(activations, 0);
+
+    box->setInactive(false, false);
+    EXPECT_TRUE(box->hasState(1));
+    EXPECT_EQ(box->cursorShape(), CURSOR_HAND);
+    press();
+    ASSERT_TRUE(box->isOpen());
+    box->setInactive(true, true);
+    EXPECT_FALSE(box->isOpen()) << "an open list stayed open when its box became inactive";
+    EXPECT_FALSE(box->hasState(1));
+    window_->setRoot(nullptr);
+}
+
 namespace {
 
 // The drop-down's record as a derived class sees it: the addresses of its fields in the order
@@ -1448,6 +1492,7 @@ public:
                 &panelPress_, &panelMove_,    &listMove_,  &dismiss_};
     }
     int32_t horizontal() const { return horizontal_; }
+    static constexpr bool kContextIsAPointer = std::is_same_v<decltype(context_), const GuiContext*>;
 };
 
 } // namespace
@@ -1493,5 +1538,12 @@ TEST_F(DropDownTest, TheRecordKeepsItsFieldsInOrderWithTheirStartValues)
     EXPECT_EQ(box.scrollPanel(), nullptr);
     EXPECT_EQ(box.container(), &root_);
     EXPECT_FALSE(box.isOpen());
+    // The panel keeps the size policy of any new column; its container sizes it.
+    BoxContainer column(1);
+    EXPECT_EQ(box.panel().sizePolicyX(), column.sizePolicyX());
+    EXPECT_EQ(box.panel().sizePolicyY(), column.sizePolicyY());
+    // The box keeps a pointer to the context it was made with, not a copy of it.
+    EXPECT_TRUE(DropDownRecord::kContextIsAPointer);
+    EXPECT_EQ(&box.context(), &context_);
 }
 
