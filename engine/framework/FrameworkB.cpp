@@ -74,13 +74,10 @@ void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* ban
     bandShaper_.reset(new_aligned<MpxBandShaper>(pair, bandShaperSettings));
     firstCurve_.reset(composite(new_aligned<EmphasisCurve>(firstCurveTable)));
     equaliserRecord_.reset(new_aligned<TableBlock>());
-    // The second curve's record starts with its curve's generation at 0 (a record of setup B built
-    // the same way ends its reset at 1): nothing has been computed from it. Its readers still take
-    // it as changed at their first request: the curve's change test sees its bands for the first
-    // time, every reader slot starts empty (generation -1), and the emphasis curve's own change
-    // test starts from inputs no real request has.
-    if (equaliserRecord_)
-        equaliserRecord_->curve.revision = 0;
+    // The second curve's record is built as every record of its kind: it leaves its reset with
+    // its curve's generation at 1. Its readers take it as changed at their first request all the
+    // same: the curve's change test sees its bands for the first time, every reader slot starts
+    // empty (generation -1), and the emphasis curve's own change test starts from generation 0.
     secondCurve_.reset(composite(new_aligned<EmphasisCurve>(equaliserRecord_.get())));
     // Each curve asks the curve record of the table block it reads; without a block, no equaliser.
     auto attach = [](EmphasisCurve* curve, CurveEqualiser& equaliser, TableBlock* table) {

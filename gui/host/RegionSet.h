@@ -12,7 +12,11 @@ class FontLibrary;
 class GuiSettings;
 class NumberLabelCache;
 
-// Names of the 94 shared layout regions, in the order the region set writes them.
+// Names of the 96 shared layout regions, in the order the region set writes them. The first 94
+// are the numbered regions that widgets ask for by number (GuiContext::region, number = position
+// + 1); the value context menu's entry and entry-row regions come after them, so that no numbered
+// region moves, and keep with the menu's popup (contextMenu) and separator (menuSeparator)
+// regions the order popup, separator, entry, entry row.
 enum class RegionId : int32_t {
     blockGapBase, gapPadded, gapSpaced, blockGrid, wideSpaced, controlInset, sliderRow, messagePanel, framed,
     buttonCell, framedCell, rowBandWidth, rowBandHeight, panelBox, headerLine, gapSides, indentedRow, iconLine,
@@ -24,14 +28,14 @@ enum class RegionId : int32_t {
     meterStrip, scope, scopeInset, curveEditor, rdsPanel, rdsText, rdsTextLeft, rdsTextRight, rdsDigits,
     rdsDigitsLarge, sliderTrack, levelBar, dropDownList, dropDownButton, controlSpacedExtra, scrollBar, tabBar,
     browserList, browserPanel, presetsControl, dialogEntry, dialogField, dialogBox, aboutBody, contextMenu,
-    menuEntry, meterBar, tight, pageBar, pageBarButton, pageBarLinks, knobBase, navigatorPage, sliderKnob,
-    readout, topBarItem, topBar,
+    menuSeparator, meterBar, tight, pageBar, pageBarButton, pageBarLinks, knobBase, navigatorPage, sliderKnob,
+    readout, topBarItem, topBar, menuEntry, menuEntryRow,
     count
 };
 
 // The window's store of everything that sizes the GUI: seven font sizes, zoom, compactness,
 // block spacing and blocks per line (from the settings), the monitor DPI, the FreeType library,
-// the 21 font faces all text is drawn with, the number label cache and the 94 shared layout
+// the 21 font faces all text is drawn with, the number label cache and the 96 shared layout
 // regions. update() recomputes all of it; since faces and regions change (and tell their users)
 // only on a real change, an update that changes nothing touches no widget. GUI thread only.
 //
@@ -42,6 +46,10 @@ class RegionSet {
 public:
     static constexpr int kFaceCount = 21;
     static constexpr int kRegionCount = static_cast<int>(RegionId::count);
+    // The regions asked for by number (1 .. 94): all before the menu's entry and entry-row
+    // regions.
+    static constexpr int kNumberedRegionCount = static_cast<int>(RegionId::menuEntry);
+    static_assert(kNumberedRegionCount == 94);
     // Settings read by update().
     static constexpr int32_t kFontSizeIds[7] = {8589, 8590, 8591, 8592, 8593, 8594, 8595};
     static constexpr int32_t kZoomId = 8400;

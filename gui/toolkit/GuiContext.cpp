@@ -6,7 +6,7 @@
 
 LayoutRegion* GuiContext::region(int number) const
 {
-    if (regions == nullptr || number < 1 || number > RegionSet::kRegionCount)
+    if (regions == nullptr || number < 1 || number > RegionSet::kNumberedRegionCount)
         return nullptr;
     return &regions->region(static_cast<RegionId>(number - 1));
 }

@@ -10,14 +10,12 @@ TooltipEntry::TooltipEntry(TooltipPopup* menu, const GuiContext& context, int32_
 {
     choose_.bind(this, &TooltipEntry::onChosen);
     setStyle(context.style(GuiContext::kMenuEntryStyle));
-    // The menu's entries share the item buttons' label cell (its padding keeps the icon and the
-    // texts off the menu's edges); the one-pixel `menuEntry` region is the separators' line.
-    attachToRegion(context.region(RegionId::labelCell));
+    attachToRegion(context.region(RegionId::menuEntry));
     if (iconCode != 0)
         setIcon(iconFace, iconCode, false);
     actionLabel_.setStyle(context.style(GuiContext::kMenuEntryLabelStyle));
     actionLabel_.setSizePolicy(4, 3);
-    row_.attachToRegion(context.region(RegionId::wideSpaced));
+    row_.attachToRegion(context.region(RegionId::menuEntryRow));
     row_.addChild(&actionLabel_);
     valueLabel_.setStyle(context.style(GuiContext::kMenuEntryLabelStyle));
     valueLabel_.setSizePolicy(2, 3);

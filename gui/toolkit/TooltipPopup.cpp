@@ -42,7 +42,7 @@ void TooltipPopup::addEntry(int32_t key, int32_t iconFace, int32_t iconCode, con
         ++lastGroup_;
         if (old >= 0) {
             auto separator = std::make_unique<Widget>();
-            separator->attachToRegion(context_->region(kSeparatorRegion));
+            separator->attachToRegion(context_->region(RegionId::menuSeparator));
             separator->setStyle(context_->style(GuiContext::kMenuSeparatorStyle));
             separator->setSizePolicy(4, 0);
             separator->forceHide();

@@ -46,11 +46,6 @@ public:
     const std::vector<std::unique_ptr<Widget>>& separators() const { return separators_; }
 
 private:
-    // The region every separator joins: the region set's `menuEntry` entry, whose one-pixel
-    // minimum is the line the separator style fills (the entries themselves join the item
-    // buttons' label cell, whose padding and spacing their icon and texts need).
-    static constexpr RegionId kSeparatorRegion = RegionId::menuEntry;
-
     const GuiContext* context_;
     std::vector<std::unique_ptr<TooltipEntry>> entries_;
     int32_t lastGroup_ = -1;

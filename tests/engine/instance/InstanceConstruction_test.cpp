@@ -1190,11 +1190,11 @@ TEST(InstanceConstruction, TheHubsEngineIndexIsTheStartRecordsChannelWord)
     }
 }
 
-// The record framework B allocates as its second curve's settings starts at generation 0, with
+// The record framework B allocates as its second curve's settings starts at generation 1, with
 // the emphasis standard 0, the equaliser switch off, the stamp 0, 256 curve points and a flat
 // curve; the emphasis curve's first request still receives the curve, the same request again
 // does not.
-TEST(InstanceConstruction, FrameworkBsEqualiserRecordStartsAtGenerationZeroAndIsReadAtFirst)
+TEST(InstanceConstruction, FrameworkBsEqualiserRecordStartsAtGenerationOneAndIsReadAtFirst)
 {
     TestStart start;
     InstanceProcessor p(nullptr, &start.start);
@@ -1203,7 +1203,7 @@ TEST(InstanceConstruction, FrameworkBsEqualiserRecordStartsAtGenerationZeroAndIs
     const TableBlock& record = *b.equaliserRecord();
     EXPECT_EQ(record.emphasisChoice, 0);
     EXPECT_FALSE(record.equaliserOn);
-    EXPECT_EQ(record.curve.revision, 0);
+    EXPECT_EQ(record.curve.revision, 1);
     EXPECT_EQ(record.curve.ownerStamp, 0);
     EXPECT_EQ(record.curve.binCount, 256);
     EXPECT_TRUE(std::all_of(std::begin(record.curve.curveDb), std::end(record.curve.curveDb),

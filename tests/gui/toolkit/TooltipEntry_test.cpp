@@ -48,7 +48,7 @@ TEST_F(TooltipEntryOnScreen, EntriesAreBuiltAsPlainItemButtons)
         // The two labels stand in the menu's row region, whose spacing keeps them apart.
         ASSERT_NE(e->actionLabel().parent(), nullptr);
         EXPECT_EQ(e->actionLabel().parent(), e->valueLabel().parent());
-        EXPECT_EQ(e->actionLabel().parent()->region(), context.region(RegionId::wideSpaced));
+        EXPECT_EQ(e->actionLabel().parent()->region(), context.region(RegionId::menuEntryRow));
     }
 }
 
