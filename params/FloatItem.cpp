@@ -158,7 +158,9 @@ bool FloatItem::parseTyped(const char* text, float& value) const
     const double typed = std::strtod(text, &end);
     // Mend of a fault: a text without a number was read as 0 dB, which puts the setting at its
     // reference level, a value nobody typed (a mistyped "l0" on an output level went on air at
-    // full level). It is refused, as with every numeric setting.
+    // full level). It is refused. Other numeric fields read such a text as 0 in their own units
+    // and let their range decide; on a level field 0 dB is the reference level itself, so the
+    // slip would not be caught by the range at all.
     if (end == text || !std::isfinite(typed))
         return false;
     const auto v = static_cast<float>(typed);
