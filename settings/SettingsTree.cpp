@@ -1261,10 +1261,11 @@ void SettingsTree::applyGroupValues(int32_t group, int32_t kind, bool refreshRea
         }
     }
 
-    // The reset before a preset load leaves the RDS sender's settings (its switch, the encoder's
-    // address, the PI codes and texts) as they are: a preset that lacks a key of them, cut short
-    // or written by hand, would otherwise switch the sender on and send the default data set to
-    // the default port in place of the station's. The keys the preset holds still come in.
+    // Mend of a fault: the reset before a preset load leaves the RDS sender's settings (its
+    // switch, the encoder's address, the PI codes and texts) as they are. A preset that lacks a
+    // key of them, cut short or written by hand, otherwise switched the sender on and sent the
+    // default data set (another PI code, empty texts) to the default port in place of the
+    // station's, on air. The keys the preset holds still come in.
     const SettingsItem* sender = kind == KIND_PRESET ? itemById(PARAM_Rurez_on) : nullptr;
     const std::string senderSection = sender != nullptr ? sender->groupName() : "";
 

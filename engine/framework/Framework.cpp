@@ -648,11 +648,12 @@ bool Framework::awaitNextSlot()
         return false;
     if (stop_.load(std::memory_order_acquire))
         return false;
-    // The turn alone does not say the slot's block is the one to read: until a rotation has gone
-    // round once the slot holds no block (or an old one from before the rotation grew), while the
-    // collect thread may be adding the first blocks into the very frames its stale position
-    // names. Only a newer block than the last read one, and one the collect step has finished,
-    // is read.
+    // Mend of a fault: the turn alone does not say the slot's block is the one to read. Until a
+    // rotation has gone round once the slot holds no block (or an old one from before the
+    // rotation grew), while the collect thread may be adding the first blocks into the very
+    // frames its stale position names, so the hand-back read frames half written or already
+    // played. Only a newer block than the last read one, and one the collect step has finished,
+    // is read; until then the entry hands back silence.
     const int64_t launch = slotLaunch_[nextSlot_];
     outputReady_ = launch > readLaunch_ && collectedLaunch_[nextSlot_].load(std::memory_order_acquire) == launch;
     if (outputReady_) {
