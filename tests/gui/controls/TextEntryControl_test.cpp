@@ -454,7 +454,8 @@ TEST_F(TextEntryTest, EachEntrysBindingAnswersWithTheWholeItemOnlyForItsKinds)
         SCOPED_TRACE(c.what);
         const std::unique_ptr<ItemBinding> own = c.make(items[c.accepted], &w);
         const ItemBinding& entryBinding = c.control->binding();
-        EXPECT_EQ(typeid(entryBinding), typeid(*own)) << "the entry binds through the binding of its kinds";
+        const ItemBinding& ownBinding = *own;
+        EXPECT_EQ(typeid(entryBinding), typeid(ownBinding)) << "the entry binds through the binding of its kinds";
         for (int i = 0; i < 4; ++i) {
             const std::unique_ptr<ItemBinding> b = c.make(items[i], &w);
             SettingsItem* const expected = i == c.accepted ? items[i] : nullptr;
