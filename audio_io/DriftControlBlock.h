@@ -38,10 +38,10 @@ struct DriftControlBlock {
     // Reported back: the ratio estimate, the limited correction, the measured ratio as accepted,
     // the applied ratio divided by the correction.
     float reported[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    // Resampling is active for the current block.
+    // Resampling is active for the current block. The block ends here: the 0.0 float that follows
+    // it at the head of a drift resampler is the resampler's own (ResamplerControl::appliedRatio),
+    // so neither a slot record's drift nor what the service step exchanges carries it.
     bool active = false;
-    // The block's last value; nothing exchanges or reads it.
-    float trailingValue = 0.0f;
 
     // Copies the eight settings values of another block.
     void copySettingsFrom(const DriftControlBlock& other)

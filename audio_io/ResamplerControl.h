@@ -10,7 +10,8 @@
 // processor). The settings passes write its eight settings values, the sound-card engine takes
 // them once per service step and hands back the four reported values and the active flag; every
 // field is one atomic value, read and written whole without a lock. The fields are the engine's
-// control block's, in the same order.
+// control block's, in the same order, and after them the resampler's applied ratio, which follows
+// the block in the resampler and is no part of the block.
 struct ResamplerControl {
     // The settings side's correction mode (DriftControlBlock::kModeAutomatic, kModeOn, kModeOff).
     // For this resampler's own block step 1 means on and any other value off; the sound-card

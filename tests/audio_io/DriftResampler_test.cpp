@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,6 +39,16 @@ TEST(DriftControlBlock, StartsAtTheDriftDefaults)
     for (float value : block.reported)
         EXPECT_EQ(value, 1.0f);
     EXPECT_FALSE(block.active);
+}
+
+// The block ends with its active flag: a slot record's drift and the blocks the service step
+// exchanges hold nothing after it (the float after it in a resampler is the resampler's).
+TEST(DriftControlBlock, EndsWithItsActiveFlag)
+{
+    constexpr std::size_t align = alignof(DriftControlBlock);
+    constexpr std::size_t end = offsetof(DriftControlBlock, active) + sizeof(bool);
+    EXPECT_EQ(sizeof(DriftControlBlock), (end + align - 1) / align * align);
+    EXPECT_EQ(offsetof(DriftControlBlock, active), offsetof(DriftControlBlock, reported) + 4 * sizeof(float));
 }
 
 TEST(DriftResampler, ANewResamplerWaitsForItsFirstKernel)
