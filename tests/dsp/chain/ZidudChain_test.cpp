@@ -1215,7 +1215,8 @@ TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
 
 // LP ETC gives its low-pass the cut-off and the band-limit record's low cut by what the block
 // listens to: the cut alone keeps the low cut off, the low cut alone opens the cut-off, both or
-// neither take both. Framework A's ending (a plain publish, every slot skipping the input copy).
+// neither take both. A body whose LP ETC carries the low cut (framework B's), with framework A's
+// ending (a plain publish, every slot skipping the input copy).
 TEST_F(ZidudChainTest, LpEtcSetsItsCutoffAndLowCutByWhatTheBlockListensTo)
 {
     FftSlot fft;
