@@ -24,8 +24,10 @@ public:
     // failed between capture and apply leaves one held).
     ~DiffMonitor() override;
 
-    // A second set the monitor may hold; nothing here claims one, and only the destructor looks at
-    // it, so that a set left in it goes back to pool with the monitor (null: none).
+    // Not one of the monitor's own fields (those are the five below, which capture and apply
+    // use): framework A's chain worker knows the monitor's record with a second held set ahead
+    // of the copy, which only the destructor looks at, and so it stands here. Nothing claims one
+    // into it; a set left in it goes back to pool with the monitor (null: none).
     float* secondHeldSet = nullptr;
     // The copy of the block while one is held (null: none).
     float* heldSet = nullptr;

@@ -220,12 +220,12 @@ ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p, c
     s.captureAtLp2 = false;
     // END's second routing switch is always on (it matters only with separate outputs).
     s.altOutCopy = true;
-    // Framework A's band-limit record is the user's whole, high-pass terms included: its LP ETC
-    // applies the record's low cut with the cut-off, and difference listening hears what the cut,
-    // the low cut or both remove. The stage is described twice as a stage of its own, and the two
-    // disagree here: one gives it that four-way listening table over the high-pass difference
-    // that the block's opening computes, the other keeps the low cut off and names no high-pass
-    // difference at all. The first agrees with the opening values the stage reads and with the
-    // body's overview of its middle stages and its low-pass element; it is followed.
+    // Framework A's band-limit record is the user's whole, high-pass terms included, and the
+    // block's opening computes its values from all of it. Its LP ETC stage, though, is the band's
+    // low-pass alone (framework A's context sets ZidudShared::lpEtcLowpassOnly): it applies no low
+    // cut and its difference listening hears only what the low-pass removes. The stage is
+    // described twice as a stage of its own, and the two disagree here: one gives it a four-way
+    // listening table over the high-pass difference, the other keeps the low cut off and names
+    // no high-pass difference at all; the second is followed.
     return s;
 }

@@ -1215,7 +1215,8 @@ TEST_F(ZidudChainTest, LpEtcFiltersTheInputCopysChannelsOfTheBlockOnly)
 
 // LP ETC gives its low-pass the cut-off and the band-limit record's low cut by what the block
 // listens to: the cut alone keeps the low cut off, the low cut alone opens the cut-off, both or
-// neither take both. Framework A's ending (a plain publish, every slot skipping the input copy).
+// neither take both. A body whose LP ETC carries the low cut (framework B's), with framework A's
+// ending (a plain publish, every slot skipping the input copy).
 TEST_F(ZidudChainTest, LpEtcSetsItsCutoffAndLowCutByWhatTheBlockListensTo)
 {
     FftSlot fft;
@@ -1252,6 +1253,88 @@ TEST_F(ZidudChainTest, LpEtcSetsItsCutoffAndLowCutByWhatTheBlockListensTo)
         EXPECT_EQ(lowpass.settings->highpassOn, c.lowCutOn);
         EXPECT_EQ(lowpass.settings->highpassHz, 120.0f);
         EXPECT_EQ(host.setsInUse(), 0);
+    }
+}
+
+// Framework A's LP ETC is the band's low-pass alone: the block's cutoff whatever is listened to,
+// no low cut even where the band-limit record has one, and the low cut's corner and half-bin mode
+// as the pass held them.
+TEST_F(ZidudChainTest, FrameworkALpEtcRunsTheCutoffAloneAndLeavesTheLowCutsSettings)
+{
+    FftSlot fft;
+    FftLowpass lowpass(0, 0, 0);
+    shared.lpEtcLowpass = &lowpass;
+    shared.endWithHandOff = false;
+    shared.lpEtcLowpassOnly = true;
+    slot.fftContext = fft.context();
+    slot.skip = true;
+    settings.processMode = 1;
+    settings.bandLimitOn = true;
+    settings.bandLimit.cutoffHz = 1000.0f;
+    settings.bandLimit.highpassOn = true;
+    settings.bandLimit.highpassHz = 120.0f;
+    settings.highpassHalfBinMode = true;
+    struct Case {
+        bool listenCut, listenLowCut;
+    };
+    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "listen " << c.listenCut << c.listenLowCut);
+        settings.bandLimit.listenLowpassDifference = c.listenCut;
+        settings.bandLimit.listenHighpassDifference = c.listenLowCut;
+        lowpass.settings->highpassOn = true;
+        lowpass.settings->highpassHz = 77.0f;
+        lowpass.settings->highpassHalfBin = false;
+        fill(1.0f, -1.0f);
+        run();
+        EXPECT_EQ(lowpass.settings->cutoffHz, 1000.0f);
+        EXPECT_FALSE(lowpass.settings->highpassOn);
+        EXPECT_EQ(lowpass.settings->highpassHz, 77.0f);
+        EXPECT_FALSE(lowpass.settings->highpassHalfBin);
+        EXPECT_EQ(host.setsInUse(), 0);
+    }
+}
+
+// Framework A's LP ETC forms the difference only for the low-pass's own: listening to the low
+// cut alone leaves the block filtered, as a monitor that is switched off does.
+TEST_F(ZidudChainTest, FrameworkALpEtcListensToTheLowpassDifferenceOnly)
+{
+    FftSlot fft;
+    shared.endWithHandOff = false;
+    shared.lpEtcLowpassOnly = true;
+    slot.fftContext = fft.context();
+    slot.skip = true;
+    settings.processMode = 1;
+    settings.bandLimitOn = true;
+    settings.bandLimit.cutoffHz = 1000.0f;
+    settings.bandLimit.highpassOn = true;
+    settings.bandLimit.highpassHz = 120.0f;
+    // A fresh low-pass for every run, so that each block leaves it the same way; the block's
+    // switch of difference listening sets the monitor's.
+    auto blockAfter = [&](bool monitorOn) {
+        FftLowpass lowpass(0, 0, 0);
+        shared.lpEtcLowpass = &lowpass;
+        settings.diffListening = monitorOn;
+        for (int i = 0; i < 256; ++i) {
+            samples[static_cast<size_t>(i)] = (i % 2 == 0) ? 1.0f : -1.0f;
+            samples[static_cast<size_t>(kStride + i)] = (i % 4 < 2) ? 1.0f : -1.0f;
+        }
+        run();
+        shared.lpEtcLowpass = nullptr;
+        return samples;
+    };
+    struct Case {
+        bool listenCut, listenLowCut, differenceFormed;
+    };
+    const Case cases[] = {{false, true, false}, {true, false, true}, {true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "listen " << c.listenCut << c.listenLowCut);
+        settings.bandLimit.listenLowpassDifference = c.listenCut;
+        settings.bandLimit.listenHighpassDifference = c.listenLowCut;
+        const std::vector<float> filtered = blockAfter(false);
+        const std::vector<float> listened = blockAfter(true);
+        EXPECT_EQ(listened != filtered, c.differenceFormed);
+        EXPECT_FALSE(monitor.holding());
     }
 }
 

@@ -941,6 +941,65 @@ TEST(ChainContextBlocks, EachFrameworksPrEtcStageLowpassesAboveTheCutoffThenAppl
     RealFft::releaseTables();
 }
 
+// The stage LP ETC as each framework's chain context has it run, with the band-limit record's low
+// cut on and only its difference listened to: framework A's low-passes at the block's cutoff with
+// no low cut; framework B's opens the cutoff and runs the low cut.
+TEST(ChainContextBlocks, OnlyFrameworkBsLpEtcRunsTheLowCut)
+{
+    class Host : public ChainStageHost {
+    public:
+        void handOff(int32_t) override {}
+        void publish(int32_t) override {}
+        float* claimSet(const char*) override { return nullptr; }
+        void releaseSet(float*) override {}
+        bool stageRuns(int32_t) override { return true; }
+    };
+    RealFft::acquireTables();
+    constexpr int kStride = kBlockChannelStride;
+    constexpr int kFrames = 256;
+    std::vector<float> window(kStride, 1.0f);
+    BlockDescriptor desc;
+    desc.frames = kFrames;
+    desc.order = 8;
+    desc.overlap = desc.overlapCopy = desc.hop = kFrames / 2;
+    desc.sampleRate = 48000.0f;
+    const BlockWindowSet windows{window.data(), window.data()};
+    desc.windowSet = &windows;
+    ChainBlockSettings settings;
+    settings.bandLimitOn = true;
+    settings.bandLimit.cutoffHz = 1000.0f;
+    settings.bandLimit.highpassOn = true;
+    settings.bandLimit.highpassHz = 120.0f;
+    settings.bandLimit.listenHighpassDifference = true;
+    for (const bool frameworkA : {false, true}) {
+        SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
+        auto context = frameworkA ? ChainContext::forFrameworkA(nullptr) : ChainContext::forFrameworkB(nullptr);
+        if (frameworkA) {
+            context->initFrameworkA({});
+            context->startSecondThread(0);
+        } else {
+            context->initFrameworkB({});
+        }
+        FftLowpass* lowpass = context->zidudShared().lpEtcLowpass;
+        ASSERT_NE(lowpass, nullptr);
+        ZidudSlot slot;
+        slot.fftContext = context->firstFftWork[0][0];
+        std::vector<float> samples(2 * kStride, 1.0f);
+        ZidudBlock block;
+        block.samples = samples.data();
+        block.frames = kFrames;
+        block.channelCount = 2;
+        block.descriptor = &desc;
+        Host host;
+        ZidudChain chain(host, context->zidudShared(), slot, settings, block);
+        chain.entry();
+        chain.lpEtcStage();
+        EXPECT_EQ(lowpass->settings->cutoffHz, frameworkA ? 1000.0f : ZidudChain::kNoCutoff);
+        EXPECT_EQ(lowpass->settings->highpassOn, !frameworkA);
+    }
+    RealFft::releaseTables();
+}
+
 // The stretch from AG-C to HIYF2 over each framework's shared record. It reads the BIYF place
 // from the context at each of its two points, as the settings publish has left it then (the
 // place is rewritten here at hand-off 25), whatever the block's launch copy holds; and only
