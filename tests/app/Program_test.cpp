@@ -906,7 +906,11 @@ TEST_F(ProgramTest, AbortWithRestartOn_IsReportedAndTheSameProcessRunsAgain)
     const std::size_t reportEnd = log.find("\nSignal: SIGABRT (abort)\n\n");
     ASSERT_NE(reportEnd, std::string::npos) << log;
     EXPECT_NE(log.find(notes, reportEnd), std::string::npos) << log;
-    EXPECT_EQ(occurrences(log, "\n---\n"), 1) << log;
+    // One report; a note the crashed run logged before its crash (the missing sound device) may
+    // stand ahead of it as an entry of its own, but after the report only the restarted run's
+    // notes follow.
+    EXPECT_EQ(occurrences(log, "Unhandled exception\n"), 1) << log;
+    EXPECT_EQ(occurrences(log.substr(reportEnd), "\n---\n"), 1) << log;
 
     run.signal(SIGTERM);
     const int status = run.wait();
