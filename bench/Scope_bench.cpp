@@ -119,8 +119,7 @@ void BM_ScopeEnvelopeFullRedraw10s(benchmark::State& state)
 }
 BENCHMARK(BM_ScopeEnvelopeFullRedraw10s)->Unit(benchmark::kMicrosecond);
 
-// 80 ms: 3,840 samples, just under four a column: the trace, scrolling on. A line between two
-// samples costs two divisions (its steps across and down), once per sample, not once per step.
+// 80 ms: 3,840 samples, just under four a column: the trace, scrolling on.
 void BM_ScopeTraceScrolling(benchmark::State& state)
 {
     ScopeFrames scope(3840, false, false, false);

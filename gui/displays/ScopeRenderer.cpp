@@ -356,12 +356,15 @@ void ScopeRenderer::drawLineTrace(const ScopeFrame& f, const Geometry& g, float 
         const float dy = y - py;
         const float s = std::max(pps, std::fabs(dy));
         if (j > 0 && s > 1.0f) {
-            // Each step is its own quotient by the line's length: along the longer direction it is
-            // then exactly one pixel (102.1 / 102.1 is 1, where 102.1 x (1 / 102.1) falls a rounding
-            // step short and puts every point in the last eighth of the row before).
+            // The reciprocal of the step count is formed once per sample and both steps are made
+            // from it, as the line mode's own rule (and the zoomed-in trace's) has it, rather than
+            // the two quotients a general account of the trace writes: a step may then fall a
+            // rounding step short of a whole pixel, and the points add up to the sample only up
+            // to float error; the stamp keeps every block in the bitmap.
             const auto steps = static_cast<int32_t>(s);
-            const float sx = pps / s;
-            const float sy = dy / s;
+            const float r = 1.0f / s;
+            const float sx = r * pps;
+            const float sy = dy * r;
             if (gated && previousGated) {
                 for (int32_t k = 0; k < steps; ++k) {
                     px += sx;

@@ -267,32 +267,35 @@ TEST(ScopeTrace, SamplesAreJoinedStepByStepAndGatedPartsGoToTheSecondBitmap)
     EXPECT_EQ(nan.a.at(4, 50), 188);
 }
 
-TEST(ScopeTrace, LineStepsAreEachDividedByTheLinesLength)
+TEST(ScopeTrace, LineStepsComeFromTheReciprocalOfTheStepCount)
 {
     // One pixel per sample, row = -value: from (0, 0) to (1, 102.1) the line takes 102 steps of
-    // 102.1 / 102.1 = 1 row, so step k lies exactly on row k's top edge: row 0 above the first
-    // step stays dark, every row from 1 to 102 takes the first eighth's bytes, and the line never
-    // reaches row 103. A step of 102.1 x (1 / 102.1) = 0.99999994 rows would end each point in
-    // the last eighth of the row above and light row 0.
+    // 102.1 x (1 / 102.1) = 0.99999994 rows, so step k ends a rounding step short of row k, in
+    // the last eighth of row k - 1: the first step lights row 0 by an eighth (30) and row 1 fully,
+    // the last one reaches row 102, and the sample itself, on row 102's first eighth, leaves
+    // row 103 dark. Steps each divided by the step count would land on the rows' top edges and
+    // leave row 0 dark.
     FrameFixture f(10, 120, {0.0f, -102.1f});
     f.frame.startSample = 1;
     Geometry g = unitRows();
     g.pixelsPerSample = 1.0f;
     ScopeRenderer::drawLineTrace(f.frame, g, 0.0f, 0.0f);
-    EXPECT_EQ(f.a.at(0, 0) + f.a.at(1, 0), 0);
-    EXPECT_EQ(f.a.at(0, 1), 207) << "the first step, 1 / 102.1 columns in, on row 1's top edge";
-    for (int row = 1; row <= 102; ++row)
+    EXPECT_EQ(f.a.at(0, 0), 30) << "the first step, 1 / 102.1 columns in, just above row 1";
+    EXPECT_EQ(f.a.at(1, 0), 0);
+    EXPECT_EQ(f.a.at(0, 1), 207);
+    for (int row = 0; row <= 102; ++row)
         EXPECT_GT(f.a.at(0, row) + f.a.at(1, row), 0) << row;
     EXPECT_EQ(f.a.at(0, 103) + f.a.at(1, 103), 0);
 
     // A whole frame: 64 columns, 200 rows, three samples 21.33 columns apart. The 60th step of
-    // the line from the second sample down to the third ends just past column 34 (34.00002,
-    // 88.76): nothing in column 33 and 207 in column 34 on row 89. Steps made from one
-    // reciprocal would end just short of it (33.99998), with 28 in column 33 and 201 in 34.
+    // the line from the second sample down to the third, made from the step count's reciprocal,
+    // ends just short of column 34 (33.99998, 88.76): 28 in column 33 and 201 in column 34 on
+    // row 89, where steps each divided by the step count would end just past it (34.00002) and
+    // leave column 33 dark.
     FrameFixture w(64, 200, {2966.0f, 25154.0f, -11035.0f}, 8.0f);
     ScopeRenderer::render(w.frame);
-    EXPECT_EQ(w.a.at(33, 89), 0);
-    EXPECT_EQ(w.a.at(34, 89), 207);
+    EXPECT_EQ(w.a.at(33, 89), 28);
+    EXPECT_EQ(w.a.at(34, 89), 201);
 }
 
 TEST(ScopeTrace, FirstDrawnSampleAtTheEndLeavesTheBitmapsAlone)
