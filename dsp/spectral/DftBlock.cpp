@@ -418,8 +418,7 @@ bool DftBlock::planConversion(const OutputConversion& job, ConversionPlan& plan)
     // The power-of-two pass reads 2^oc input samples and writes 2^oo, never fewer; beyond order
     // 14 the output and its spectrum no longer fit a work frame.
     if (p.powerOfTwo
-        && (lengthOfOrder(p.oc) == 0 || lengthOfOrder(p.oc) > kChainStride || p.oo < p.oc || p.oo > 14
-            || outputScratch_ == nullptr))
+        && (lengthOfOrder(p.oc) == 0 || lengthOfOrder(p.oc) > kChainStride || p.oo < p.oc || p.oo > 14))
         return false;
 
     plan.singleChannel = job.composite && p.oo - job.middle->fftOrder == 2;
@@ -511,17 +510,25 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
                 silent[ch] = true;
                 continue;
             }
+            // A companion without a frame buffer has no room for the spectrum: the channel's
+            // work frame is left as it is and the conversion goes on with the other channels and
+            // passes, rather than the whole call being refused and every channel silenced.
+            if (lowpass_ == nullptr)
+                continue;
             float* companionWork = bindCompanion();
-            forward->forward(source(ch), outputScratch_, companionWork);
+            float* spectrum = lowpass_->frameBufferCount > 0 ? lowpass_->frameBuffers[0] : nullptr;
+            if (spectrum == nullptr)
+                continue;
+            forward->forward(source(ch), spectrum, companionWork);
             // The bins above the input's Nyquist stay clear between calls: only the two highest
             // input bins need clearing while the pair of orders stays the same.
             if (lo == firstClearedBin() && hi == lastClearedBin()) {
-                std::memset(outputScratch_ + 2 * lo, 0, sizeof(float) * 4);
+                std::memset(spectrum + 2 * lo, 0, sizeof(float) * 4);
             } else {
                 setCleared(lo, hi);
-                std::memset(outputScratch_ + 2 * lo, 0, sizeof(float) * 2 * static_cast<size_t>(hi - lo + 1));
+                std::memset(spectrum + 2 * lo, 0, sizeof(float) * 2 * static_cast<size_t>(hi - lo + 1));
             }
-            inverse->inverse(outputScratch_, workFrame(ch), companionWork);
+            inverse->inverse(spectrum, workFrame(ch), companionWork);
         }
         inWork = true;
         descending = true;

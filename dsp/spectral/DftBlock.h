@@ -234,7 +234,8 @@ private:
     // The resampler: the low-pass block built with (-14, 1, 1, 0, 0) when the areas are made.
     FftLowpass* lowpass_ = nullptr;
     FftContext context_;
-    // The low-pass block's first frame buffer: the output conversion's spectrum scratch.
+    // The low-pass block's first frame buffer as the areas were made: binding succeeds only with
+    // it. The output conversion looks at the block's frame buffers anew on every channel.
     float* outputScratch_ = nullptr;
     std::unique_ptr<DftSetupCache> ownSetups_;
     DftSetupCache* setups_ = nullptr;

@@ -161,13 +161,14 @@ ChainContext::ChainSettings chainSettingsFrom(const InstanceProcessor& p, const 
     s.captureAtInput = capture.atInput;
     s.captureAtPrEtc = capture.atPrEtc;
     s.captureAtLp2 = capture.atLp2;
-    // The pre-amplifier (a factor), as set, bypass or not: the chain's processing switch
-    // (processingOff, the bypass) skips it, so the bypass plays the input untouched. The final
+    // The pre-amplifier (a factor), as the mode step copied it into the per-block gain, bypass
+    // or not: the chain's processing switch (processingOff, the bypass) skips it, so the bypass
+    // plays the input untouched. The final
     // gain of the chain is setup B's, which only the instance's final-gain switch puts in force,
     // and only off the high-rate path; that switch is named by its role alone and none of this
     // edition's settings is it, so the chain ends at unity; the post-amplifier is the outputs'
     // (the collect step applies it).
-    s.prEtcGain = settings.preAmpGain;
+    s.prEtcGain = p.blockGain;
     constexpr bool finalGainSwitchOn = false;
     s.endGain = chainFinalGain(setupB, finalGainSwitchOn, s.dualOutputAllowed);
     // The first output pass's level factor gives up what the composite's other components take

@@ -1101,6 +1101,7 @@ bool InstanceProcessor::updateModeFlags()
     outputModeFlag = modeFields.outputModeFlag;
     compositeHold = modeFields.compositeHold;
     hostReturnTargetSet = modeFields.hostReturnTargetSet;
+    blockGain = settings.preAmpGain;
     input2VuruActive = settings.input2ModeVuru && modeFields.input2InUse;
     std::copy(std::begin(modeFields.inputGains), std::end(modeFields.inputGains), effectiveInputGains);
     return scaActive;

@@ -593,6 +593,10 @@ public:
     bool outputModeFlag = false;
     bool compositeHold = false;
     bool hostReturnTargetSet = false;
+    // The per-block gain: the pre-amplifier gain (a factor, 1.0 from the construction) as the
+    // mode step last copied it from the block's settings; the chain settings snapshot takes the
+    // chain's pre-amplifier from here, so a new value reaches the chain with the next block.
+    float blockGain = 1.0f;
 
     // owner: the model that holds the processor (not used by it); start: the start record (null:
     // instance 0, no engine record, option 0); body and outputs: framework B's chain body and

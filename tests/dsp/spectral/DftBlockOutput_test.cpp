@@ -123,6 +123,29 @@ TEST_F(DftBlockOutput, Oversampling_BindsTheCompanionToTheBlocksContext)
     EXPECT_FALSE(lp.extraBuffer != nullptr && touched(lp.extraBuffer));
 }
 
+// Without a frame buffer in the companion the oversampling pass skips each channel: the work
+// frames keep what they held and the later passes still run on them; nothing is refused.
+TEST_F(DftBlockOutput, Oversampling_WithoutCompanionFrameBuffer_LeavesTheWorkFramesAndGoesOn)
+{
+    chainSine(0, 85, 10000.0);
+    chainSine(1, 40, 10000.0);
+    for (int32_t k = 0; k < 2; ++k)
+        for (int32_t i = 0; i < 16384; ++i)
+            work[static_cast<size_t>(k * DftBlock::kFrameStride + i)] = static_cast<float>(k + 1);
+    FftLowpass& lp = *const_cast<FftLowpass*>(block.lowpass());
+    const int32_t count = lp.frameBufferCount;
+    lp.frameBufferCount = 0;
+    OutputConversion job = plain(chain, scaled);
+    EXPECT_EQ(block.transformOutput(job), work.data());
+    lp.frameBufferCount = count;
+    const float g = 16384.0f / 4096.0f;
+    for (int32_t k = 0; k < 2; ++k)
+        for (int32_t i = 0; i < 16384; ++i)
+            ASSERT_EQ(work[static_cast<size_t>(k * DftBlock::kFrameStride + i)],
+                      static_cast<float>(k + 1) * g * scaled.synthesis()[i])
+                << "channel " << k << ", sample " << i;
+}
+
 TEST_F(DftBlockOutput, LengthChange_ResamplesIntoTheDeviceFormat)
 {
     // Chain at 44101.4 Hz (4096 samples), device at 48 kHz (4458 samples for the same time).

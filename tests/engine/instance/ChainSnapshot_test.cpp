@@ -112,6 +112,28 @@ TEST(ChainSnapshot, TheInputCopyRequestsAreTheNineBandBlocksSwitches)
     }
 }
 
+// The chain's pre-amplifier is the per-block gain that the mode step copies from the block's
+// settings: a gain taken into the block settings after that step waits for the next one.
+TEST(ChainSnapshot, ThePreAmplifierFollowsThePerBlockGain)
+{
+    InstanceProcessor p;
+    EXPECT_EQ(snapshotChainSettings(p, BlockConfig{}).prEtcGain, 1.0f);
+    const struct {
+        float committed;
+        bool modeStep;
+        float chain;
+    } steps[] = {{3.0f, true, 3.0f}, {5.0f, false, 3.0f}, {5.0f, true, 5.0f}, {40.0f, true, 40.0f}};
+    for (const auto& c : steps) {
+        p.settings.preAmpGain = c.committed;
+        p.commitSettings();
+        p.takeBlockSettings();
+        if (c.modeStep)
+            p.updateModeFlags();
+        EXPECT_EQ(p.blockGain, c.chain) << c.committed << c.modeStep;
+        EXPECT_EQ(snapshotChainSettings(p, BlockConfig{}).prEtcGain, c.chain) << c.committed << c.modeStep;
+    }
+}
+
 // Two passes in modes 4 and 5 follow the instance's high-rate FM path, and with them the final
 // gain stays at unity; the mode stays 1 whatever the host return request, whose further output
 // conditions this edition has none of.

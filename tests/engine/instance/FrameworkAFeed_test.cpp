@@ -335,7 +335,10 @@ TEST(FrameworkAFeed, TheSettingsCaptureWritesTheChainContextsSettingsMembers)
     p.setupB().biyf.place = 2;
     p.setupB().lowpassSettings.highpassHalfBin = false;
     p.commitSettings();
+    // As every block set-up: the block's settings, then the mode step that copies the
+    // pre-amplifier into the per-block gain.
     p.takeBlockSettings();
+    p.updateModeFlags();
     ChainContext& c = *p.chainContextA();
     ASSERT_FALSE(p.feedFrameworkA(48000.0f, 48000.0f, true, kPlan));
     struct Member {
