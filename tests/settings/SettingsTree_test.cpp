@@ -1438,8 +1438,8 @@ public:
 // holds every part its display slot's list does not leave out, the transmitter and VURU parts
 // too (the list knows no groups of theirs, so it leaves neither out), and the current preset is
 // described right after the processing part, before the parts that follow it. A whole
-// configuration first shows the active presets of all five parts again (after its recent rows),
-// then names those it holds.
+// configuration first shows the active presets of the four parts other than VURU again (after
+// its recent rows), then names those it holds.
 TEST_F(StandardTree, LoadsNameTheirPresetInTheReadOutsOfThePartsTheyHold)
 {
     NotingCatalogHost catalogHost;
