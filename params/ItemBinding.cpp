@@ -21,6 +21,11 @@ ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* 
         secondItem_->addStateObserver(this);
     if (widget_ != nullptr)
         widget_->setBinding(this);
+    // A visible item goes on the GUI's update list, so that the next change pass brings the new
+    // widget in line with it (a hidden item waits for the change that shows it). The queue takes
+    // the item once, however many widgets are bound to it in the frame.
+    if (item_ != nullptr && item_->visible())
+        item_->queueUpdate();
 }
 
 bool ItemBinding::HelpDelegate::invoke() const

@@ -13,8 +13,9 @@ class SettingsItem;
 class ItemBinding {
 public:
     // Registers the binding in the item's lists (and the second item's state list), counts
-    // items bound for the first time and puts an item that wants ticks on the tick list (when
-    // the tick-list mutex stays busy, the item's next change pass tries again).
+    // items bound for the first time, puts an item that wants ticks on the tick list (when
+    // the tick-list mutex stays busy, the item's next change pass tries again) and queues a
+    // visible item for the GUI.
     ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* secondItem = nullptr);
     // Leaves the items' lists, so a widget may be destroyed before its items.
     virtual ~ItemBinding();

@@ -396,13 +396,6 @@ void PresetCatalog::refreshActivePresetItems()
     showActivePresetsAgain(kActivePresetCount - 1);
 }
 
-void PresetCatalog::reapplyActivePresets()
-{
-    // A loaded configuration names the VURU part's preset as well: it is shown again with the
-    // other four.
-    showActivePresetsAgain(kActivePresetCount);
-}
-
 void PresetCatalog::showActivePresetsAgain(int parts)
 {
     if (host_ == nullptr)

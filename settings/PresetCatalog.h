@@ -147,10 +147,6 @@ public:
     // Shows the active preset of the configuration, repair, processing and transmitter parts
     // again; a preset that is no longer listed leaves its item empty.
     void refreshActivePresetItems();
-    // Shows the active preset of all five parts again, VURU included (after a configuration's
-    // recently loaded presets were restored); a preset that is no longer listed leaves its item
-    // empty.
-    void reapplyActivePresets();
     // Makes the record (or none) the active preset of one part; for the processing part the
     // presets-list item shows the preset's name.
     void setActivePreset(PresetRecord* record, int32_t itemId);

@@ -800,7 +800,9 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
                 if (rank != -1)
                     catalog->restoreRecentRank(name, rank);
             }
-            catalog->reapplyActivePresets();
+            // The rows' ranks are in: the parts' active presets are shown again. The VURU part
+            // keeps its text here; the whole configuration's own active presets follow below.
+            catalog->refreshActivePresetItems();
         }
         // Active presets.
         const struct {

@@ -36,7 +36,22 @@ TEST_F(ItemBindingTest, RegistrationCountsTheItemOnce)
     EXPECT_EQ(item.valueObservers().size(), 2u);
     EXPECT_EQ(item.stateObservers().size(), 2u);
     EXPECT_EQ(w1.binding, &b1);
-    EXPECT_TRUE(host.pending.empty()); // construction queues nothing
+    ASSERT_EQ(host.pending.size(), 1u) << "a visible item is queued once for both widgets";
+    EXPECT_EQ(host.pending[0], &item);
+}
+
+TEST_F(ItemBindingTest, ConstructionQueuesTheItemOnlyWhenItIsVisible)
+{
+    for (const bool visible : {true, false}) {
+        FakeItemHost fresh;
+        TestIntItem one(&fresh, data.get(), 402, 0);
+        one.setVisible(visible);
+        fresh.pending.clear();
+        FakeWidget w;
+        ItemBinding b(&one, &w);
+        EXPECT_EQ(fresh.pending.size(), visible ? 1u : 0u) << "visible " << visible;
+        EXPECT_EQ(one.queued(), visible) << "visible " << visible;
+    }
 }
 
 TEST_F(ItemBindingTest, EveryWidgetGetsOneUpdatePerFrameWhateverTheNumberOfChanges)

@@ -29,6 +29,13 @@ protected:
     FakeWidget widget;
     ItemBinding binding{&item, &widget};
 
+    // The binding queued the visible item; its pass runs before the test's changes.
+    void SetUp() override
+    {
+        host.runChangePass();
+        widget.calls.clear();
+    }
+
     bool anyValueMark()
     {
         for (int i = 0; i < 31; ++i)

@@ -356,10 +356,11 @@ TEST_F(PresetCatalogTest, ActivePresetItemsFollowTheList)
     EXPECT_EQ(host.texts[ID_ENUMACTION_PRESETPELRO], "");
     EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_VURU], dir.file("gone.kps")) << "VURU is not refreshed";
 
-    // Re-applied after a configuration's recent rows, all five parts are shown again.
+    // Refreshed after a configuration's recent rows, the four parts are shown again; VURU keeps
+    // its text.
     host.texts[ID_PRESETPELRO_ACTIVE_REPAIR] = dir.file("p.kps");
-    catalog->reapplyActivePresets();
-    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_VURU], "") << "VURU is re-applied";
+    catalog->refreshActivePresetItems();
+    EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_VURU], dir.file("gone.kps")) << "VURU is not refreshed";
     EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_REPAIR], dir.file("p.kps"));
     EXPECT_EQ(host.texts[ID_PRESETPELRO_ACTIVE_CONFIG], dir.file("p.kps"));
 

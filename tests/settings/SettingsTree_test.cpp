@@ -1438,8 +1438,8 @@ public:
 // holds every part its display slot's list does not leave out, the transmitter and VURU parts
 // too (the list knows no groups of theirs, so it leaves neither out), and the current preset is
 // described right after the processing part, before the parts that follow it. A whole
-// configuration first shows the active presets of all five parts again (after its recent rows),
-// then names those it holds.
+// configuration first shows the active presets of the four parts other than VURU again (after
+// its recent rows), then names those it holds.
 TEST_F(StandardTree, LoadsNameTheirPresetInTheReadOutsOfThePartsTheyHold)
 {
     NotingCatalogHost catalogHost;
@@ -1470,15 +1470,15 @@ TEST_F(StandardTree, LoadsNameTheirPresetInTheReadOutsOfThePartsTheyHold)
                                                          ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_VURU}));
     host.leftOutLevels.clear();
 
-    // The whole configuration: the five parts shown again in the catalogue's order, then the
-    // parts it holds (the transmitter's is never among them) from their loaded names.
+    // The whole configuration: the four parts other than VURU shown again in the catalogue's
+    // order, then the parts it holds (the transmitter's is never among them) from their loaded
+    // names.
     dir.write("in.ini", "[Window]\r\nActive " + std::to_string(ID_PRESETPELRO_ACTIVE_VURU) + "=" + preset + "\r\n");
     catalogHost.applied.clear();
     ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("in.ini"), ID_SAVE_TOTALINI, false, -1));
     const std::vector<int32_t> whole = {
         ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_PROCESSING,
-        ID_ENUMACTION_PRESETPELRO, ID_PRESETPELRO_ACTIVE_TRANSMITTER, ID_PRESETPELRO_ACTIVE_VURU,
-        ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_PROCESSING, ID_ENUMACTION_PRESETPELRO,
+        ID_ENUMACTION_PRESETPELRO, ID_PRESETPELRO_ACTIVE_TRANSMITTER, ID_PRESETPELRO_ACTIVE_CONFIG, ID_PRESETPELRO_ACTIVE_PROCESSING, ID_ENUMACTION_PRESETPELRO,
         ID_PRESETPELRO_ACTIVE_REPAIR, ID_PRESETPELRO_ACTIVE_VURU};
     EXPECT_EQ(catalogHost.applied, whole);
     EXPECT_EQ(catalogHost.texts[ID_PRESETPELRO_ACTIVE_VURU], preset);
