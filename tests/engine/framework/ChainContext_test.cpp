@@ -861,30 +861,59 @@ TEST(ChainContextBlocks, ASlotsStorageHoldsItsFrameBlockAndThreeLowpasses)
         EXPECT_EQ(v, 0);
 }
 
+// A stage host that runs every stage and keeps nothing: for stages whose own result is read.
+class RunEveryStageHost : public ChainStageHost {
+public:
+    void handOff(int32_t) override {}
+    void publish(int32_t) override {}
+    float* claimSet(const char*) override { return nullptr; }
+    void releaseSet(float*) override {}
+    bool stageRuns(int32_t) override { return true; }
+};
+
+// A block of 256 frames of order 8 at 48 kHz over a flat window.
+struct FlatBlock {
+    static constexpr int kFrames = 256;
+    FlatBlock() = default;
+    FlatBlock(const FlatBlock&) = delete;  // the window set points into this block's window
+    FlatBlock& operator=(const FlatBlock&) = delete;
+    std::vector<float> window = std::vector<float>(kBlockChannelStride, 1.0f);
+    BlockWindowSet windows{window.data(), window.data()};
+    BlockDescriptor desc = [this] {
+        BlockDescriptor d;
+        d.frames = kFrames;
+        d.order = 8;
+        d.overlap = d.overlapCopy = d.hop = kFrames / 2;
+        d.sampleRate = 48000.0f;
+        d.windowSet = &windows;
+        return d;
+    }();
+};
+
+// A chain context of either framework, built as its framework builds it.
+std::unique_ptr<ChainContext> builtContext(bool frameworkA)
+{
+    auto context = frameworkA ? ChainContext::forFrameworkA(nullptr) : ChainContext::forFrameworkB(nullptr);
+    if (frameworkA) {
+        context->initFrameworkA({});
+        context->startSecondThread(0);
+    } else {
+        context->initFrameworkB({});
+    }
+    return context;
+}
+
 // The stage PR ETC as each framework's chain context has it run: both low-pass the block with the
 // context's block at 250 Hz above the limit's cutoff, never below 16 kHz (a 20 kHz tone goes),
 // then apply the stage's gain.
 TEST(ChainContextBlocks, EachFrameworksPrEtcStageLowpassesAboveTheCutoffThenAppliesItsGain)
 {
-    class Host : public ChainStageHost {
-    public:
-        void handOff(int32_t) override {}
-        void publish(int32_t) override {}
-        float* claimSet(const char*) override { return nullptr; }
-        void releaseSet(float*) override {}
-        bool stageRuns(int32_t) override { return true; }
-    };
     RealFft::acquireTables();
     constexpr int kStride = kBlockChannelStride;
-    constexpr int kFrames = 256;
-    std::vector<float> window(kStride, 1.0f);
-    BlockDescriptor desc;
-    desc.frames = kFrames;
-    desc.order = 8;
-    desc.overlap = desc.overlapCopy = desc.hop = kFrames / 2;
-    desc.sampleRate = 48000.0f;
-    const BlockWindowSet windows{window.data(), window.data()};
-    desc.windowSet = &windows;
+    constexpr int kFrames = FlatBlock::kFrames;
+    const FlatBlock flat;
+    const BlockDescriptor& desc = flat.desc;
+    using Host = RunEveryStageHost;
     ChainBlockSettings settings;
     settings.prEtcLowpassOn = true;
     settings.bandLimitOn = true;
@@ -901,13 +930,7 @@ TEST(ChainContextBlocks, EachFrameworksPrEtcStageLowpassesAboveTheCutoffThenAppl
         SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
         SCOPED_TRACE(c.cutoffHz);
         settings.bandLimit.cutoffHz = c.cutoffHz;
-        auto context = frameworkA ? ChainContext::forFrameworkA(nullptr) : ChainContext::forFrameworkB(nullptr);
-        if (frameworkA) {
-            context->initFrameworkA({});
-            context->startSecondThread(0);
-        } else {
-            context->initFrameworkB({});
-        }
+        auto context = builtContext(frameworkA);
         ASSERT_NE(context->prEtcLowpass(), nullptr);
         EXPECT_EQ(context->zidudShared().prEtcLowpass, context->prEtcLowpass());
         ZidudSlot slot;
@@ -946,25 +969,12 @@ TEST(ChainContextBlocks, EachFrameworksPrEtcStageLowpassesAboveTheCutoffThenAppl
 // no low cut; framework B's opens the cutoff and runs the low cut.
 TEST(ChainContextBlocks, OnlyFrameworkBsLpEtcRunsTheLowCut)
 {
-    class Host : public ChainStageHost {
-    public:
-        void handOff(int32_t) override {}
-        void publish(int32_t) override {}
-        float* claimSet(const char*) override { return nullptr; }
-        void releaseSet(float*) override {}
-        bool stageRuns(int32_t) override { return true; }
-    };
     RealFft::acquireTables();
     constexpr int kStride = kBlockChannelStride;
-    constexpr int kFrames = 256;
-    std::vector<float> window(kStride, 1.0f);
-    BlockDescriptor desc;
-    desc.frames = kFrames;
-    desc.order = 8;
-    desc.overlap = desc.overlapCopy = desc.hop = kFrames / 2;
-    desc.sampleRate = 48000.0f;
-    const BlockWindowSet windows{window.data(), window.data()};
-    desc.windowSet = &windows;
+    constexpr int kFrames = FlatBlock::kFrames;
+    const FlatBlock flat;
+    const BlockDescriptor& desc = flat.desc;
+    using Host = RunEveryStageHost;
     ChainBlockSettings settings;
     settings.bandLimitOn = true;
     settings.bandLimit.cutoffHz = 1000.0f;
@@ -973,13 +983,7 @@ TEST(ChainContextBlocks, OnlyFrameworkBsLpEtcRunsTheLowCut)
     settings.bandLimit.listenHighpassDifference = true;
     for (const bool frameworkA : {false, true}) {
         SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
-        auto context = frameworkA ? ChainContext::forFrameworkA(nullptr) : ChainContext::forFrameworkB(nullptr);
-        if (frameworkA) {
-            context->initFrameworkA({});
-            context->startSecondThread(0);
-        } else {
-            context->initFrameworkB({});
-        }
+        auto context = builtContext(frameworkA);
         FftLowpass* lowpass = context->zidudShared().lpEtcLowpass;
         ASSERT_NE(lowpass, nullptr);
         ZidudSlot slot;
