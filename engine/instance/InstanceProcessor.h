@@ -215,12 +215,12 @@ private:
         // Work buffer i (0 to 6).
         AlignedFloats& workBuffer(int i) { return i < kFftPairs - 1 ? work[i].buffer : lastWork; }
     };
-    // Held in the processor rather than in storage of its own: it is a handful of owners and
-    // counters (the memory it hands out is aligned storage of its own, checked at createFftContext),
-    // so there is no allocation of it that could fail while the instance is built.
+    // The owners of that memory, held beside the context: a handful of owners and counters (the
+    // memory they hold is aligned storage of its own, checked at createFftContext).
     FftContextRecord fftRecord_;
-    // The same memory as the seven pairs the blocks bind to (the scratch area in the first).
-    FftContext fftContext_[kFftPairs];
+    // The FFT context: the owned storage of the seven pairs the blocks bind to (the scratch area
+    // in the first), made with the drift resampler and setup B and filled by createFftContext.
+    std::unique_ptr<FftContext[]> fftContext_;
     std::unique_ptr<ProcessingState, StateDelete> processingState_;
     std::unique_ptr<IoHub> ioHub_;
 
@@ -726,11 +726,13 @@ public:
     std::atomic<int32_t> captureProgress{kCaptureLocked};
 
 private:
-    // The values the threads other than the processing thread read, as committed. Held in the
-    // processor, not in storage of its own, for the same reasons as the placements in force: one
-    // seqlock record that the commit publishes whole for the draw thread, the tray and the block
-    // driver, and no allocation that could fail while the instance is built.
-    SeqlockValue<CrossThreadSettings> crossThreadSettings_;
+    // The values the threads other than the processing thread read, as committed: the owned
+    // record, made with the drift resampler and setup B and deleted after setup B.
+    // Mend of a fault: the commit rewrites the record while the draw thread, the tray and the
+    // block driver read it, so a plain record could hand a reader half of one commit and half
+    // of the next (a slice rate of one commit with the pacing switches of another). The record
+    // is kept inside a seqlock that the commit publishes whole; a reader copies one commit.
+    std::unique_ptr<SeqlockValue<CrossThreadSettings>> crossThreadSettings_;
 
 public:
     int32_t instanceNumber = 0;
@@ -937,8 +939,14 @@ public:
     void chooseDefaultCpuPresets(const CpuPresetInfo (&presets)[kCpuPresetCount]);
 
     // The values the other threads read, as committed.
-    CrossThreadSettings crossThreadSettings() const { return crossThreadSettings_.load(); }
-    bool crossThreadSettings(CrossThreadSettings& out) const { return crossThreadSettings_.tryLoad(out); }
+    CrossThreadSettings crossThreadSettings() const
+    {
+        return crossThreadSettings_ ? crossThreadSettings_->load() : CrossThreadSettings{};
+    }
+    bool crossThreadSettings(CrossThreadSettings& out) const
+    {
+        return crossThreadSettings_ && crossThreadSettings_->tryLoad(out);
+    }
     std::atomic<int32_t> activeChainSlotsB{1};
     std::atomic<int32_t> activeChainSlotsA{1};
     std::atomic<bool> activeAllowMulticore{true};

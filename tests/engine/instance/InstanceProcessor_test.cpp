@@ -177,6 +177,20 @@ TEST(FftContext, PairZeroHasAClearedScratchAreaAndEveryPairItsOwnWorkBuffer)
         EXPECT_EQ(p.fftWorkCounter(i), 0) << i;
 }
 
+// The seven pairs are storage of the processor's own, made with the instance, not a part of the
+// processor object.
+TEST(FftContext, ThePairsAreStorageOfTheirOwn)
+{
+    InstanceProcessor p;
+    const auto begin = reinterpret_cast<std::uintptr_t>(&p);
+    const auto end = begin + sizeof(InstanceProcessor);
+    for (int i = 0; i < InstanceProcessor::kFftPairs; ++i) {
+        const auto at = reinterpret_cast<std::uintptr_t>(&p.fftContext(i));
+        EXPECT_TRUE(at < begin || at >= end) << i;
+    }
+    EXPECT_EQ(&p.fftContext(6), &p.fftContext(0) + 6) << "one array of seven pairs";
+}
+
 TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloors)
 {
     InstanceProcessor p;
