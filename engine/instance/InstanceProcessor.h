@@ -23,16 +23,17 @@
 // context live on 64-byte aligned storage like the blocks. Every allocation is checked and one
 // that fails writes "Memory allocation of size %d failed.\n". What the instance can go on without
 // is then left null and the construction goes on, each later step leaving out its work on it: the
-// two scratch buffers, the drift resampler, the frame exchange block, the FFT context's scratch
-// area, the band filters and the subcarrier filters, the tilt filters (the input and the FM output
-// then pass untilted), framework B's composite blocks, setup B's heap table, the chain context's
-// stage low-passes and RDS sender, and the frame block and low-passes of a chain slot's storage.
-// Without anything else (the processing state, the hub, setup B, framework B with its chain
-// context, the display capture, the FFT work buffers) no instance can run: some of them are used
-// from the first block on, framework B's threads use the chain context from their first block,
-// and the display capture's slots from the first frame. So the constructor throws std::bad_alloc,
-// and whatever was built is torn down again, framework B's threads stopped and joined, so a
-// failed start leaves nothing running and nothing allocated.
+// two scratch buffers, the processing state, framework B, the drift resampler, the frame exchange
+// block, the FFT context's scratch area, the band filters and the subcarrier filters, the tilt
+// filters (the input and the FM output then pass untilted), framework B's composite blocks, setup
+// B's heap table, the chain context's stage low-passes and RDS sender, and the frame block and
+// low-passes of a chain slot's storage. Without anything else (the hub, setup B, framework B's
+// chain context, the display capture, the FFT work buffers) no instance can run: some of them are
+// used from the first block on, framework B's threads use the chain context from their first
+// block, and the display capture's slots from the first frame. So the constructor throws
+// std::bad_alloc, and whatever was built is torn down again, framework B's threads stopped and
+// joined, so a failed start leaves nothing running and nothing allocated (the hub's reason is
+// given where it is made).
 //
 // Threads: construction and destruction on the thread that starts and stops the instance; the
 // settings record is written by the settings side (through the commit hook) and published whole
