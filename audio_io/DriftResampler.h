@@ -48,18 +48,8 @@ public:
     // ring reads both through its kernelTables.
     alignas(64) float window[kWindowEntries];
     float sincTable[kKernelEntries];
-    // Resampling mode is on for the block front end (0 when built): the processor's drift step
-    // sets it once per block, and the runner and the front end (InstanceProcessor's
-    // feedProcessingRings) take the block through the ring only while it is set. The runner's
-    // resampling switch keeps the drift step from running, so in this system it stays 0 and
-    // every block is fed directly.
-    uint8_t enabled = 0;
     // The input frames and the read state.
     ResamplerRing ring{window};
-    // The output of one chunk of a delivery to an output ring, one row per channel: the delivery
-    // produces into it and scales it into the ring's two sample rings.
-    static constexpr int kScratchFrames = 128;
-    float scratch[2][kScratchFrames] = {};
     // Statistics of the ratio update: the time of the previous update (whole seconds of the system
     // clock), the seconds since the statistics last started (the late easing of adaptState waits
     // for kSettleSeconds of them) and the updates counted for that easing, the smallest deviation
@@ -86,6 +76,20 @@ public:
     uint8_t useMean = 0;
     // The block length given with the last ratio update.
     float lastRate = 0.0f;
+
+    // This system's own two members follow the resampler's record rather than lie among its
+    // fields, so the ring stays directly behind the sinc table and the statistics behind the ring.
+    //
+    // Resampling mode is on for the block front end (0 when built): the processor's drift step
+    // sets it once per block, and the runner and the front end (InstanceProcessor's
+    // feedProcessingRings) take the block through the ring only while it is set. The runner's
+    // resampling switch keeps the drift step from running, so in this system it stays 0 and
+    // every block is fed directly.
+    uint8_t enabled = 0;
+    // The output of one chunk of a delivery to an output ring, one row per channel: the delivery
+    // produces into it and scales it into the ring's two sample rings.
+    static constexpr int kScratchFrames = 128;
+    float scratch[2][kScratchFrames] = {};
 
     // A gap of this many seconds between two ratio updates (or a clock that stepped back) starts
     // the statistics afresh.

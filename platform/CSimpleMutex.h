@@ -23,12 +23,16 @@ public:
     [[nodiscard]] bool tryLockFor(int timeoutMs);
     // Releases one hold of this thread; false (and nothing changes) when this thread holds none.
     bool unlock();
+    // Closes the mutex, as closing its handle does: any hold ends, a thread waiting for it gives
+    // up at once, and from then on every take fails at once and every release reports false.
+    void close();
 
 private:
     mutable std::mutex state_;
     std::condition_variable released_;
     std::thread::id owner_{};
     int depth_ = 0;
+    bool closed_ = false;
 };
 
 // A critical section: the same recursive, owner-checked lock with time-outs, named after its use

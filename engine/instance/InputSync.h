@@ -19,12 +19,12 @@
 //   4,096-byte window area (zero), the 2,113,536-byte ring area (its first 264,192 floats -1.0,
 //   the rest zero), the embedded ring object (its table of operations holds the destructor
 //   alone) with the 262,144-byte frame buffer, its counters (the read position a double) and its
-//   pointer to the window area inside it, then the 1,024-byte chunk area, the statistics group
-//   (bestDeviation 2.0, firstPass true), the 4,096-byte and 8,192-byte history areas and the
-//   closing values (rebuildKernel true). Where it differs from a bare record it serves the
-//   resampling: the block front end's switch (enabled) after the ring area, the clock second of
-//   the last update as one 64-bit value and the settling level in the statistics group, and the
-//   fill and correction histories after the history areas.
+//   pointer to the window area inside it, then the statistics group (bestDeviation 2.0,
+//   firstPass true), the 4,096-byte and 8,192-byte history areas and the closing values
+//   (rebuildKernel true). Where it differs from a bare record it serves the resampling: the
+//   clock second of the last update as one 64-bit value and the settling level in the
+//   statistics group, the fill and correction histories after the history areas, and after the
+//   closing values the block front end's switch (enabled) and the 1,024-byte chunk area.
 using SyncSettings = ResamplerControl;
 using InputSync = DriftResampler;
 

@@ -99,9 +99,16 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // Processing state, I/O hub, placements, framework B with its first threads.
     // A state whose storage cannot be had stays null after the allocation message and the
     // construction goes on: the instance then runs without read-out histories or level watch,
-    // and every user of the state tests for it. A hub whose storage cannot be had ends the
-    // construction here (std::bad_alloc, after the allocation message): the processing defaults
-    // and the settings commit go through the hub without a test.
+    // and every user of the state tests for it.
+    // The hub is not left null when its storage cannot be had: after the allocation message the
+    // construction ends here with std::bad_alloc, and the instance's start is refused (the model
+    // gives the processor's storage back and lets the exception on). Every road of the instance
+    // goes through the hub without a test for it: the processing defaults and the settings
+    // commit right here, framework B's output stage with its switches and watchdogs, the
+    // sound-card engine's attach and device step, the settings tree's I/O pages and the per-block
+    // code from the first block on. Without its hub the instance could neither take input nor
+    // deliver output, and a null hub in any one of those places would be a crash, not a
+    // skipped step.
     processingState_.reset(ProcessingState::create());
     ioHub_ = std::make_unique<IoHub>(instanceNumber);
     placementSettings.fill(TargetSlots::kEntries, kBlankPlacement);
@@ -137,12 +144,16 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     resampleBufferCapacity = resampleBuffer_ ? kResampleBufferFrames : 0;
     resampleBufferFill = 0;
     resamplerOutputOffset = 0;
-    crossThreadSettings_.store(CrossThreadSettings{});
+    // The cross-thread record: option value 0.0, its switch on, meter rate 1.0; the first
+    // commit completes it.
+    crossThreadSettings_ = std::make_unique<SeqlockValue<CrossThreadSettings>>(CrossThreadSettings{});
     // Setup B's storage that cannot be had ends the construction here (std::bad_alloc) instead of
     // leaving a null record that the defaults pass and framework B's blocks would go through.
     setupB_ = InstanceProcessingSetupB::create();
     frameExchange_ = allocateSmallRecord();
     frameSlots_ = frameExchange_ ? new (frameExchange_.get()) FrameSlots{} : nullptr;
+    // The FFT context's storage, seven pairs that createFftContext fills.
+    fftContext_.reset(new FftContext[kFftPairs]);
     frameTiming_ = std::make_unique<TimingStats>();
     // The per-block step's conversion buffer is made here at its largest, so the step never
     // grows it on the audio path.
@@ -205,7 +216,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
         FirstInstanceValues::process().setForFirstInstance();
     }
     buildFilterBlocks();
-    displayCapture_ = std::make_unique<DisplayCapture>(fftContext_);
+    displayCapture_ = std::make_unique<DisplayCapture>(fftContext_.get());
     updateFlagOption = false;
     commitSettings();
     blockSettings_ = settings;
@@ -637,6 +648,8 @@ InstanceProcessor::~InstanceProcessor()
     if (frameworkB_)
         frameworkB_->powerMeter.store(nullptr, std::memory_order_release);
     powerMeter_.reset();
+    // This edition's analysis block is a measuring block too and goes right after the meter,
+    // before the chain contexts; nothing else reaches it.
     analysisBlock_.reset();
     // With the measuring blocks gone, framework B's chain context goes, then framework A's; their
     // second threads end with them, while everything else they may still reach (the band filters,
@@ -651,6 +664,8 @@ InstanceProcessor::~InstanceProcessor()
     blockGeometry_.reset();
     planGeometry_.reset();
     geometryA_.reset();
+    // This edition's block timer records go with the geometry records they are made beside;
+    // only the per-block code, stopped by now, writes them.
     timerRecord_.reset();
     for (auto& record : timerRecordsA_)
         record.reset();
@@ -659,27 +674,36 @@ InstanceProcessor::~InstanceProcessor()
     fifthBandFilter_.reset();
     resampleBuffer_.reset();
     resampleBufferCapacity = 0;
+    // The FFT context: the seven work buffers, then the scratch area; then the action mutex is
+    // closed, the user paths and the timing record deleted, and the context's storage last.
     for (int i = 0; i < kFftPairs; ++i) {
         fftContext_[i] = FftContext{};
         fftRecord_.workBuffer(i).reset();
     }
     fftRecord_.scratch.reset();
+    actionMutex.close();
     userPaths.reset();
     frameTiming_.reset();
+    fftContext_.reset();
     frameSlots_ = nullptr;
     frameExchange_.reset();
     setupB_.reset();
+    crossThreadSettings_.reset();
     input2Sync_.reset();
     inputSyncActive_ = nullptr;
     inputSync_.reset();
     frameworkA_.reset();
+    // Framework A's chain body goes right after framework A, which runs it.
     bodyA_.reset();
     frameworkB_.reset();
+    // The hub's closing flag is raised just before the hub goes, for what still holds its address.
     ioHub_->closing.store(true, std::memory_order_release);
     ioHub_.reset();
     processingState_.reset();
     scratchBufferB.reset();
     scratchBufferA.reset();
+    // The two placement tables are values of the processor rather than storage of their own, so
+    // there is nothing to delete here; they go with the processor's members.
 }
 
 void InstanceProcessor::stopWork()
@@ -1114,7 +1138,7 @@ bool InstanceProcessor::commitSettings()
     // The values the pass has just written go out together, before anything that follows them.
     publishSettings();
     const DisplayCapture& capture = *displayCapture_;
-    CrossThreadSettings next = crossThreadSettings_.load();
+    CrossThreadSettings next = crossThreadSettings_->load();
     next.meterRate = settings.screenUpdate;
     next.frameRate = capture.frameRate.load(std::memory_order_relaxed);
     next.pacedDraw = capture.pacedDraw();
@@ -1165,7 +1189,7 @@ bool InstanceProcessor::commitSettings()
 
     next.optionEnabled = true;
     next.optionValue = 0.0f;
-    crossThreadSettings_.store(next);
+    crossThreadSettings_->store(next);
     return settings.fmOutputEnabled;
 }
 
@@ -1268,7 +1292,7 @@ bool InstanceProcessor::placement(int entry, CpuPlacement& out) const
 
 float InstanceProcessor::framesPerSecond() const
 {
-    return crossThreadSettings_.load().frameRate;
+    return crossThreadSettings().frameRate;
 }
 
 void InstanceProcessor::chooseDefaultCpuPresets(const CpuPresetInfo (&presets)[kCpuPresetCount])

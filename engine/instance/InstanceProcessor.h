@@ -23,16 +23,17 @@
 // context live on 64-byte aligned storage like the blocks. Every allocation is checked and one
 // that fails writes "Memory allocation of size %d failed.\n". What the instance can go on without
 // is then left null and the construction goes on, each later step leaving out its work on it: the
-// two scratch buffers, the drift resampler, the frame exchange block, the FFT context's scratch
-// area, the band filters and the subcarrier filters, the tilt filters (the input and the FM output
-// then pass untilted), framework B's composite blocks, setup B's heap table, the chain context's
-// stage low-passes and RDS sender, and the frame block and low-passes of a chain slot's storage.
-// Without anything else (the processing state, the hub, setup B, framework B with its chain
-// context, the display capture, the FFT work buffers) no instance can run: some of them are used
-// from the first block on, framework B's threads use the chain context from their first block,
-// and the display capture's slots from the first frame. So the constructor throws std::bad_alloc,
-// and whatever was built is torn down again, framework B's threads stopped and joined, so a
-// failed start leaves nothing running and nothing allocated.
+// two scratch buffers, the processing state, framework B, the drift resampler, the frame exchange
+// block, the FFT context's scratch area, the band filters and the subcarrier filters, the tilt
+// filters (the input and the FM output then pass untilted), framework B's composite blocks, setup
+// B's heap table, the chain context's stage low-passes and RDS sender, and the frame block and
+// low-passes of a chain slot's storage. Without anything else (the hub, setup B, framework B's
+// chain context, the display capture, the FFT work buffers) no instance can run: some of them are
+// used from the first block on, framework B's threads use the chain context from their first
+// block, and the display capture's slots from the first frame. So the constructor throws
+// std::bad_alloc, and whatever was built is torn down again, framework B's threads stopped and
+// joined, so a failed start leaves nothing running and nothing allocated (the hub's reason is
+// given where it is made).
 //
 // Threads: construction and destruction on the thread that starts and stops the instance; the
 // settings record is written by the settings side (through the commit hook) and published whole
@@ -215,12 +216,12 @@ private:
         // Work buffer i (0 to 6).
         AlignedFloats& workBuffer(int i) { return i < kFftPairs - 1 ? work[i].buffer : lastWork; }
     };
-    // Held in the processor rather than in storage of its own: it is a handful of owners and
-    // counters (the memory it hands out is aligned storage of its own, checked at createFftContext),
-    // so there is no allocation of it that could fail while the instance is built.
+    // The owners of that memory, held beside the context: a handful of owners and counters (the
+    // memory they hold is aligned storage of its own, checked at createFftContext).
     FftContextRecord fftRecord_;
-    // The same memory as the seven pairs the blocks bind to (the scratch area in the first).
-    FftContext fftContext_[kFftPairs];
+    // The FFT context: the owned storage of the seven pairs the blocks bind to (the scratch area
+    // in the first), made with the drift resampler and setup B and filled by createFftContext.
+    std::unique_ptr<FftContext[]> fftContext_;
     std::unique_ptr<ProcessingState, StateDelete> processingState_;
     std::unique_ptr<IoHub> ioHub_;
 
@@ -726,11 +727,13 @@ public:
     std::atomic<int32_t> captureProgress{kCaptureLocked};
 
 private:
-    // The values the threads other than the processing thread read, as committed. Held in the
-    // processor, not in storage of its own, for the same reasons as the placements in force: one
-    // seqlock record that the commit publishes whole for the draw thread, the tray and the block
-    // driver, and no allocation that could fail while the instance is built.
-    SeqlockValue<CrossThreadSettings> crossThreadSettings_;
+    // The values the threads other than the processing thread read, as committed: the owned
+    // record, made with the drift resampler and setup B and deleted after setup B.
+    // Mend of a fault: the commit rewrites the record while the draw thread, the tray and the
+    // block driver read it, so a plain record could hand a reader half of one commit and half
+    // of the next (a slice rate of one commit with the pacing switches of another). The record
+    // is kept inside a seqlock that the commit publishes whole; a reader copies one commit.
+    std::unique_ptr<SeqlockValue<CrossThreadSettings>> crossThreadSettings_;
 
 public:
     int32_t instanceNumber = 0;
@@ -937,8 +940,14 @@ public:
     void chooseDefaultCpuPresets(const CpuPresetInfo (&presets)[kCpuPresetCount]);
 
     // The values the other threads read, as committed.
-    CrossThreadSettings crossThreadSettings() const { return crossThreadSettings_.load(); }
-    bool crossThreadSettings(CrossThreadSettings& out) const { return crossThreadSettings_.tryLoad(out); }
+    CrossThreadSettings crossThreadSettings() const
+    {
+        return crossThreadSettings_ ? crossThreadSettings_->load() : CrossThreadSettings{};
+    }
+    bool crossThreadSettings(CrossThreadSettings& out) const
+    {
+        return crossThreadSettings_ && crossThreadSettings_->tryLoad(out);
+    }
     std::atomic<int32_t> activeChainSlotsB{1};
     std::atomic<int32_t> activeChainSlotsA{1};
     std::atomic<bool> activeAllowMulticore{true};

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,23 @@ TEST(DriftResampler, ANewResamplerHoldsItsStartValues)
     EXPECT_EQ(r->useMean, 0);
     EXPECT_EQ(r->lastRate, 0.0f);
 
+}
+
+// The ring lies directly behind the sinc table and the statistics behind the ring; the front
+// end's switch and the chunk area come after the last statistics value.
+TEST(DriftResampler, TheMembersLieInTheResamplersOrder)
+{
+    ResamplerPtr r = makeResampler();
+    ASSERT_NE(r, nullptr);
+    const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const std::uintptr_t order[] = {at(&r->control),     at(r->window),          at(r->sincTable),
+                                    at(&r->ring),        at(&r->lastUpdateTime), at(r->ratioHistory),
+                                    at(&r->useMean),     at(&r->lastRate),       at(&r->enabled),
+                                    at(r->scratch)};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "member " << i;
+    EXPECT_LT(at(&r->ring) - at(r->sincTable + DriftResampler::kKernelEntries), alignof(ResamplerRing))
+        << "nothing but padding between the sinc table and the ring";
 }
 
 TEST(DriftResampler, SetRatioBuildsTheKernelAndKeepsTheRatioInRange)

@@ -138,3 +138,24 @@ TEST(CSimpleCritSec, SameSemanticsAsTheMutex)
     CGrabSimpleMutex grab(section, 10);
     EXPECT_FALSE(grab.owns());
 }
+
+// A closed mutex ends its hold and wakes its waiter, and nothing takes or releases it any more.
+TEST(CSimpleMutex, AClosedMutexCanNeitherBeTakenNorReleased)
+{
+    CSimpleMutex mutex;
+    ASSERT_TRUE(mutex.tryLockFor(0));
+    std::atomic<bool> waiterTook{true};
+    Event waiting;
+    CSimpleThread waiter;
+    waiter.start([&] {
+        waiting.set();
+        waiterTook = mutex.tryLockFor(kWaitInfinite);
+    });
+    waiting.wait();
+    mutex.close();
+    waiter.join();
+    EXPECT_FALSE(waiterTook) << "the waiter gives up";
+    EXPECT_FALSE(mutex.unlock()) << "the hold ended with the close";
+    EXPECT_FALSE(mutex.tryLockFor(0)) << "not even for its former owner";
+    EXPECT_TRUE(heldElsewhere(mutex));
+}

@@ -893,8 +893,8 @@ TEST(InstanceConstruction, TheInputSynchronisationIsInUseWithItsAreasAsBuilt)
     EXPECT_EQ(sync, p.driftResampler());
     EXPECT_EQ(static_cast<void*>(p.resamplerControl()), static_cast<void*>(sync)) << "the head first";
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sync) % 64, 0u);
-    EXPECT_TRUE(inOrder(sync->control, sync->window, sync->sincTable, sync->ring, sync->scratch,
-                        sync->bestDeviation, sync->ratioHistory, sync->sortedHistory, sync->rebuildKernel));
+    EXPECT_TRUE(inOrder(sync->control, sync->window, sync->sincTable, sync->ring, sync->bestDeviation,
+                        sync->ratioHistory, sync->sortedHistory, sync->rebuildKernel, sync->scratch));
     EXPECT_TRUE(std::all_of(std::begin(sync->window), std::end(sync->window), [](float v) { return v == 0.0f; }));
     EXPECT_TRUE(std::all_of(sync->sincTable, sync->sincTable + 264192, [](float v) { return v == -1.0f; }));
     EXPECT_TRUE(std::all_of(sync->sincTable + 264192, std::end(sync->sincTable), [](float v) { return v == 0.0f; }));

@@ -69,16 +69,17 @@ TEST(SettingsCommit, TheFrameRateReachesTheDrawSideWithTheCommit)
     }
 }
 
-// The committed display values lie in the snapshot's order, the frame rate right after the meter
-// rate and before the draw pacing.
+// The committed values lie in the record's order (option value and switch, meter rate, the draw
+// pacing), and the frame rate and the pause and sleep switches come after the record's fields.
 TEST(SettingsCommit, TheSnapshotsFieldsLieInItsOrder)
 {
     const CrossThreadSettings c;
     const std::uintptr_t at[] = {
         reinterpret_cast<std::uintptr_t>(&c.optionValue),       reinterpret_cast<std::uintptr_t>(&c.optionEnabled),
-        reinterpret_cast<std::uintptr_t>(&c.meterRate),      reinterpret_cast<std::uintptr_t>(&c.frameRate),
-        reinterpret_cast<std::uintptr_t>(&c.pacedDraw),      reinterpret_cast<std::uintptr_t>(&c.waitForProcessing),
-        reinterpret_cast<std::uintptr_t>(&c.drawSliceRate)};
+        reinterpret_cast<std::uintptr_t>(&c.meterRate),         reinterpret_cast<std::uintptr_t>(&c.pacedDraw),
+        reinterpret_cast<std::uintptr_t>(&c.waitForProcessing), reinterpret_cast<std::uintptr_t>(&c.drawSliceRate),
+        reinterpret_cast<std::uintptr_t>(&c.frameRate),         reinterpret_cast<std::uintptr_t>(&c.drawPause),
+        reinterpret_cast<std::uintptr_t>(&c.drawSleep)};
     for (std::size_t i = 1; i < std::size(at); ++i)
         EXPECT_LT(at[i - 1], at[i]) << "field " << i;
 }
@@ -174,6 +175,20 @@ TEST(FftContext, PairZeroHasAClearedScratchAreaAndEveryPairItsOwnWorkBuffer)
     // The counter after each of the first six work buffers starts at 0.
     for (int i = 0; i < InstanceProcessor::kFftPairs - 1; ++i)
         EXPECT_EQ(p.fftWorkCounter(i), 0) << i;
+}
+
+// The seven pairs are storage of the processor's own, made with the instance, not a part of the
+// processor object.
+TEST(FftContext, ThePairsAreStorageOfTheirOwn)
+{
+    InstanceProcessor p;
+    const auto begin = reinterpret_cast<std::uintptr_t>(&p);
+    const auto end = begin + sizeof(InstanceProcessor);
+    for (int i = 0; i < InstanceProcessor::kFftPairs; ++i) {
+        const auto at = reinterpret_cast<std::uintptr_t>(&p.fftContext(i));
+        EXPECT_TRUE(at < begin || at >= end) << i;
+    }
+    EXPECT_EQ(&p.fftContext(6), &p.fftContext(0) + 6) << "one array of seven pairs";
 }
 
 TEST(ProcessingDefaults, TheSetUpResetsTheConnectionsAndKeepsTheOutputBufferFloors)
