@@ -439,7 +439,10 @@ void SettingsItem::setOverrideEditable(bool on)
     if (on == overrideEditable_)
         return;
     overrideEditable_ = on;
-    // The lock changes what the item's controls may do with its value, so every display slot
+    // The lock changes whether the item takes input, so every display slot learns of its new
+    // input state (the bound controls take their enabled state again: a locked button dims).
+    markControlChanged(-1);
+    // It also changes what the item's controls may do with its value, so every display slot
     // takes the value again; an item without a value has nothing to take again and is left
     // unmarked.
     if (isValueItem())

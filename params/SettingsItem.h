@@ -159,9 +159,11 @@ public:
     bool overrideEditable() const { return overrideEditable_; }
     // GUI override: a change marks every visibility mark and queues the item.
     void setOverrideVisible(bool on);
-    // GUI override: a change marks the item dirty for every display slot (markDirty with -1), so
+    // GUI override: a change marks the input state changed for every display slot
+    // (markControlChanged with -1, which queues the item), so that the bound controls take their
+    // enabled state again, and marks the item dirty for every display slot (markDirty with -1), so
     // that every slot takes the value again under the new lock; an item without a value is left
-    // unmarked.
+    // without value marks.
     void setOverrideEditable(bool on);
     // Shown in one display slot only (-1: none).
     bool ownSlotOnly() const { return ownSlotOnly_; }

@@ -56,12 +56,13 @@ SettingsItem* makeInputWave(PageContext& c)
     // channel and the scope draws one trace.
     CaptureRing* ring = c.links().capture(4);
     constexpr uint8_t kSecondBitmaps = 1;
-    // The row's two trailing flags are 1, 0: the item's short-window flag comes first (on, as for
-    // every scope: a short window is drawn whole over a fading picture) and the fixed-span byte
-    // after it (off: the trigger is searched within the offset the view gives). The output
-    // scopes that follow this item answer with its short-window state.
-    constexpr uint8_t kShortWindowAllowed = 1;
-    constexpr uint8_t kFixedWindow = 0;
+    // The row's two flags after the initial value, 1 and 0, stand in the scope item's own order
+    // (as the output scopes' rows do): the fixed window first (on: the trigger is searched within
+    // a fixed 0.1 s), then the short-window switch (off: the window always scrolls, however short
+    // it is). The output scopes that follow this item take its time offset and answer with its
+    // short-window state, so they scroll as well.
+    constexpr uint8_t kFixedWindow = 1;
+    constexpr uint8_t kShortWindowAllowed = 0;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, ring, c.links().capture(19), nullptr,
                          kSecondBitmaps, static_cast<float>(r.initial), kFixedWindow, kShortWindowAllowed,
                          SettingsKey(r.key), c.groupLabels(), LabelPair(r.name));

@@ -27,6 +27,10 @@ bool applyLine(SettingsTree& tree, std::string line)
     SettingsItem* item = tree.itemById(id);
     if (item == nullptr)
         return false;
+    // Each line decides both states of its item anew: a listed item without the word is shown,
+    // or takes values, again, so a line with the identifier alone lifts an earlier hide and
+    // block. A hide marks the item's visibility and queues it; a block, and its lift, tells every
+    // display slot that the item's input state changed and marks its value for them.
     item->setOverrideVisible(!hide);
     item->setOverrideEditable(!block);
     return true;

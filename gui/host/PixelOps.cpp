@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 uint32_t channelOf(uint32_t colour, int shift)
@@ -290,8 +294,44 @@ void blitImage(uint32_t* pixels, int32_t stride, const Rect& clip, const uint32_
     }
 }
 
-void compositeImageOver(uint32_t* pixels, int32_t stride, const Rect& clip, const uint32_t* image, Size imageSize,
-                        Point position)
+namespace {
+
+// The plain composite of one row: pixel by pixel. src is indexed by canvas column.
+void compositeRowPlain(uint32_t* row, const uint32_t* src, int32_t x0, int32_t x1)
+{
+    for (int32_t x = x0; x < x1; ++x)
+        blendPixelOver(row + x, src[x]);
+}
+
+// The vector composite of one row: four pixels per step, the last one to three by the plain
+// loop. An image pixel need not be a clean premultiplied colour (a channel may exceed its alpha),
+// so the sum is formed in 32-bit lanes as blendPixelOver forms it, carries between channels
+// included; only the two products go through 16-bit lanes, where each channel times the weight
+// (at most 255 x 256) fits without a carry, so they equal the 32-bit products bit for bit.
+void compositeRowVector(uint32_t* row, const uint32_t* src, int32_t x0, int32_t x1)
+{
+    int32_t x = x0;
+#if defined(__SSE2__)
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i highBytes = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u));
+    const __m128i full = _mm_set1_epi32(256);
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i w = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+        const __m128i weight = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), weight), 8);
+        const __m128i ag = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(d, 8), weight), highBytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi32(_mm_add_epi32(s, rb), ag));
+    }
+#endif
+    compositeRowPlain(row, src, x, x1);
+}
+
+} // namespace
+
+void compositeImageOverAs(CompositeVariant variant, uint32_t* pixels, int32_t stride, const Rect& clip,
+                          const uint32_t* image, Size imageSize, Point position)
 {
     Rect r;
     if (!imageRegion(clip, imageSize, position, r))
@@ -299,9 +339,17 @@ void compositeImageOver(uint32_t* pixels, int32_t stride, const Rect& clip, cons
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const uint32_t* src = image + static_cast<int64_t>(y - position.y) * imageSize.width - position.x;
         uint32_t* row = pixels + static_cast<int64_t>(y) * stride;
-        for (int32_t x = r.left; x < r.right; ++x)
-            blendPixelOver(row + x, src[x]);
+        if (variant == CompositeVariant::Vector)
+            compositeRowVector(row, src, r.left, r.right);
+        else
+            compositeRowPlain(row, src, r.left, r.right);
     }
+}
+
+void compositeImageOver(uint32_t* pixels, int32_t stride, const Rect& clip, const uint32_t* image, Size imageSize,
+                        Point position)
+{
+    compositeImageOverAs(kCompositeVariant, pixels, stride, clip, image, imageSize, position);
 }
 
 void drawCoverage(uint32_t* pixels, int32_t stride, const Rect& clip, const float* coverage, Size size,

@@ -76,9 +76,23 @@ void fillFrameShaded(uint32_t* pixels, int32_t stride, const Rect& clip, const R
 // and top edges (callers keep clip.left >= x and clip.top >= y) and ends at the clip or the image.
 void blitImage(uint32_t* pixels, int32_t stride, const Rect& clip, const uint32_t* image, Size imageSize,
                Point position);
-// Composites a premultiplied image over the canvas at position (source-over), same region rule.
+// Composites a premultiplied image over the canvas at position (source-over), same region rule,
+// each pixel by blendPixelOver. Runs the variant kCompositeVariant names.
 void compositeImageOver(uint32_t* pixels, int32_t stride, const Rect& clip, const uint32_t* image, Size imageSize,
                         Point position);
+// The two variants of the composite, which give identical results: Vector blends four pixels per
+// step in SSE2 (the plain loop takes a row's last one to three), Plain one pixel per step.
+enum class CompositeVariant : uint8_t { Plain, Vector };
+// The variant compositeImageOver runs: Vector where the build has SSE2 (every x86-64 build);
+// elsewhere the four-pixel step would not be a vector instruction, so Plain.
+#if defined(__SSE2__)
+inline constexpr CompositeVariant kCompositeVariant = CompositeVariant::Vector;
+#else
+inline constexpr CompositeVariant kCompositeVariant = CompositeVariant::Plain;
+#endif
+// compositeImageOver by the named variant (Vector runs as Plain where the build has no SSE2).
+void compositeImageOverAs(CompositeVariant variant, uint32_t* pixels, int32_t stride, const Rect& clip,
+                          const uint32_t* image, Size imageSize, Point position);
 // Composites float coverage (0..1, width x height values row after row) whose top-left pixel
 // lies at position, in a straight colour, inside the clip. The shared step of glyph drawing.
 void drawCoverage(uint32_t* pixels, int32_t stride, const Rect& clip, const float* coverage, Size size,

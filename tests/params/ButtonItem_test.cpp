@@ -153,6 +153,29 @@ TEST_F(ButtonItemTest, TheCaptionFollowsTheLanguage)
     EXPECT_EQ(b.action().text(), "Export language file Export.kpw");
 }
 
+// The GUI override's lock reaches a shown button through the change pass: the lock dims its
+// control, the lift enables it again, and each marks every display slot's input state.
+TEST_F(ButtonItemTest, TheOverrideLockDimsTheBoundButtonAndItsLiftEnablesIt)
+{
+    ButtonItem b(&host, data.get(), 700, op, ItemLabels("Go|"));
+    FakeWidget widget;
+    ItemBinding binding(&b, &widget);
+    host.runChangePass();
+    const struct {
+        bool editable;
+        bool enabled;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        widget.calls.clear();
+        b.setOverrideEditable(c.editable);
+        for (int slot : {1, 29, 30})
+            EXPECT_TRUE(b.takeControlChanged(slot)) << c.editable << " slot " << slot;
+        host.runChangePass();
+        EXPECT_EQ(widget.count(c.enabled ? "enable" : "disable"), 1) << c.editable;
+        EXPECT_EQ(widget.enabled, c.enabled) << c.editable;
+    }
+}
+
 TEST_F(ButtonItemTest, FreshButtonIsEnabledEverywhereWithoutMarks)
 {
     ButtonItem b(&host, data.get(), 700, op, ItemLabels("Go|"));

@@ -122,6 +122,9 @@ TEST_F(StructuralItemsTest, CopyItemKeepsItsOwnPerSlotState)
     EXPECT_FALSE(copy.isHighlightedInSlot(10));
     copy.setOverrideEditable(true);
     EXPECT_TRUE(copy.isHighlightedInSlot(10));
+    // Each of the two told every display slot of the input state's change.
+    EXPECT_TRUE(copy.takeControlChanged(0));
+    EXPECT_TRUE(copy.takeControlChanged(30));
 
     copy.setHighlighted(false); // marks slot 30 only
     EXPECT_FALSE(copy.isHighlightedInSlot(-1));

@@ -720,12 +720,15 @@ TEST_F(Pages, ALoadLeavesTheScopeWindowsAlone)
     }
 }
 
-// The scopes as built: the output scopes (which follow the main waveform window) and the I/O
-// page's tilt scopes are built with the fixed 0.1 s trigger window; the output scopes alone are
-// built without the short-window switch, and they alone keep no second bitmaps.
+// The scopes as built: every scope searches its trigger within the fixed 0.1 s window; the main
+// waveform window and the output scopes that follow it are built without the short-window
+// switch, so at the main window's 12.5 ms they scroll rather than fade; the output scopes alone
+// keep no second bitmaps.
 TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
 {
     links.giveCaptureRings();
+    for (auto& ring : links.rings)
+        ring->setRingRate(48000.0f);
     build();
     const struct {
         int32_t id;
@@ -733,13 +736,14 @@ TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
         int32_t followed;  // 0: none
         bool secondBuffers;
         bool shortWindow;
+        bool shortPicture;  // at the initial window
         int captureSlot, secondSlot;  // -1: none
     } cases[] = {
-        {PARAM_INPUT_WAVE, false, 0, true, true, 4, 19},
-        {OUTPUT_NORMAL_WAVE, true, PARAM_INPUT_WAVE, false, false, 10, -1},
-        {OUTPUT_FM_WAVE, true, PARAM_INPUT_WAVE, false, false, 16, -1},
-        {INPUT_WAVE2, true, 0, true, true, 8, -1},
-        {INPUT_WAVE_DETILTED, true, INPUT_WAVE2, true, true, 6, -1},
+        {PARAM_INPUT_WAVE, true, 0, true, false, false, 4, 19},
+        {OUTPUT_NORMAL_WAVE, true, PARAM_INPUT_WAVE, false, false, false, 10, -1},
+        {OUTPUT_FM_WAVE, true, PARAM_INPUT_WAVE, false, false, false, 16, -1},
+        {INPUT_WAVE2, true, 0, true, true, false, 8, -1},
+        {INPUT_WAVE_DETILTED, true, INPUT_WAVE2, true, true, false, 6, -1},
     };
     for (const auto& c : cases) {
         auto* scope = dynamic_cast<ScopeItem*>(&item(c.id));
@@ -749,6 +753,7 @@ TEST_F(Pages, TheScopesSearchTheirTriggerAsBuilt)
         EXPECT_EQ(scope->followedItem(), c.followed == 0 ? nullptr : &item(c.followed)) << IdNameTable(c.id);
         EXPECT_EQ(scope->hasSecondBuffer(), c.secondBuffers) << IdNameTable(c.id);
         EXPECT_EQ(scope->shortWindowAllowed(), c.shortWindow) << IdNameTable(c.id);
+        EXPECT_EQ(scope->isShortWindow(), c.shortPicture) << IdNameTable(c.id);
         EXPECT_EQ(scope->captureRing(), links.capture(c.captureSlot)) << IdNameTable(c.id);
         EXPECT_EQ(scope->capture(), links.capture(c.captureSlot)) << IdNameTable(c.id);
         EXPECT_EQ(scope->secondCaptureRing(), links.capture(c.secondSlot)) << IdNameTable(c.id);

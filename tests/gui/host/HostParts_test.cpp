@@ -835,6 +835,9 @@ TEST(GuiOverride, HidesLocksAndRestoresItems)
     EXPECT_EQ(tree.itemById(500)->takeSlotFlag(0), 1);
     EXPECT_EQ(tree.itemById(500)->takeSlotFlag(29), 1);
     EXPECT_EQ(tree.itemById(500)->takeSlotFlag(30), 0);
+    // It also tells every display slot that the item's input state changed.
+    for (int slot : {0, 29, 30})
+        EXPECT_TRUE(tree.itemById(500)->takeControlChanged(slot)) << slot;
 
     std::ofstream(path) << "237\n500 Hide\n";
     readGuiOverrideFile(tree, path);

@@ -399,3 +399,49 @@ TEST(Images, BlitCopiesWordsAndCompositeBlendsPremultiplied)
         EXPECT_EQ(c.countNot(0xFFBF9F8F), 0);
     }
 }
+
+// The composite's vector and plain variants give the same canvas, pixel for pixel, for rows of
+// every length from one pixel up (so every tail of the four-pixel step), at odd positions and
+// with the image cut by the clip on the left and the bottom. The words are arbitrary, so images
+// whose channels exceed their alpha carry between channels, and both variants must carry alike.
+TEST(Images, CompositeVariantsGiveIdenticalPixels)
+{
+    uint32_t seed = 0x2545F491u;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    const struct {
+        int32_t left, top;  // clip's top-left corner: the region starts there
+        int32_t x, y;       // image position
+    } places[] = {{0, 0, 0, 0}, {3, 1, 3, 1}, {5, 2, 1, 0}, {7, 3, 7, 2}};
+    constexpr int32_t kW = 24;
+    constexpr int32_t kH = 9;
+    for (int32_t width = 1; width <= 13; ++width) {
+        for (const auto& p : places) {
+            const Size size {width, 5};
+            std::vector<uint32_t> image(static_cast<size_t>(size.width * size.height));
+            for (uint32_t& word : image)
+                word = next();
+            std::vector<uint32_t> canvas(static_cast<size_t>(kW * kH));
+            for (uint32_t& word : canvas)
+                word = next();
+            std::vector<uint32_t> plain = canvas;
+            std::vector<uint32_t> vector = canvas;
+            const Rect clip {p.left, kW, p.top, kH - 1};
+            compositeImageOverAs(CompositeVariant::Plain, plain.data(), kW, clip, image.data(), size, Point {p.x, p.y});
+            compositeImageOverAs(CompositeVariant::Vector, vector.data(), kW, clip, image.data(), size,
+                                 Point {p.x, p.y});
+            if (p.left < p.x + width) {
+                ASSERT_NE(plain, canvas) << "width " << width;
+            }
+            for (size_t k = 0; k < canvas.size(); ++k)
+                ASSERT_EQ(vector[k], plain[k]) << "width " << width << " at " << k % kW << ", " << k / kW;
+        }
+    }
+#if defined(__x86_64__)
+    EXPECT_EQ(kCompositeVariant, CompositeVariant::Vector) << "every x86-64 build has SSE2";
+#endif
+}
