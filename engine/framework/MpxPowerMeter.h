@@ -71,7 +71,8 @@ public:
     void reset() override;
 
     // Window length for a rate: trunc((rate x 60 + 512) / 1024) in single precision, at most 11,250
-    // (0 below about 8.53 Hz).
+    // (0 below about 8.53 Hz, and for a rate that is not a number: the meter then keeps an empty
+    // window and stores no block).
     static int32_t ringLengthFor(float rate);
 
     uint64_t powerSum() const { return static_cast<uint64_t>(powerSum_.load(std::memory_order_relaxed)); }
