@@ -51,6 +51,8 @@ CaptureRing::~CaptureRing()
 {
     freeStorage(storage.load());
     freeStorage(retiredStorage.load());
+    freeStorage(spareStorage.load());
+    freeStorage(staleSpare.load());
 }
 
 CaptureStorage* CaptureRing::makeStorage(int32_t capacity)
@@ -84,7 +86,7 @@ CaptureRing::AccessMark::AccessMark(CaptureRing& ring) : ring_(ring)
 {
     // Counted before frozen is read: a release that sets frozen first sees this access and waits.
     ring_.busy.fetch_add(1);
-    usable_ = !ring_.frozen.load();
+    usable_ = !ring_.frozen.load() && !ring_.copying.load();
 }
 
 CaptureRing::AccessMark::~AccessMark()
@@ -189,12 +191,86 @@ void CaptureRing::requestLength(int32_t need)
     }
 }
 
-// The read-position update runs on the collect thread, an audio thread, so it never grows the
-// ring here: growing allocates the larger array and copies the ring, and no allocation may run on
-// an audio thread. The growth a request asks for is done by releaseIfIdle (grow), on the display
-// side, before its next read; until then the published position stays within the current length.
+int32_t CaptureRing::grownLength(int32_t requested)
+{
+    if (requested < 0 || requested > INT32_MAX - 16 - kSpareEntries)
+        return 0;
+    // The request plus 16 with its low four bits cleared (32 gives 48, 47 gives 48, 48 gives 64):
+    // a multiple of 16, always above the request, never just equal to it.
+    return ((requested + 16) & ~15) + kSpareEntries;
+}
+
+// Mend of a fault: the growth start belongs to the collect thread's read-position update, but
+// the collect thread is on the processing path, which never allocates (an allocation there can
+// stall the block). So the GUI side makes the storage ahead of time, here, and the start only
+// takes it; without a spare ready the growth waits for the next alignment after one is made.
+void CaptureRing::prepareSpare()
+{
+    freeStorage(staleSpare.exchange(nullptr));
+    const int32_t requested = requestedLength.load(std::memory_order_relaxed);
+    if (requested <= ringLength.load(std::memory_order_relaxed) || spareStorage.load() != nullptr)
+        return;
+    const int32_t length = grownLength(requested);
+    if (length <= 0)
+        return;
+    // Every entry kFillValue, as a new storage begins; the start copies the ring over the first
+    // ringLength of them. On a failed allocation (reported by the allocator) no spare is ready and
+    // the ring stays as it is.
+    if (CaptureStorage* s = makeStorage(length))
+        spareStorage.store(s);
+}
+
+void CaptureRing::startGrowth()
+{
+    // The pending growth first: the completion applies the new length before it clears the flag,
+    // so a ring found steady here shows its new length below.
+    if (retiredStorage.load() != nullptr || pendingResize.load())
+        return;
+    const int32_t requested = requestedLength.load(std::memory_order_relaxed);
+    const int32_t length = ringLength.load(std::memory_order_relaxed);
+    if (requested <= length)
+        return;
+    // A ring without storage (its construction failed) has nothing to grow from and no growth a
+    // completion could finish: it stays without.
+    CaptureStorage* old = storage.load(std::memory_order_acquire);
+    const int32_t allocated = grownLength(requested);
+    if (old == nullptr || allocated <= 0 || staleSpare.load() != nullptr)
+        return;
+    // The copy must not race with the stores of writers on other threads (the chain's workers, the
+    // per-block step), and the collect thread waits for no one. So the copy runs only when no
+    // access is under way: copying is raised first and the accesses counted after it, and an
+    // access that comes later sees copying and stores nothing, as while a release runs. One found
+    // under way defers the growth, unchanged, to the next alignment. (The same order as the
+    // release's frozen flag: the access counts itself before it looks.)
+    copying.store(true);
+    if (busy.load() != 0) {
+        copying.store(false);
+        return;
+    }
+    CaptureStorage* grown = spareStorage.exchange(nullptr);
+    if (grown == nullptr || grown->capacity != allocated) {
+        // None ready, or one made for a shorter request: the GUI side makes the right one.
+        if (grown != nullptr)
+            staleSpare.store(grown);
+        copying.store(false);
+        return;
+    }
+    // Published in this order for the completion, which frees the retired storage only once it
+    // sees the growth flag: the new length and the retired storage, then the new storage, and the
+    // flag last.
+    pendingLength.store(allocated, std::memory_order_relaxed);
+    retiredStorage.store(old);
+    std::copy(old->samples, old->samples + std::min(length, old->capacity), grown->samples);
+    storage.store(grown, std::memory_order_release);
+    copying.store(false);
+    pendingResize.store(true);
+}
+
 void CaptureRing::publishReadPosition(int32_t ringPosition, int32_t stageFill)
 {
+    // The ring length stays the old one until the completion: this position, too, is brought into
+    // the old length.
+    startGrowth();
     if (ringPosition < 0 || ringPosition >= kRingPositions)
         return;
     const float lag = ringRate() * delay.load(std::memory_order_relaxed) + 0.5f;
@@ -236,61 +312,12 @@ void CaptureRing::releaseRetired()
     mutex_.unlock();
 }
 
-// Runs on the display side (releaseIfIdle), not in the collect thread's read-position update:
-// the allocation below must stay off the audio threads (see publishReadPosition).
-void CaptureRing::grow()
-{
-    const int32_t requested = requestedLength.load(std::memory_order_relaxed);
-    const int32_t length = ringLength.load(std::memory_order_relaxed);
-    if (requested <= length || requested > INT32_MAX - 16 - kSpareEntries)
-        return;
-    // The request plus 16 with its low four bits cleared (48 grows to 64, 50 to 64): the length
-    // is a multiple of 16 and always above the request, never just equal to it.
-    const int32_t capacity = ((requested + 16) & ~15) + kSpareEntries;
-    CaptureStorage* grown = makeStorage(capacity);
-    if (grown == nullptr)
-        return;
-    // The copy and the swap happen while the writers are kept out, as for a release: a writer
-    // that comes meanwhile leaves its block out. Writers that do not leave in time defer the
-    // growth to the next preparation.
-    if (!mutex_.tryLockFor(static_cast<int>(kReleaseWait.count()))) {
-        freeStorage(grown);
-        return;
-    }
-    frozen.store(true);
-    const auto deadline = std::chrono::steady_clock::now() + kReleaseWait;
-    while (busy.load() != 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (busy.load() != 0) {
-        frozen.store(false);
-        mutex_.unlock();
-        freeStorage(grown);
-        return;
-    }
-    CaptureStorage* old = storage.load();
-    if (old == nullptr) {
-        // Nothing to keep and nothing to retire: the new storage serves at once.
-        storage.store(grown);
-        ringLength.store(capacity, std::memory_order_relaxed);
-    } else {
-        std::copy(old->samples, old->samples + std::min(length, old->capacity), grown->samples);
-        // Readers may still hold the old storage with the old length: it stays, and the length
-        // with it, until a release finds nothing using it.
-        retiredStorage.store(old);
-        pendingLength.store(capacity, std::memory_order_relaxed);
-        pendingResize.store(true);
-        storage.store(grown);
-    }
-    frozen.store(false);
-    mutex_.unlock();
-}
-
 int32_t CaptureRing::releaseIfIdle(int viewIndex)
 {
     if (retiredStorage.load() != nullptr)
         releaseRetired();
     else if (!pendingResize.load())
-        grow();
+        prepareSpare();
     const int32_t published = publishedPosition.load(std::memory_order_relaxed);
     // The view's slot and the one after it, as far as there are slots (30 is the last).
     for (int slot = viewIndex; slot <= viewIndex + 1; ++slot) {

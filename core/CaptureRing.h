@@ -27,9 +27,11 @@ struct CaptureStorage {
 // - Writers (a chain thread through CaptureBlock::write, or the collect thread) append behind
 //   writePosition, one writer at a time, each access inside an AccessMark. They never allocate,
 //   lock or wait.
-// - The publisher (the collect thread) sets the read position of the block it collects.
-// - The GUI side copies the published position into its display slots and grows the ring when
-//   the scope items asked for more length (releaseIfIdle), and reads it through holds.
+// - The publisher (the collect thread) starts a growth when the scope items asked for more length
+//   and sets the read position of the block it collects.
+// - The GUI side prepares the larger storage that a growth start takes (releaseIfIdle), completes
+//   a started growth, copies the published position into its display slots, and reads the ring
+//   through holds.
 // Storage that a growth replaces is freed only when no writer is inside an AccessMark and no
 // reader holds it; the writers' marks are counted, so one access never ends another's.
 class CaptureRing {
@@ -106,18 +108,18 @@ public:
     float ringRate() const { return ringRate_.load(std::memory_order_relaxed); }
     void setRingRate(float rate) { ringRate_.store(rate, std::memory_order_relaxed); }
 
-    // Publisher side (collect thread): publishedPosition = blockEnd[ringPosition] minus the delay
-    // in entries (plus 4 x stageFill when the ring is oversampled), brought into the ring. It never
-    // grows the ring, though this is where a request is first seen: a growth allocates and copies
-    // up to megabytes, which the collect thread (the audio path) must not do, so the GUI side's
-    // releaseIfIdle starts it instead, one redraw later.
+    // Publisher side (collect thread): first starts a growth when one is due (startGrowth), then
+    // sets publishedPosition = blockEnd[ringPosition] minus the delay in entries (plus 4 x
+    // stageFill when the ring is oversampled), brought into the ring (still at the old length
+    // while a growth is pending).
     void publishReadPosition(int32_t ringPosition, int32_t stageFill = 0);
 
     // GUI side, a view's redraw preparation: frees a replaced storage once nothing uses it (waits at
     // most 1000 ms for the release mutex and 1000 ms for writers to leave; otherwise tries again
-    // next time), else grows the ring when more length was requested, then copies
-    // publishedPosition into viewPosition[viewIndex] and [viewIndex + 1] (those of them that
-    // exist: slot 30 is the last) and returns it.
+    // next time) and applies the new length; else, when more length was requested than the ring
+    // holds, prepares the spare storage that the next growth start takes (prepareSpare). Then
+    // copies publishedPosition into viewPosition[viewIndex] and [viewIndex + 1] (those of them
+    // that exist: slot 30 is the last) and returns it.
     int32_t releaseIfIdle(int viewIndex);
 
     // Fields: the capture block's whole record, in its order, after the frame block's header. A
@@ -237,6 +239,20 @@ public:
     // Set only while a release runs.
     std::atomic<bool> frozen{false};
 
+    // The growth start's hand-over, after the record's own fields. The start runs on the collect
+    // thread, which must not allocate (an allocation there can stall the block), so the larger
+    // storage is made beforehand by the GUI side: spareStorage, a storage of the length the next
+    // growth start will ask for, every entry kFillValue; the start takes it. A spare that no longer
+    // fits the length asked for (the request rose after it was made) goes to staleSpare for the
+    // GUI side to free. Each is handed over whole by one exchange: the GUI side only fills an
+    // empty spareStorage and empties staleSpare, the collect thread only empties spareStorage and
+    // fills an empty staleSpare.
+    std::atomic<CaptureStorage*> spareStorage{nullptr};
+    std::atomic<CaptureStorage*> staleSpare{nullptr};
+    // Set while a growth start copies the entries: a writer that comes meanwhile stores nothing
+    // (its AccessMark is not usable), as while a release runs.
+    std::atomic<bool> copying{false};
+
 private:
     // A timed mutex whose waits the race checker follows (it cannot see the C library's timed
     // lock and would take every release for one of a mutex never taken).
@@ -256,5 +272,12 @@ private:
     static void freeStorage(CaptureStorage* s);
     bool retiredIsIdle() const;
     void releaseRetired();
-    void grow();
+    // The length a growth for the request gives: the request plus 16 with its low four bits
+    // cleared, plus kSpareEntries; 0 when that does not fit an int32.
+    static int32_t grownLength(int32_t requested);
+    // GUI side: frees a stale spare, and makes the spare storage for the length now requested when
+    // none is ready.
+    void prepareSpare();
+    // Collect thread, step 1 of the read-position update.
+    void startGrowth();
 };

@@ -8,6 +8,8 @@
 #include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
+#include "engine/instance/InstanceProcessingSetupB.h"
+#include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/ProcessingState.h"
 
 #include <algorithm>
@@ -459,17 +461,43 @@ void CollectOutputStage::feedFmDelays()
 
 void CollectOutputStage::measureFmFeed()
 {
-    MpxMeterGates& gates = fw_.meterGates;
     MpxPowerMeter* meter = fw_.powerMeter.load(std::memory_order_acquire);
-    if (!gates.mpxMeterOn.load(std::memory_order_relaxed)) {
-        gates.mpxMeterAltRateLatch.store(gates.mpxMeterAltRate.load(std::memory_order_relaxed),
-                                         std::memory_order_relaxed);
+    // The switches are read where they live, now: the instance processor's own and setup B's
+    // (through the processor reference), so that a switch the block set-up or the settings side
+    // has just changed counts from this sub-block on, and the latch written here is the one the
+    // next block set-up takes the meter's rate from. Without a processor (framework B alone) its
+    // own record stands in for both.
+    InstanceProcessor* processor = fw_.processor.load(std::memory_order_acquire);
+    MpxMeterGates& own = fw_.meterGates;
+    std::atomic<bool>& on = processor != nullptr ? processor->mpxMeterOn : own.mpxMeterOn;
+    std::atomic<bool>& altRate = processor != nullptr ? processor->mpxMeterAltRate : own.mpxMeterAltRate;
+    std::atomic<bool>& altRateLatch = processor != nullptr ? processor->mpxMeterAltRateLatch : own.mpxMeterAltRateLatch;
+    std::atomic<bool>& streamBlocked = processor != nullptr ? processor->streamMeterBlocked : own.streamMeterBlocked;
+    if (!on.load(std::memory_order_relaxed)) {
+        altRateLatch.store(altRate.load(std::memory_order_relaxed), std::memory_order_relaxed);
         if (meter != nullptr)
             meter->reset();
         return;
     }
-    if (!gates.streamMeterBlocked.load(std::memory_order_relaxed) && gates.streamMeterSelect.load(std::memory_order_relaxed)
-        && gates.streamMeterIndex.load(std::memory_order_relaxed) >= 0) {
+    bool streamSelected = false;
+    int32_t streamIndex = -1;
+    if (processor != nullptr) {
+        // Setup B's selection pair is its pre-emphasis switch (a byte, on from the construction,
+        // and the defaults pass leaves it on) and the mode table's emphasis choice (0 after the
+        // table's reset, "none" when negative), the pair every per-block step of the instance
+        // tests for pre-emphasis: so with the defaults the third output is measured from the first
+        // block on. The pair is not read as a word of the mode table's curve cache (the size of its
+        // first slot, -1 after the reset): no consumer of this program uses that slot, so the word
+        // stays -1 and the third output could never be measured, and setup B's record holds no
+        // other byte and word for the pair.
+        const InstanceProcessingSetupB& setupB = processor->setupB();
+        streamSelected = setupB.fmSettings.preEmphasis;
+        streamIndex = setupB.modeTable.emphasisChoice;
+    } else {
+        streamSelected = own.streamMeterSelect.load(std::memory_order_relaxed);
+        streamIndex = own.streamMeterIndex.load(std::memory_order_relaxed);
+    }
+    if (!streamBlocked.load(std::memory_order_relaxed) && streamSelected && streamIndex >= 0) {
         figures_.meterDeferred = true;
         return;
     }

@@ -104,8 +104,9 @@ void DelayBank::recordBlockPositions(int32_t sequence)
     }
 }
 
-// No buffer grows here: this runs on the collect thread, and a growth allocates. A buffer grows
-// on the display side instead (releaseIdleBuffers), see CaptureRing::publishReadPosition.
+// Each buffer's update starts its growth when one is due, with the storage that the display side
+// prepared beforehand (releaseIdleBuffers): this runs on the collect thread, which allocates
+// nothing (see CaptureRing::startGrowth).
 void DelayBank::updateReadPositions(int32_t slot)
 {
     for (int m : kAlignOrder) {

@@ -36,8 +36,9 @@ struct CaptureBufferTable {
 //
 // Threads: built and destroyed off the audio path. The launcher records the input-side positions
 // (recordBlockPositions, the submitting thread); the collect step writes the output members and
-// runs updateReadPositions; the block driver writes the input members and 6..9, 20..23; the chain
-// writes the chain members; the GUI reads and grows them.
+// runs updateReadPositions, which starts their growths; the block driver writes the input members
+// and 6..9, 20..23; the chain writes the chain members; the GUI reads them, prepares the storage
+// of their growths and completes them.
 class DelayBank {
 public:
     static constexpr int kMembers = 30;

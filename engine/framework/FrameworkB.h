@@ -89,6 +89,7 @@ public:
     // stage feeds: the instance owns it (and keeps it until the framework has stopped), sets its
     // sampleRate in the block preparation and reads its level. Null: nothing is measured.
     std::atomic<MpxPowerMeter*> powerMeter{nullptr};
+    // The meter's switches while the framework has no processor reference (see MpxMeterGates).
     MpxMeterGates meterGates;
 
     // --- the I/O hub's side ---

@@ -109,6 +109,20 @@ void MpxPowerMeter::addSamples(const float* x, int32_t n)
 void MpxPowerMeter::completeBlock(float total)
 {
     const int32_t length = ringLengthFor(meterRate.load(std::memory_order_relaxed));
+    if (length <= 0) {
+        // Mend of a fault: a rate that gives no window (below about 8.53 Hz, the -1.0 of a meter
+        // whose rate was never set, or not a number) stored the block into entry 0 and grew the sum
+        // while the count stayed 0, so the reading was a level over no blocks. Such a rate now
+        // measures with an empty window: the block is dropped and nothing of the ring is touched
+        // but the window, which empties.
+        blockSamples_ = 0;
+        blockAccumulator_ = 0.0f;
+        chunkCount_.store(0, std::memory_order_relaxed);
+        ringIndex_ = 0;
+        windowChunks_.store(0, std::memory_order_relaxed);
+        powerSum_.store(0, std::memory_order_relaxed);
+        return;
+    }
     if (length != windowChunks_.load(std::memory_order_relaxed)) {
         // A new window length (a rate change, or the first block after a clear): the minute starts
         // again and the block that completes here enters it as 0.

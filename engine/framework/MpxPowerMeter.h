@@ -71,7 +71,8 @@ public:
     void reset() override;
 
     // Window length for a rate: trunc((rate x 60 + 512) / 1024) in single precision, at most 11,250
-    // (0 below about 8.53 Hz).
+    // (0 below about 8.53 Hz, and for a rate that is not a number: the meter then keeps an empty
+    // window and stores no block).
     static int32_t ringLengthFor(float rate);
 
     uint64_t powerSum() const { return static_cast<uint64_t>(powerSum_.load(std::memory_order_relaxed)); }
@@ -91,17 +92,15 @@ private:
     void addSampleBody(float x);
 };
 
-// The switches that decide whether, and on which feed, the output stage runs the meter. The
-// block preparation writes them from the processor's mode flags and output settings.
-//
-// They are framework B's and not the instance processor's, although the instance's construction
-// describes the rate-basis latch and its request, the first output's route and the third-output
-// selection pair among the processor's and setup B's members: the meter's own description puts
-// them with the output stage that runs the meter. That stage reads them on the collect thread
-// and keeps the latch itself (it moves only while the meter is off), and framework B runs its
-// stage on them also without an instance (its own tests and benchmarks); the processor keeps its
-// copies (mpxMeterOn, mpxMeterAltRate, mpxMeterAltRateLatch, streamMeterBlocked) and the block
-// set-up hands them over every block.
+// The switches that decide whether, and on which feed, the output stage runs the meter, for a
+// framework B that runs without an instance (its own tests and benchmarks). In an instance the
+// output stage reads them where they live, at the moment it feeds: the four switches from the
+// instance processor (its mpxMeterOn, mpxMeterAltRate, mpxMeterAltRateLatch and
+// streamMeterBlocked, which the block set-up and the mode step write) and the third-output
+// selection pair from processing setup B (its pre-emphasis switch and the mode table's emphasis
+// choice), both reached through framework B's processor reference; the latch it writes is the
+// processor's own, so the block set-up that follows takes the meter's rate from it at once. This
+// record is then not read, and nothing copies into it.
 struct MpxMeterGates {
     // The meter runs; while it is off every FM sub-block clears it and copies altRate into
     // altRateLatch, which chooses the meter's rate (so the choice changes only while it is off).
@@ -109,11 +108,9 @@ struct MpxMeterGates {
     std::atomic<bool> mpxMeterAltRate{false};
     std::atomic<bool> mpxMeterAltRateLatch{false};
     // The third output is measured instead of the FM feed while streamMeterBlocked is clear,
-    // streamMeterSelect is set and streamMeterIndex is 0 or more. The block set-up writes the
-    // selection pair every block from setup B: its pre-emphasis switch and the mode table's
-    // emphasis choice, so the third output is measured while pre-emphasis is in force (with
-    // setup B's defaults, from the first block on). Only until the first set-up does the pair say
-    // "none", and the FM feed is measured.
+    // streamMeterSelect is set and streamMeterIndex is 0 or more (setup B's pre-emphasis switch
+    // and emphasis choice in an instance). Without an instance the pair says "none" until a test
+    // sets it, and the FM feed is measured.
     std::atomic<bool> streamMeterBlocked{false};
     std::atomic<bool> streamMeterSelect{false};
     std::atomic<int32_t> streamMeterIndex{-1};

@@ -219,9 +219,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     ci.pathGateA = processor.setupBGates[0];
     ci.stageSwitch13 = processor.setupB().leadSwitchL;
     ci.mainBoost = processor.mainBoost;
-    // The meter's rate: the scaled rate while the output stage's latch asks for it, else the
-    // high-path rate, divided by the processor's divisor.
-    ci.meterAtScaledRate = processor.frameworkB().meterGates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
+    // The meter's rate: the scaled rate while the processor's latch (which the output stage keeps)
+    // asks for it, else the high-path rate, divided by the processor's divisor.
+    ci.meterAtScaledRate = processor.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
     ci.meterDecimation = processor.powerMeterRateDivisor;
     // The composite plan takes the mode step's record whole; the mode flags in it are the
     // processor's own, copied out by the mode step of this same set-up.

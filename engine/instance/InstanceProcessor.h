@@ -1176,11 +1176,14 @@ public:
     // (every FM sub-block clears it and latches the main output rate) and its readout, which the
     // presets page hides, reads 0. The nearest derived flag, ModeFlags::bs412Active, would not
     // do either: it needs fmModesEnabled, which nothing sets.
-    // The latch is the output stage's (written back by the output-stage feed every block).
-    bool mpxMeterOn = false;
-    bool mpxMeterAltRate = false;
-    bool mpxMeterAltRateLatch = false;
-    bool streamMeterBlocked = false;
+    // Framework B's output stage reads the four on its collect thread at the moment it feeds the
+    // meter (through the framework's processor reference) and writes the latch there, while the
+    // meter is off; the block set-up takes the meter's rate from the latch. Hence one atomic
+    // byte each.
+    std::atomic<bool> mpxMeterOn{false};
+    std::atomic<bool> mpxMeterAltRate{false};
+    std::atomic<bool> mpxMeterAltRateLatch{false};
+    std::atomic<bool> streamMeterBlocked{false};
     // The output tilt stage on framework B's FM feed (with tilt filter 2). The FM output's tilt
     // correction has no settings item in this edition (the I/O page offers the input's alone),
     // so nothing sets the switch and the stage stays off; the block set-up hands it on all the

@@ -42,27 +42,11 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     framework.tiltEnabled.store(processor.outputTiltOn, std::memory_order_relaxed);
     framework.displayCapture.store(&processor.displayCapture(), std::memory_order_release);
 
-    MpxMeterGates& gates = framework.meterGates;
-    gates.mpxMeterOn.store(processor.mpxMeterOn, std::memory_order_relaxed);
-    gates.mpxMeterAltRate.store(processor.mpxMeterAltRate, std::memory_order_relaxed);
-    gates.streamMeterBlocked.store(processor.streamMeterBlocked, std::memory_order_relaxed);
-    // The third output is measured instead of the FM feed while the FM output's route is clear and
-    // pre-emphasis is in force: setup B's selection pair is its pre-emphasis switch (a byte, on from
-    // the construction, and the defaults pass leaves it on) and the mode table's emphasis choice
-    // (0 after the table's reset, "none" when negative), the pair every per-block step of the
-    // instance tests for pre-emphasis. So with the defaults the pair selects the third output from
-    // the first block on. The pair is not read as a word of the mode table's curve cache (the size
-    // of its first slot, -1 after the reset): no consumer of this program uses that slot, so the
-    // word stays -1 and the third output could never be measured, and setup B's record holds no
-    // other byte and word for the pair. Only the gates start at "none" (select off, choice -1),
-    // until the first block's set-up writes them.
-    const InstanceProcessingSetupB& setupB = processor.setupB();
-    gates.streamMeterSelect.store(setupB.fmSettings.preEmphasis, std::memory_order_relaxed);
-    gates.streamMeterIndex.store(setupB.modeTable.emphasisChoice, std::memory_order_relaxed);
-    // The stage latches the alternative-rate switch only while the meter is off, so the meter's
-    // rate cannot change under a running minute.
-    const bool alternative = gates.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
-    processor.mpxMeterAltRateLatch = alternative;
+    // The meter's switches are not handed over: the output stage reads the processor's own and
+    // setup B's selection pair (its pre-emphasis switch and the mode table's emphasis choice) when
+    // it feeds the meter, and keeps the processor's latch itself, which moves only while the meter
+    // is off, so the meter's rate cannot change under a running minute.
+    const bool alternative = processor.mpxMeterAltRateLatch.load(std::memory_order_relaxed);
     if (MpxPowerMeter* meter = processor.powerMeter())
         meter->meterRate.store(meterRate(plan.raisedRate, plan.scaledRate, alternative, processor.powerMeterRateDivisor),
                                 std::memory_order_relaxed);

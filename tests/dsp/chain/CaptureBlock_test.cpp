@@ -293,18 +293,18 @@ TEST(CaptureBlock, PublishedPositionLagsTheBlockEndByTheDelay)
     }
 }
 
-// A growth installs a larger storage at once and keeps the old one until nothing uses it: not
-// while a reader holds it, not while a writer is inside its access. Then the ring length grows.
+// A growth, started by the alignment with the storage the display side prepared, installs the
+// larger storage at once and keeps the old one until nothing uses it: not while a reader holds it,
+// not while a writer is inside its access. Then the ring length grows.
 TEST(CaptureBlock, GrowthKeepsReplacedStorageUntilNoReaderOrWriterUsesIt)
 {
     CaptureBlock ring(FftContext{}, 0, 1, false);
     const int length = ring.ringLength.load();
     ring.storage.load()->samples[5] = 42.0f;
-    ring.publishedPosition.store(123);
     ring.requestLength(length + 100);
-    EXPECT_EQ(ring.releaseIfIdle(4), 123) << "the position it recorded";
-    EXPECT_EQ(ring.viewPosition[4].load(), 123);
-    EXPECT_EQ(ring.viewPosition[5].load(), 123);
+    ring.releaseIfIdle(0);
+    ring.blockEnd[2].store(123);
+    ring.publishReadPosition(2);
     CaptureStorage* old = ring.retiredStorage.load();
     ASSERT_NE(old, nullptr);
     ASSERT_TRUE(ring.pendingResize.load());
@@ -316,7 +316,9 @@ TEST(CaptureBlock, GrowthKeepsReplacedStorageUntilNoReaderOrWriterUsesIt)
 
     CaptureStorage* held = old;
     held->readers[9].fetch_add(1);  // a reader that took the old storage
-    ring.releaseIfIdle(0);
+    EXPECT_EQ(ring.releaseIfIdle(4), 123) << "the position it recorded";
+    EXPECT_EQ(ring.viewPosition[4].load(), 123);
+    EXPECT_EQ(ring.viewPosition[5].load(), 123);
     EXPECT_EQ(ring.retiredStorage.load(), old);
     held->readers[9].fetch_sub(1);
 
@@ -337,6 +339,7 @@ TEST(CaptureBlock, ReleaseWaitsForAWriteToFinish)
     CaptureBlock ring(FftContext{}, 0, 1, false);
     ring.requestLength(ring.ringLength.load() + 1);
     ring.releaseIfIdle(0);
+    ring.publishReadPosition(0);
     ASSERT_NE(ring.retiredStorage.load(), nullptr);
     std::atomic<bool> inside{false};
     std::thread writer([&] {
@@ -359,6 +362,7 @@ TEST(CaptureBlock, AReleaseWaitsForTheLastOfOverlappingAccesses)
     CaptureBlock ring(FftContext{}, 0, 1, false);
     ring.requestLength(ring.ringLength.load() + 1);
     ring.releaseIfIdle(0);
+    ring.publishReadPosition(0);
     ASSERT_NE(ring.retiredStorage.load(), nullptr);
     std::atomic<bool> inside{false};
     std::atomic<bool> freedWhileInside{false};
@@ -381,34 +385,32 @@ TEST(CaptureBlock, AReleaseWaitsForTheLastOfOverlappingAccesses)
     EXPECT_EQ(ring.busy.load(), 0);
 }
 
-// A growth copies the ring with the writers kept out: it waits for a write under way, and one that
-// outlasts its patience leaves the ring as it was until the next preparation.
-TEST(CaptureBlock, GrowthWaitsForAWriteAndIsDeferredPastOneThatStays)
+// A growth start copies the ring only while no access is under way and never waits for one: a
+// write under way defers it, unchanged, to a later alignment, which then grows the ring.
+TEST(CaptureBlock, AGrowthStartIsDeferredPastAWriteUnderWay)
 {
     CaptureBlock ring(FftContext{}, 0, 1, false);
     CaptureStorage* first = ring.storage.load();
     ring.requestLength(ring.ringLength.load() + 1);
-    {
-        CaptureRing::AccessMark writer(ring);
-        ring.releaseIfIdle(0);
-        EXPECT_EQ(ring.storage.load(), first) << "no copy while a writer is inside";
-        EXPECT_EQ(ring.retiredStorage.load(), nullptr);
-        EXPECT_FALSE(ring.frozen.load());
-    }
-
+    ring.releaseIfIdle(0);
     std::atomic<bool> inside{false};
-    std::atomic<bool> grownWhileInside{false};
+    std::atomic<bool> leave{false};
     std::thread writer([&] {
         CaptureRing::AccessMark mark(ring);
         inside = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        grownWhileInside = ring.storage.load() != first;
+        while (!leave)
+            std::this_thread::yield();
     });
     while (!inside)
         std::this_thread::yield();
-    ring.releaseIfIdle(0);
+    ring.publishReadPosition(0);
+    EXPECT_EQ(ring.storage.load(), first) << "no copy while a writer is inside";
+    EXPECT_EQ(ring.retiredStorage.load(), nullptr);
+    EXPECT_FALSE(ring.frozen.load());
+    leave = true;
     writer.join();
-    EXPECT_FALSE(grownWhileInside.load());
+    EXPECT_EQ(ring.storage.load(), first) << "nor once it has left, until the next alignment";
+    ring.publishReadPosition(0);
     EXPECT_NE(ring.storage.load(), first);
     EXPECT_EQ(ring.retiredStorage.load(), first);
 }

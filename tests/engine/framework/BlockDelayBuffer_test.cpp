@@ -2,6 +2,7 @@
 #include "engine/framework/BlockDelayBuffer.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -488,19 +489,36 @@ TEST(BlockDelayBuffer, PositionsComeIntoTheRingByWholeRingLengths)
         EXPECT_EQ(ring.wrap(c.p), c.wrapped) << c.p;
 }
 
-TEST(BlockDelayBuffer, GrowthWaitsForTheDisplayAndFreesOnlyStorageNobodyHolds)
+// The growth starts in the collect step's alignment, with the storage that the display side made
+// beforehand: the alignment allocates nothing, and the display side starts no growth itself. The
+// ring keeps its length until the display side completes the growth, which frees the old storage
+// only once nobody holds it.
+TEST(BlockDelayBuffer, GrowthStartsInTheAlignmentAndFreesOnlyStorageNobodyHolds)
 {
     BlockDelayBuffer b(FftContext{}, 192000, 1, false);
     const std::vector<float> v = ramp(100);
     b.writeBlock(v.data(), 100);
+    CaptureStorage* const first = b.storage.load();
     b.requestLength(100000);
+    b.updateReadPosition(0);
+    EXPECT_EQ(b.storage.load(), first) << "no storage ready yet: the growth waits";
     b.releaseIfIdle(0);
+    EXPECT_EQ(b.storage.load(), first) << "the display side only prepares the storage";
+    EXPECT_EQ(b.retiredStorage.load(), nullptr);
+    {
+        HeapCallCounter counter;
+        b.updateReadPosition(0);
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+    }
+    EXPECT_TRUE(b.pendingResize.load());
+    EXPECT_EQ(b.pendingLength.load(), 128688);
     EXPECT_EQ(b.length(), kDirectLength) << "the writers keep the old length until the release";
     EXPECT_EQ(b.storage.load()->capacity, 128688);
     EXPECT_EQ(b.storage.load()->samples[99], 100.0f) << "the old samples are copied";
     EXPECT_EQ(b.storage.load()->samples[kDirectLength + 10], 1e-11f);
     CaptureStorage* retired = b.retiredStorage.load();
-    ASSERT_NE(retired, nullptr);
+    ASSERT_EQ(retired, first);
 
     // A reader holding the retired storage keeps it alive: the release does not even wait.
     retired->readers[3].fetch_add(1);
@@ -523,6 +541,39 @@ TEST(BlockDelayBuffer, GrowthWaitsForTheDisplayAndFreesOnlyStorageNobodyHolds)
     b.writePosition.store(128600);
     b.writeBlock(v.data(), 100);
     EXPECT_EQ(b.writeIndex(), 12) << "the writers wrap at the new length";
+}
+
+// A growth start takes only a storage of the length the request now gives; one the display side
+// made for a shorter request is given back, and the growth waits for the right one. While a
+// growth is pending no second one starts, however far the request rises.
+TEST(BlockDelayBuffer, AGrowthStartTakesOnlyAStorageOfTheLengthNowAskedFor)
+{
+    BlockDelayBuffer b(FftContext{}, 192000, 1, false);
+    CaptureStorage* const first = b.storage.load();
+    const int32_t grownFor70000 = ((70000 + 16) & ~15) + 28672;
+    b.requestLength(60000);
+    b.releaseIfIdle(0);
+    b.requestLength(70000);
+    b.updateReadPosition(0);
+    EXPECT_EQ(b.storage.load(), first) << "the storage made for the shorter request is not taken";
+    b.releaseIfIdle(0);
+    b.updateReadPosition(0);
+    ASSERT_NE(b.storage.load(), first);
+    EXPECT_EQ(b.storage.load()->capacity, grownFor70000);
+    EXPECT_EQ(b.pendingLength.load(), grownFor70000);
+    CaptureStorage* const grown = b.storage.load();
+    first->readers[2].fetch_add(1);
+    b.requestLength(200000);
+    b.releaseIfIdle(0);
+    b.updateReadPosition(0);
+    EXPECT_EQ(b.storage.load(), grown) << "no second growth before the completion";
+    EXPECT_EQ(b.pendingLength.load(), grownFor70000);
+    first->readers[2].fetch_sub(1);
+    b.releaseIfIdle(0);
+    EXPECT_EQ(b.length(), grownFor70000);
+    b.releaseIfIdle(0);
+    b.updateReadPosition(0);
+    EXPECT_EQ(b.storage.load()->capacity, ((200000 + 16) & ~15) + 28672) << "the next growth after it";
 }
 
 TEST(AppendSamples, BothKernelsStoreTheSameAndNothingBeyondTheRun)

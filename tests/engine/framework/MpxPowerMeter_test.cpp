@@ -157,7 +157,7 @@ TEST(MpxPowerMeter, InfinitiesAreClippedAndANaNSpoilsTheSumForOneRingLength)
     EXPECT_EQ(meter.powerSum(), uint64_t(length) * kBlock);
 }
 
-TEST(MpxPowerMeter, ResetEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)
+TEST(MpxPowerMeter, ResetEmptiesTheMeterAndARateWithoutAWindowStoresNoBlock)
 {
     MpxPowerMeter meter;
     meter.meterRate = 48000.0f;
@@ -167,10 +167,25 @@ TEST(MpxPowerMeter, ResetEmptiesTheMeterAndAnEmptyRingStillTakesEntryZero)
     EXPECT_EQ(meter.windowChunks(), 0);
     EXPECT_EQ(meter.chunkCount(), 0);
     EXPECT_EQ(meter.blockSamples(), 0);
-    meter.meterRate = -1.0f;
-    feed(meter, 1000.0f, 2048);
-    EXPECT_EQ(meter.chunkCount(), 0);
-    EXPECT_EQ(meter.blockTotal(0), 1024LL * 1000 * 1000);
+    // A rate below about 8.53 Hz (or none) gives a window of 0 blocks: its block ends reach no ring
+    // entry and leave the meter empty, after a reset and straight after a measured minute alike.
+    for (bool measuredFirst : {false, true}) {
+        for (float rate : {-1.0f, 0.0f, 8.0f, std::numeric_limits<float>::quiet_NaN()}) {
+            SCOPED_TRACE(testing::Message() << rate << (measuredFirst ? " after a minute" : " after a reset"));
+            MpxPowerMeter m;
+            m.meterRate = 48000.0f;
+            feed(m, 1000.0f, 3 * 1024);
+            const int64_t entry0 = m.blockTotal(0);
+            if (!measuredFirst)
+                m.reset();
+            m.meterRate = rate;
+            feed(m, 1000.0f, 2 * 1024 + 5);
+            EXPECT_EQ(m.powerSum(), 0u);
+            EXPECT_EQ(m.chunkCount(), 0);
+            EXPECT_EQ(m.windowChunks(), 0);
+            EXPECT_EQ(m.blockTotal(0), entry0) << "entry 0 is left as it was";
+        }
+    }
 }
 
 // The block form is the per-sample step in a loop: fed in uneven chunks across block boundaries,

@@ -1772,8 +1772,8 @@ TEST(BlockDriver, TheCaptureRingsTakeTheRatesOfTheStagesThatWriteThem)
     }
 }
 
-// The power meter runs at the high-path rate, or at the scaled rate while the output stage's latch
-// asks for the alternative, divided by the processor's divisor.
+// The power meter runs at the high-path rate, or at the scaled rate while the processor's latch
+// (which the output stage keeps) asks for the alternative, divided by the processor's divisor.
 TEST(BlockDriver, ThePowerMeterTakesTheHighPathOrTheScaledRate)
 {
     const struct {
@@ -1788,7 +1788,7 @@ TEST(BlockDriver, ThePowerMeterTakesTheHighPathOrTheScaledRate)
     for (const auto& c : cases) {
         InstanceProcessor p;
         p.powerMeterRateDivisor = c.divisor;
-        p.frameworkB().meterGates.mpxMeterAltRateLatch.store(c.latch);
+        p.mpxMeterAltRateLatch.store(c.latch);
         BlockDriver driver;
         driver.prepareBlock(p, c.rate);
         ASSERT_NE(p.powerMeter(), nullptr);

@@ -1558,8 +1558,9 @@ TEST(DisplayCapture, TheCaptureSlotsAndSetStandBetweenTheTitleTextAndTheWindowHa
 
 // A view's redraw preparation runs the release twice, for the view and the one after it, so every
 // capture ring's published position reaches display slots view, view + 1 and view + 2 (and no
-// further, the last display slot being 30); a ring whose grown storage waited for the first pass
-// is settled by the second.
+// further, the last display slot being 30). A ring asked for more length gets its larger storage
+// prepared by a redraw, its growth started by the collect step's alignment, and completed by the
+// next redraw.
 TEST(InstanceConstruction, ARedrawRecordsThePositionsOfTheViewAndTheTwoAfterIt)
 {
     TestStart start;
@@ -1592,7 +1593,13 @@ TEST(InstanceConstruction, ARedrawRecordsThePositionsOfTheViewAndTheTwoAfterIt)
     const int32_t length = grown.ringLength.load();
     grown.requestLength(length + 100);
     p.prepareRedraw(0);
-    EXPECT_GT(grown.ringLength.load(), length) << "grown by the first pass, settled by the second";
+    EXPECT_EQ(grown.ringLength.load(), length) << "a redraw only prepares the larger storage";
+    EXPECT_EQ(grown.retiredStorage.load(), nullptr);
+    capture.delayBank().updateReadPositions(0);
+    EXPECT_NE(grown.retiredStorage.load(), nullptr) << "the alignment starts the growth";
+    EXPECT_EQ(grown.ringLength.load(), length);
+    p.prepareRedraw(0);
+    EXPECT_GT(grown.ringLength.load(), length) << "completed by the next redraw";
     EXPECT_EQ(grown.retiredStorage.load(), nullptr);
 }
 

@@ -143,29 +143,45 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     p.setSampleStep(nullptr);
 }
 
-// The output stage measures the third output while pre-emphasis is in force: the block set-up
-// hands it setup B's pre-emphasis switch and the mode table's emphasis choice every block, so the
-// defaults (switch on, choice 0) select the third output from the first block on. Before the
-// first set-up the gates say "none".
-TEST(OutputStageFeed, TheMeterSelectionFollowsSetupBsPreEmphasisEveryBlock)
+// The output stage measures the third output while pre-emphasis is in force and the processor
+// does not block it: it reads setup B's pre-emphasis switch and the mode table's emphasis choice,
+// and the processor's switches, as it feeds, so a change counts from the next collected block on
+// without a block set-up in between. The defaults (switch on, choice 0) select the third output.
+// The rate latch it keeps while the meter is off is the processor's own, current after the pass.
+TEST(OutputStageFeed, TheMeterReadsTheProcessorsSwitchesAndSetupBsPairAsItFeeds)
 {
-    InstanceProcessor p;
-    BlockPlan plan;
-    const MpxMeterGates& gates = p.frameworkB().meterGates;
-    EXPECT_FALSE(gates.streamMeterSelect.load()) << "nothing selected before the first set-up";
-    EXPECT_LT(gates.streamMeterIndex.load(), 0) << "no choice before the first set-up";
-    OutputStageFeed::publish(p, plan);
-    EXPECT_TRUE(gates.streamMeterSelect.load()) << "pre-emphasis is on after construction";
-    EXPECT_EQ(gates.streamMeterIndex.load(), 0) << "the mode table's choice after construction";
     struct Case {
         bool preEmphasis;
         int32_t choice;
+        bool blocked;
+        bool deferred;
     };
-    for (const Case c : {Case{false, 0}, Case{true, 1}, Case{true, -1}, Case{false, 2}, Case{true, 0}}) {
+    for (const Case c : {Case{true, 0, false, true}, Case{false, 0, false, false}, Case{true, 1, false, true},
+                         Case{true, -1, false, false}, Case{true, 0, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.preEmphasis << " " << c.choice << " " << c.blocked);
+        InstanceProcessor p;
+        p.mpxMeterOn = true;
+        p.ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
+        p.ioHub().active[IoHub::kFmOutput].store(true);
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        ToneRun tone;
+        tone.run(p, 2, true);
         p.setupB().fmSettings.preEmphasis = c.preEmphasis;
         p.setupB().modeTable.emphasisChoice = c.choice;
-        OutputStageFeed::publish(p, plan);
-        EXPECT_EQ(gates.streamMeterSelect.load(), c.preEmphasis) << c.preEmphasis << " " << c.choice;
-        EXPECT_EQ(gates.streamMeterIndex.load(), c.choice) << c.preEmphasis << " " << c.choice;
+        p.streamMeterBlocked = c.blocked;
+        tone.run(p, 2, false);
+        // The latch, with the meter off for the blocks that follow and no set-up between.
+        p.mpxMeterOn = false;
+        p.mpxMeterAltRate = true;
+        tone.run(p, 2, false);
+        EXPECT_TRUE(p.mpxMeterAltRateLatch.load()) << "latched by the passes themselves";
+        p.mpxMeterOn = true;
+        p.mpxMeterAltRate = false;
+        tone.run(p, 2, false);
+        p.frameworkB().stop();
+        EXPECT_TRUE(p.mpxMeterAltRateLatch.load()) << "frozen while the meter runs";
+        EXPECT_EQ(p.frameworkB().outputStage().figures().meterDeferred, c.deferred);
+        p.setSampleStep(nullptr);
     }
 }
