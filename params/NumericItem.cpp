@@ -29,7 +29,8 @@ NumericItem::NumericItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32
     : ItemValueScale(this), ItemTextInterface(this),
       ValueItem<float>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels),
       rangeMin_(rangeMin), rangeMax_(rangeMax), effMin_(rangeMin),
-      effMax_(rangeMax), barScale_(barScale), curveExponent_(std::fabs(curve)), displayMultiplier_(displayMultiplier),
+      effMax_(rangeMax), barScale_(barScale), curveExponent_(std::fabs(curve)), curveNegative_(curve < 0.0f),
+      displayMultiplier_(displayMultiplier),
       reversed_(reversed), ratioForm_(ratioForm), lowPinValue_(FLT_MIN), highPinValue_(FLT_MAX),
       lowPinThreshold_(FLT_MIN), highPinThreshold_(FLT_MAX)
 {

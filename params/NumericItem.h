@@ -49,6 +49,9 @@ public:
     float effMax() const { return effMax_; }
     float barScale() const { return barScale_; }
     float curveExponent() const { return curveExponent_; }
+    // Whether the curve was given negative. Stored only: the mapping uses the magnitude alone,
+    // and nothing in the program reads the sign.
+    bool curveNegative() const { return curveNegative_; }
     float displayMultiplier() const { return displayMultiplier_; }
     float displayFactor() const { return displayFactor_; }
     float displayOffset() const { return displayOffset_; }
@@ -182,9 +185,9 @@ protected:
     static void applyDollarMarker(char* text);
 
     // The item's own members, in this order: the range as set and its effective ends, the full
-    // scale (barScale_), the curve, the display scale, factor and offset, the reverse and ratio
-    // flags, the rounding groups and decimals, the text metrics, then the pinned ends and the
-    // linked form. The pinned ends stay after the text metrics rather than next to the full
+    // scale (barScale_), the curve's magnitude and its sign, the display scale, factor and
+    // offset, the reverse and ratio flags, the rounding groups and decimals, the text metrics,
+    // then the pinned ends and the linked form. The pinned ends stay after the text metrics rather than next to the full
     // scale, where the item's short list of fields names them: their place changes nothing the
     // item does, and this is the order the item's members are given in one by one. A pinned
     // end's flag is its text: the end counts as pinned exactly when its text is set.
@@ -194,6 +197,7 @@ protected:
     float effMax_;
     float barScale_;
     float curveExponent_;
+    bool curveNegative_; // stored only; see curveNegative()
     float displayMultiplier_;
     float displayFactor_ = 1.0f;
     float displayOffset_ = 0.0f;

@@ -133,6 +133,24 @@ TEST_F(NumericItemTest, PositionMappingShapes)
     EXPECT_NEAR(ratio->fromNormalized(0.25f), 0.4f, 1e-6f);
 }
 
+TEST_F(NumericItemTest, TheCurveSignIsKeptApartFromItsMagnitude)
+{
+    const struct {
+        float curve;
+        float exponent;
+        bool negative;
+    } cases[] = {
+        {-3.0f, 3.0f, true}, {-0.5f, 0.5f, true}, {3.0f, 3.0f, false}, {0.0f, 0.0f, false}, {-0.0f, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        Shape s;
+        s.curve = c.curve;
+        auto item = make(s);
+        EXPECT_EQ(item->curveNegative(), c.negative) << c.curve;
+        EXPECT_EQ(item->curveExponent(), c.exponent) << c.curve;
+    }
+}
+
 TEST_F(NumericItemTest, ANegativeCurveMapsAsItsMagnitude)
 {
     Shape positive, negative;
