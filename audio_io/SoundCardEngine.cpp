@@ -554,17 +554,13 @@ void SoundCardEngine::overseerPass(int elapsedMs)
 {
     if (EngineInstance* record = instances_[0]; record != nullptr) {
         const int32_t state = record->state.load(std::memory_order_acquire);
-        if (state == EngineInstance::kStopAcknowledged || state == EngineInstance::kDisabling) {
+        if (state == EngineInstance::kStopAcknowledged) {
             AudioMutexGuard service(serviceMutex_.get(), kEngineMutexWaitMs);
             AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
             if (service && devices) {
-                if (state == EngineInstance::kStopAcknowledged) {
-                    record->state.store(EngineInstance::kDisabling, std::memory_order_release);
-                    record->takeOutOfService(*this);
-                } else {
-                    record->deviceStep(*this);
-                    record->state.store(EngineInstance::kDisabled, std::memory_order_release);
-                }
+                record->state.store(EngineInstance::kDisabling, std::memory_order_release);
+                record->takeOutOfService(*this);
+                record->state.store(EngineInstance::kDisabled, std::memory_order_release);
             }
         }
     }

@@ -1102,6 +1102,32 @@ TEST_F(EngineFixture, AnOutputSwitchedOffFadesItsChannelsOutBeforeItLetsThemGo)
     EXPECT_TRUE(api.running()) << "the device plays on for its input";
 }
 
+// Taking the instance out of service drops every request and runs the device step, which lets
+// the output's channels go and forgets its device; nothing is left pending a release, and the
+// instance is disabled in the same overseer pass.
+TEST_F(EngineFixture, TakenOutOfServiceAnOutputLetsItsChannelsGoAndTheInstanceIsDisabledInTheSamePass)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    SoundCardDevice* device = runOnTestClock(card);
+    ASSERT_NE(device, nullptr);
+    OutputChannelBank* bank = device->streamTable();
+    EngineInstance* record = engine.engineInstance();
+    EngineTargetRecord& target = record->targetList(kSlotNormalOutput)->target(0);
+    const int32_t channel = target.claimedChannels[0];
+    ASSERT_GE(channel, 0);
+    ASSERT_EQ(bank->channels[channel].committed(), (ChannelAssignment {0, kSlotNormalOutput, 0}));
+
+    record->state.store(EngineInstance::kStopRequested);
+    engine.processingPass();
+    ASSERT_EQ(record->state.load(), EngineInstance::kStopAcknowledged);
+    engine.overseerPass(10);
+    EXPECT_EQ(record->state.load(), EngineInstance::kDisabled);
+    EXPECT_EQ(bank->channels[channel].committed(), ChannelAssignment::unassigned());
+    EXPECT_EQ(target.claimedChannels[0], -1);
+    EXPECT_FALSE(target.releasePending);
+    EXPECT_EQ(target.deviceSlot.deviceNow(), nullptr);
+}
+
 // The program's stop takes the processing away from the outputs, whose rings then play silence:
 // the outputs fade out first, and the stop goes on once the fade has played.
 TEST_F(EngineFixture, AStopFadesThePlayingOutputsOutBeforeTheProcessingGoes)
