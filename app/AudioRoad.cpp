@@ -361,6 +361,9 @@ int32_t AudioRoad::configuredType(const IoHub& hub, int kind, const IoConfig& co
 
 void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
 {
+    // The hub's side of the engine's application of the I/O settings (the engine reaches the hub
+    // only through the road): each kind's active flag, the processor's reading of the I/O being
+    // enabled (ioEnabled), is derived from the I/O's requested enable flag as just applied.
     // An I/O counts as active only while it is switched on and something is chosen to run it on:
     // a device, the ASIO driver, or a device known by its label that the engine finds (a JACK
     // device whose server is not there yet, the system's default for "No sound cards found"). The
@@ -767,12 +770,12 @@ bool AudioRoad::ioEnabled(int kind) const
     const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
     if (p == nullptr || kind < 0 || kind >= IoHub::kKinds)
         return false;
-    // Every kind's flag follows the I/O's requested enable flag. The Input has no switch of its
-    // own: the engine's I/O configuration always asks for it (ioSettingsFrom), so its flag is
-    // always set, whatever the hub's entry of the kind (which no commit writes) holds.
-    if (kind == kKindInput)
-        return true;
-    return const_cast<InstanceProcessor*>(p)->ioHub().connectionEnabled[kind].load(std::memory_order_relaxed);
+    // The flag the application of the I/O settings keeps with every configuration it applies,
+    // from the I/O's requested enable flag (noteAppliedOutputs, right after the engine took the
+    // configuration): the I/O is switched on, allowed and has a device to run on. The hub's wanted
+    // switches (connectionEnabled) are the settings side's request, not whether the I/O is in use:
+    // a low latency output that is not allowed, or an Input 2 with no device, is not fed.
+    return const_cast<InstanceProcessor*>(p)->ioHub().active[kind].load(std::memory_order_relaxed);
 }
 
 bool AudioRoad::input2On() const

@@ -231,8 +231,12 @@ void EngineInstance::serviceRecord(SoundCardEngine& engine, RouteRecord& record,
     // A release that began its fade-out ends it, whatever the request says meanwhile.
     const bool releasing = target != nullptr && target->releaseFadeSinceMs >= 0;
     if (slot.requestChanged() || record.releasePending || releasing) {
-        if (target != nullptr && fadesOutBeforeRelease(*target))
+        if (target != nullptr && fadesOutBeforeRelease(*target)) {
+            // The channels are let go once the fade-out has played; until then the release is
+            // pending, and taking the instance out of service carries it out at once.
+            record.releasePending = true;
             return;
+        }
         SoundCardDevice* previous = slot.deviceNow();
         record.releaseChannels(instanceNumber);
         slot.open.store(false, std::memory_order_release);
@@ -459,9 +463,13 @@ void EngineInstance::takeOutOfService(SoundCardEngine& engine)
         bool released = false;
         for (int i = 0; i < kRecordsPerSlot; ++i) {
             RouteRecord& record = slot.list->recordAt(i);
-            if (record.releaseChannels(instanceNumber)) {
+            if (!record.releasePending)
+                continue;
+            if (record.releaseChannels(instanceNumber))
                 released = true;
-            }
+            record.releasePending = false;
+            if (EngineTargetList* targets = slot.list->asTargetList(); targets != nullptr)
+                targets->target(i).releaseFadeSinceMs = -1; // the fade-out is cut short
             record.deviceSlot.open.store(false, std::memory_order_release);
             record.deviceSlot.device.store(nullptr, std::memory_order_release);
         }

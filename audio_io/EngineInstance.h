@@ -153,8 +153,9 @@ public:
     void deviceStep(SoundCardEngine& engine);
     // Each slot's summary of its targets.
     void refreshSlotSummaries();
-    // The stop (state 4 to 5 on the overseer thread): every request dropped and every claimed
-    // channel released.
+    // The stop (state 4 to 5 on the overseer thread): every request dropped, the device step run,
+    // and then the channels of every record whose release is pending (a release the device step
+    // holds for its fade-out) released and its device forgotten.
     void takeOutOfService(SoundCardEngine& engine);
     // The frames every contributing input can deliver now; 0 when none can say or the least is
     // below 1.

@@ -89,15 +89,18 @@ void SoundCardDevice::syncChannelValues()
                   || (bank != nullptr && bank->channels[c].isChanged());
     if (!changed)
         return;
-    const bool taken = engineMutex != nullptr && !engineMutex->heldByCaller()
-                       && engineMutex->tryLockFor(kEngineMutexWaitMs);
+    // The audio side reads the values in effect under the mutex: without it they stay as they
+    // are, and the requests wait for the next sync.
+    const bool wait = engineMutex != nullptr && !engineMutex->heldByCaller();
+    if (wait && !engineMutex->tryLockFor(kEngineMutexWaitMs))
+        return;
     for (int c = 0; c < kDeviceChannels; ++c) {
         if (input != nullptr)
             input->channelValues[c].revert();
         if (bank != nullptr)
             bank->channels[c].revert();
     }
-    if (taken)
+    if (wait)
         engineMutex->unlock();
 }
 

@@ -118,7 +118,7 @@ public:
     // side's channel count) always; then, when any of the 64 per-channel values (the input
     // side's use counts, the output side's assignments) differs from its request, all 64 in
     // channel order under engineMutex, waited for at most kEngineMutexWaitMs (a wait that times
-    // out copies without it, unreported). Without such a difference it takes no mutex.
+    // out copies none of them, unreported). Without such a difference it takes no mutex.
     // One version serves every device: the values live on the device's two sides, which every
     // device reaches through capturePart and streamTable, so no device level needs its own.
     // The engine's threads run it while they hold engineMutex already: a caller that holds it

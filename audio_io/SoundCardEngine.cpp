@@ -554,17 +554,13 @@ void SoundCardEngine::overseerPass(int elapsedMs)
 {
     if (EngineInstance* record = instances_[0]; record != nullptr) {
         const int32_t state = record->state.load(std::memory_order_acquire);
-        if (state == EngineInstance::kStopAcknowledged || state == EngineInstance::kDisabling) {
+        if (state == EngineInstance::kStopAcknowledged) {
             AudioMutexGuard service(serviceMutex_.get(), kEngineMutexWaitMs);
             AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
             if (service && devices) {
-                if (state == EngineInstance::kStopAcknowledged) {
-                    record->state.store(EngineInstance::kDisabling, std::memory_order_release);
-                    record->takeOutOfService(*this);
-                } else {
-                    record->deviceStep(*this);
-                    record->state.store(EngineInstance::kDisabled, std::memory_order_release);
-                }
+                record->state.store(EngineInstance::kDisabling, std::memory_order_release);
+                record->takeOutOfService(*this);
+                record->state.store(EngineInstance::kDisabled, std::memory_order_release);
             }
         }
     }
@@ -638,6 +634,12 @@ void SoundCardEngine::devicePass(int elapsedMs)
         if (!d->openFlag.current() && d->openFlag.committed() && !d->restartFlag.committed() && !unused)
             openDevice(*d);
     }
+    // The devices that the open pass opened and set up start after it, each once it is to run.
+    for (int i = 0; i < deviceCount(); ++i) {
+        SoundCardDevice* d = device(i);
+        if (d != nullptr && d->openFlag.current() && d->runningFlag.committed() && !d->runningFlag.current())
+            startDevice(*d);
+    }
 }
 
 bool SoundCardEngine::fadesOutBeforeStop(SoundCardDevice& d, int elapsedMs)
@@ -671,32 +673,51 @@ void SoundCardEngine::openDevice(SoundCardDevice& d)
         AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
         ok = service && devices && d.setupChannels(rate);
     }
-    ok = ok && d.start();
     if (ok) {
+        // The restart flag's committed value is left as it is: a restart asked for while the
+        // streams opened (a new rate) stays asked for, and the device opens again for it.
         d.restartFlag.setCurrent(false);
         d.openFlag.setCurrent(true);
         d.runningFlag.setCommitted(true);
         d.errorText.clear();
         d.msSinceCallback.store(0, std::memory_order_release);
-        d.openAttempts = 0;
-        recoveryAttempts_ = 0;
-        if (d.stoppedSinceRun) {
-            // Streams that run again after a stop (a server's return, a reopen for new channels)
-            // start as after a restart: what the inputs queued meanwhile is dropped and every
-            // output the device serves fades in from silence.
-            AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
-            if (devices && instances_[0] != nullptr) {
-                instances_[0]->flagUsers(&d);
-                d.stoppedSinceRun = false;
-            }
-        }
         return;
     }
+    markFailedSetUp(d);
+}
+
+void SoundCardEngine::markFailedSetUp(SoundCardDevice& d)
+{
     d.runningFlag.set(false);
     d.restartFlag.setCurrent(true);
     d.openFlag.setCurrent(false);
     d.updateStatusText();
     d.stop();
+}
+
+void SoundCardEngine::startDevice(SoundCardDevice& d)
+{
+    if (!d.start()) {
+        // A device that cannot start is marked as after a failed set-up, and the open pass opens
+        // it again as its attempt throttle allows.
+        markFailedSetUp(d);
+        return;
+    }
+    d.runningFlag.setCurrent(true);
+    // Only a device that runs ends its run of attempts: one whose start keeps failing is opened
+    // again ever more slowly.
+    d.openAttempts = 0;
+    recoveryAttempts_ = 0;
+    if (d.stoppedSinceRun) {
+        // Streams that run again after a stop (a server's return, a reopen for new channels)
+        // start as after a restart: what the inputs queued meanwhile is dropped and every
+        // output the device serves fades in from silence.
+        AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
+        if (devices && instances_[0] != nullptr) {
+            instances_[0]->flagUsers(&d);
+            d.stoppedSinceRun = false;
+        }
+    }
 }
 
 bool SoundCardEngine::deviceInUse(const SoundCardDevice* device) const

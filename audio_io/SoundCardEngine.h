@@ -236,7 +236,14 @@ private:
     // Whether the device's stop waits for the fade-out its restart began (at most a second of
     // the overseer's passes; elapsedMs counts toward it).
     static bool fadesOutBeforeStop(SoundCardDevice& device, int elapsedMs);
+    // The open pass's step for one device: its open (the attempt throttle first), then its
+    // channel set-up; both done, the device is open and is to run (its committed running flag).
     void openDevice(SoundCardDevice& device);
+    // A device whose open or start failed: not running (both values), to be restarted and not
+    // open (current values), its error text shown, its streams stopped.
+    static void markFailedSetUp(SoundCardDevice& device);
+    // Starts a device that the open pass opened; it then runs (the running flag in effect).
+    void startDevice(SoundCardDevice& device);
     void releaseUnusedDevices();
     void recoverPortAudio();
     // Tells the beginning and the end of each episode of lost audio (the message channel, where

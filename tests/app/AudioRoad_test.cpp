@@ -362,6 +362,47 @@ TEST_F(AudioRoadOverCard, Input2sSwitchAndTheRestartRequestAreTheHubs)
     road.stop();
 }
 
+// The processor's reading of an I/O being enabled is the flag the I/O-settings pass keeps from
+// the I/O's requested enable flag: switched on, allowed and with a device to run on; the hub's
+// wanted switch alone does not make it so.
+TEST_F(AudioRoadOverCard, AnIoIsEnabledForTheProcessorAsTheSettingsPassAppliedIt)
+{
+    const int card = api.addDevice("card", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(startRoad(road, runner, processor));
+    IoHub& hub = processor.ioHub();
+    const struct {
+        const char* what;
+        bool input2On;
+        int32_t input2Device;
+        bool lowLatencyWanted;
+        bool lowLatencyAllowed;
+        bool input2Enabled;
+        bool lowLatencyEnabled;
+    } cases[] = {
+        {"both on with devices", true, 0, true, true, true, true},
+        {"Input 2 without a device", true, -1, true, true, false, true},
+        {"the low latency output not allowed", true, 0, true, false, true, false},
+        {"both off", false, 0, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.processor.input2Enabled = c.input2On;
+        live.io.input1Device = card;
+        live.io.input2Device = c.input2Device < 0 ? -1 : card;
+        live.io.lowLatencyOutputDevice = card;
+        hub.connectionEnabled[kKindLowLatencyOutput] = c.lowLatencyWanted;
+        hub.lowLatencyAllowed = c.lowLatencyAllowed;
+        road.applySettings(live);
+        EXPECT_TRUE(road.ioEnabled(kKindInput)) << c.what;
+        EXPECT_EQ(road.ioEnabled(kKindInput2), c.input2Enabled) << c.what;
+        EXPECT_EQ(road.ioEnabled(kKindLowLatencyOutput), c.lowLatencyEnabled) << c.what;
+    }
+    road.stop();
+}
+
 // The start record and the with-GUI flag travel through the engine's attach to the runner's
 // start: the attach writes the engine's record of the instance (the road) and the channel word's
 // 0 into the record, and a start with the GUI puts the runner in GUI mode.

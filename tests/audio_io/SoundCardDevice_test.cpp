@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,7 +122,8 @@ TEST(SoundCardDevice, AStateResetStampsTheTimeInNanosecondsBeforeItFreesTheChann
 // per-channel values only when one of them differs from its request, and only then under the
 // engine mutex, which a caller that holds it already passes through without trying it (the
 // engine's threads run it holding the mutex, and a wait for it would only time out). The
-// per-channel copy covers both sides' values in full.
+// per-channel copy covers both sides' values in full; a wait for the mutex that times out (another
+// thread holds it) copies none of them.
 TEST(SoundCardDevice, TheChannelSyncCopiesThe64ValuesUnderTheEngineMutexOnlyWhenOneDiffers)
 {
     struct Case {
@@ -128,13 +131,15 @@ TEST(SoundCardDevice, TheChannelSyncCopiesThe64ValuesUnderTheEngineMutexOnlyWhen
         int inputChannel;  // whose use count is requested to change (-1: none)
         int outputChannel; // whose assignment is requested to change (-1: none)
         bool callerHolds;
+        bool otherHolds;
         uint64_t triedBySync;
     };
     const Case cases[] = {
-        {"all 64 agree", -1, -1, false, 0},
-        {"the last input differs", 63, -1, false, 1},
-        {"the first output differs", -1, 0, false, 1},
-        {"the caller holds the mutex", 17, 40, true, 0},
+        {"all 64 agree", -1, -1, false, false, 0},
+        {"the last input differs", 63, -1, false, false, 1},
+        {"the first output differs", -1, 0, false, false, 1},
+        {"the caller holds the mutex", 17, 40, true, false, 0},
+        {"another thread holds the mutex", 17, 40, false, true, 1},
     };
     for (const Case& c : cases) {
         AudioMutex mutex;
@@ -151,6 +156,20 @@ TEST(SoundCardDevice, TheChannelSyncCopiesThe64ValuesUnderTheEngineMutexOnlyWhen
         if (c.callerHolds) {
             ASSERT_TRUE(mutex.tryLock());
         }
+        std::atomic<bool> held {false};
+        std::atomic<bool> letGo {false};
+        std::thread holder;
+        if (c.otherHolds) {
+            holder = std::thread([&] {
+                held = mutex.tryLock();
+                while (!letGo)
+                    std::this_thread::yield();
+                if (held)
+                    mutex.unlock();
+            });
+            while (!held)
+                std::this_thread::yield();
+        }
         const uint64_t before = mutex.timesTried();
 
         HeapCallCounter counter;
@@ -159,17 +178,29 @@ TEST(SoundCardDevice, TheChannelSyncCopiesThe64ValuesUnderTheEngineMutexOnlyWhen
 
         EXPECT_EQ(calls.total(), 0) << c.name << ": " << calls;
         EXPECT_EQ(device.channelCount.current(), 2) << c.name;
-        EXPECT_EQ(mutex.timesTried() - before, c.triedBySync) << c.name;
-        EXPECT_EQ(mutex.isHeld(), c.callerHolds) << c.name << ": held after the sync as before it";
-        for (int ch = 0; ch < kDeviceChannels; ++ch) {
-            EXPECT_FALSE(device.channelValues[ch].isChanged()) << c.name << ", input " << ch;
-            EXPECT_FALSE(device.channels[ch].isChanged()) << c.name << ", output " << ch;
+        EXPECT_GE(mutex.timesTried() - before, c.triedBySync) << c.name;
+        if (!c.otherHolds) {
+            EXPECT_EQ(mutex.timesTried() - before, c.triedBySync) << c.name;
         }
-        if (c.inputChannel >= 0) {
-            EXPECT_EQ(device.channelValues[c.inputChannel].current(), 4) << c.name;
-        }
-        if (c.outputChannel >= 0) {
-            EXPECT_EQ(device.channels[c.outputChannel].current(), (ChannelAssignment {0, 2, 0})) << c.name;
+        EXPECT_EQ(mutex.isHeld(), c.callerHolds || c.otherHolds) << c.name << ": held after the sync as before it";
+        letGo = true;
+        if (holder.joinable())
+            holder.join();
+        if (c.otherHolds) {
+            EXPECT_TRUE(device.channelValues[17].isChanged()) << c.name << ": not copied without the mutex";
+            EXPECT_TRUE(device.channels[40].isChanged()) << c.name << ": not copied without the mutex";
+            EXPECT_EQ(device.channelValues[17].current(), 0) << c.name;
+        } else {
+            for (int ch = 0; ch < kDeviceChannels; ++ch) {
+                EXPECT_FALSE(device.channelValues[ch].isChanged()) << c.name << ", input " << ch;
+                EXPECT_FALSE(device.channels[ch].isChanged()) << c.name << ", output " << ch;
+            }
+            if (c.inputChannel >= 0) {
+                EXPECT_EQ(device.channelValues[c.inputChannel].current(), 4) << c.name;
+            }
+            if (c.outputChannel >= 0) {
+                EXPECT_EQ(device.channels[c.outputChannel].current(), (ChannelAssignment {0, 2, 0})) << c.name;
+            }
         }
         EXPECT_EQ(device.channelValues[5].current(), 1) << c.name;
         EXPECT_EQ(device.channels[6].current(), (ChannelAssignment {0, 3, 1})) << c.name;

@@ -1102,6 +1102,66 @@ TEST_F(EngineFixture, AnOutputSwitchedOffFadesItsChannelsOutBeforeItLetsThemGo)
     EXPECT_TRUE(api.running()) << "the device plays on for its input";
 }
 
+// The open pass opens and sets up every device that is to be open, marking each open and to run
+// (its committed running flag); the devices start after that pass: a card opened first is not
+// started yet while the next one opens, and both run at the end of the overseer's pass.
+TEST_F(EngineFixture, TheOpenPassOpensAndSetsUpEveryDeviceBeforeAnyStarts)
+{
+    const int first = api.addDevice("first", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    const int second = api.addDevice("second", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    route(first, second);
+    engine.processingPass();
+    ASSERT_EQ(engine.deviceCount(), 3) << "the engine's own device and the two cards";
+    SoundCardDevice* opened = engine.device(1);
+    bool seen = false;
+    bool startedWhileNextOpens = true;
+    bool marked = false;
+    api.whileOpening = [&] {
+        // The first card's stream opens now; the hook waits for the next card's.
+        api.whileOpening = [&] {
+            seen = true;
+            std::lock_guard<std::recursive_mutex> lock(api.mutex);
+            startedWhileNextOpens = std::any_of(api.streams.begin(), api.streams.end(),
+                                                [](const FakePortAudio::Stream& s) { return s.started; });
+            marked = opened->openFlag.current() && opened->runningFlag.committed() && !opened->runningFlag.current()
+                     && !opened->restartFlag.current();
+        };
+    };
+    engine.overseerPass(10);
+    ASSERT_TRUE(seen) << "the second card was not opened in the same pass";
+    EXPECT_FALSE(startedWhileNextOpens);
+    EXPECT_TRUE(marked) << "the first card is open and to run, not running yet";
+    EXPECT_TRUE(engine.device(1)->runs());
+    EXPECT_TRUE(engine.device(2)->runs());
+    EXPECT_TRUE(engine.device(1)->runningFlag.current());
+}
+
+// Taking the instance out of service drops every request and runs the device step, which lets
+// the output's channels go and forgets its device; nothing is left pending a release, and the
+// instance is disabled in the same overseer pass.
+TEST_F(EngineFixture, TakenOutOfServiceAnOutputLetsItsChannelsGoAndTheInstanceIsDisabledInTheSamePass)
+{
+    const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
+    SoundCardDevice* device = runOnTestClock(card);
+    ASSERT_NE(device, nullptr);
+    OutputChannelBank* bank = device->streamTable();
+    EngineInstance* record = engine.engineInstance();
+    EngineTargetRecord& target = record->targetList(kSlotNormalOutput)->target(0);
+    const int32_t channel = target.claimedChannels[0];
+    ASSERT_GE(channel, 0);
+    ASSERT_EQ(bank->channels[channel].committed(), (ChannelAssignment {0, kSlotNormalOutput, 0}));
+
+    record->state.store(EngineInstance::kStopRequested);
+    engine.processingPass();
+    ASSERT_EQ(record->state.load(), EngineInstance::kStopAcknowledged);
+    engine.overseerPass(10);
+    EXPECT_EQ(record->state.load(), EngineInstance::kDisabled);
+    EXPECT_EQ(bank->channels[channel].committed(), ChannelAssignment::unassigned());
+    EXPECT_EQ(target.claimedChannels[0], -1);
+    EXPECT_FALSE(target.releasePending);
+    EXPECT_EQ(target.deviceSlot.deviceNow(), nullptr);
+}
+
 // The program's stop takes the processing away from the outputs, whose rings then play silence:
 // the outputs fade out first, and the stop goes on once the fade has played.
 TEST_F(EngineFixture, AStopFadesThePlayingOutputsOutBeforeTheProcessingGoes)
