@@ -36,9 +36,9 @@ struct ScopeFrame {
     bool shortWindow = false;
     // width / max(sampleCount, 1). Prologue.
     float pixelsPerSample = 0.0f;
-    // The columns the scroll keeps, min(startSample x pixelsPerSample + 0.5, width - 4): the
-    // scroll edge less the four columns drawn anew after them. Prologue.
-    int32_t keptColumns = 0;
+    // The scroll edge, min(trunc(startSample x pixelsPerSample + 0.5) + 4, width): the scroll
+    // keeps columns 0 .. scrollEdge - 5 and clears scrollEdge - 4 .. width - 1. Prologue.
+    int32_t scrollEdge = 0;
     // Rows kept free above and below the trace: the margin argument rounded. Prologue.
     int32_t margin = 0;
     // Rows per unit of sample value: (height - 2 x margin - 1) / 65536. Prologue.

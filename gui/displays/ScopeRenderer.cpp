@@ -14,15 +14,22 @@ namespace {
 
 constexpr float kRowLimit = 400000.0f;
 
+// A real converted to an integer toward zero, as the frame's arithmetic takes every position,
+// column and row: a value outside the 32-bit range, or one that is not a number, gives -2^31
+// (the processor's own conversion), where a plain cast would be undefined.
+inline int32_t truncated(float v)
+{
+    if (!(v >= -2147483648.0f && v < 2147483648.0f))
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 // Row of a value, truncated toward zero. A value that is not a number, or whose row lies outside
 // the 32-bit range (an infinite sample, or one many orders beyond full scale), takes the row
-// -2^31, as the processor's own conversion gives it; the limits then put it on row 0.
+// -2^31; the limits then put it on row 0.
 inline int32_t rawRow(float centreRow, float rowScale, float v)
 {
-    const float f = centreRow - v * rowScale;
-    if (!(f >= -2147483648.0f && f < 2147483648.0f))
-        return INT32_MIN;
-    return static_cast<int32_t>(f);
+    return truncated(centreRow - v * rowScale);
 }
 
 inline void sort4(int32_t (&v)[4])
@@ -115,8 +122,9 @@ ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, i
     g.usableHeight = height - 2 * g.margin;
     g.rowScale = static_cast<float>(g.usableHeight - 1) / 65536.0f;
     g.centreRow = static_cast<float>(g.margin + (g.usableHeight - 1) / 2);
-    const float kept = static_cast<float>(startSample) * g.pixelsPerSample + 0.5f;
-    g.keptColumns = std::min(kept < 2.0e9f ? static_cast<int32_t>(kept) : INT32_MAX, width - 4);
+    // Rounded in the very form of the first redrawn column, so that scrollEdge - 4 equals it.
+    // The conversion's -2^31 plus 4 does not overflow.
+    g.scrollEdge = std::min(truncated(static_cast<float>(startSample) * g.pixelsPerSample + 0.5f) + 4, width);
     return g;
 }
 
@@ -131,7 +139,7 @@ ScopeRenderer::Geometry scalesOf(const ScopeFrame& f)
     g.usableHeight = f.usableHeight;
     g.rowScale = f.rowScale;
     g.centreRow = f.centreRow;
-    g.keptColumns = f.keptColumns;
+    g.scrollEdge = f.scrollEdge;
     return g;
 }
 
@@ -174,9 +182,10 @@ void scopeFrameBody(ScopeFrame& f)
     // arrays cannot grow) leaves the other plots that share them the last frame's colours.
     R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
     if (!f.shortWindow && f.startSample != 0) {
-        R::restoreEdgeColumns(f.bitmapA, n, h, f.keptColumns);
+        // The seam lies at the first column of the cleared strip, scrollEdge - 4.
+        R::restoreEdgeColumns(f.bitmapA, n, h, f.scrollEdge - 4);
         if (f.secondChannel)
-            R::restoreEdgeColumns(f.bitmapB, n, h, f.keptColumns);
+            R::restoreEdgeColumns(f.bitmapB, n, h, f.scrollEdge - 4);
     }
     if (f.canvas != nullptr) {
         R::colour(f, f.shortWindow);
@@ -236,7 +245,7 @@ void ScopeRenderer::prologue(ScopeFrame& f)
     const Geometry g = geometry(f.width, f.height, f.sampleCount, f.startSample, f.marginArgument);
     f.stride = f.width + 5;
     f.pixelsPerSample = g.pixelsPerSample;
-    f.keptColumns = g.keptColumns;
+    f.scrollEdge = g.scrollEdge;
     f.margin = g.margin;
     f.rowScale = g.rowScale;
     f.usableHeight = g.usableHeight;
@@ -268,25 +277,25 @@ void ScopeRenderer::scrollBitmap(ScopeFrame& f)
 {
     const int32_t n = f.width;
     const int32_t h = f.height;
-    // The scroll edge: the kept columns and the four drawn anew after them, at most the width.
-    const int32_t edge = f.keptColumns + 4;
+    // The columns kept: those before the four drawn anew at the scroll edge.
+    const int32_t kept = f.scrollEdge - 4;
     // No column is kept, whatever the state: nothing of the old picture is read back later.
-    if (edge == 0)
+    if (f.scrollEdge == 0)
         f.startSample = 0;
     // The picture persists: the new trace is drawn over its faded self.
     if (f.shortWindow)
         return;
     // A scroll needs at least one kept column's room: a narrower frame draws everything anew.
-    if (f.startSample != 0 && f.keptColumns < 0)
+    if (f.startSample != 0 && kept < 0)
         f.startSample = 0;
     if (f.startSample == 0) {
         clearColumns(f.bitmapA, n, h);
         if (f.secondChannel)
             clearColumns(f.bitmapB, n, h);
     } else {
-        scroll(f.bitmapA, n, h, f.keptColumns);
+        scroll(f.bitmapA, n, h, kept);
         if (f.secondChannel)
-            scroll(f.bitmapB, n, h, f.keptColumns);
+            scroll(f.bitmapB, n, h, kept);
     }
 }
 

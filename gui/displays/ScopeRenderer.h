@@ -45,7 +45,7 @@ public:
         int32_t usableHeight = 0;
         float rowScale = 0.0f;
         float centreRow = 0.0f;
-        int32_t keptColumns = 0;
+        int32_t scrollEdge = 0;
     };
 
     // One quarter column's extremes: low the smallest sample, high the largest.
@@ -75,7 +75,7 @@ public:
 
     // The prologue past what the layer fills: the second channel only with its bitmap and gate
     // array, a start sample outside 0 .. sampleCount drawn from 0, and the frame's stride,
-    // pixelsPerSample, keptColumns, margin, rowScale and usableHeight (as geometry() gives them).
+    // pixelsPerSample, scrollEdge, margin, rowScale and usableHeight (as geometry() gives them).
     static void prologue(ScopeFrame& frame);
     // The scroll stage of a frame: keeps the columns of the samples that stay in the window,
     // moved to the left edge, and clears the rest (the second bitmap too in two-plane mode); or
@@ -91,7 +91,8 @@ public:
     // pointers, and returns true. A growth of the arrays that fails throws std::bad_alloc.
     static bool prepareDensePass(ScopeFrame& frame);
     // Moves the kept picture of every row left (saving the last three columns in the save area)
-    // and clears the columns drawn anew; keptColumns 0 clears them all.
+    // and clears the columns drawn anew; keptColumns is the frame's scrollEdge - 4, and 0 clears
+    // them all.
     static void scroll(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);
     // Sets columns 0 .. width - 1 of every row to 0.
     static void clearColumns(uint8_t* bitmap, int32_t width, int32_t height);

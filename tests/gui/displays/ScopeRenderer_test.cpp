@@ -69,16 +69,17 @@ TEST(ScopeFrame, ScalesFollowHeightMarginAndWindow)
         float margin;
         int32_t expMargin, usable;
         float rowScale, centre;
-        int32_t kept;
+        int32_t edge;
     } cases[] = {
-        {100, 100, 1000, 0, 12.5f, 13, 74, 73.0f / 65536.0f, 49.0f, 0},
-        {100, 100, 1000, 0, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 0},
-        {100, 101, 1000, 0, 4.0f, 4, 93, 92.0f / 65536.0f, 50.0f, 0},
+        {100, 100, 1000, 0, 12.5f, 13, 74, 73.0f / 65536.0f, 49.0f, 4},
+        {100, 100, 1000, 0, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 4},
+        {100, 101, 1000, 0, 4.0f, 4, 93, 92.0f / 65536.0f, 50.0f, 4},
         // No usable rows: the scale turns negative and the centre is the margin.
-        {100, 0, 1000, 0, 0.0f, 0, 0, -1.0f / 65536.0f, 0.0f, 0},
-        // 604 x 0.1 = 60.4 kept columns; 986 x 0.1 = 98.6 is capped at width - 4.
-        {100, 100, 1000, 604, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 60},
-        {100, 100, 1000, 986, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 96},
+        {100, 0, 1000, 0, 0.0f, 0, 0, -1.0f / 65536.0f, 0.0f, 4},
+        // 604 x 0.1 = 60.4: 60 kept columns, the edge 4 further; 986 x 0.1 = 98.6 gives an edge
+        // of 103, capped at the width.
+        {100, 100, 1000, 604, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 64},
+        {100, 100, 1000, 986, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 100},
     };
     for (const Case& c : cases) {
         const Geometry g = ScopeRenderer::geometry(c.width, c.height, c.count, c.first, c.margin);
@@ -86,7 +87,7 @@ TEST(ScopeFrame, ScalesFollowHeightMarginAndWindow)
         EXPECT_EQ(g.usableHeight, c.usable);
         EXPECT_EQ(g.rowScale, c.rowScale);
         EXPECT_EQ(g.centreRow, c.centre);
-        EXPECT_EQ(g.keptColumns, c.kept) << c.first;
+        EXPECT_EQ(g.scrollEdge, c.edge) << c.first;
     }
     // 400 samples on 100 columns is the last trace; 401 draw the envelope.
     EXPECT_EQ(ScopeRenderer::geometry(100, 100, 400, 0, 4).pixelsPerSample, 0.25f);
@@ -1356,7 +1357,7 @@ TEST(ScopeFrames, AScrollKeepsThePictureAndDrawsOnlyTheNewColumns)
     f.frame.startSample = 870;
     ScopeRenderer::render(f.frame);
     const Geometry g = f.geometry();
-    EXPECT_EQ(g.keptColumns, 87);
+    EXPECT_EQ(g.scrollEdge, 91);
     const int highRow = static_cast<int>(49.0f - 16384.0f * g.rowScale);
     for (int col = 0; col < 87; ++col)
         EXPECT_EQ(f.a.at(col, 49), 207) << col;
