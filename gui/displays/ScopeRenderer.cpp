@@ -149,8 +149,8 @@ void scopeFrameBody(ScopeFrame& f)
     using R = ScopeRenderer;
     const bool tables = f.scratch != nullptr && f.scratch->hasTables();
     // A plot without columns still runs the envelope's set-up, which primes its span entries; one
-    // without rows has nothing to draw (its scroll stage below writes no byte), but its frame
-    // still sets the colour tables.
+    // without rows runs every step as well (they write no byte of it: the scroll, the column
+    // steps and the colouring go over its rows only, and the trace leaves it alone).
     if (f.width < 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
         if (tables)
             R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
@@ -161,11 +161,6 @@ void scopeFrameBody(ScopeFrame& f)
     R::scrollBitmap(f);
     const int32_t n = f.width;
     const int32_t h = f.height;
-    if (h <= 0) {
-        R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
-        return;
-    }
-
     const bool dense = R::prepareDensePass(f);
     const R::Geometry g = scalesOf(f);
     if (dense) {
@@ -349,7 +344,9 @@ void ScopeRenderer::drawLineTrace(const ScopeFrame& f, const Geometry& g, float 
     const int32_t n = f.width;
     const int32_t h = f.height;
     const uint8_t* kernel = f.scratch != nullptr ? f.scratch->byteTable() : nullptr;
-    if (f.startSample >= f.sampleCount || kernel == nullptr)
+    // Mend of a fault: a plot without rows has nowhere to put a point; its held row would be
+    // -1, and the kernel would write the row before the bitmap and the one after the spare row.
+    if (f.startSample >= f.sampleCount || kernel == nullptr || h <= 0)
         return;
     const float pps = g.pixelsPerSample;
     const float middle = static_cast<float>(h - 1) * 0.5f;

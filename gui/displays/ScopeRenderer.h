@@ -82,13 +82,14 @@ public:
     // clears the whole picture (a start sample of 0); or, in short-window state, leaves the
     // picture alone. It may set the frame's start sample to 0.
     static void scrollBitmap(ScopeFrame& frame);
-    // The set-up after the scroll. In every frame it sets lastRow, centreRow, the trace's start
-    // point (anchorX, anchorRow: the sample max(startSample - 1, 0), its row held to the bitmap,
-    // or the middle of height + 1 for a row beyond +-400000 or not a number) and takes gateShift
-    // modulo 32. It returns false when pixelsPerSample is not below 0.25 (the trace is drawn).
-    // Otherwise it sets firstColumn and endColumn (at most the width), reserves the span arrays
-    // and primes the five entries from 4 x firstColumn, sets samplesPerQuarter and the span
-    // pointers, and returns true. A growth of the arrays that fails throws std::bad_alloc.
+    // The set-up after the scroll. In every frame, one without rows too, it sets lastRow,
+    // centreRow, the trace's start point (anchorX, anchorRow: the sample max(startSample - 1, 0),
+    // its row held to the bitmap, or the middle of height + 1 for a row beyond +-400000 or not a
+    // number) and takes gateShift modulo 32. It returns false when pixelsPerSample is not below
+    // 0.25 (the trace is drawn). Otherwise it sets firstColumn and endColumn (at most the width),
+    // reserves the span arrays and primes the five entries from 4 x firstColumn, sets
+    // samplesPerQuarter and the span pointers, and returns true. A growth of the arrays that
+    // fails throws std::bad_alloc.
     static bool prepareDensePass(ScopeFrame& frame);
     // Moves the kept picture of every row left (saving the last three columns in the save area)
     // and clears the columns drawn anew; keptColumns is the frame's scrollEdge - 4, and 0 clears
@@ -97,7 +98,8 @@ public:
     // Sets columns 0 .. width - 1 of every row to 0.
     static void clearColumns(uint8_t* bitmap, int32_t width, int32_t height);
     // The anti-aliased trace through samples startSample .. sampleCount - 1 (four or fewer
-    // samples per column), max-blended into the bitmaps from the given start point.
+    // samples per column), max-blended into the bitmaps from the given start point. A plot without
+    // rows is left alone.
     static void drawLineTrace(const ScopeFrame& frame, const Geometry& g, float startX, float startY);
     // One point of the trace: the 2 x 2 kernel of its sub-pixel position, by maximum.
     static void stampKernel(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y);

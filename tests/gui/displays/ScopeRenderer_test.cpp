@@ -1491,6 +1491,41 @@ TEST(ScopeFrames, APlotWithoutColumnsStillPrimesItsSpans)
     }
 }
 
+TEST(ScopeFrames, APlotWithoutRowsStillSetsItsPlacementAndPrimesItsSpans)
+{
+    // Ten columns and no rows. 100 samples take the envelope (a tenth of a pixel a sample); from
+    // sample 99 its first redrawn column is the end column 10, so no loop overwrites the primed
+    // entries 40 .. 44. 20 samples from sample 5 take the trace (half a pixel a sample). The start
+    // point, the sample before the first one, is here not a number.
+    const struct Case {
+        int32_t count, start;
+        bool dense;
+        float anchorX;
+    } cases[] = {{100, 99, true, 9.8f}, {20, 5, false, 2.0f}};
+    for (const Case& c : cases) {
+        FrameFixture f(10, 0, std::vector<float>(static_cast<size_t>(c.count), 1000.0f));
+        f.samples[static_cast<size_t>(c.start - 1)] = std::numeric_limits<float>::quiet_NaN();
+        f.frame.startSample = c.start;
+        ScopeRenderer::render(f.frame);
+        EXPECT_EQ(f.frame.lastRow, -1) << c.count;
+        EXPECT_EQ(f.frame.centreRow, 0.0f) << c.count;
+        EXPECT_FLOAT_EQ(f.frame.anchorX, c.anchorX) << c.count;
+        EXPECT_EQ(f.frame.anchorRow, 0.5f) << "half of height + 1";
+        EXPECT_EQ(std::accumulate(f.a.bytes.begin(), f.a.bytes.end(), 0), 0) << "no row to draw into";
+        if (!c.dense) {
+            EXPECT_EQ(f.surface.spanCapacity(), 0) << "the trace reserves no span arrays";
+            continue;
+        }
+        EXPECT_EQ(f.frame.firstColumn, 10);
+        EXPECT_EQ(f.frame.endColumn, 10);
+        ASSERT_EQ(f.surface.spanCapacity(), 48);
+        for (int e = 40; e < 45; ++e) {
+            EXPECT_EQ(f.surface.spansA()[e].low, ScopeRenderer::kEmptyMin) << e;
+            EXPECT_EQ(f.surface.spansA()[e].high, ScopeRenderer::kEmptyMax) << e;
+        }
+    }
+}
+
 } // namespace
 
 namespace {
