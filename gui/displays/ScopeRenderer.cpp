@@ -260,10 +260,12 @@ bool ScopeRenderer::prepareDensePass(ScopeFrame& f)
     f.gateShift &= 31;
     if (!(f.pixelsPerSample < 0.25f))
         return false;
-    f.firstColumn = static_cast<int32_t>(static_cast<float>(f.startSample) * f.pixelsPerSample + 0.5f);
-    // At most the width: the column steps never look past the plot.
-    f.endColumn = std::min(static_cast<int32_t>(static_cast<float>(f.sampleCount) * f.pixelsPerSample + 0.5f),
-                           f.width);
+    f.firstColumn = truncated(static_cast<float>(f.startSample) * f.pixelsPerSample + 0.5f);
+    // The rounded position of the end of the window, not held to the width: the span arrays and
+    // the quarter-column loop take it as it is. It is the width for every plot narrower than 2^21
+    // columns; beyond that it can be one more, and the column steps, which draw only columns
+    // below the width, then leave the bytes after each row's picture alone.
+    f.endColumn = truncated(static_cast<float>(f.sampleCount) * f.pixelsPerSample + 0.5f);
     ScopeRenderer::reserveQuarterSpans(f);
     return true;
 }
@@ -614,6 +616,7 @@ void ScopeRenderer::drawGatedSpans(uint8_t* bitmap, const Span* negative, const 
     const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
     const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
     for (const Span* spans : {negative, nonNegative}) {
+        // Only the picture's columns, as for the main envelope.
         for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
             const std::optional<ColumnBoundaries> b =
                 gatedColumnBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
@@ -627,6 +630,9 @@ void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t widt
                                 const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
     const int32_t lastRow = height - 1;
+    // Mend of a fault: the end column, the rounded end of the window, can lie past the width on
+    // a plot of 2^21 columns or more; its columns there would be the bytes after the row's
+    // picture (the saved columns and the next row), so the envelope draws the picture's only.
     for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x)
         fillCoverageRuns(bitmap, width, height, x, columnBoundaries(spans + 4 * x, g.centreRow, g.rowScale, lastRow));
 }

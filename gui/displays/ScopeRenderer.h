@@ -86,7 +86,8 @@ public:
     // centreRow, the trace's start point (anchorX, anchorRow: the sample max(startSample - 1, 0),
     // its row held to the bitmap, or the middle of height + 1 for a row beyond +-400000 or not a
     // number) and takes gateShift modulo 32. It returns false when pixelsPerSample is not below
-    // 0.25 (the trace is drawn). Otherwise it sets firstColumn and endColumn (at most the width),
+    // 0.25 (the trace is drawn). Otherwise it sets firstColumn and endColumn (the rounded
+    // positions of the start sample and of the window's end, the latter not held to the width),
     // reserves the span arrays and primes the five entries from 4 x firstColumn, sets
     // samplesPerQuarter and the span pointers, and returns true. A growth of the arrays that
     // fails throws std::bad_alloc.

@@ -619,6 +619,28 @@ TEST(ScopeEnvelope, TheDenseSetUpPlacesTheStartPointAndPrimesTheRedrawnColumnsSp
     }
 }
 
+TEST(ScopeEnvelope, TheEndColumnIsTheWindowsRoundedEndNotHeldToTheWidth)
+{
+    // A set-up handed a scale that puts the window's end past the plot (100 samples at 0.2 pixels
+    // on 10 columns end at 20.5): the end column is 20 and the span arrays are had for it, while
+    // the column steps still draw only the 10 columns of each row.
+    FrameFixture f(10, 20, std::vector<float>(100, 0.0f));
+    ScopeRenderer::prologue(f.frame);
+    f.frame.pixelsPerSample = 0.2f;
+    ASSERT_TRUE(ScopeRenderer::prepareDensePass(f.frame));
+    EXPECT_EQ(f.frame.firstColumn, 0);
+    EXPECT_EQ(f.frame.endColumn, 20);
+    EXPECT_EQ(f.surface.spanCapacity(), 88);
+    ScopeRenderer::quarterColumnLoop(f.frame);
+    ScopeRenderer::drawMainSpans(f.a.bytes.data(), f.surface.spansA(), 10, 20, f.geometry(), f.frame.firstColumn,
+                                 f.frame.endColumn);
+    // A margin of 4 puts the value 0 on row 9.
+    for (int32_t col = 0; col < 10; ++col)
+        EXPECT_EQ(f.a.at(col, 9), 207) << col;
+    for (int32_t col = 10; col < 15; ++col)
+        EXPECT_EQ(f.a.at(col, 9), 0) << col;
+}
+
 TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
 {
     std::vector<float> s(1000);
