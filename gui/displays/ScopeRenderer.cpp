@@ -32,6 +32,20 @@ inline int32_t rawRow(float centreRow, float rowScale, float v)
     return truncated(centreRow - v * rowScale);
 }
 
+// The low 32 bits of a sum of 32-bit integers, as the processor's 32-bit arithmetic leaves them
+// (an overflow of an int32_t sum in C++ would be undefined instead): with a margin of -2^31,
+// twice the margin is 0.
+inline int32_t wrapped(int64_t v)
+{
+    return static_cast<int32_t>(v);
+}
+
+// The row of the value 0: margin + (usableHeight - 1) / 2, the division toward zero.
+inline float centreRowOf(int32_t margin, int32_t usableHeight)
+{
+    return static_cast<float>(wrapped(int64_t {margin} + wrapped(int64_t {usableHeight} - 1) / 2));
+}
+
 inline void sort4(int32_t (&v)[4])
 {
     auto cx = [&](int a, int b) {
@@ -117,11 +131,12 @@ ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, i
 {
     Geometry g;
     g.pixelsPerSample = static_cast<float>(width) / static_cast<float>(std::max(sampleCount, 1));
-    const float m = marginArgument + 0.5f;
-    g.margin = m > 0.0f && m < 1.0e9f ? static_cast<int32_t>(m) : 0;
-    g.usableHeight = height - 2 * g.margin;
-    g.rowScale = static_cast<float>(g.usableHeight - 1) / 65536.0f;
-    g.centreRow = static_cast<float>(g.margin + (g.usableHeight - 1) / 2);
+    // Any margin, negative or -2^31 (an argument beyond the 32-bit range or not a number) among
+    // them, only moves the rows: every step holds the rows it writes to the bitmap.
+    g.margin = truncated(marginArgument + 0.5f);
+    g.usableHeight = wrapped(int64_t {height} - 2 * int64_t {g.margin});
+    g.rowScale = static_cast<float>(wrapped(int64_t {g.usableHeight} - 1)) / 65536.0f;
+    g.centreRow = centreRowOf(g.margin, g.usableHeight);
     // Rounded in the very form of the first redrawn column, so that scrollEdge - 4 equals it.
     // The conversion's -2^31 plus 4 does not overflow.
     g.scrollEdge = std::min(truncated(static_cast<float>(startSample) * g.pixelsPerSample + 0.5f) + 4, width);
@@ -249,7 +264,7 @@ void ScopeRenderer::prologue(ScopeFrame& f)
 bool ScopeRenderer::prepareDensePass(ScopeFrame& f)
 {
     f.lastRow = f.height - 1;
-    f.centreRow = static_cast<float>(f.margin + (f.usableHeight - 1) / 2);
+    f.centreRow = centreRowOf(f.margin, f.usableHeight);
     const int32_t start = std::max(f.startSample - 1, 0);
     f.anchorX = static_cast<float>(start) * f.pixelsPerSample;
     const float y = f.centreRow - f.samples[start] * f.rowScale;

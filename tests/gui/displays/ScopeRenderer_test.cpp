@@ -80,6 +80,13 @@ TEST(ScopeFrame, ScalesFollowHeightMarginAndWindow)
         // of 103, capped at the width.
         {100, 100, 1000, 604, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 64},
         {100, 100, 1000, 986, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 100},
+        // A margin below 0 is rounded toward zero like any other: -9.5 gives -9.
+        {100, 100, 1000, 0, -10.0f, -9, 118, 117.0f / 65536.0f, 49.0f, 4},
+        // An argument whose rounding an integer cannot hold, or that is not a number, gives the
+        // margin -2^31; twice that wraps to 0, and the centre lies 2^31 rows above the plot.
+        {100, 100, 1000, 0, 3.0e9f, INT32_MIN, 100, 99.0f / 65536.0f, -2147483648.0f, 4},
+        {100, 100, 1000, 0, std::numeric_limits<float>::quiet_NaN(), INT32_MIN, 100, 99.0f / 65536.0f,
+         -2147483648.0f, 4},
     };
     for (const Case& c : cases) {
         const Geometry g = ScopeRenderer::geometry(c.width, c.height, c.count, c.first, c.margin);
@@ -1545,6 +1552,25 @@ TEST(ScopeFrames, APlotWithoutRowsStillSetsItsPlacementAndPrimesItsSpans)
             EXPECT_EQ(f.surface.spansA()[e].low, ScopeRenderer::kEmptyMin) << e;
             EXPECT_EQ(f.surface.spansA()[e].high, ScopeRenderer::kEmptyMax) << e;
         }
+    }
+}
+
+TEST(ScopeFrames, AMarginTheIntegersCannotHoldHoldsTheEnvelopeToTheTopRow)
+{
+    // A margin argument beyond the 32-bit range, or not a number, gives the margin -2^31: the
+    // zero row lies 2^31 rows above the plot, a constant 0 is held to row 0, and nothing is
+    // written past the picture.
+    for (const float margin : {std::numeric_limits<float>::quiet_NaN(), 3.0e9f, -3.0e9f}) {
+        FrameFixture f(100, 100, std::vector<float>(1000, 0.0f), margin);
+        ScopeRenderer::render(f.frame);
+        EXPECT_EQ(f.frame.margin, INT32_MIN) << margin;
+        for (int32_t col = 0; col < 100; ++col) {
+            ASSERT_EQ(f.a.at(col, 0), 207) << margin << " col " << col;
+            ASSERT_EQ(f.a.at(col, 49), 0) << margin << " col " << col;
+        }
+        for (int32_t row = 0; row <= 100; ++row)
+            for (int32_t col = 100; col < 105; ++col)
+                ASSERT_EQ(f.a.at(col, row), 0) << margin << " row " << row << " col " << col;
     }
 }
 
