@@ -36,10 +36,11 @@ struct ScopeFrame {
     bool shortWindow = false;
     // width / max(sampleCount, 1). Prologue.
     float pixelsPerSample = 0.0f;
-    // The columns the scroll keeps, min(startSample x pixelsPerSample + 0.5, width - 4): the
-    // scroll edge less the four columns drawn anew after them. Prologue.
-    int32_t keptColumns = 0;
-    // Rows kept free above and below the trace: the margin argument rounded. Prologue.
+    // The scroll edge, min(trunc(startSample x pixelsPerSample + 0.5) + 4, width): the scroll
+    // keeps columns 0 .. scrollEdge - 5 and clears scrollEdge - 4 .. width - 1. Prologue.
+    int32_t scrollEdge = 0;
+    // Rows kept free above and below the trace: trunc(margin argument + 0.5), -2^31 for an
+    // argument whose rounding lies outside the 32-bit range or is not a number. Prologue.
     int32_t margin = 0;
     // Rows per unit of sample value: (height - 2 x margin - 1) / 65536. Prologue.
     float rowScale = 0.0f;
@@ -64,7 +65,7 @@ struct ScopeFrame {
 
     // Rows kept free above and below the trace, as the layer asks: height / 8 or height / 25.
     float marginArgument = 0.0f;
-    // height - 2 x margin: the rows the trace spans. Prologue.
+    // height - 2 x margin in 32-bit arithmetic (it wraps): the rows the trace spans. Prologue.
     int32_t usableHeight = 0;
     uint32_t background = 0xFF000000u;
     uint32_t traceColour = 0xFF00D2FFu;

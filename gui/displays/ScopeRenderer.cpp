@@ -14,15 +14,36 @@ namespace {
 
 constexpr float kRowLimit = 400000.0f;
 
+// A real converted to an integer toward zero, as the frame's arithmetic takes every position,
+// column and row: a value outside the 32-bit range, or one that is not a number, gives -2^31
+// (the processor's own conversion), where a plain cast would be undefined.
+inline int32_t truncated(float v)
+{
+    if (!(v >= -2147483648.0f && v < 2147483648.0f))
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 // Row of a value, truncated toward zero. A value that is not a number, or whose row lies outside
 // the 32-bit range (an infinite sample, or one many orders beyond full scale), takes the row
-// -2^31, as the processor's own conversion gives it; the limits then put it on row 0.
+// -2^31; the limits then put it on row 0.
 inline int32_t rawRow(float centreRow, float rowScale, float v)
 {
-    const float f = centreRow - v * rowScale;
-    if (!(f >= -2147483648.0f && f < 2147483648.0f))
-        return INT32_MIN;
-    return static_cast<int32_t>(f);
+    return truncated(centreRow - v * rowScale);
+}
+
+// The low 32 bits of a sum of 32-bit integers, as the processor's 32-bit arithmetic leaves them
+// (an overflow of an int32_t sum in C++ would be undefined instead): with a margin of -2^31,
+// twice the margin is 0.
+inline int32_t wrapped(int64_t v)
+{
+    return static_cast<int32_t>(v);
+}
+
+// The row of the value 0: margin + (usableHeight - 1) / 2, the division toward zero.
+inline float centreRowOf(int32_t margin, int32_t usableHeight)
+{
+    return static_cast<float>(wrapped(int64_t {margin} + wrapped(int64_t {usableHeight} - 1) / 2));
 }
 
 inline void sort4(int32_t (&v)[4])
@@ -110,13 +131,15 @@ ScopeRenderer::Geometry ScopeRenderer::geometry(int32_t width, int32_t height, i
 {
     Geometry g;
     g.pixelsPerSample = static_cast<float>(width) / static_cast<float>(std::max(sampleCount, 1));
-    const float m = marginArgument + 0.5f;
-    g.margin = m > 0.0f && m < 1.0e9f ? static_cast<int32_t>(m) : 0;
-    g.usableHeight = height - 2 * g.margin;
-    g.rowScale = static_cast<float>(g.usableHeight - 1) / 65536.0f;
-    g.centreRow = static_cast<float>(g.margin + (g.usableHeight - 1) / 2);
-    const float kept = static_cast<float>(startSample) * g.pixelsPerSample + 0.5f;
-    g.keptColumns = std::min(kept < 2.0e9f ? static_cast<int32_t>(kept) : INT32_MAX, width - 4);
+    // Any margin, negative or -2^31 (an argument beyond the 32-bit range or not a number) among
+    // them, only moves the rows: every step holds the rows it writes to the bitmap.
+    g.margin = truncated(marginArgument + 0.5f);
+    g.usableHeight = wrapped(int64_t {height} - 2 * int64_t {g.margin});
+    g.rowScale = static_cast<float>(wrapped(int64_t {g.usableHeight} - 1)) / 65536.0f;
+    g.centreRow = centreRowOf(g.margin, g.usableHeight);
+    // Rounded in the very form of the first redrawn column, so that scrollEdge - 4 equals it.
+    // The conversion's -2^31 plus 4 does not overflow.
+    g.scrollEdge = std::min(truncated(static_cast<float>(startSample) * g.pixelsPerSample + 0.5f) + 4, width);
     return g;
 }
 
@@ -131,7 +154,7 @@ ScopeRenderer::Geometry scalesOf(const ScopeFrame& f)
     g.usableHeight = f.usableHeight;
     g.rowScale = f.rowScale;
     g.centreRow = f.centreRow;
-    g.keptColumns = f.keptColumns;
+    g.scrollEdge = f.scrollEdge;
     return g;
 }
 
@@ -141,8 +164,8 @@ void scopeFrameBody(ScopeFrame& f)
     using R = ScopeRenderer;
     const bool tables = f.scratch != nullptr && f.scratch->hasTables();
     // A plot without columns still runs the envelope's set-up, which primes its span entries; one
-    // without rows has nothing to draw (its scroll stage below writes no byte), but its frame
-    // still sets the colour tables.
+    // without rows runs every step as well (they write no byte of it: the scroll, the column
+    // steps and the colouring go over its rows only, and the trace leaves it alone).
     if (f.width < 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
         if (tables)
             R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
@@ -153,11 +176,6 @@ void scopeFrameBody(ScopeFrame& f)
     R::scrollBitmap(f);
     const int32_t n = f.width;
     const int32_t h = f.height;
-    if (h <= 0) {
-        R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
-        return;
-    }
-
     const bool dense = R::prepareDensePass(f);
     const R::Geometry g = scalesOf(f);
     if (dense) {
@@ -174,9 +192,10 @@ void scopeFrameBody(ScopeFrame& f)
     // arrays cannot grow) leaves the other plots that share them the last frame's colours.
     R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
     if (!f.shortWindow && f.startSample != 0) {
-        R::restoreEdgeColumns(f.bitmapA, n, h, f.keptColumns);
+        // The seam lies at the first column of the cleared strip, scrollEdge - 4.
+        R::restoreEdgeColumns(f.bitmapA, n, h, f.scrollEdge - 4);
         if (f.secondChannel)
-            R::restoreEdgeColumns(f.bitmapB, n, h, f.keptColumns);
+            R::restoreEdgeColumns(f.bitmapB, n, h, f.scrollEdge - 4);
     }
     if (f.canvas != nullptr) {
         R::colour(f, f.shortWindow);
@@ -236,7 +255,7 @@ void ScopeRenderer::prologue(ScopeFrame& f)
     const Geometry g = geometry(f.width, f.height, f.sampleCount, f.startSample, f.marginArgument);
     f.stride = f.width + 5;
     f.pixelsPerSample = g.pixelsPerSample;
-    f.keptColumns = g.keptColumns;
+    f.scrollEdge = g.scrollEdge;
     f.margin = g.margin;
     f.rowScale = g.rowScale;
     f.usableHeight = g.usableHeight;
@@ -245,7 +264,7 @@ void ScopeRenderer::prologue(ScopeFrame& f)
 bool ScopeRenderer::prepareDensePass(ScopeFrame& f)
 {
     f.lastRow = f.height - 1;
-    f.centreRow = static_cast<float>(f.margin + (f.usableHeight - 1) / 2);
+    f.centreRow = centreRowOf(f.margin, f.usableHeight);
     const int32_t start = std::max(f.startSample - 1, 0);
     f.anchorX = static_cast<float>(start) * f.pixelsPerSample;
     const float y = f.centreRow - f.samples[start] * f.rowScale;
@@ -256,10 +275,12 @@ bool ScopeRenderer::prepareDensePass(ScopeFrame& f)
     f.gateShift &= 31;
     if (!(f.pixelsPerSample < 0.25f))
         return false;
-    f.firstColumn = static_cast<int32_t>(static_cast<float>(f.startSample) * f.pixelsPerSample + 0.5f);
-    // At most the width: the column steps never look past the plot.
-    f.endColumn = std::min(static_cast<int32_t>(static_cast<float>(f.sampleCount) * f.pixelsPerSample + 0.5f),
-                           f.width);
+    f.firstColumn = truncated(static_cast<float>(f.startSample) * f.pixelsPerSample + 0.5f);
+    // The rounded position of the end of the window, not held to the width: the span arrays and
+    // the quarter-column loop take it as it is. It is the width for every plot narrower than 2^21
+    // columns; beyond that it can be one more, and the column steps, which draw only columns
+    // below the width, then leave the bytes after each row's picture alone.
+    f.endColumn = truncated(static_cast<float>(f.sampleCount) * f.pixelsPerSample + 0.5f);
     ScopeRenderer::reserveQuarterSpans(f);
     return true;
 }
@@ -268,25 +289,25 @@ void ScopeRenderer::scrollBitmap(ScopeFrame& f)
 {
     const int32_t n = f.width;
     const int32_t h = f.height;
-    // The scroll edge: the kept columns and the four drawn anew after them, at most the width.
-    const int32_t edge = f.keptColumns + 4;
+    // The columns kept: those before the four drawn anew at the scroll edge.
+    const int32_t kept = f.scrollEdge - 4;
     // No column is kept, whatever the state: nothing of the old picture is read back later.
-    if (edge == 0)
+    if (f.scrollEdge == 0)
         f.startSample = 0;
     // The picture persists: the new trace is drawn over its faded self.
     if (f.shortWindow)
         return;
     // A scroll needs at least one kept column's room: a narrower frame draws everything anew.
-    if (f.startSample != 0 && f.keptColumns < 0)
+    if (f.startSample != 0 && kept < 0)
         f.startSample = 0;
     if (f.startSample == 0) {
         clearColumns(f.bitmapA, n, h);
         if (f.secondChannel)
             clearColumns(f.bitmapB, n, h);
     } else {
-        scroll(f.bitmapA, n, h, f.keptColumns);
+        scroll(f.bitmapA, n, h, kept);
         if (f.secondChannel)
-            scroll(f.bitmapB, n, h, f.keptColumns);
+            scroll(f.bitmapB, n, h, kept);
     }
 }
 
@@ -340,7 +361,9 @@ void ScopeRenderer::drawLineTrace(const ScopeFrame& f, const Geometry& g, float 
     const int32_t n = f.width;
     const int32_t h = f.height;
     const uint8_t* kernel = f.scratch != nullptr ? f.scratch->byteTable() : nullptr;
-    if (f.startSample >= f.sampleCount || kernel == nullptr)
+    // Mend of a fault: a plot without rows has nowhere to put a point; its held row would be
+    // -1, and the kernel would write the row before the bitmap and the one after the spare row.
+    if (f.startSample >= f.sampleCount || kernel == nullptr || h <= 0)
         return;
     const float pps = g.pixelsPerSample;
     const float middle = static_cast<float>(h - 1) * 0.5f;
@@ -608,6 +631,7 @@ void ScopeRenderer::drawGatedSpans(uint8_t* bitmap, const Span* negative, const 
     const int32_t emptyMaxRow = rawRow(g.centreRow, g.rowScale, kEmptyMax);
     const int32_t emptyMinRow = rawRow(g.centreRow, g.rowScale, kEmptyMin);
     for (const Span* spans : {negative, nonNegative}) {
+        // Only the picture's columns, as for the main envelope.
         for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x) {
             const std::optional<ColumnBoundaries> b =
                 gatedColumnBounds(spans + 4 * x, g.centreRow, g.rowScale, height, emptyMaxRow, emptyMinRow);
@@ -621,6 +645,9 @@ void ScopeRenderer::fillColumns(uint8_t* bitmap, const Span* spans, int32_t widt
                                 const Geometry& g, int32_t startColumn, int32_t endColumn)
 {
     const int32_t lastRow = height - 1;
+    // Mend of a fault: the end column, the rounded end of the window, can lie past the width on
+    // a plot of 2^21 columns or more; its columns there would be the bytes after the row's
+    // picture (the saved columns and the next row), so the envelope draws the picture's only.
     for (int32_t x = std::max(startColumn, 0); x < std::min(endColumn, width); ++x)
         fillCoverageRuns(bitmap, width, height, x, columnBoundaries(spans + 4 * x, g.centreRow, g.rowScale, lastRow));
 }

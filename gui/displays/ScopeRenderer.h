@@ -45,7 +45,7 @@ public:
         int32_t usableHeight = 0;
         float rowScale = 0.0f;
         float centreRow = 0.0f;
-        int32_t keptColumns = 0;
+        int32_t scrollEdge = 0;
     };
 
     // One quarter column's extremes: low the smallest sample, high the largest.
@@ -75,28 +75,32 @@ public:
 
     // The prologue past what the layer fills: the second channel only with its bitmap and gate
     // array, a start sample outside 0 .. sampleCount drawn from 0, and the frame's stride,
-    // pixelsPerSample, keptColumns, margin, rowScale and usableHeight (as geometry() gives them).
+    // pixelsPerSample, scrollEdge, margin, rowScale and usableHeight (as geometry() gives them).
     static void prologue(ScopeFrame& frame);
     // The scroll stage of a frame: keeps the columns of the samples that stay in the window,
     // moved to the left edge, and clears the rest (the second bitmap too in two-plane mode); or
     // clears the whole picture (a start sample of 0); or, in short-window state, leaves the
     // picture alone. It may set the frame's start sample to 0.
     static void scrollBitmap(ScopeFrame& frame);
-    // The set-up after the scroll. In every frame it sets lastRow, centreRow, the trace's start
-    // point (anchorX, anchorRow: the sample max(startSample - 1, 0), its row held to the bitmap,
-    // or the middle of height + 1 for a row beyond +-400000 or not a number) and takes gateShift
-    // modulo 32. It returns false when pixelsPerSample is not below 0.25 (the trace is drawn).
-    // Otherwise it sets firstColumn and endColumn (at most the width), reserves the span arrays
-    // and primes the five entries from 4 x firstColumn, sets samplesPerQuarter and the span
-    // pointers, and returns true. A growth of the arrays that fails throws std::bad_alloc.
+    // The set-up after the scroll. In every frame, one without rows too, it sets lastRow,
+    // centreRow, the trace's start point (anchorX, anchorRow: the sample max(startSample - 1, 0),
+    // its row held to the bitmap, or the middle of height + 1 for a row beyond +-400000 or not a
+    // number) and takes gateShift modulo 32. It returns false when pixelsPerSample is not below
+    // 0.25 (the trace is drawn). Otherwise it sets firstColumn and endColumn (the rounded
+    // positions of the start sample and of the window's end, the latter not held to the width),
+    // reserves the span arrays and primes the five entries from 4 x firstColumn, sets
+    // samplesPerQuarter and the span pointers, and returns true. A growth of the arrays that
+    // fails throws std::bad_alloc.
     static bool prepareDensePass(ScopeFrame& frame);
     // Moves the kept picture of every row left (saving the last three columns in the save area)
-    // and clears the columns drawn anew; keptColumns 0 clears them all.
+    // and clears the columns drawn anew; keptColumns is the frame's scrollEdge - 4, and 0 clears
+    // them all.
     static void scroll(uint8_t* bitmap, int32_t width, int32_t height, int32_t keptColumns);
     // Sets columns 0 .. width - 1 of every row to 0.
     static void clearColumns(uint8_t* bitmap, int32_t width, int32_t height);
     // The anti-aliased trace through samples startSample .. sampleCount - 1 (four or fewer
-    // samples per column), max-blended into the bitmaps from the given start point.
+    // samples per column), max-blended into the bitmaps from the given start point. A plot without
+    // rows is left alone.
     static void drawLineTrace(const ScopeFrame& frame, const Geometry& g, float startX, float startY);
     // One point of the trace: the 2 x 2 kernel of its sub-pixel position, by maximum.
     static void stampKernel(uint8_t* bitmap, int32_t width, int32_t height, const uint8_t* kernel, float x, float y);

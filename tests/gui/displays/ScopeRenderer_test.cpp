@@ -69,16 +69,24 @@ TEST(ScopeFrame, ScalesFollowHeightMarginAndWindow)
         float margin;
         int32_t expMargin, usable;
         float rowScale, centre;
-        int32_t kept;
+        int32_t edge;
     } cases[] = {
-        {100, 100, 1000, 0, 12.5f, 13, 74, 73.0f / 65536.0f, 49.0f, 0},
-        {100, 100, 1000, 0, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 0},
-        {100, 101, 1000, 0, 4.0f, 4, 93, 92.0f / 65536.0f, 50.0f, 0},
+        {100, 100, 1000, 0, 12.5f, 13, 74, 73.0f / 65536.0f, 49.0f, 4},
+        {100, 100, 1000, 0, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 4},
+        {100, 101, 1000, 0, 4.0f, 4, 93, 92.0f / 65536.0f, 50.0f, 4},
         // No usable rows: the scale turns negative and the centre is the margin.
-        {100, 0, 1000, 0, 0.0f, 0, 0, -1.0f / 65536.0f, 0.0f, 0},
-        // 604 x 0.1 = 60.4 kept columns; 986 x 0.1 = 98.6 is capped at width - 4.
-        {100, 100, 1000, 604, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 60},
-        {100, 100, 1000, 986, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 96},
+        {100, 0, 1000, 0, 0.0f, 0, 0, -1.0f / 65536.0f, 0.0f, 4},
+        // 604 x 0.1 = 60.4: 60 kept columns, the edge 4 further; 986 x 0.1 = 98.6 gives an edge
+        // of 103, capped at the width.
+        {100, 100, 1000, 604, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 64},
+        {100, 100, 1000, 986, 4.0f, 4, 92, 91.0f / 65536.0f, 49.0f, 100},
+        // A margin below 0 is rounded toward zero like any other: -9.5 gives -9.
+        {100, 100, 1000, 0, -10.0f, -9, 118, 117.0f / 65536.0f, 49.0f, 4},
+        // An argument whose rounding an integer cannot hold, or that is not a number, gives the
+        // margin -2^31; twice that wraps to 0, and the centre lies 2^31 rows above the plot.
+        {100, 100, 1000, 0, 3.0e9f, INT32_MIN, 100, 99.0f / 65536.0f, -2147483648.0f, 4},
+        {100, 100, 1000, 0, std::numeric_limits<float>::quiet_NaN(), INT32_MIN, 100, 99.0f / 65536.0f,
+         -2147483648.0f, 4},
     };
     for (const Case& c : cases) {
         const Geometry g = ScopeRenderer::geometry(c.width, c.height, c.count, c.first, c.margin);
@@ -86,7 +94,7 @@ TEST(ScopeFrame, ScalesFollowHeightMarginAndWindow)
         EXPECT_EQ(g.usableHeight, c.usable);
         EXPECT_EQ(g.rowScale, c.rowScale);
         EXPECT_EQ(g.centreRow, c.centre);
-        EXPECT_EQ(g.keptColumns, c.kept) << c.first;
+        EXPECT_EQ(g.scrollEdge, c.edge) << c.first;
     }
     // 400 samples on 100 columns is the last trace; 401 draw the envelope.
     EXPECT_EQ(ScopeRenderer::geometry(100, 100, 400, 0, 4).pixelsPerSample, 0.25f);
@@ -616,6 +624,28 @@ TEST(ScopeEnvelope, TheDenseSetUpPlacesTheStartPointAndPrimesTheRedrawnColumnsSp
             EXPECT_EQ(f.frame.spansA[e].high, ScopeRenderer::kEmptyMax) << e;
         }
     }
+}
+
+TEST(ScopeEnvelope, TheEndColumnIsTheWindowsRoundedEndNotHeldToTheWidth)
+{
+    // A set-up handed a scale that puts the window's end past the plot (100 samples at 0.2 pixels
+    // on 10 columns end at 20.5): the end column is 20 and the span arrays are had for it, while
+    // the column steps still draw only the 10 columns of each row.
+    FrameFixture f(10, 20, std::vector<float>(100, 0.0f));
+    ScopeRenderer::prologue(f.frame);
+    f.frame.pixelsPerSample = 0.2f;
+    ASSERT_TRUE(ScopeRenderer::prepareDensePass(f.frame));
+    EXPECT_EQ(f.frame.firstColumn, 0);
+    EXPECT_EQ(f.frame.endColumn, 20);
+    EXPECT_EQ(f.surface.spanCapacity(), 88);
+    ScopeRenderer::quarterColumnLoop(f.frame);
+    ScopeRenderer::drawMainSpans(f.a.bytes.data(), f.surface.spansA(), 10, 20, f.geometry(), f.frame.firstColumn,
+                                 f.frame.endColumn);
+    // A margin of 4 puts the value 0 on row 9.
+    for (int32_t col = 0; col < 10; ++col)
+        EXPECT_EQ(f.a.at(col, 9), 207) << col;
+    for (int32_t col = 10; col < 15; ++col)
+        EXPECT_EQ(f.a.at(col, 9), 0) << col;
 }
 
 TEST(ScopeEnvelope, SpanArraysThatCannotAllGrowStayAsTheyWere)
@@ -1356,7 +1386,7 @@ TEST(ScopeFrames, AScrollKeepsThePictureAndDrawsOnlyTheNewColumns)
     f.frame.startSample = 870;
     ScopeRenderer::render(f.frame);
     const Geometry g = f.geometry();
-    EXPECT_EQ(g.keptColumns, 87);
+    EXPECT_EQ(g.scrollEdge, 91);
     const int highRow = static_cast<int>(49.0f - 16384.0f * g.rowScale);
     for (int col = 0; col < 87; ++col)
         EXPECT_EQ(f.a.at(col, 49), 207) << col;
@@ -1487,6 +1517,60 @@ TEST(ScopeFrames, APlotWithoutColumnsStillPrimesItsSpans)
     for (int e = 0; e < 5; ++e) {
         EXPECT_EQ(f.surface.spansA()[e].low, ScopeRenderer::kEmptyMin) << e;
         EXPECT_EQ(f.surface.spansA()[e].high, ScopeRenderer::kEmptyMax) << e;
+    }
+}
+
+TEST(ScopeFrames, APlotWithoutRowsStillSetsItsPlacementAndPrimesItsSpans)
+{
+    // Ten columns and no rows. 100 samples take the envelope (a tenth of a pixel a sample); from
+    // sample 99 its first redrawn column is the end column 10, so no loop overwrites the primed
+    // entries 40 .. 44. 20 samples from sample 5 take the trace (half a pixel a sample). The start
+    // point, the sample before the first one, is here not a number.
+    const struct Case {
+        int32_t count, start;
+        bool dense;
+        float anchorX;
+    } cases[] = {{100, 99, true, 9.8f}, {20, 5, false, 2.0f}};
+    for (const Case& c : cases) {
+        FrameFixture f(10, 0, std::vector<float>(static_cast<size_t>(c.count), 1000.0f));
+        f.samples[static_cast<size_t>(c.start - 1)] = std::numeric_limits<float>::quiet_NaN();
+        f.frame.startSample = c.start;
+        ScopeRenderer::render(f.frame);
+        EXPECT_EQ(f.frame.lastRow, -1) << c.count;
+        EXPECT_EQ(f.frame.centreRow, 0.0f) << c.count;
+        EXPECT_FLOAT_EQ(f.frame.anchorX, c.anchorX) << c.count;
+        EXPECT_EQ(f.frame.anchorRow, 0.5f) << "half of height + 1";
+        EXPECT_EQ(std::accumulate(f.a.bytes.begin(), f.a.bytes.end(), 0), 0) << "no row to draw into";
+        if (!c.dense) {
+            EXPECT_EQ(f.surface.spanCapacity(), 0) << "the trace reserves no span arrays";
+            continue;
+        }
+        EXPECT_EQ(f.frame.firstColumn, 10);
+        EXPECT_EQ(f.frame.endColumn, 10);
+        ASSERT_EQ(f.surface.spanCapacity(), 48);
+        for (int e = 40; e < 45; ++e) {
+            EXPECT_EQ(f.surface.spansA()[e].low, ScopeRenderer::kEmptyMin) << e;
+            EXPECT_EQ(f.surface.spansA()[e].high, ScopeRenderer::kEmptyMax) << e;
+        }
+    }
+}
+
+TEST(ScopeFrames, AMarginTheIntegersCannotHoldHoldsTheEnvelopeToTheTopRow)
+{
+    // A margin argument beyond the 32-bit range, or not a number, gives the margin -2^31: the
+    // zero row lies 2^31 rows above the plot, a constant 0 is held to row 0, and nothing is
+    // written past the picture.
+    for (const float margin : {std::numeric_limits<float>::quiet_NaN(), 3.0e9f, -3.0e9f}) {
+        FrameFixture f(100, 100, std::vector<float>(1000, 0.0f), margin);
+        ScopeRenderer::render(f.frame);
+        EXPECT_EQ(f.frame.margin, INT32_MIN) << margin;
+        for (int32_t col = 0; col < 100; ++col) {
+            ASSERT_EQ(f.a.at(col, 0), 207) << margin << " col " << col;
+            ASSERT_EQ(f.a.at(col, 49), 0) << margin << " col " << col;
+        }
+        for (int32_t row = 0; row <= 100; ++row)
+            for (int32_t col = 100; col < 105; ++col)
+                ASSERT_EQ(f.a.at(col, row), 0) << margin << " row " << row << " col " << col;
     }
 }
 
