@@ -53,6 +53,9 @@ public:
     // fade plays on the device in effect, so a reset of the values in effect, which forgets that
     // device, ends it; other resets leave it, as they leave the channels it fades claimed.
     int64_t releaseFadeSinceMs = -1;
+    // The device each stream entry was last set up for, null before the first set-up. Only
+    // compared, never reached through: the device may be gone since.
+    const SoundCardDevice* streamDevice[2] = {nullptr, nullptr};
 
     // The stream entry in use, or null.
     OutputRing* ringInUse()
