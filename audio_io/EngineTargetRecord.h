@@ -17,6 +17,11 @@ class OutputChannelBank;
 // own (restart, the requested rate, the wait for the device, the fade-out before a release)
 // follow the built part. The flag that gates the target's claim cycle (its activeFlag) is the
 // base's channelsValid.
+// The device code's own account of a target lists restart before the two rings and the requested
+// rate between the buffer time (the stream status) and the apply-pending flag. The record keeps
+// the order in which it is built instead: the building appends the stream entries right after
+// the base part and the apply-pending flag right after the stream status, with nothing between
+// them, so restart and the requested rate, which the building does not give, come after it.
 class EngineTargetRecord : public RouteRecord {
 public:
     // How long the set-up of a ring waits for a device callback that may still read it (one
