@@ -120,12 +120,35 @@ bool OutputChannelBank::channelFillStatus(int channel, int32_t& targetFill, int3
         return false;
     targetFill = ring->targetFill;
     const int32_t full = 2 * ring->targetFill;
-    // The distance of the positions is the one the fill rule gives, as a fresh fill is: a report
-    // from the positions and one from the fill the callback saved agree, and a reader that has
-    // overtaken the writer (by up to half the ring) reads as empty, not as full.
-    const int32_t value = ring->fillFresh.load(std::memory_order_acquire) ? ring->fill.load(std::memory_order_relaxed)
-                                                                         : ring->fillByRule();
-    fill = std::clamp(value, 0, std::max(full, 0));
+    int64_t value = ring->fillFresh.load(std::memory_order_acquire) ? ring->fill.load(std::memory_order_relaxed)
+                                                                   : ring->distance();
+    // The distance, saved or from the positions, is taken into the ring and counted as negative
+    // beyond twice the target plus half the rest of the ring: a reader that has overtaken the
+    // writer reads as empty, not as full.
+    if (const int64_t size = ring->size; size > 0) {
+        value %= size;
+        if (value < 0)
+            value += size;
+        if (value > full + (size - full) / 2)
+            value -= size;
+    }
+    // Out of range, the distance keeps the side the last report found: below 0 while it said
+    // full counts as full, above twice the target while it said empty counts as empty.
+    // Mend of a fault: a plain limit to 0 .. 2 x targetFill reads a full ring as empty. For a
+    // buffer time above about a quarter second the stream device's ring (half the rate plus twice
+    // the target fill) is shorter than four times its target fill, so a writer whose device has
+    // stalled gets more than half the ring ahead while its lead is still within twice the target
+    // fill, and the fill rule, like every position distance, then gives the small negative value
+    // of a reader that has overtaken it; limited, that is 0, and the buffer watchdog restarts the
+    // stuck-full output as one that ran dry. A reading out of range is either of the two; the
+    // side the last report found (the ring filled up, or ran dry) tells which.
+    const int32_t state = ring->fillState.load(std::memory_order_relaxed);
+    if (value < 0)
+        fill = state == 1 ? full : 0;
+    else if (value > full)
+        fill = state == -1 ? 0 : full;
+    else
+        fill = int32_t(value);
     ring->fillState.store(fill <= 0 ? -1 : (fill >= full ? 1 : 0), std::memory_order_relaxed);
     ring->fillFresh.store(false, std::memory_order_release);
     return true;

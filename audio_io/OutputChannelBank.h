@@ -48,10 +48,11 @@ public:
     // Sets up a freshly built ring for a target at the device's rate: its latency, positions and
     // fill cleared. The stream device sizes it after its callback period.
     virtual void prepareRing(int rate, float latencySeconds, float extraSeconds, OutputRing& ring);
-    // The fill of the ring bound to a channel: its target fill and its fill, the saved fill once
-    // when fresh, else the distance of the positions by the fill rule, limited to
-    // 0 .. 2 x targetFill. Updates the ring's fill state. False when the channel has no
-    // synchronised ring or the device does not run.
+    // The fill of the ring bound to a channel: its target fill and its fill (0 .. 2 x targetFill),
+    // the saved fill once when fresh, else the distance of the positions; a distance beyond
+    // 2 x targetFill + (size - 2 x targetFill) / 2 counts as negative, and one out of range keeps
+    // the side (full or empty) of the last report. Updates the ring's fill state. False when the
+    // channel has no synchronised ring or the device does not run.
     virtual bool channelFillStatus(int channel, int32_t& targetFill, int32_t& fill);
 
     // The side's first open: it keeps the six values. A device that serves both directions opens

@@ -41,16 +41,11 @@ OutputRing::OutputRing(const OutputRing& other)
 
 void OutputRing::updateFill()
 {
-    fill.store(fillByRule(), std::memory_order_relaxed);
-    fillFresh.store(true, std::memory_order_release);
-}
-
-int32_t OutputRing::fillByRule() const
-{
     int32_t value = writePos.load(std::memory_order_acquire) - readPos.load(std::memory_order_acquire);
     if (value < -(size / 2))
         value += size;
-    return value;
+    fill.store(value, std::memory_order_relaxed);
+    fillFresh.store(true, std::memory_order_release);
 }
 
 int32_t OutputRing::distance() const

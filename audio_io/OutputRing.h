@@ -72,8 +72,6 @@ struct OutputRing {
     // The fill rule: fill = writePos - readPos, plus size when below -(size / 2); marks it fresh.
     // A small negative fill reports a reader that overtook the writer. Any thread.
     void updateFill();
-    // The value the fill rule gives for the positions now, without storing it. Any thread.
-    int32_t fillByRule() const;
     // Frames between read and write position, 0 .. size - 1 (0 for a ring without size).
     int32_t distance() const;
 };

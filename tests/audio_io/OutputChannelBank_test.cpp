@@ -349,11 +349,12 @@ TEST(OutputChannelBank, PendingSyncsAreSettledAndMarkTheCallbackActive)
     EXPECT_TRUE(device.callbackActive.load());
 }
 
-// The fill report of a ring of 1000 frames aiming at 100: the saved fill, or the distance of the
-// positions by the fill rule, limited to 0 .. 200 whatever the last report found. A reader that
-// has overtaken the writer by up to half the ring reads as empty. A saved fill is used once
-// instead of the positions.
-TEST(OutputChannelBank, FillReportIsLimitedToTwiceTheTargetFill)
+// The fill report of a ring of 1000 frames aiming at 100: the distance from the read to the write
+// position counts as negative beyond 600 (twice the target plus half the rest of the ring), so a
+// reader that has overtaken the writer reads as empty, not full. A distance out of 0 .. 200 keeps
+// the side the last report found: below 0 while full counts as full, above 200 while empty counts
+// as empty. A saved fill is used once instead of the positions.
+TEST(OutputChannelBank, FillReportTakesAnOvertakenReaderAsEmptyAndKeepsTheFaultSide)
 {
     const struct {
         int read, write;
@@ -363,16 +364,14 @@ TEST(OutputChannelBank, FillReportIsLimitedToTwiceTheTargetFill)
         {0, 50, false, 0, 0, 50, 0},       // in range
         {0, 200, false, 0, 0, 200, 1},     // at twice the target: full
         {0, 0, false, 0, 0, 0, -1},        // at 0: empty
-        {0, 600, false, 0, 0, 200, 1},     // far ahead: full
-        {0, 900, false, 0, 0, 200, 1},     // ... also while it was empty
-        {0, 900, false, 0, -1, 200, 1},
-        {0, 250, false, 0, -1, 200, 1},    // above 200 while empty: full
-        {500, 400, false, 0, 0, 0, -1},    // the reader is 100 frames ahead: empty
-        {500, 400, false, 0, 1, 0, -1},    // ... also while it was full
-        {600, 50, false, 0, 1, 200, 1},    // more than half the ring behind: the writer leads
-        {10, 5, true, -5, 1, 0, -1},       // a saved overtaken fill while full: empty
+        {0, 600, false, 0, 0, 200, 1},     // far ahead, not yet beyond 600: full
+        {0, 601, false, 0, 0, 0, -1},      // beyond 600: the reader is ahead, empty
+        {0, 900, false, 0, 0, 0, -1},      // the reader is 100 frames ahead
+        {0, 900, false, 0, 1, 200, 1},     // ... while full: full
+        {0, 250, false, 0, 0, 200, 1},     // above 200: full
+        {0, 250, false, 0, -1, 0, -1},     // ... while empty: empty
+        {10, 5, true, -5, 1, 200, 1},      // a saved overtaken fill while full: full
         {10, 5, true, -5, 0, 0, -1},       // ... else empty
-        {10, 5, true, 700, -1, 200, 1},    // a saved fill above 200 while empty: full
     };
     for (const auto& c : cases) {
         TestDevice device;
