@@ -60,9 +60,12 @@ void EngineTargetList::releaseBuffers(bool includeSelected)
             bool bound = false;
             for (int c = 0; c < kDeviceChannels && !bound; ++c)
                 bound = bank->rings[c].load(std::memory_order_acquire) == &ring;
-            // A callback that found the ring bound before it was replaced may still be reading it
-            // in its pass: the buffers go only once that pass has ended.
-            if (bound || !bank->awaitReadPass(EngineTargetRecord::kReadPassWaitMs))
+            // Mend of a fault (a use after free on the audio thread): a callback that found the
+            // ring bound before it was replaced may still be reading it in its pass, so the
+            // buffers go only while no pass runs. The step does not wait for one to end: it runs
+            // in every device step under the device mutex, and a callback that hangs in its pass
+            // would hold that mutex up every time; a later step gives the buffers back.
+            if (bound || !bank->awaitReadPass(0))
                 continue;
             if (which == inUse)
                 target.streamSelector.store(-1, std::memory_order_release);

@@ -39,10 +39,10 @@ public:
     // Releases the sample and mark buffers of every target's ring that no target selects (with
     // includeSelected also of the ring in use, which the target then no longer selects). A ring
     // the device callback may still read keeps them: one bound to a channel of the target's
-    // device, one last set up for another device (whose callback cannot be waited for here) and
-    // one whose device is in a read pass that does not end within the wait. A kept ring's buffers
-    // are given back at a later call, or reused by its next set-up. Engine threads only, under
-    // the device mutex (it may sleep while a read pass ends).
+    // device, one last set up for another device (whose callback cannot be looked at here) and
+    // one whose device's callback is in a read pass. A kept ring's buffers are given back at a
+    // later call, or reused by its next set-up. Engine threads only, under the device mutex; it
+    // never waits.
     void releaseBuffers(bool includeSelected);
 
 private:

@@ -465,9 +465,9 @@ TEST(EngineTargetList, TheAppliesGiveBackTheBuffersOfTheRingsNoLongerSelected)
     }
 }
 
-// The buffers of a ring whose device is in a read pass stay until the pass has ended; with
+// The buffers of a ring whose device is in a read pass stay until a release after the pass; with
 // includeSelected the unbound ring in use goes as well, and the target then selects none.
-TEST(EngineTargetList, ABufferReleaseWaitsForTheReadPassAndMayTakeTheRingInUse)
+TEST(EngineTargetList, ABufferReleaseIsPutOffDuringAReadPassAndMayTakeTheRingInUse)
 {
     AppliedTarget fixture;
     EngineTargetRecord& target = *fixture.target;
