@@ -34,6 +34,9 @@ void EngineInputList::buildRecords()
         records_.reserve(kRecordsPerSlot);
     for (int32_t position = 0; position < kRecordsPerSlot; ++position)
         engine_add_instance_record(records_, ioSlot, position);
+    // The first record of an input list is marked as well, not only an output list's: the
+    // instance's attach marks position 0 of every list it builds, of either kind. Nothing reads
+    // the mark of an input record; it is set for the record to be as the attach builds it.
     records_[0].deviceSlot.primary = true;
 }
 

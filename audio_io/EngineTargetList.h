@@ -32,13 +32,18 @@ public:
     // requests with clearCommitted); the buffer time of the side reset becomes 0.0 in every
     // target of the list.
     void resetRecords(bool clearCurrent, bool clearCommitted) override;
-    // Sets up the stream of every target that asks for it; true when one did.
-    // The list's step after its targets' applies, a release of stream buffers, stays out: no step
-    // says which buffers it gives back, and the only ones a target could spare are those of the
-    // ring it has just switched away from, which the device's callback may still be reading in
-    // the period that is running; freeing them here would be a use after free on the audio
-    // thread. The spare ring keeps its buffers instead, and its next set-up reuses them.
+    // Sets up the stream of every target that asks for it, then gives back the buffers of the
+    // rings the targets no longer select (releaseBuffers with false); true when a set-up took
+    // place.
     bool applyRecords() override;
+    // Releases the sample and mark buffers of every target's ring that no target selects (with
+    // includeSelected also of the ring in use, which the target then no longer selects). A ring
+    // the device callback may still read keeps them: one bound to a channel of the target's
+    // device, one last set up for another device (whose callback cannot be looked at here) and
+    // one whose device's callback is in a read pass. A kept ring's buffers are given back at a
+    // later call, or reused by its next set-up. Engine threads only, under the device mutex; it
+    // never waits.
+    void releaseBuffers(bool includeSelected);
 
 private:
     // The targets by value, contiguous and in order of position, appended by

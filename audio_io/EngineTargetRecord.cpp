@@ -24,7 +24,8 @@ EngineTargetRecord::EngineTargetRecord(const EngineTargetRecord& other)
       restart(other.restart),
       requestedRate(other.requestedRate),
       waitForDevice(other.waitForDevice),
-      releaseFadeSinceMs(other.releaseFadeSinceMs)
+      releaseFadeSinceMs(other.releaseFadeSinceMs),
+      streamDevice {other.streamDevice[0], other.streamDevice[1]}
 {
     streamStatus.setCurrent(other.streamStatus.current());
     streamStatus.setCommitted(other.streamStatus.committed());
@@ -168,6 +169,7 @@ bool EngineTargetRecord::applyStream()
     for (int side = 0; side < 2; ++side)
         if (claimedChannels[side] >= 0)
             bank->bindRing(claimedChannels[side], &ring, side);
+    streamDevice[spare] = device;
     streamSelector.store(spare, std::memory_order_release);
     applyPending = false;
     streamStatus.revert();

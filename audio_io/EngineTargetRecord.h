@@ -17,6 +17,11 @@ class OutputChannelBank;
 // own (restart, the requested rate, the wait for the device, the fade-out before a release)
 // follow the built part. The flag that gates the target's claim cycle (its activeFlag) is the
 // base's channelsValid.
+// The device code's own account of a target lists restart before the two rings and the requested
+// rate between the buffer time (the stream status) and the apply-pending flag. The record keeps
+// the order in which it is built instead: the building appends the stream entries right after
+// the base part and the apply-pending flag right after the stream status, with nothing between
+// them, so restart and the requested rate, which the building does not give, come after it.
 class EngineTargetRecord : public RouteRecord {
 public:
     // How long the set-up of a ring waits for a device callback that may still read it (one
@@ -53,6 +58,9 @@ public:
     // fade plays on the device in effect, so a reset of the values in effect, which forgets that
     // device, ends it; other resets leave it, as they leave the channels it fades claimed.
     int64_t releaseFadeSinceMs = -1;
+    // The device each stream entry was last set up for, null before the first set-up. Only
+    // compared, never reached through: the device may be gone since.
+    const SoundCardDevice* streamDevice[2] = {nullptr, nullptr};
 
     // The stream entry in use, or null.
     OutputRing* ringInUse()

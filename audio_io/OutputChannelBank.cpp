@@ -134,6 +134,14 @@ bool OutputChannelBank::channelFillStatus(int channel, int32_t& targetFill, int3
     }
     // Out of range, the distance keeps the side the last report found: below 0 while it said
     // full counts as full, above twice the target while it said empty counts as empty.
+    // Mend of a fault: a plain limit to 0 .. 2 x targetFill reads a full ring as empty. For a
+    // buffer time above about a quarter second the stream device's ring (half the rate plus twice
+    // the target fill) is shorter than four times its target fill, so a writer whose device has
+    // stalled gets more than half the ring ahead while its lead is still within twice the target
+    // fill, and the fill rule, like every position distance, then gives the small negative value
+    // of a reader that has overtaken it; limited, that is 0, and the buffer watchdog restarts the
+    // stuck-full output as one that ran dry. A reading out of range is either of the two; the
+    // side the last report found (the ring filled up, or ran dry) tells which.
     const int32_t state = ring->fillState.load(std::memory_order_relaxed);
     if (value < 0)
         fill = state == 1 ? full : 0;

@@ -399,6 +399,98 @@ TEST(EngineTargetRecord, ASpareRingIsSetUpOnlyAfterACallbacksPassUnderWay)
     EXPECT_EQ(device.rings[0].load(), &target.streams[0]);
 }
 
+// A target of a list on a running device, claiming channel 0 (and one more channel, unused),
+// whose two rings are sized for the base bank's set-up.
+struct AppliedTarget {
+    TestDevice device;
+    TestDevice other;
+    EngineTargetList list {2};
+    EngineTargetRecord* target = nullptr;
+
+    AppliedTarget()
+    {
+        for (TestDevice* d : {&device, &other}) {
+            d->openFlag.set(true);
+            d->sampleRate = 48000;
+            d->callbackActive = true;
+        }
+        list.buildRecords();
+        target = &list.target(0);
+        target->deviceSlot.open = true;
+        target->deviceSlot.leftChannel.set(0);
+        target->deviceSlot.rightChannel.set(-1);
+        target->deviceSlot.sampleRate.set(48000);
+        target->streams[0].size = 1024;
+        target->streams[1].size = 1024;
+    }
+    // Claims on the device and applies the list: the target's spare ring is set up and selected.
+    void applyOn(TestDevice& on)
+    {
+        target->deviceSlot.device = &on;
+        ASSERT_TRUE(target->claimChannels(0));
+        list.applyRecords();
+        ASSERT_FALSE(target->applyPending);
+    }
+    static bool holdsBuffers(const OutputRing& ring) { return !ring.samples[0].empty() || !ring.samples[1].empty(); }
+};
+
+// After the applies the list gives back the buffers of the ring a target no longer selects,
+// unless a device callback may still read that ring: one still bound to a channel, or one last
+// set up for another device.
+TEST(EngineTargetList, TheAppliesGiveBackTheBuffersOfTheRingsNoLongerSelected)
+{
+    enum Keep { kNothing, kBound, kOtherDevice };
+    const struct {
+        Keep keep;
+        bool released;
+    } cases[] = {{kNothing, true}, {kBound, false}, {kOtherDevice, false}};
+    for (const auto& c : cases) {
+        AppliedTarget fixture;
+        EngineTargetRecord& target = *fixture.target;
+        if (c.keep == kOtherDevice) {
+            fixture.applyOn(fixture.other);
+            ASSERT_TRUE(target.releaseChannels(0));
+        } else {
+            fixture.applyOn(fixture.device);
+        }
+        ASSERT_EQ(target.streamSelector.load(), 0);
+        ASSERT_TRUE(AppliedTarget::holdsBuffers(target.streams[0]));
+        if (c.keep == kBound)
+            fixture.device.bindRing(5, &target.streams[0], 0);
+        fixture.applyOn(fixture.device);
+        EXPECT_EQ(target.streamSelector.load(), 1) << c.keep;
+        EXPECT_EQ(fixture.device.rings[0].load(), &target.streams[1]) << c.keep;
+        EXPECT_TRUE(AppliedTarget::holdsBuffers(target.streams[1])) << c.keep;
+        EXPECT_EQ(AppliedTarget::holdsBuffers(target.streams[0]), !c.released) << c.keep;
+    }
+}
+
+// The buffers of a ring whose device is in a read pass stay until a release after the pass; with
+// includeSelected the unbound ring in use goes as well, and the target then selects none.
+TEST(EngineTargetList, ABufferReleaseIsPutOffDuringAReadPassAndMayTakeTheRingInUse)
+{
+    AppliedTarget fixture;
+    EngineTargetRecord& target = *fixture.target;
+    fixture.applyOn(fixture.device);
+    fixture.applyOn(fixture.device);
+    ASSERT_TRUE(AppliedTarget::holdsBuffers(target.streams[1]));
+    target.streams[0].samples[0].prepare(16);
+    fixture.device.beginReadPass();
+    fixture.list.releaseBuffers(false);
+    EXPECT_TRUE(AppliedTarget::holdsBuffers(target.streams[0])) << "read pass under way";
+    fixture.device.endReadPass();
+    fixture.list.releaseBuffers(false);
+    EXPECT_FALSE(AppliedTarget::holdsBuffers(target.streams[0]));
+    EXPECT_TRUE(AppliedTarget::holdsBuffers(target.streams[1])) << "the ring in use is kept";
+
+    fixture.list.releaseBuffers(true);
+    EXPECT_TRUE(AppliedTarget::holdsBuffers(target.streams[1])) << "still bound";
+    EXPECT_TRUE(target.releaseChannels(0));
+    fixture.list.releaseBuffers(true);
+    EXPECT_FALSE(AppliedTarget::holdsBuffers(target.streams[1]));
+    EXPECT_EQ(target.streamSelector.load(), -1);
+}
+
 TEST(EngineTargetRecord, ARateOtherThanTheOpenDevicesIsRefused)
 {
     TestDevice device;
