@@ -1123,6 +1123,11 @@ void Framework::releaseFailedBlock(int slot, bool threaded)
                 std::memset(source, 0, ChainWorker::kTwoPlaneFloats * sizeof(float));
     }
     outputHeld_[slot] = false;
+    // Mend of a fault: the failed block is published with its own input start as well. Left at
+    // the slot's previous block, the pass of the failed block would deliver, with the dry input
+    // selected, the input that went out with the slot's previous block a second time in place
+    // of the block's own.
+    publishInputPosition(slot);
     slotOutputReady_[slot].set();
 }
 

@@ -1811,6 +1811,28 @@ TEST(FrameworkB, TheHandBackTakesTheInputStartTheChainSlotPublished)
     framework.stop();
 }
 
+// A block that fails is handed back with its own input start: the dry read-out of its pass
+// starts one hop after the block before it, as for any other block, and does not play that
+// block's input again.
+TEST(FrameworkB, AFailedBlocksPassTakesItsOwnInputStart)
+{
+    InputStartNoted outputs;
+    FailingBody body;
+    body.failOn = {2};
+    FrameworkRig rig(&body, nullptr, &outputs);
+    Framework& framework = *rig.framework;
+    framework.setThreadsInUse(1);
+    ASSERT_TRUE(framework.setRequestedConfig(smallBlocks(256)));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(rig.feedRamp(0, 128 * 5));
+    ASSERT_TRUE(outputs.await(5));
+    framework.stop();
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(framework.crashCount(0), 1);
+    for (int p = 1; p < 5; ++p)
+        EXPECT_EQ(outputs.inputStart[p], (outputs.inputStart[p - 1] + 128) % framework.ringFrames()) << "pass " << p;
+}
+
 TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
 {
     for (int threads : {0, 1, 3}) {
