@@ -983,10 +983,19 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
         donePublished_[slot] = true;
     }
     outputHeld_[slot] = false;
+    publishInputPosition(slot);
     if (threaded)
         slotOutputReady_[slot].set();
     else
         collectInlinePass();
+}
+
+void Framework::publishInputPosition(int slot)
+{
+    // The launcher's record of where the block begins in the input rings stays the block's until
+    // the collect step hands the slot back: the launcher launches the slot again only after the
+    // slot's turn, which that hand-back gives.
+    slotInputPos_[slot] = slotBlockStart_[slot];
 }
 
 // The self-test's parts are made on the first block with either switch on, after the block is
@@ -1114,6 +1123,11 @@ void Framework::releaseFailedBlock(int slot, bool threaded)
                 std::memset(source, 0, ChainWorker::kTwoPlaneFloats * sizeof(float));
     }
     outputHeld_[slot] = false;
+    // Mend of a fault: the failed block is published with its own input start as well. Left at
+    // the slot's previous block, the pass of the failed block would deliver, with the dry input
+    // selected, the input that went out with the slot's previous block a second time in place
+    // of the block's own.
+    publishInputPosition(slot);
     slotOutputReady_[slot].set();
 }
 
@@ -1299,7 +1313,6 @@ inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
     // frames of later time steps; the clamp keeps a count that slipped past from doing so.
     sb.subChannels = std::clamp(slotConfig_[slot].samplesPerFrame, 0, 2);
     sb.slotIndex = positionSlot_[slot];
-    sb.dryStart = slotBlockStart_[slot];
     sb.fmAltReady = fmAltReadyOf(slot);
 
     // Lock protocol with the sound-card side: when it found the mutex taken, it gets up to
@@ -1340,6 +1353,10 @@ inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
     for (int g = 0; g < FrameGeometry::kPerSlot; ++g)
         sb.geometry[g] = w.geometry[g];
 
+    // The hand-back, in both modes first: the slot's input start is the position the chain slot
+    // published with the block (slotInputPos), read once the paths are gathered; the dry read-out
+    // of the output work starts there.
+    sb.dryStart = slotInputPos_[slot];
     // The slot's lock keeps its geometry records still while the output work reads them. A wait
     // that timed out is ridden out: the output work goes on without the lock. The end of the
     // pass gives the lock back in every case and in both modes. That cannot cut a rebuild of the

@@ -230,6 +230,7 @@ public:
     int32_t crashCount(int slot) const { return crashCount_[slot]; }
     int32_t slotSequence(int slot) const { return slotSequence_[slot]; }
     int32_t slotBlockStart(int slot) const { return slotBlockStart_[slot]; }
+    int32_t slotInputPos(int slot) const { return slotInputPos_[slot]; }
     const BlockConfiguration& slotConfig(int slot) const { return slotConfig_[slot]; }
     const FrameGeometry* slotGeometry(int slot) const;
     // The slot's transform pair (empty before the slot is prepared).
@@ -551,6 +552,9 @@ private:
     // chain context does nothing and leaves the block queued.
     void chainStep(int slot, bool threaded);
     void runChainBlock(int slot, bool threaded, ChainContext& context);
+    // The slot's publication of its block's input-ring start (slotInputPos), just before the
+    // block is signalled ready (threaded) or collected inline.
+    void publishInputPosition(int slot);
     // The self-test's step of the block when a self-test is attached: the request of its parts
     // on its first need, then the check of the block's input (stages 2 and 3).
     void checkSelfTest(int slot, const BlockConfiguration& config, const ChainWorker& worker);
@@ -848,8 +852,14 @@ private:
     int32_t crashIndex_[kMaxSlots] = {};
     std::atomic<bool> threadNeedsStart_[kMaxSlots] = {};
     int32_t crashCount_[kMaxSlots] = {};
-    // slotBlockStart: the input-ring frame at which each slot's current block starts.
+    // slotBlockStart: the input-ring frame at which each slot's current block starts, as the
+    // launcher records it when it launches the block.
     int32_t slotBlockStart_[kMaxSlots] = {};
+    // slotInputPos: the input-ring frame at which the block a slot published last begins. The
+    // slot's chain step copies the launcher's record (slotBlockStart) into it as it publishes the
+    // block, after it has written the block's output; the collect step's hand-back reads it as
+    // the slot's input start.
+    int32_t slotInputPos_[kMaxSlots] = {};
     // The chain step's working values of each slot: whether it published the block's stage, and the block's stage label; the launch number of
     // the slot's last block (-1: none yet) and that of its last block the collect step finished
     // adding into the output rings, stored with release after the rings are written so that the

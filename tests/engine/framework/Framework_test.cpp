@@ -1740,6 +1740,99 @@ TEST_P(RecordsToken, EveryPassEndsWithTheSlotsTokenFree)
 
 INSTANTIATE_TEST_SUITE_P(ChainThreads, RecordsToken, testing::Values(1, 0));
 
+// Output work that notes the input start each slot pass hands it (the dry read-out's start).
+class InputStartNoted : public NormalOutputCollect {
+public:
+    static constexpr int kPasses = 8;
+    std::atomic<int> passes{0};
+    int32_t inputStart[kPasses] = {};
+    void deliverSlot(Framework& framework, const CollectedSubBlock& subBlock) override
+    {
+        const int n = passes.load(std::memory_order_relaxed);
+        if (n < kPasses)
+            inputStart[n] = subBlock.dryStart;
+        NormalOutputCollect::deliverSlot(framework, subBlock);
+        passes.store(n + 1, std::memory_order_release);
+    }
+    bool await(int n) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (passes.load(std::memory_order_acquire) < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return passes.load(std::memory_order_acquire) >= n;
+    }
+};
+
+// A body whose second block waits in the chain until it is let go.
+class HeldSecondBody : public PassThroughBody {
+public:
+    std::atomic<int> blocks{0};
+    std::atomic<bool> letGo{false};
+    void process(ChainBlock& block) override
+    {
+        if (blocks.fetch_add(1) == 1) {
+            while (!letGo.load() && !block.framework->stopRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        PassThroughBody::process(block);
+    }
+};
+
+// The slot's input start is the one its chain step published with the block, not the launcher's
+// record: while the slot's next block is launched and still in the chain, the published start
+// is still the last block's, and the pass of the next block takes the start published with it.
+TEST(FrameworkB, TheHandBackTakesTheInputStartTheChainSlotPublished)
+{
+    InputStartNoted outputs;
+    HeldSecondBody body;
+    FrameworkRig rig(&body, nullptr, &outputs);
+    Framework& framework = *rig.framework;
+    EXPECT_EQ(framework.slotInputPos(0), 0) << "nothing published yet";
+    framework.setThreadsInUse(1);
+    ASSERT_TRUE(framework.setRequestedConfig(smallBlocks(256)));
+    ASSERT_TRUE(rig.feedRamp(0, 128));
+    ASSERT_TRUE(outputs.await(1));
+    const int32_t first = framework.slotBlockStart(0);
+    EXPECT_EQ(framework.slotInputPos(0), first);
+    EXPECT_EQ(outputs.inputStart[0], first);
+
+    std::thread feeder([&] { rig.feedRamp(128, 128); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (body.blocks.load() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int32_t second = framework.slotBlockStart(0);
+    EXPECT_EQ(second, (first + 128) % framework.ringFrames()) << "the launcher recorded the next block";
+    EXPECT_EQ(framework.slotInputPos(0), first) << "the held block is not published yet";
+    body.letGo = true;
+    feeder.join();
+    ASSERT_TRUE(outputs.await(2));
+    EXPECT_EQ(framework.slotInputPos(0), second);
+    EXPECT_EQ(outputs.inputStart[1], second);
+    framework.stop();
+}
+
+// A block that fails is handed back with its own input start: the dry read-out of its pass
+// starts one hop after the block before it, as for any other block, and does not play that
+// block's input again.
+TEST(FrameworkB, AFailedBlocksPassTakesItsOwnInputStart)
+{
+    InputStartNoted outputs;
+    FailingBody body;
+    body.failOn = {2};
+    FrameworkRig rig(&body, nullptr, &outputs);
+    Framework& framework = *rig.framework;
+    framework.setThreadsInUse(1);
+    ASSERT_TRUE(framework.setRequestedConfig(smallBlocks(256)));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(rig.feedRamp(0, 128 * 5));
+    ASSERT_TRUE(outputs.await(5));
+    framework.stop();
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(framework.crashCount(0), 1);
+    for (int p = 1; p < 5; ++p)
+        EXPECT_EQ(outputs.inputStart[p], (outputs.inputStart[p - 1] + 128) % framework.ringFrames()) << "pass " << p;
+}
+
 TEST(FrameworkA, WrapsItsShortRingsAndKeepsTheOrderInlineAndThreaded)
 {
     for (int threads : {0, 1, 3}) {
