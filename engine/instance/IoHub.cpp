@@ -314,6 +314,9 @@ void IoHub::setEngine(EnginePort* engine)
 void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t commitFrames, int32_t blockFrames,
                          int32_t writeOffset, int32_t /*reserved*/, int32_t rateShift)
 {
+    // Mend of a fault: a block outside the delivery buffer (more channels than its two planes,
+    // more frames than a plane, a kind or rate shift the hub has no slot for) would be read and
+    // written past the buffer; it is refused and told once on the check log.
     const bool valid = kind >= 0 && kind < kKinds && channels >= 1 && channels <= 2 && block != nullptr
         && commitFrames >= 0 && commitFrames <= kPlaneFrames && blockFrames >= 0 && blockFrames <= kPlaneFrames
         && rateShift >= 0 && rateShift <= 2;
@@ -364,8 +367,11 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
         engine->blockDropped();
         return;
     }
-    // The fade is applied under the engine's mutex, under which the engine also restarts it when
-    // an output's ring is set up anew: the first frame a new ring gets is the fade's first.
+    // Mend of a fault: the fade is applied under the engine's mutex, not before it is taken. The
+    // engine restarts the fade under that mutex when an output's ring is set up anew; ramped
+    // before the lock, a block could carry frames from the middle of the old fade into the new
+    // ring, whose first frames would then start above silence (a click). Under the lock the
+    // first frame a new ring gets is the fade's first.
     rampFadeIn(kind, channels, block, commitFrames, endFrames);
     int32_t count = commitFrames;
     int32_t total = blockFrames;
