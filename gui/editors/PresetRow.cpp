@@ -119,9 +119,11 @@ void PresetRow::fillFromRecord()
     name_.setText(facts_.name);
     author_.setText(facts_.author);
     creationTime_.setText(facts_.creationTime != 0 ? facts_.creationTimeText : std::string());
-    description_.setText(facts_.description, true);
+    description_.setText(facts_.description);
     extra_.setText(facts_.dateText);
     applyVisibilityRule();
+    // Open means the dialog's popup is the current page of its page host (isShowing asks the
+    // host exactly that; a dialog not yet built has no popup and is not open).
     PresetDialog& dialog = browser_.dialog();
     if (!dialog.isShowing() || dialog.subject() != record_)
         return;

@@ -9,6 +9,7 @@
 #include "gui/controls/IconItemButton.h"
 #include "params/ButtonItem.h"
 #include "params/RegisteredTextBinding.h"
+#include "gui/host/FontFace.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
 #include "gui/host/WindowEvents.h"
@@ -1348,4 +1349,38 @@ TEST_F(PresetBrowserTest, DialogButtonsShowTheirWholeCaptions)
         ASSERT_NE(b->caption(), nullptr);
         EXPECT_GE(b->caption()->size().width, b->caption()->naturalSize().width) << b->caption()->text();
     }
+}
+
+// A description reaches its label as the record holds it, line feeds included. The label elides:
+// in a row laid out one line high it shows the first line cut with "...", and the row is no
+// taller than one with a one-line description.
+TEST_F(PresetBrowserTest, DescriptionReachesItsLabelWithItsLineFeeds)
+{
+    ASSERT_NE(savePreset("Evening"), nullptr);
+    ASSERT_NE(savePreset("Morning"), nullptr);
+    ASSERT_TRUE(catalog().lock());
+    listed("Evening")->setDescription("Late news\nand talk");
+    listed("Morning")->setDescription("Late news and talk");
+    catalog().unlock();
+    PresetsControl* control = screenOnTab(1);
+    ASSERT_NE(control, nullptr);
+    PresetBrowser& browser = browserOf(*control);
+    ASSERT_TRUE(control->onClick(nullptr));
+    screen_->layout(Size {1280, 800});
+    PresetRow* twoLines = rowNamed(browser, "Evening");
+    PresetRow* oneLine = rowNamed(browser, "Morning");
+    ASSERT_NE(twoLines, nullptr);
+    ASSERT_NE(oneLine, nullptr);
+    TextLabel& description = twoLines->descriptionLabel();
+    EXPECT_EQ(description.text(), "Late news\nand talk");
+    EXPECT_EQ(description.naturalSize().height, description.face()->lineAdvance() + description.face()->lineHeight())
+        << "two lines at its full size";
+    EXPECT_EQ(twoLines->size().height, oneLine->size().height);
+    EXPECT_EQ(description.size().height, oneLine->descriptionLabel().size().height);
+    std::vector<int32_t> shown;
+    for (const PlacedGlyph& g : description.layout().glyphs())
+        shown.push_back(g.codePoint);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 10), 0) << "the second line is not laid out";
+    EXPECT_EQ(std::vector<int32_t>(shown.end() - 3, shown.end()), ellipsisCodePoints);
 }
