@@ -166,6 +166,13 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
         if (InstanceProcessor* p = processor())
             p->setupB().takeScales(p->settings.scaleFactors[3], p->settings.scaleFactors[4]);
     };
+    // The read-out pass hands the items the display record's bound fields as the record holds
+    // them, whoever wrote them there.
+    modelHooks.takeDisplayRecord = [this] {
+        InstanceProcessor* p = processor();
+        if (p != nullptr && pages_)
+            takeDisplayRecord(p->displayCapture(), pages_->env().live().display);
+    };
     // The tree's active tests of the normal output and of input 2 honour the I/O hub's overrides.
     modelHooks.normalOutputOverride = [this] {
         InstanceProcessor* p = processor();
@@ -309,6 +316,9 @@ TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
     rurez.lastResult = [sender] { return sender != nullptr ? sender->statusText() : std::string(); };
     rurez.levelSource = pageLinks_.rurezLevel();
     pages_ = std::make_unique<InstancePages>(&pageLinks_, road_.get(), std::move(rurez));
+    // The builders start the display record's items with the record's current values (no tree
+    // exists yet, so no one else reaches the live values).
+    takeDisplayRecord(processor.displayCapture(), pages_->env().live().display);
     pages_->setScheduler(&processor.scheduler);
     return pages_->treePages();
 }

@@ -1545,7 +1545,17 @@ void SettingsTree::refreshPageStates()
 
 void SettingsTree::refreshReadouts()
 {
-    runPass("read-out", &PageSegment::refreshReadouts);
+    {
+        // The display record's fields are taken under the same hold as the walk that hands them
+        // to the items, so no one writes the record between the two.
+        TreeLockGuard lock(*this);
+        if (lock.held) {
+            host_->takeDisplayRecord();
+            runPass("read-out", &PageSegment::refreshReadouts);
+        } else {
+            std::fprintf(stderr, "Settings tree is busy; the read-out pass was skipped\n");
+        }
+    }
     refreshEnabled();
 }
 

@@ -1179,6 +1179,58 @@ TEST(ConsoleInstance, TheLanguageChoiceIsTheDisplayRecordsField)
     RealFft::releaseTables();
 }
 
+// What other code writes into the display record reaches the items at the read-out pass, through
+// their value setters (a window position beyond the item's range too), and the page-state pass
+// that follows writes the same values back: the record keeps them.
+TEST(ConsoleInstance, TheReadOutPassShowsTheDisplayRecordsFieldsInTheirItems)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    DisplayCapture& record = instance.processor()->displayCapture();
+    SettingsTree& tree = *instance.model()->tree();
+    const struct {
+        const char* what;
+        int32_t id;
+        void (*write)(DisplayCapture&);
+        double shown;
+        double (*kept)(const DisplayCapture&);
+    } cases[] = {
+        {"window position X", PARAM_MainWindowPos_X, [](DisplayCapture& d) { d.windowX = 40000.0f; }, 40000.0,
+         [](const DisplayCapture& d) { return double(d.windowX); }},
+        {"window height", PARAM_MainWindowPos_HEIGHT, [](DisplayCapture& d) { d.windowHeight = 480.0f; }, 480.0,
+         [](const DisplayCapture& d) { return double(d.windowHeight); }},
+        {"frame rate", PARAM_Framerate, [](DisplayCapture& d) { d.frameRate.store(30.0f); }, 30.0,
+         [](const DisplayCapture& d) { return double(d.frameRate.load()); }},
+        {"tooltips", PARAM_GUI_show_tooltips, [](DisplayCapture& d) { d.showTooltips = false; }, 0.0,
+         [](const DisplayCapture& d) { return double(d.showTooltips); }},
+        {"centred texts", PARAM_GUI_center_texts, [](DisplayCapture& d) { d.centerTexts = true; }, 1.0,
+         [](const DisplayCapture& d) { return double(d.centerTexts); }},
+        {"detected DPI", PARAM_MainWindow_DPI, [](DisplayCapture& d) { d.dpi = 144; }, 144.0,
+         [](const DisplayCapture& d) { return double(d.dpi); }},
+        {"navigation hidden", PARAM_NavMenu_Hidden, [](DisplayCapture& d) { d.navigationHidden = true; }, 1.0,
+         [](const DisplayCapture& d) { return double(d.navigationHidden); }},
+    };
+    // Written as the window writes the record: under the tree lock.
+    ASSERT_TRUE(tree.lockTree());
+    for (const auto& c : cases)
+        c.write(record);
+    tree.unlockTree();
+    tree.refreshReadouts();
+    for (const auto& c : cases) {
+        SettingsItem* item = tree.itemById(c.id);
+        ASSERT_NE(item, nullptr) << c.what;
+        EXPECT_EQ(double(SettingsItem::currentFloat(item)), c.shown) << c.what;
+    }
+    tree.refreshPageStates();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.kept(record), c.shown) << c.what;
+    instance.close();
+    RealFft::releaseTables();
+}
+
 // The running program offers the languages that come with it, after "Standard (English)" and
 // before the language files of its folder, and choosing one shows its texts.
 TEST(ConsoleInstance, TheLanguageChoicesOfferTheBuiltInLanguages)
