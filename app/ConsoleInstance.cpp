@@ -26,6 +26,7 @@
 #include "platform/PerfCounter.h"
 #include "settings/BuiltInLanguages.h"
 #include "settings/ResampleItem.h"
+#include "settings/SettingsTree.h"
 #include "settings/ShellSettingsPage.h"
 
 #include <cmath>
@@ -321,6 +322,20 @@ TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
     takeDisplayRecord(processor.displayCapture(), pages_->env().live().display);
     pages_->setScheduler(&processor.scheduler);
     return pages_->treePages();
+}
+
+void ConsoleInstance::windowPlacementStored(bool size, float a, float b)
+{
+    InstanceProcessor* p = processor();
+    if (!model_ || p == nullptr || model_->tree() == nullptr)
+        return;
+    SettingsTree& tree = *model_->tree();
+    if (!tree.lockTree(kPlacementLockWaitMs))
+        return;
+    DisplayCapture& display = p->displayCapture();
+    (size ? display.windowWidth : display.windowX) = a;
+    (size ? display.windowHeight : display.windowY) = b;
+    tree.unlockTree();
 }
 
 InstanceProcessor* ConsoleInstance::processor()
