@@ -332,6 +332,12 @@ void ConsoleInstance::windowPlacementStored(bool size, float a, float b)
     SettingsTree& tree = *model_->tree();
     if (!tree.lockTree(kPlacementLockWaitMs))
         return;
+    // The window sets its placement items right after this, as a change of the user's, so the
+    // page-state pass of the next parameter-set update copies the same values back into the record
+    // and the save writes them: the placement survives to the next start. A value beyond an item's
+    // range is refused by the item, and by the settings file's load alike, so it lasts in the
+    // record only until that pass; handed to the item it would be saved only for the next start
+    // to refuse it.
     DisplayCapture& display = p->displayCapture();
     (size ? display.windowWidth : display.windowX) = a;
     (size ? display.windowHeight : display.windowY) = b;

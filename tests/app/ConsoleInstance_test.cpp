@@ -1231,6 +1231,67 @@ TEST(ConsoleInstance, TheReadOutPassShowsTheDisplayRecordsFieldsInTheirItems)
     RealFft::releaseTables();
 }
 
+// The window stores its placement as the window program hands it on: first into the display
+// record, then into its items as a change of the user's; the frame's parameter-set update runs
+// the page-state pass. The items show the placement, the save writes it and the next start opens
+// the window there (the display record has it again). A value beyond an item's range is refused
+// by the item, as the settings file's load refuses it: the item keeps its own, and so does the
+// record once the page-state pass ran.
+TEST(ConsoleInstance, AStoredWindowPlacementReachesItsItemsTheSavedFileAndTheNextStart)
+{
+    const struct {
+        const char* what;
+        float stored[4];
+        float kept[4];
+    } cases[] = {
+        {"within the items' range", {120.0f, 80.0f, 900.0f, 500.0f}, {120.0f, 80.0f, 900.0f, 500.0f}},
+        {"beyond the items' range", {40000.0f, -40000.0f, 50000.0f, 300.0f}, {-1000.0f, -1000.0f, 1302.0f, 300.0f}},
+    };
+    // The names the settings file stores the values under.
+    const int32_t ids[4] = {PARAM_MainWindowPos_X, PARAM_MainWindowPos_Y, PARAM_MainWindowPos_WIDTH,
+                            PARAM_MainWindowPos_HEIGHT};
+    const char* names[4] = {"Main Window position X", "Main Window position Y", "Main Window width",
+                            "Main Window height"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchHome home;
+        ASSERT_TRUE(RealFft::acquireTables().ok());
+        InstanceRunner runner;
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        Model& model = *instance.model();
+        for (int i = 0; i < 4; i += 2) {
+            instance.windowPlacementStored(i == 2, c.stored[i], c.stored[i + 1]);
+            model.setItemFromWindow(ids[i], static_cast<int64_t>(c.stored[i]));
+            model.setItemFromWindow(ids[i + 1], static_cast<int64_t>(c.stored[i + 1]));
+            model.updateParset();
+        }
+        const DisplayCapture& record = instance.processor()->displayCapture();
+        const float held[4] = {record.windowX, record.windowY, record.windowWidth, record.windowHeight};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(SettingsItem::currentFloat(model.tree()->itemById(ids[i])), c.kept[i]) << names[i];
+            EXPECT_EQ(held[i], c.kept[i]) << names[i];
+        }
+        ASSERT_TRUE(model.saveSettings());
+        std::ifstream in(instance.settingsFile());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int i = 0; i < 4; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "\n%s=%.0f\r\n", names[i], double(c.kept[i]));
+            EXPECT_NE(text.find(line), std::string::npos) << names[i];
+        }
+        instance.close();
+
+        ASSERT_TRUE(instance.start());
+        const DisplayCapture& next = instance.processor()->displayCapture();
+        const float opened[4] = {next.windowX, next.windowY, next.windowWidth, next.windowHeight};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(opened[i], c.kept[i]) << names[i];
+        instance.close();
+        RealFft::releaseTables();
+    }
+}
+
 // The running program offers the languages that come with it, after "Standard (English)" and
 // before the language files of its folder, and choosing one shows its texts.
 TEST(ConsoleInstance, TheLanguageChoicesOfferTheBuiltInLanguages)
