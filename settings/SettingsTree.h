@@ -654,6 +654,9 @@ private:
     CSimpleMutex treeMutex_;
     bool placeholderShown_ = false;
     std::atomic<bool> scheduleChanged_{false};
+    // A page-state pass is walking (set and read under the tree lock): a read-out pass run from
+    // within it leaves the display record's fields where the pass put them (refreshReadouts).
+    bool pageStatePassRunning_ = false;
     ItemLabels labelScratch_;
     SettingsKey keyScratch_;
     // The tree's own items, none of them registered: the placeholder the processing page

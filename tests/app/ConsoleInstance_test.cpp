@@ -38,6 +38,7 @@
 #include "params/QuestionItem.h"
 #include "params/SettingsItem.h"
 #include "params/StringItem.h"
+#include "params/ValueItem.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/OperatorLines.h"
 #include "platform/CpuInfo.h"
@@ -1227,6 +1228,37 @@ TEST(ConsoleInstance, TheReadOutPassShowsTheDisplayRecordsFieldsInTheirItems)
     tree.refreshPageStates();
     for (const auto& c : cases)
         EXPECT_EQ(c.kept(record), c.shown) << c.what;
+    instance.close();
+    RealFft::releaseTables();
+}
+
+// A page-state pass whose stage selection changed runs a read-out pass within it, after the
+// earlier pages' items were copied but before the record is written: the items keep what the
+// user just set, and the record takes it.
+TEST(ConsoleInstance, AReadOutWithinThePageStatePassKeepsTheUsersNewDisplayValues)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    SettingsTree& tree = *instance.model()->tree();
+    const DisplayCapture& record = instance.processor()->displayCapture();
+    SettingsItem& tooltips = *tree.itemById(PARAM_GUI_show_tooltips);
+    SettingsItem& rate = *tree.itemById(PARAM_Framerate);
+    ASSERT_TRUE(tooltips.setIntValue(0));
+    ASSERT_TRUE(dynamic_cast<ValueItem<float>&>(rate).setValue(25.0f));
+    // A selector that moves the chosen stage to another variant: the selection changes.
+    instance.processor()->setupB().stageControl.variant30.store(1);
+    ChainStageValues& stages = instance.pages()->env().live().stages;
+    stages.flags.fill(false);
+    stages.flags[30] = true;
+    tree.refreshPageStates();
+    ASSERT_TRUE(stages.flags[43]) << "the selection changed";
+    EXPECT_EQ(tooltips.currentValue(), 0);
+    EXPECT_EQ(SettingsItem::currentFloat(&rate), 25.0f);
+    EXPECT_FALSE(record.showTooltips);
+    EXPECT_EQ(record.frameRate.load(), 25.0f);
     instance.close();
     RealFft::releaseTables();
 }
