@@ -26,6 +26,7 @@
 #include "platform/PerfCounter.h"
 #include "settings/BuiltInLanguages.h"
 #include "settings/ResampleItem.h"
+#include "settings/SettingsTree.h"
 #include "settings/ShellSettingsPage.h"
 
 #include <cmath>
@@ -165,6 +166,13 @@ bool ConsoleInstance::start(bool runningAsService, bool withGui)
     modelHooks.syncSetupB = [this] {
         if (InstanceProcessor* p = processor())
             p->setupB().takeScales(p->settings.scaleFactors[3], p->settings.scaleFactors[4]);
+    };
+    // The read-out pass hands the items the display record's bound fields as the record holds
+    // them, whoever wrote them there.
+    modelHooks.takeDisplayRecord = [this] {
+        InstanceProcessor* p = processor();
+        if (p != nullptr && pages_)
+            takeDisplayRecord(p->displayCapture(), pages_->env().live().display);
     };
     // The tree's active tests of the normal output and of input 2 honour the I/O hub's overrides.
     modelHooks.normalOutputOverride = [this] {
@@ -309,8 +317,31 @@ TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
     rurez.lastResult = [sender] { return sender != nullptr ? sender->statusText() : std::string(); };
     rurez.levelSource = pageLinks_.rurezLevel();
     pages_ = std::make_unique<InstancePages>(&pageLinks_, road_.get(), std::move(rurez));
+    // The builders start the display record's items with the record's current values (no tree
+    // exists yet, so no one else reaches the live values).
+    takeDisplayRecord(processor.displayCapture(), pages_->env().live().display);
     pages_->setScheduler(&processor.scheduler);
     return pages_->treePages();
+}
+
+void ConsoleInstance::windowPlacementStored(bool size, float a, float b)
+{
+    InstanceProcessor* p = processor();
+    if (!model_ || p == nullptr || model_->tree() == nullptr)
+        return;
+    SettingsTree& tree = *model_->tree();
+    if (!tree.lockTree(kPlacementLockWaitMs))
+        return;
+    // The window sets its placement items right after this, as a change of the user's, so the
+    // page-state pass of the next parameter-set update copies the same values back into the record
+    // and the save writes them: the placement survives to the next start. A value beyond an item's
+    // range is refused by the item, and by the settings file's load alike, so it lasts in the
+    // record only until that pass; handed to the item it would be saved only for the next start
+    // to refuse it.
+    DisplayCapture& display = p->displayCapture();
+    (size ? display.windowWidth : display.windowX) = a;
+    (size ? display.windowHeight : display.windowY) = b;
+    tree.unlockTree();
 }
 
 InstanceProcessor* ConsoleInstance::processor()

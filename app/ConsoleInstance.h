@@ -87,6 +87,12 @@ public:
     // buttons' requests from here).
     ProgramPageLinks& pageLinks() { return pageLinks_; }
 
+    // The window stored its position (size false: x and y) or its size (size true: width and
+    // height), in 96-dpi units (GUI thread). The display record keeps it, also a value its
+    // settings item refuses. Under the tree lock; a busy tree leaves this one out (the window
+    // stores its placement again at its next move or resize). Nothing while no instance runs.
+    void windowPlacementStored(bool size, float a, float b);
+
     // The meters' display delay in seconds for a "Synchronize display with" choice, so that
     // what is shown lines up with what is heard there: 0 for the input; the buffer of the HD,
     // FM or monitoring output for 1, 2 and 3. An unknown choice, or a buffer that is negative or
@@ -95,6 +101,9 @@ public:
     static float displayDelayFor(int32_t displaySync, const IoHub& hub, float fallback);
 
 private:
+    // How long the window's placement waits for the settings tree before it is left out (ms).
+    static constexpr int kPlacementLockWaitMs = 5;
+
     // Hands the road the labels of the device choices the lists did not have (under the tree
     // lock, before the road applies the settings).
     void passMissingChoices();

@@ -365,26 +365,10 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         display.inTray.store(inTray, std::memory_order_relaxed);
         display.windowHandle.store(window, std::memory_order_relaxed);
     };
-    // The display record keeps the window's placement as the window stores it, also a value its
-    // settings item refuses. A settings commit writes the record under the tree lock; a busy tree
-    // leaves this one out (the window stores its placement again at its next move or resize).
-    const auto storePlacement = [this](float DisplayCapture::*first, float DisplayCapture::*second, float a,
-                                       float b) {
-        Model* model = instance_.model();
-        InstanceProcessor* processor = instance_.processor();
-        if (model == nullptr || processor == nullptr || model->tree() == nullptr
-            || !model->tree()->lockTree(kTitleLockWaitMs))
-            return;
-        DisplayCapture& display = processor->displayCapture();
-        display.*first = a;
-        display.*second = b;
-        model->tree()->unlockTree();
-    };
-    setup.windowPositionStored = [storePlacement](float x, float y) {
-        storePlacement(&DisplayCapture::windowX, &DisplayCapture::windowY, x, y);
-    };
-    setup.windowSizeStored = [storePlacement](float width, float height) {
-        storePlacement(&DisplayCapture::windowWidth, &DisplayCapture::windowHeight, width, height);
+    // The display record keeps the window's placement as the window stores it.
+    setup.windowPositionStored = [this](float x, float y) { instance_.windowPlacementStored(false, x, y); };
+    setup.windowSizeStored = [this](float width, float height) {
+        instance_.windowPlacementStored(true, width, height);
     };
     // The window opens at the record's copy, read under the same lock; a busy tree leaves the
     // window to its settings items, which the instance's start committed into the copy.

@@ -1394,6 +1394,12 @@ void Model::syncSetupB()
         hooks_.syncSetupB();
 }
 
+void Model::takeDisplayRecord()
+{
+    if (hooks_.takeDisplayRecord)
+        hooks_.takeDisplayRecord();
+}
+
 void Model::clearGroupSelection(int32_t slot)
 {
     setGroupSelection(slot, nullptr);

@@ -67,6 +67,9 @@ struct ModelHooks {
     // Copies the processing side's two mirror values into processing setup B (the console
     // instance sets it).
     std::function<void()> syncSetupB;
+    // Takes the display record's bound fields into the pages' live values (the console instance
+    // sets it); empty: the live values stay as the passes left them.
+    std::function<void()> takeDisplayRecord;
     // The processing side's current I/O value that the redraw preparation of a view keeps for
     // it; empty: 0.
     std::function<float(int view)> viewIoValue;
@@ -474,6 +477,7 @@ public:
     ThemeValues* colourThemeRecord() override { return &colourTheme_; }
     SizeValues* sizeRecord() override { return &sizes_; }
     void syncSetupB() override;
+    void takeDisplayRecord() override;
     // Whether the user is told about newer versions: 1 from the constructor, the start value of
     // the "Display update notification" switch, which the page-state pass writes back. No part of
     // this edition looks for newer versions, so nothing else reads it and the notice it would

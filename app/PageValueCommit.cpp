@@ -18,10 +18,10 @@ namespace {
 constexpr int kDialogAnswerOfDontShow[29] = {13, 15, 14, 0,  4,  5,  6,  7,  8,  9,  10, 11, 12, 17, 18,
                                              19, 20, 21, 22, 23, 24, 25, 26, 29, 30, 31, 34, 35, 36};
 
-// The overview page's values go into the display record at every commit, changed or not. The
-// window's placement too: what the window stored there itself (also a placement its items
-// refused) holds until this commit, and from then the items' values, which the settings file
-// keeps, are the placement the window opens at.
+// The bound items' values go into the display record at every commit, changed or not. What
+// other code wrote into the record (the window's placement) has reached the items before: the
+// read-out pass takes the record's fields (takeDisplayRecord), and the window hands a placement
+// it stores to its items at once (ConsoleInstance::windowPlacementStored).
 void commitDisplay(const DisplayValues& d, DisplayCapture& capture)
 {
     capture.windowX = d.windowX;
@@ -209,6 +209,39 @@ void commitSelfTest(const SelfTestValues& v, SelfTest& selfTest)
 }
 
 } // namespace
+
+void takeDisplayRecord(const DisplayCapture& record, DisplayValues& d)
+{
+    d.windowX = record.windowX;
+    d.windowY = record.windowY;
+    d.dpi = record.dpi;
+    d.windowWidth = record.windowWidth;
+    d.windowHeight = record.windowHeight;
+    d.clientWidth = record.clientWidth;
+    d.clientHeight = record.clientHeight;
+    d.fillHost = record.tryToFillHost;
+    d.navigationHidden = record.navigationHidden;
+    d.maximized = record.maximized;
+    for (int i = 0; i < 29; ++i)
+        d.dontShow[static_cast<std::size_t>(i)] = record.dialogAnswers[kDialogAnswerOfDontShow[i]];
+    d.iconifyOnMinimize = record.minimizeToTray;
+    d.iconifyAtStartup = record.startInTray;
+    d.language = record.language;
+    d.skin = record.skin;
+    d.skinBrightness = record.skinBrightness;
+    d.showTooltips = record.showTooltips;
+    d.fullScreen = record.fullScreen;
+    d.fullHeight = record.fullHeightMode;
+    d.consoleVisible = record.consoleVisible;
+    d.halfHeightScopes = record.scopesHalfHeight;
+    d.centerTexts = record.centerTexts;
+    d.titleExtra = record.titleExtraText;
+    d.frameRate = record.frameRate.load(std::memory_order_relaxed);
+    d.safeDrawing = record.safeDrawing;
+    d.lockToAsio = record.safeDrawingLockToAsio;
+    d.drawingSpeed = record.drawingSpeed;
+    d.postAmpLimit = record.postAmpLimit;
+}
 
 void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor, int32_t followedRate)
 {

@@ -10,9 +10,12 @@
 // item its value from here, the page-state pass copies the items' values back into it and the
 // read-out pass hands it to the items again. The processing instance takes what it needs when
 // the page-state pass commits (SettingsTreeHost::commitSettings), which runs under the tree
-// lock like every pass. Whoever writes these fields from outside the passes (the window code
-// moving the window, the preset application, the sound-card side) takes the tree lock first
-// (SettingsTree::lockTree), so a pass never sees a half-written record.
+// lock like every pass. The display record's bound fields are the record's own: this copy takes
+// them from the record before the builders run and at the start of every read-out pass
+// (SettingsTreeHost::takeDisplayRecord), so what other code wrote into the record (the window its
+// placement) reaches the items. Whoever writes these fields, or the record's, from outside the
+// passes (the window code moving the window, the preset application, the sound-card side) takes
+// the tree lock first (SettingsTree::lockTree), so a pass never sees a half-written record.
 //
 // The records are grouped by the object that owns the value in the running program; their
 // factory values are that object's start values.

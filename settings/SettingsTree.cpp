@@ -1535,7 +1535,16 @@ void SettingsTree::refreshPageStates()
         std::fprintf(stderr, "Settings tree is busy; the page-state pass was skipped\n");
         return;
     }
-    runPass("page-state", &PageSegment::refreshPageStates);
+    {
+        // Restores the flag however the walk ends (a nested pass leaves the outer one's set).
+        struct Running {
+            bool& flag;
+            const bool before;
+            explicit Running(bool& f) : flag(f), before(f) { flag = true; }
+            ~Running() { flag = before; }
+        } running(pageStatePassRunning_);
+        runPass("page-state", &PageSegment::refreshPageStates);
+    }
     if (pendingFlag_.exchange(false))
         host_->onTreeFlag(0);
     if (scheduleChanged_.exchange(false))
@@ -1545,7 +1554,22 @@ void SettingsTree::refreshPageStates()
 
 void SettingsTree::refreshReadouts()
 {
-    runPass("read-out", &PageSegment::refreshReadouts);
+    {
+        // The display record's fields are taken under the same hold as the walk that hands them
+        // to the items, so no one writes the record between the two.
+        TreeLockGuard lock(*this);
+        if (lock.held) {
+            // Within a page-state pass (its presets segment after a changed stage selection) the
+            // earlier pages' items have just been copied into the live values, and the record
+            // takes them only at the pass's commit: taking the record now would hand its older
+            // values to the items over what the user set.
+            if (!pageStatePassRunning_)
+                host_->takeDisplayRecord();
+            runPass("read-out", &PageSegment::refreshReadouts);
+        } else {
+            std::fprintf(stderr, "Settings tree is busy; the read-out pass was skipped\n");
+        }
+    }
     refreshEnabled();
 }
 

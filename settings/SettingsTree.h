@@ -166,6 +166,10 @@ public:
     virtual SizeValues* sizeRecord() { return nullptr; }
     // Copies the processing side's two mirror values into processing setup B.
     virtual void syncSetupB() {}
+    // Brings the live values of the display record's bound fields to what the record holds now:
+    // other code writes the record too (the window its placement), and the read-out pass, which
+    // runs this under the tree lock right before it writes the items, hands those values on.
+    virtual void takeDisplayRecord() {}
     // The model's byte for the update notification: the start value of the "Display update
     // notification" switch, which the page-state pass writes back.
     virtual bool showNewVersion() { return true; }
@@ -650,6 +654,9 @@ private:
     CSimpleMutex treeMutex_;
     bool placeholderShown_ = false;
     std::atomic<bool> scheduleChanged_{false};
+    // A page-state pass is walking (set and read under the tree lock): a read-out pass run from
+    // within it leaves the display record's fields where the pass put them (refreshReadouts).
+    bool pageStatePassRunning_ = false;
     ItemLabels labelScratch_;
     SettingsKey keyScratch_;
     // The tree's own items, none of them registered: the placeholder the processing page

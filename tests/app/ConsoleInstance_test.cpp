@@ -38,6 +38,7 @@
 #include "params/QuestionItem.h"
 #include "params/SettingsItem.h"
 #include "params/StringItem.h"
+#include "params/ValueItem.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/OperatorLines.h"
 #include "platform/CpuInfo.h"
@@ -1177,6 +1178,150 @@ TEST(ConsoleInstance, TheLanguageChoiceIsTheDisplayRecordsField)
     display.language = 0;
     instance.close();
     RealFft::releaseTables();
+}
+
+// What other code writes into the display record reaches the items at the read-out pass, through
+// their value setters (a window position beyond the item's range too), and the page-state pass
+// that follows writes the same values back: the record keeps them.
+TEST(ConsoleInstance, TheReadOutPassShowsTheDisplayRecordsFieldsInTheirItems)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    DisplayCapture& record = instance.processor()->displayCapture();
+    SettingsTree& tree = *instance.model()->tree();
+    const struct {
+        const char* what;
+        int32_t id;
+        void (*write)(DisplayCapture&);
+        double shown;
+        double (*kept)(const DisplayCapture&);
+    } cases[] = {
+        {"window position X", PARAM_MainWindowPos_X, [](DisplayCapture& d) { d.windowX = 40000.0f; }, 40000.0,
+         [](const DisplayCapture& d) { return double(d.windowX); }},
+        {"window height", PARAM_MainWindowPos_HEIGHT, [](DisplayCapture& d) { d.windowHeight = 480.0f; }, 480.0,
+         [](const DisplayCapture& d) { return double(d.windowHeight); }},
+        {"frame rate", PARAM_Framerate, [](DisplayCapture& d) { d.frameRate.store(30.0f); }, 30.0,
+         [](const DisplayCapture& d) { return double(d.frameRate.load()); }},
+        {"tooltips", PARAM_GUI_show_tooltips, [](DisplayCapture& d) { d.showTooltips = false; }, 0.0,
+         [](const DisplayCapture& d) { return double(d.showTooltips); }},
+        {"centred texts", PARAM_GUI_center_texts, [](DisplayCapture& d) { d.centerTexts = true; }, 1.0,
+         [](const DisplayCapture& d) { return double(d.centerTexts); }},
+        {"detected DPI", PARAM_MainWindow_DPI, [](DisplayCapture& d) { d.dpi = 144; }, 144.0,
+         [](const DisplayCapture& d) { return double(d.dpi); }},
+        {"navigation hidden", PARAM_NavMenu_Hidden, [](DisplayCapture& d) { d.navigationHidden = true; }, 1.0,
+         [](const DisplayCapture& d) { return double(d.navigationHidden); }},
+    };
+    // Written as the window writes the record: under the tree lock.
+    ASSERT_TRUE(tree.lockTree());
+    for (const auto& c : cases)
+        c.write(record);
+    tree.unlockTree();
+    tree.refreshReadouts();
+    for (const auto& c : cases) {
+        SettingsItem* item = tree.itemById(c.id);
+        ASSERT_NE(item, nullptr) << c.what;
+        EXPECT_EQ(double(SettingsItem::currentFloat(item)), c.shown) << c.what;
+    }
+    tree.refreshPageStates();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.kept(record), c.shown) << c.what;
+    instance.close();
+    RealFft::releaseTables();
+}
+
+// A page-state pass whose stage selection changed runs a read-out pass within it, after the
+// earlier pages' items were copied but before the record is written: the items keep what the
+// user just set, and the record takes it.
+TEST(ConsoleInstance, AReadOutWithinThePageStatePassKeepsTheUsersNewDisplayValues)
+{
+    ScratchHome home;
+    ASSERT_TRUE(RealFft::acquireTables().ok());
+    InstanceRunner runner;
+    ConsoleInstance instance(&runner);
+    ASSERT_TRUE(instance.start());
+    SettingsTree& tree = *instance.model()->tree();
+    const DisplayCapture& record = instance.processor()->displayCapture();
+    SettingsItem& tooltips = *tree.itemById(PARAM_GUI_show_tooltips);
+    SettingsItem& rate = *tree.itemById(PARAM_Framerate);
+    ASSERT_TRUE(tooltips.setIntValue(0));
+    ASSERT_TRUE(dynamic_cast<ValueItem<float>&>(rate).setValue(25.0f));
+    // A selector that moves the chosen stage to another variant: the selection changes.
+    instance.processor()->setupB().stageControl.variant30.store(1);
+    ChainStageValues& stages = instance.pages()->env().live().stages;
+    stages.flags.fill(false);
+    stages.flags[30] = true;
+    tree.refreshPageStates();
+    ASSERT_TRUE(stages.flags[43]) << "the selection changed";
+    EXPECT_EQ(tooltips.currentValue(), 0);
+    EXPECT_EQ(SettingsItem::currentFloat(&rate), 25.0f);
+    EXPECT_FALSE(record.showTooltips);
+    EXPECT_EQ(record.frameRate.load(), 25.0f);
+    instance.close();
+    RealFft::releaseTables();
+}
+
+// The window stores its placement as the window program hands it on: first into the display
+// record, then into its items as a change of the user's; the frame's parameter-set update runs
+// the page-state pass. The items show the placement, the save writes it and the next start opens
+// the window there (the display record has it again). A value beyond an item's range is refused
+// by the item, as the settings file's load refuses it: the item keeps its own, and so does the
+// record once the page-state pass ran.
+TEST(ConsoleInstance, AStoredWindowPlacementReachesItsItemsTheSavedFileAndTheNextStart)
+{
+    const struct {
+        const char* what;
+        float stored[4];
+        float kept[4];
+    } cases[] = {
+        {"within the items' range", {120.0f, 80.0f, 900.0f, 500.0f}, {120.0f, 80.0f, 900.0f, 500.0f}},
+        {"beyond the items' range", {40000.0f, -40000.0f, 50000.0f, 300.0f}, {-1000.0f, -1000.0f, 1302.0f, 300.0f}},
+    };
+    // The names the settings file stores the values under.
+    const int32_t ids[4] = {PARAM_MainWindowPos_X, PARAM_MainWindowPos_Y, PARAM_MainWindowPos_WIDTH,
+                            PARAM_MainWindowPos_HEIGHT};
+    const char* names[4] = {"Main Window position X", "Main Window position Y", "Main Window width",
+                            "Main Window height"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchHome home;
+        ASSERT_TRUE(RealFft::acquireTables().ok());
+        InstanceRunner runner;
+        ConsoleInstance instance(&runner);
+        ASSERT_TRUE(instance.start());
+        Model& model = *instance.model();
+        for (int i = 0; i < 4; i += 2) {
+            instance.windowPlacementStored(i == 2, c.stored[i], c.stored[i + 1]);
+            model.setItemFromWindow(ids[i], static_cast<int64_t>(c.stored[i]));
+            model.setItemFromWindow(ids[i + 1], static_cast<int64_t>(c.stored[i + 1]));
+            model.updateParset();
+        }
+        const DisplayCapture& record = instance.processor()->displayCapture();
+        const float held[4] = {record.windowX, record.windowY, record.windowWidth, record.windowHeight};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(SettingsItem::currentFloat(model.tree()->itemById(ids[i])), c.kept[i]) << names[i];
+            EXPECT_EQ(held[i], c.kept[i]) << names[i];
+        }
+        ASSERT_TRUE(model.saveSettings());
+        std::ifstream in(instance.settingsFile());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (int i = 0; i < 4; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "\n%s=%.0f\r\n", names[i], double(c.kept[i]));
+            EXPECT_NE(text.find(line), std::string::npos) << names[i];
+        }
+        instance.close();
+
+        ASSERT_TRUE(instance.start());
+        const DisplayCapture& next = instance.processor()->displayCapture();
+        const float opened[4] = {next.windowX, next.windowY, next.windowWidth, next.windowHeight};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(opened[i], c.kept[i]) << names[i];
+        instance.close();
+        RealFft::releaseTables();
+    }
 }
 
 // The running program offers the languages that come with it, after "Standard (English)" and

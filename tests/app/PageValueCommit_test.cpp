@@ -272,9 +272,10 @@ TEST(PageValueCommit, TheKeepDeprecatedSwitchReachesTheProcessorsHold)
     }
 }
 
-// Every settings commit writes the overview page's window items into the display record, over
-// what the window stored there itself (also a placement the items refused), and copies them as
-// they are: a negative position or a zero width is no reason to keep the record's own.
+// Every settings commit writes the overview page's window items into the display record, changed
+// or not, and copies them as they are: a negative position or a zero width is no reason to keep
+// the record's own. (What the window stores in the record reaches the items before: the read-out
+// pass takes the record's fields, and the window hands a stored placement to its items.)
 TEST(PageValueCommit, TheWindowItemsOverwriteTheRecordsPlacement)
 {
     const struct {
@@ -300,6 +301,87 @@ TEST(PageValueCommit, TheWindowItemsOverwriteTheRecordsPlacement)
         EXPECT_EQ(record.windowWidth, c.width);
         EXPECT_EQ(record.windowHeight, c.height);
     }
+}
+
+// The live values take every bound field of the display record as the record holds it: what the
+// take gives a commit into a fresh record makes that record the same.
+TEST(PageValueCommit, TheDisplayRecordsBoundFieldsAreTakenAsTheRecordHoldsThem)
+{
+    InstanceProcessor source;
+    DisplayCapture& r = source.displayCapture();
+    r.windowX = 40000.0f;
+    r.windowY = -12.0f;
+    r.dpi = 144;
+    r.windowWidth = 900.0f;
+    r.windowHeight = 500.0f;
+    r.clientWidth = 1000.0f;
+    r.clientHeight = 700.0f;
+    r.tryToFillHost = false;
+    r.navigationHidden = true;
+    r.maximized = true;
+    // Every bound dialog answer a value of its own.
+    const int bound[29] = {13, 15, 14, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                           29, 30, 31, 34, 35, 36};
+    for (int i = 0; i < 29; ++i)
+        r.dialogAnswers[bound[i]] = 100 + i;
+    r.minimizeToTray = false;
+    r.startInTray = true;
+    r.language = 2;
+    r.skin = 1;
+    r.skinBrightness = 0.5f;
+    r.showTooltips = false;
+    r.fullScreen = true;
+    r.fullHeightMode = true;
+    r.consoleVisible = true;
+    r.scopesHalfHeight = true;
+    r.centerTexts = true;
+    r.setTitleExtraText("Studio 2");
+    r.frameRate.store(30.0f);
+    r.safeDrawing = true;
+    r.safeDrawingLockToAsio = true;
+    r.drawingSpeed = 3.0f;
+    r.postAmpLimit = false;
+
+    DisplayValues taken;
+    takeDisplayRecord(r, taken);
+    EXPECT_EQ(taken.windowX, 40000.0f);
+    EXPECT_EQ(taken.dontShow[0], 100) << "entry 13 first";
+    EXPECT_EQ(taken.dontShow[28], 128) << "entry 36 last";
+    EXPECT_EQ(taken.titleExtra, "Studio 2");
+    PageLiveValues v;
+    v.display = taken;
+    InstanceProcessor target;
+    commitPageValues(v, target);
+    const DisplayCapture& t = target.displayCapture();
+    EXPECT_EQ(t.windowX, r.windowX);
+    EXPECT_EQ(t.windowY, r.windowY);
+    EXPECT_EQ(t.dpi, r.dpi);
+    EXPECT_EQ(t.windowWidth, r.windowWidth);
+    EXPECT_EQ(t.windowHeight, r.windowHeight);
+    EXPECT_EQ(t.clientWidth, r.clientWidth);
+    EXPECT_EQ(t.clientHeight, r.clientHeight);
+    EXPECT_EQ(t.tryToFillHost, r.tryToFillHost);
+    EXPECT_EQ(t.navigationHidden, r.navigationHidden);
+    EXPECT_EQ(t.maximized, r.maximized);
+    for (int e = 0; e < DisplayCapture::kDialogAnswers; ++e)
+        EXPECT_EQ(t.dialogAnswers[e], r.dialogAnswers[e]) << e;
+    EXPECT_EQ(t.minimizeToTray, r.minimizeToTray);
+    EXPECT_EQ(t.startInTray, r.startInTray);
+    EXPECT_EQ(t.language, r.language);
+    EXPECT_EQ(t.skin, r.skin);
+    EXPECT_EQ(t.skinBrightness, r.skinBrightness);
+    EXPECT_EQ(t.showTooltips, r.showTooltips);
+    EXPECT_EQ(t.fullScreen, r.fullScreen);
+    EXPECT_EQ(t.fullHeightMode, r.fullHeightMode);
+    EXPECT_EQ(t.consoleVisible, r.consoleVisible);
+    EXPECT_EQ(t.scopesHalfHeight, r.scopesHalfHeight);
+    EXPECT_EQ(t.centerTexts, r.centerTexts);
+    EXPECT_STREQ(t.titleExtraText, r.titleExtraText);
+    EXPECT_EQ(t.frameRate.load(), r.frameRate.load());
+    EXPECT_EQ(t.safeDrawing, r.safeDrawing);
+    EXPECT_EQ(t.safeDrawingLockToAsio, r.safeDrawingLockToAsio);
+    EXPECT_EQ(t.drawingSpeed, r.drawingSpeed);
+    EXPECT_EQ(t.postAmpLimit, r.postAmpLimit);
 }
 
 // The I/O page's input 2 switch reaches the mode step beside the committed switch: with both on,
