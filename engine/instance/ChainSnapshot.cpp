@@ -222,11 +222,12 @@ ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p, c
     // END's second routing switch is always on (it matters only with separate outputs).
     s.altOutCopy = true;
     // Framework A's band-limit record is the user's whole, high-pass terms included, and the
-    // block's opening computes its values from all of it. Its LP ETC stage, though, is the band's
-    // low-pass alone (framework A's context sets ZidudShared::lpEtcLowpassOnly): it applies no low
-    // cut and its difference listening hears only what the low-pass removes. The stage is
-    // described twice as a stage of its own, and the two disagree here: one gives it a four-way
-    // listening table over the high-pass difference, the other keeps the low cut off and names
-    // no high-pass difference at all; the second is followed.
+    // block's opening computes its values from all of it. Its LP ETC stage carries the low cut
+    // with the low-pass, as framework B's does: listening to either difference keeps the block as
+    // it enters, listening to the low cut alone opens the cut (only the low cut acts), listening
+    // to the cut alone keeps the low cut off. Two of the stage's three descriptions give this
+    // four-way rule (the one of chain A's middle stages and the one of the cut-off low-pass stage
+    // with its optional low cut); the third, of the stage on its own, keeps the low cut off and
+    // names no low-cut difference, and is not followed.
     return s;
 }
