@@ -150,9 +150,10 @@ ChainContext::ChainSettings chainSettingsFrom(const InstanceProcessor& p, const 
     // No setting of this edition switches those on, so in practice the copy is still made only
     // for the band-limit filter's high-pass. The short account of this snapshot counts seven
     // flags, the enable switches of seven setup-B blocks that work on the incoming copy, without
-    // naming the blocks; the fuller account names these six rules, and the seventh flag is the
-    // further request (extraCopyRequest), which no account of framework B gives a source: it stays
-    // clear.
+    // naming the blocks; the fuller account names these six rules and no seventh. The seventh
+    // flag is taken as the further request (extraCopyRequest), which no account of framework B
+    // gives a source, so it stays clear; the account of the closing stages gates the copy on six
+    // switches and the deferred guard pass (guardLate) instead, which stays off here too.
     constexpr bool sixthRequestFlag = false;
     const ChainCopySwitches copySwitches{
         .a = setupB.nineBandA.enabled,
