@@ -408,25 +408,19 @@ void ZidudChain::lpEtcStage()
     FftLowpass* first = shared_.lpEtcLowpass;
     if (lowpassWanted && host_.stageRuns(kLowpassElement) && !settings_.processingOff && first != nullptr
         && desc != nullptr) {
-        // The low-pass alone listens to its own difference only; the band with its low cut to
-        // either of them.
-        const bool listen = shared_.lpEtcLowpassOnly ? e.listenLowpassDiff : e.listenDiff;
+        // Difference listening to either the cut or the low cut keeps the block as it enters;
+        // listening to the low cut alone opens the cut so that only the low cut acts, and
+        // listening to the cut alone keeps the low cut off.
         if (slot_.diffMonitor != nullptr)
-            slot_.diffMonitor->capture(block_.samples, listen);
+            slot_.diffMonitor->capture(block_.samples, e.listenDiff);
         first->prepareForBlock(*desc);
         LowpassSettings& s = *first->settings;
-        if (shared_.lpEtcLowpassOnly) {
-            s.cutoffHz = e.limitCutoff;
-            s.highpassOn = false;
-        } else {
-            s.cutoffHz = e.listenDiff && !e.listenLowpassDiff ? kNoCutoff : e.limitCutoff;
-            s.highpassHz = user.highpassHz;
-            s.highpassOn = settings_.bandLimitOn && user.highpassOn
-                && (!e.listenDiff || e.listenHighpassDiff);
-            s.highpassHalfBin = settings_.highpassHalfBinMode;
-        }
+        s.cutoffHz = e.listenDiff && !e.listenLowpassDiff ? kNoCutoff : e.limitCutoff;
+        s.highpassHz = user.highpassHz;
+        s.highpassOn = settings_.bandLimitOn && user.highpassOn && (!e.listenDiff || e.listenHighpassDiff);
+        s.highpassHalfBin = settings_.highpassHalfBinMode;
         first->processFrames(slot_.fftContext, block_.samples, channels_, &toggle_);
-        if (e.inputCopyWanted && !listen) {
+        if (e.inputCopyWanted && !e.listenDiff) {
             s.highpassOn = false;
             bool ascending = false;
             first->processFrames(slot_.fftContext, inputCopy_, channels_, &ascending);

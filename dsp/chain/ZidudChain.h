@@ -49,12 +49,6 @@ struct ZidudShared {
     // chain threads one block after another (each latch lies between two hand-offs), so it needs
     // no lock.
     bool latchesHiyf = false;
-    // True for a body whose LP ETC is the band's low-pass alone (framework A's): its pass runs at
-    // the block's cutoff with no low cut, whatever the band-limit record says of the low cut, the
-    // difference monitor listens only to what the low-pass removes, and the pass's other settings
-    // (the low cut's corner and half-bin mode) keep what they hold. False for a body whose LP ETC
-    // also carries the band's low cut and its difference listening (framework B's).
-    bool lpEtcLowpassOnly = false;
     uint32_t hiyfValues[3] = {};
     mutable uint32_t hiyfCurrent = 0;
     // The BIYF place in force (0: the BIYF0 point, 2: BIYF2, else neither), which the settings

@@ -278,7 +278,6 @@ void ChainContext::buildChainParts(const FrameworkBLinks& links, bool secondLowp
     z.endWithHandOff = true;
     z.clWaitsOnRequest = false;
     z.latchesHiyf = false;
-    z.lpEtcLowpassOnly = false;
     z.ildpTakesScratch = true;
 }
 
@@ -328,9 +327,6 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     zidudShared_.clWaitsOnRequest = true;
     // Framework A's body latches the HIYF value at its place; framework B's does no work there.
     zidudShared_.latchesHiyf = true;
-    // Framework A's LP ETC is the band's low-pass alone: no low cut, and difference listening to
-    // what the low-pass removes only.
-    zidudShared_.lpEtcLowpassOnly = true;
     // Framework A's ILDP stores its text, then takes the set "outgoing" from the slot's pool and
     // gives it straight back: a pool with no free set at this point of the block is told through
     // the run-time check log. This follows the descriptions of the middle of chain A and of that

@@ -73,11 +73,18 @@ ChainContext::ChainSettings chainSettingsFrom(const InstanceProcessor& p, const 
     // is on and the instance's further output conditions hold. Those conditions are named by their
     // role alone, which leaves the settings behind them to this program, and no output of this
     // edition has one: they do not hold, and the chain runs its single-pass mode 1 (the bypass
-    // still selects mode 6 in the chain).
+    // still selects mode 6 in the chain). The short account of this snapshot says only that the
+    // mode comes from the processor's output mode; the fuller account of framework B's snapshot
+    // gives the rule above and leaves the settings behind the further conditions to the program,
+    // and no description of the processor's settings writes them.
     constexpr bool furtherOutputConditions = false;
     s.processMode = chainProcessMode(p.snapshotValue, p.snapshotValueOverride, furtherOutputConditions);
     // Two passes in modes 4 and 5 (the dual output of those modes) belong to the instance's
-    // high-rate FM path flag.
+    // high-rate FM path flag: the same source whose being off lets the final gain through. The
+    // short account of this snapshot takes the dual output from the processor's output mode
+    // without naming the switch; the fuller account names the permission only, and the account of
+    // framework A's output modes gives modes 4 and 5 two outputs on the high-rate path and one
+    // otherwise.
     s.dualOutputAllowed = p.highRatePath;
     // The user's low-pass is in force while the band-limit filter is switched on (the pre-filter
     // before the processing with it). Its two alternative cutoffs may override the corner only by
@@ -85,7 +92,9 @@ ChainContext::ChainSettings chainSettingsFrom(const InstanceProcessor& p, const 
     // setup B's FM mode, the third by its second mode while the FM mode is off, each only while
     // the processor's enabling switch of the two modes (fmModesEnabled) is on. That switch is the
     // override mode: off from the construction, and nothing of this edition turns it on, so both
-    // permissions stay off whatever setup B holds.
+    // permissions stay off whatever setup B holds. These two flags are the output
+    // configuration's override permissions: both come from the FM mode flags, which need that
+    // switch (ModeFlags: compositeOn and composite2On take compositeAvailable).
     s.bandLimitOn = settings.lowpassFilterEnabled;
     s.cutoff2Used = config.compositeOnFlag;
     s.cutoff3Used = config.outputModeFlag;
@@ -139,7 +148,12 @@ ChainContext::ChainSettings chainSettingsFrom(const InstanceProcessor& p, const 
     // framework A's capture copies. The sixth is named by its role alone (an instance flag with
     // two further switches): no setup B record or instance setting is it, so it stays off.
     // No setting of this edition switches those on, so in practice the copy is still made only
-    // for the band-limit filter's high-pass.
+    // for the band-limit filter's high-pass. The short account of this snapshot counts seven
+    // flags, the enable switches of seven setup-B blocks that work on the incoming copy, without
+    // naming the blocks; the fuller account names these six rules and no seventh. The seventh
+    // flag is taken as the further request (extraCopyRequest), which no account of framework B
+    // gives a source, so it stays clear; the account of the closing stages gates the copy on six
+    // switches and the deferred guard pass (guardLate) instead, which stays off here too.
     constexpr bool sixthRequestFlag = false;
     const ChainCopySwitches copySwitches{
         .a = setupB.nineBandA.enabled,
@@ -153,7 +167,10 @@ ChainContext::ChainSettings chainSettingsFrom(const InstanceProcessor& p, const 
     // The input display captures' point follows the level setting (the block size setting, 12
     // by default) while an input capture is wanted. No setting or display request of this
     // program asks for an input capture, nor chooses its PR ETC form, so neither is ever on and
-    // none of the three points is set: the chain captures where the block enters.
+    // none of the three points is set: the chain captures where the block enters. Both accounts of
+    // this snapshot name the wish and the form by their role only (the fuller one leaves the
+    // input-capture switch and point to the program), and no display, setting or processor flag
+    // of the descriptions writes them.
     constexpr bool inputCaptureWanted = false;
     constexpr bool inputCapturePrEtcForm = false;
     const ChainCapturePoints capture
@@ -222,11 +239,12 @@ ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p, c
     // END's second routing switch is always on (it matters only with separate outputs).
     s.altOutCopy = true;
     // Framework A's band-limit record is the user's whole, high-pass terms included, and the
-    // block's opening computes its values from all of it. Its LP ETC stage, though, is the band's
-    // low-pass alone (framework A's context sets ZidudShared::lpEtcLowpassOnly): it applies no low
-    // cut and its difference listening hears only what the low-pass removes. The stage is
-    // described twice as a stage of its own, and the two disagree here: one gives it a four-way
-    // listening table over the high-pass difference, the other keeps the low cut off and names
-    // no high-pass difference at all; the second is followed.
+    // block's opening computes its values from all of it. Its LP ETC stage carries the low cut
+    // with the low-pass, as framework B's does: listening to either difference keeps the block as
+    // it enters, listening to the low cut alone opens the cut (only the low cut acts), listening
+    // to the cut alone keeps the low cut off. Two of the stage's three descriptions give this
+    // four-way rule (the one of chain A's middle stages and the one of the cut-off low-pass stage
+    // with its optional low cut); the third, of the stage on its own, keeps the low cut off and
+    // names no low-cut difference, and is not followed.
     return s;
 }

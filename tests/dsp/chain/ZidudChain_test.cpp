@@ -1256,52 +1256,63 @@ TEST_F(ZidudChainTest, LpEtcSetsItsCutoffAndLowCutByWhatTheBlockListensTo)
     }
 }
 
-// Framework A's LP ETC is the band's low-pass alone: the block's cutoff whatever is listened to,
-// no low cut even where the band-limit record has one, and the low cut's corner and half-bin mode
-// as the pass held them.
-TEST_F(ZidudChainTest, FrameworkALpEtcRunsTheCutoffAloneAndLeavesTheLowCutsSettings)
+// LP ETC writes the low cut's corner and half-bin mode into its low-pass whatever the block listens
+// to, and runs the low cut only with the band's own cutoff in force: a block whose cutoff comes
+// from the second source alone keeps the low cut off.
+TEST_F(ZidudChainTest, LpEtcWritesTheLowCutsCornerAndHalfBinModeAndNeedsTheBandsOwnCutoffForIt)
 {
     FftSlot fft;
     FftLowpass lowpass(0, 0, 0);
     shared.lpEtcLowpass = &lowpass;
     shared.endWithHandOff = false;
-    shared.lpEtcLowpassOnly = true;
     slot.fftContext = fft.context();
     slot.skip = true;
     settings.processMode = 1;
-    settings.bandLimitOn = true;
     settings.bandLimit.cutoffHz = 1000.0f;
     settings.bandLimit.highpassOn = true;
     settings.bandLimit.highpassHz = 120.0f;
+    settings.bandLimit.secondCutoffOn = true;
+    settings.bandLimit.secondCutoffHz = 2000.0f;
     settings.highpassHalfBinMode = true;
     struct Case {
-        bool listenCut, listenLowCut;
+        bool ownCutoff, listenCut, listenLowCut;
+        float cutoff;
+        bool lowCutOn;
     };
-    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    const Case cases[] = {
+        {true, false, false, 2000.0f, true},
+        {true, true, false, 2000.0f, false},
+        {true, false, true, ZidudChain::kNoCutoff, true},
+        {true, true, true, 2000.0f, true},
+        {false, false, false, 2000.0f, false},
+        {false, true, false, 2000.0f, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "listen " << c.listenCut << c.listenLowCut);
+        SCOPED_TRACE(testing::Message() << "own cutoff " << c.ownCutoff << " listen " << c.listenCut << c.listenLowCut);
+        settings.bandLimitOn = c.ownCutoff;
+        settings.cutoff2Used = true;
         settings.bandLimit.listenLowpassDifference = c.listenCut;
         settings.bandLimit.listenHighpassDifference = c.listenLowCut;
-        lowpass.settings->highpassOn = true;
+        lowpass.settings->highpassOn = !c.lowCutOn;
         lowpass.settings->highpassHz = 77.0f;
         lowpass.settings->highpassHalfBin = false;
         fill(1.0f, -1.0f);
         run();
-        EXPECT_EQ(lowpass.settings->cutoffHz, 1000.0f);
-        EXPECT_FALSE(lowpass.settings->highpassOn);
-        EXPECT_EQ(lowpass.settings->highpassHz, 77.0f);
-        EXPECT_FALSE(lowpass.settings->highpassHalfBin);
+        EXPECT_EQ(lowpass.settings->cutoffHz, c.cutoff);
+        EXPECT_EQ(lowpass.settings->highpassOn, c.lowCutOn);
+        EXPECT_EQ(lowpass.settings->highpassHz, 120.0f);
+        EXPECT_TRUE(lowpass.settings->highpassHalfBin);
         EXPECT_EQ(host.setsInUse(), 0);
     }
 }
 
-// Framework A's LP ETC forms the difference only for the low-pass's own: listening to the low
-// cut alone leaves the block filtered, as a monitor that is switched off does.
-TEST_F(ZidudChainTest, FrameworkALpEtcListensToTheLowpassDifferenceOnly)
+// LP ETC's difference monitor listens to either difference: with the monitor on, listening to the
+// cut, to the low cut or to both replaces the block by what the stage removes; listening to
+// neither leaves it filtered as a monitor that is switched off does.
+TEST_F(ZidudChainTest, LpEtcListensToEitherDifference)
 {
     FftSlot fft;
     shared.endWithHandOff = false;
-    shared.lpEtcLowpassOnly = true;
     slot.fftContext = fft.context();
     slot.skip = true;
     settings.processMode = 1;
@@ -1326,7 +1337,7 @@ TEST_F(ZidudChainTest, FrameworkALpEtcListensToTheLowpassDifferenceOnly)
     struct Case {
         bool listenCut, listenLowCut, differenceFormed;
     };
-    const Case cases[] = {{false, true, false}, {true, false, true}, {true, true, true}};
+    const Case cases[] = {{false, false, false}, {false, true, true}, {true, false, true}, {true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "listen " << c.listenCut << c.listenLowCut);
         settings.bandLimit.listenLowpassDifference = c.listenCut;

@@ -964,10 +964,12 @@ TEST(ChainContextBlocks, EachFrameworksPrEtcStageLowpassesAboveTheCutoffThenAppl
     RealFft::releaseTables();
 }
 
-// The stage LP ETC as each framework's chain context has it run, with the band-limit record's low
-// cut on and only its difference listened to: framework A's low-passes at the block's cutoff with
-// no low cut; framework B's opens the cutoff and runs the low cut.
-TEST(ChainContextBlocks, OnlyFrameworkBsLpEtcRunsTheLowCut)
+// The stage LP ETC as each framework's chain context has it run: both carry the band-limit
+// record's low cut with the low-pass by what the block listens to. Listening to the low cut alone
+// opens the cut-off so that only the low cut acts; listening to the cut alone keeps the low cut
+// off; a cutoff from the second source alone keeps it off too. The low cut's corner and half-bin
+// mode are written in every case.
+TEST(ChainContextBlocks, EachFrameworksLpEtcCarriesTheLowCutByWhatTheBlockListensTo)
 {
     RealFft::acquireTables();
     constexpr int kStride = kBlockChannelStride;
@@ -976,16 +978,40 @@ TEST(ChainContextBlocks, OnlyFrameworkBsLpEtcRunsTheLowCut)
     const BlockDescriptor& desc = flat.desc;
     using Host = RunEveryStageHost;
     ChainBlockSettings settings;
-    settings.bandLimitOn = true;
+    // One pass, so that the second source's cutoff is the block's.
+    settings.processMode = 1;
     settings.bandLimit.cutoffHz = 1000.0f;
     settings.bandLimit.highpassOn = true;
     settings.bandLimit.highpassHz = 120.0f;
-    settings.bandLimit.listenHighpassDifference = true;
+    settings.bandLimit.secondCutoffHz = 2000.0f;
+    settings.highpassHalfBinMode = true;
+    struct Case {
+        const char* name;
+        bool ownCutoff, listenCut, listenLowCut;
+        float cutoff;
+        bool lowCutOn;
+    };
+    const Case cases[] = {
+        {"neither listened to", true, false, false, 1000.0f, true},
+        {"the cut alone", true, true, false, 1000.0f, false},
+        {"the low cut alone", true, false, true, ZidudChain::kNoCutoff, true},
+        {"both", true, true, true, 1000.0f, true},
+        {"the second source's cutoff alone", false, false, false, 2000.0f, false},
+    };
     for (const bool frameworkA : {false, true}) {
+      for (const Case& c : cases) {
         SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
+        SCOPED_TRACE(c.name);
+        settings.bandLimitOn = c.ownCutoff;
+        settings.cutoff2Used = !c.ownCutoff;
+        settings.bandLimit.secondCutoffOn = !c.ownCutoff;
+        settings.bandLimit.listenLowpassDifference = c.listenCut;
+        settings.bandLimit.listenHighpassDifference = c.listenLowCut;
         auto context = builtContext(frameworkA);
         FftLowpass* lowpass = context->zidudShared().lpEtcLowpass;
         ASSERT_NE(lowpass, nullptr);
+        lowpass->settings->highpassHz = 77.0f;
+        lowpass->settings->highpassHalfBin = false;
         ZidudSlot slot;
         slot.fftContext = context->firstFftWork[0][0];
         std::vector<float> samples(2 * kStride, 1.0f);
@@ -998,8 +1024,11 @@ TEST(ChainContextBlocks, OnlyFrameworkBsLpEtcRunsTheLowCut)
         ZidudChain chain(host, context->zidudShared(), slot, settings, block);
         chain.entry();
         chain.lpEtcStage();
-        EXPECT_EQ(lowpass->settings->cutoffHz, frameworkA ? 1000.0f : ZidudChain::kNoCutoff);
-        EXPECT_EQ(lowpass->settings->highpassOn, !frameworkA);
+        EXPECT_EQ(lowpass->settings->cutoffHz, c.cutoff);
+        EXPECT_EQ(lowpass->settings->highpassOn, c.lowCutOn);
+        EXPECT_EQ(lowpass->settings->highpassHz, 120.0f);
+        EXPECT_TRUE(lowpass->settings->highpassHalfBin);
+      }
     }
     RealFft::releaseTables();
 }
