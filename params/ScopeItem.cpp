@@ -17,8 +17,6 @@
 namespace {
 
 constexpr std::size_t kTextLimit = 8192;
-// A window at or below this counts as off (0.0025 with a margin of a thousandth).
-constexpr float kOffWindow = 0.0025025f;
 
 } // namespace
 
@@ -145,15 +143,11 @@ const float& ScopeItem::valueByKind(int32_t kind) const
 const ScopeItem* ScopeItem::chainEnd() const
 {
     const ScopeItem* item = this;
-    // A chain has at most a few links; the bound guards against a loop built by mistake.
-    for (int i = 0; i < 64 && item->followed_ != nullptr; ++i)
+    // A link goes to an item built before this one (the constructor takes it and nothing changes
+    // it), so no chain closes on itself and the walk ends.
+    while (item->followed_ != nullptr)
         item = item->followed_;
     return item;
-}
-
-bool ScopeItem::isEffectivelyOff() const
-{
-    return chainEnd()->current() <= kOffWindow;
 }
 
 std::string ScopeItem::settingsText(int index) const

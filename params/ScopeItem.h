@@ -204,9 +204,10 @@ public:
     // the zoom (up the follow chain); 1 when the window changed, 0 otherwise (TYPE_MPX items and
     // commands too short for their zoom word change nothing).
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
-    // True when the window is at most 0.0025025 s (the scope counts as off); an item that
-    // follows another asks the end of its chain.
-    bool isEffectivelyOff() const;
+    // Whether the scope counts as off (the window at the end of its follow chain at most
+    // 0.0025025 s) is the item's SettingsItem::isEffectivelyOff, which walks these links.
+    // The item's link in the follow chain: the followed item.
+    const SettingsItem* followLink() const override { return followed_; }
 
     // --- Settings-item part ---
 

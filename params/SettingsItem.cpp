@@ -363,6 +363,12 @@ SettingsItem* SettingsItem::withVisible(bool on)
     return this;
 }
 
+void SettingsItem::setShownAndVisible(bool on)
+{
+    setShown(on);
+    withVisible(on);
+}
+
 SettingsItem* SettingsItem::setEnabled(bool on)
 {
     const bool wasEffectiveEnabled = effectiveEnabled();
@@ -790,4 +796,18 @@ float SettingsItem::currentFloat(const SettingsItem* item)
 int32_t SettingsItem::currentInt(const SettingsItem* item)
 {
     return item != nullptr ? static_cast<int32_t>(item->currentValue()) : 0;
+}
+
+bool SettingsItem::isEnabledAndOn() const
+{
+    return enabled() && (currentValue() & 0xFF) != 0;
+}
+
+bool SettingsItem::isEffectivelyOff() const
+{
+    // A link always goes to an item built earlier (followLink), so the walk reaches an end.
+    const SettingsItem* item = this;
+    while (item->followLink() != nullptr)
+        item = item->followLink();
+    return currentFloat(item) <= kEffectivelyOffLimit;
 }

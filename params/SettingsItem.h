@@ -192,6 +192,9 @@ public:
     void setVisible(bool on);
     // setVisible, then the item itself.
     SettingsItem* withVisible(bool on);
+    // setShown, then withVisible, both with the same flag: the item's page membership and its
+    // widgets' visibility switched together.
+    void setShownAndVisible(bool on);
     // Sets the requested enabled state, copying the instance's bypass flag.
     SettingsItem* setEnabled(bool on);
     // Sets disabledByBypass, then setEnabled with the current enabled state.
@@ -442,6 +445,13 @@ public:
     virtual void selectFactor(bool fine) { (void)fine; }
     // Meter read-out items answer true.
     virtual bool isMeter() const { return false; }
+    // The item's link to the next item of its follow chain; null at the chain's end and for
+    // every item that follows none. Only a scope display that shares another's window has one,
+    // and it keeps the pointer among its own fields, in the place its layout gives the followed
+    // item; the base reads it through this operation rather than holding a second copy. A link is
+    // given at construction to an item built before, and nothing changes it: no chain closes on
+    // itself.
+    virtual const SettingsItem* followLink() const { return nullptr; }
     // Number of options, value of option i and whether the unknown option is active.
     virtual int32_t optionCount() const { return 0; }
     virtual int32_t optionValueAt(int32_t index) const { (void)index; return 0; }
@@ -470,6 +480,16 @@ public:
     // The current value as a 32-bit int (option items the option's value, 64-bit items their low
     // 32 bits); 0 for a missing item.
     static int32_t currentInt(const SettingsItem* item);
+    // The item is on: it is enabled (the requested flag) and the low byte of its current value is
+    // not 0. A switch's value is read as a byte, so a disabled item is never on, whatever its
+    // value, and an integer item holding 256 counts as off.
+    bool isEnabledAndOn() const;
+    // A level or window value at or below this is off: 0.0025 x 1.001 in single precision.
+    static constexpr float kEffectivelyOffLimit = 0.0025f * 1.001f;
+    // Follows the item's follow links (followLink) to the last item of the chain (the item itself
+    // when it has no link) and answers whether that item's current value, as a float, is at most
+    // kEffectivelyOffLimit.
+    bool isEffectivelyOff() const;
     // The "What is this?" action: shows this item's caption and help text in the help popup
     // (identifier 14461). Always true: the menu entry's choice is handled, also when no help
     // popup is there to show it.

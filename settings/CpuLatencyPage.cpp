@@ -89,7 +89,7 @@ void setAffinities(PageContext& c)
 // The realtime request is shown only while one is pending.
 void realtimeRequestShown(PageContext& c)
 {
-    setShownAndVisible(&c.item(), c.item().currentValue() != 0);
+    c.item().setShownAndVisible(c.item().currentValue() != 0);
 }
 
 SettingsItem* makeUsageMeter(PageContext& c)

@@ -130,7 +130,7 @@ std::vector<PageRow> OverviewPage::makeRows()
         {.id = PARAM_INPUT_WAVE, .kind = ItemKind::Custom, .key = "ScWvIn",
          .name = "Main waveform displays interval time", .section = Section::Configuration, .initial = 0.0125,
          .after = kNotTranslated, .make = makeInputWave, .level = 0, .mask = 0x400,
-         .enabled = [](PageContext& c) { return !isEffectivelyOff(&c.item()); }},
+         .enabled = [](PageContext& c) { return !c.item().isEffectivelyOff(); }},
         // The start-up pages.
         {.id = PARAM_DISPLAY_DI_0, .kind = ItemKind::Integer, .key = "WindTop", .name = "Startup window top",
          .labels = {"Startup window top|%d"}, .section = Section::Configuration, .min = 0, .max = 32768,

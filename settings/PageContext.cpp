@@ -27,7 +27,9 @@ SettingsItem* PageContext::find(int32_t id) const
 
 bool PageContext::on(int32_t id) const
 {
-    return isEnabledAndOn(find(id));
+    // A rule may name an item that this tree does not hold: it is not on.
+    const SettingsItem* item = find(id);
+    return item != nullptr && item->isEnabledAndOn();
 }
 
 bool PageContext::enabledOff(int32_t id) const

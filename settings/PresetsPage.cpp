@@ -533,7 +533,7 @@ std::vector<PageRow> PresetsPage::makeRows()
         // readings could then leave both scopes shown or both hidden.
         {.id = OUTPUT_NORMAL_WAVE, .kind = ItemKind::Custom, .section = Section::Common, .initial = 0.025,
          .make = makeOutputScope, .index = 10, .level = 0, .mask = 2,
-         .enabled = [](PageContext& c) { return !isEffectivelyOff(&c.item()); },
+         .enabled = [](PageContext& c) { return !c.item().isEffectivelyOff(); },
          .build = [](PageContext& c) { c.itemVisible(true); },
          .state =
              [](PageContext& c) {
@@ -543,7 +543,7 @@ std::vector<PageRow> PresetsPage::makeRows()
              }},
         {.id = OUTPUT_FM_WAVE, .kind = ItemKind::Custom, .section = Section::Common, .initial = 0.025,
          .make = makeOutputScope, .index = 16, .level = 0, .mask = 2,
-         .enabled = [](PageContext& c) { return !isEffectivelyOff(&c.item()); },
+         .enabled = [](PageContext& c) { return !c.item().isEffectivelyOff(); },
          .build = [](PageContext& c) { c.itemVisible(false); },
          .state = [](PageContext& c) { c.itemVisible(c.env().fmWaveShown()); }},
         panelHeading(ID_OPEN_IO_IN, "IN", 100, 2),

@@ -341,22 +341,23 @@ bool SettingsTree::usesRealIo() const
 {
     const SettingsItem* realIo = itemById(PARAM_USE_REAL_IO);
     // The switch is read as a byte, as the I/O page's builder reads it for its "Inputs" heading and
-    // as isEnabledAndOn reads every other switch, but its enabled flag does not count: real I/O is
-    // a matter of its value alone. normalOutputActive and input2Active take it from here, so the
-    // builder, the passes and those queries agree on one reading. For the switch's values 0 and 1
-    // this is "not 0"; a value stored wider, such as 256, counts as off.
+    // as SettingsItem::isEnabledAndOn reads every other switch, but its enabled flag does not
+    // count: real I/O is a matter of its value alone. normalOutputActive and input2Active take it
+    // from here, so the builder, the passes and those queries agree on one reading. For the
+    // switch's values 0 and 1 this is "not 0"; a value stored wider, such as 256, counts as off.
     return realIo == nullptr || (realIo->currentValue() & 0xFF) != 0;
 }
 
 bool SettingsTree::normalOutputActive(bool asked) const
 {
-    return asked && (isEnabledAndOn(itemById(PARAM_NORMALOUTPUT_Enabled)) || host_->normalOutputOverride())
-        && usesRealIo();
+    const SettingsItem* output = itemById(PARAM_NORMALOUTPUT_Enabled);
+    return asked && ((output != nullptr && output->isEnabledAndOn()) || host_->normalOutputOverride()) && usesRealIo();
 }
 
 bool SettingsTree::input2Active(bool asked) const
 {
-    return asked && ((isEnabledAndOn(itemById(PARAM_INPUT2_Enabled)) && usesRealIo()) || host_->input2Override());
+    const SettingsItem* input2 = itemById(PARAM_INPUT2_Enabled);
+    return asked && ((input2 != nullptr && input2->isEnabledAndOn() && usesRealIo()) || host_->input2Override());
 }
 
 int32_t SettingsTree::hostApiOfItem(bool asked, int32_t id) const
@@ -900,7 +901,8 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             std::fflush(stdout);
             if (!map.value(sectionFileName(SettingsSection::Configuration), "CPU preset", empty).empty() && presets != nullptr) {
                 const int64_t p = presets->currentValue();
-                const bool multiple = isEnabledAndOn(itemById(PARAM_CPU_MULTIPLE));
+                const SettingsItem* multipleSwitch = itemById(PARAM_CPU_MULTIPLE);
+                const bool multiple = multipleSwitch != nullptr && multipleSwitch->isEnabledAndOn();
                 if ((p >= 2 && p <= 8 && !multiple) || (p >= 9 && p <= 15 && multiple))
                     presets->setIntValue(0);
             }
@@ -909,7 +911,7 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
 
     // A realtime priority request becomes the realtime process priority.
     SettingsItem* realtime = itemById(PARAM_PROCESS_PRIORITY_RT_DESIRED);
-    if (isEnabledAndOn(realtime)) {
+    if (realtime != nullptr && realtime->isEnabledAndOn()) {
         realtime->setIntValue(0);
         if (SettingsItem* priority = itemById(PARAM_PROCESS_PRIORITY))
             priority->setIntValue(2);

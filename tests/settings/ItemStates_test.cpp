@@ -47,50 +47,70 @@ TEST_F(ItemStatesTest, OnAndOffReadTheEnabledFlagAndTheLowByte)
     for (const auto& c : cases) {
         auto item = number(c.value);
         item->setEnabled(c.enabled);
-        EXPECT_EQ(isEnabledAndOn(item.get()), c.on) << c.value << " enabled " << c.enabled;
+        EXPECT_EQ(item->isEnabledAndOn(), c.on) << c.value << " enabled " << c.enabled;
         EXPECT_EQ(isEnabledAndOff(item.get()), c.off) << c.value << " enabled " << c.enabled;
         EXPECT_EQ(SettingsItem::currentInt(item.get()), c.value);
     }
-    EXPECT_FALSE(isEnabledAndOn(nullptr));
+    // An item without a value of its own reads 0: enabled, it is off.
+    SettingsItem plain(&model, data.get(), 10707, TYPE_SUBLEVEL, ItemLabels("Page"));
+    EXPECT_FALSE(plain.isEnabledAndOn());
+    EXPECT_TRUE(isEnabledAndOff(&plain));
     EXPECT_FALSE(isEnabledAndOff(nullptr));
     EXPECT_EQ(SettingsItem::currentInt(nullptr), 0);
 }
 
 TEST_F(ItemStatesTest, EffectivelyOffReadsTheEndOfTheLinkChain)
 {
-    EXPECT_FLOAT_EQ(kEffectivelyOffLimit, 0.0025025f);
+    EXPECT_FLOAT_EQ(SettingsItem::kEffectivelyOffLimit, 0.0025025f);
     const struct {
         float window;
         bool off;
     } cases[] = {{0.0025f, true}, {0.0025025f, true}, {0.0026f, false}, {0.05f, false}};
     for (const auto& c : cases) {
         auto alone = scope(c.window);
-        EXPECT_EQ(isEffectivelyOff(alone.get()), c.off) << "an item without a link reads its own value " << c.window;
+        EXPECT_EQ(alone->followLink(), nullptr);
+        EXPECT_EQ(alone->isEffectivelyOff(), c.off) << "an item without a link reads its own value " << c.window;
     }
 
+    // The follow link is the base item's: a scope that follows another links to it, and the
+    // walk goes from link to link to the item that follows none.
     auto end = scope(0.0025f);
     auto middle = scope(0.5f, end.get());
     auto first = scope(0.5f, middle.get());
-    EXPECT_TRUE(isEffectivelyOff(first.get())) << "the last item of the chain decides";
+    EXPECT_EQ(first->followLink(), middle.get());
+    EXPECT_EQ(middle->followLink(), end.get());
+    EXPECT_EQ(end->followLink(), nullptr);
+    EXPECT_TRUE(first->isEffectivelyOff()) << "the last item of the chain decides";
+    EXPECT_TRUE(middle->isEffectivelyOff());
     end->setValue(0.2f);
-    EXPECT_FALSE(isEffectivelyOff(first.get()));
+    EXPECT_FALSE(first->isEffectivelyOff());
     EXPECT_FLOAT_EQ(SettingsItem::currentFloat(first.get()), 0.5f);
+    // A follower's own value below the limit does not count while the end of its chain is on.
+    auto low = scope(0.001f, end.get());
+    EXPECT_FALSE(low->isEffectivelyOff());
 
-    EXPECT_TRUE(isEffectivelyOff(number(0).get()));
-    EXPECT_FALSE(isEffectivelyOff(number(1).get()));
-    EXPECT_TRUE(isEffectivelyOff(nullptr));
+    auto zero = number(0);
+    auto one = number(1);
+    EXPECT_EQ(zero->followLink(), nullptr);
+    EXPECT_TRUE(zero->isEffectivelyOff());
+    EXPECT_FALSE(one->isEffectivelyOff());
 }
 
 TEST_F(ItemStatesTest, ShownAndVisibleTogether)
 {
     auto item = number(0);
-    setShownAndVisible(item.get(), false);
+    item->setShownAndVisible(false);
     EXPECT_FALSE(item->shown());
     EXPECT_FALSE(item->visible());
-    setShownAndVisible(item.get(), true);
+    item->setShownAndVisible(true);
     EXPECT_TRUE(item->shown());
     EXPECT_TRUE(item->visible());
-    setShownAndVisible(nullptr, true);
+    // The page membership goes through setShown, which leaves it alone while it follows the
+    // enabled state; the visible flag changes all the same.
+    item->setShownFollowsEnabled(true);
+    item->setShownAndVisible(false);
+    EXPECT_TRUE(item->shown());
+    EXPECT_FALSE(item->visible());
 }
 
 TEST_F(ItemStatesTest, WarningItemsAreTheTwoWarningKinds)

@@ -576,8 +576,10 @@ TEST_F(StandardTree, EnabledConditionsReadTheWalkAsItStands)
     // The repair switch follows the pre-amplifier's switch state, which lies later in the walk.
     std::vector<std::pair<int32_t, bool>> ruleCalls;
     processing.enabledRule = [](SettingsTree& t, const SettingsItem& item, int32_t) {
-        if (item.id() == PARAM_NoiseEnabled)
-            return isEnabledAndOn(t.itemById(PARAM_PreAmp));
+        if (item.id() == PARAM_NoiseEnabled) {
+            const SettingsItem* preAmp = t.itemById(PARAM_PreAmp);
+            return preAmp != nullptr && preAmp->isEnabledAndOn();
+        }
         return true;
     };
     processing.stateRule = [&](SettingsTree&, SettingsItem& item, int32_t row) {
