@@ -119,8 +119,16 @@ void SoundCardDevice::setupReaderResampler(int instance, int slot, int record, i
     if (!entry.resampling)
         return;
     if (entry.resampler == nullptr) {
-        // The audio path never allocates: a resampler (2.4 MB) is built by the overseer between
-        // two steps, and the reader takes its frames uncorrected until it is there.
+        // Mend of a fault: the set-up runs in the hand-over thread's service step, which holds
+        // the device mutex, and every block that a collect thread delivers to the outputs waits
+        // for that mutex (up to 1 s). A resampler built here (2.4 MB from the heap, every byte
+        // written into its initial state, behind the allocator's and the kernel's locks, which
+        // nothing bounds) would hold up the delivery of every output and the hand-over of the
+        // input for as long as that takes. So the set-up only marks the reader: the overseer
+        // builds the resampler outside the mutexes and hands it over under them
+        // (createWantedResamplers), the reader takes its frames uncorrected until then, as one
+        // whose resampler could not be had, and the next service step's set-up gives the new
+        // resampler its first setRatio.
         if (!entry.resamplerWanted.exchange(true, std::memory_order_acq_rel))
             resamplersWanted_.store(true, std::memory_order_release);
         entry.resampling = false;

@@ -135,7 +135,8 @@ public:
     // with mode 1 the reader's resampler takes the block length, the fill measure
     // 0.5 x (fillB + fillC) / fillA (0.5 when fillA or fillB is negative or not a number), the
     // fill base (fillA, 1.0 when negative) and the ratio. A reader that has no resampler yet is
-    // marked for createWantedResamplers and stays without resampling until it has one.
+    // marked for createWantedResamplers and stays without resampling until it has one: the set-up
+    // runs with the device mutex held, which the output delivery waits for, so it never allocates.
     void setupReaderResampler(int instance, int slot, int record, int mode, float fillA, float fillB,
                               float fillC, double ratio);
     // Builds a resampler, in its initial state, for every reader that the set-up marked, and

@@ -39,14 +39,19 @@ TEST(SoundCardDevice, FailedOpensAreTriedAgainAfterFiveSecondsAndOneMoreEachTime
             << "try " << i;
 }
 
-// The set-up only asks for a reader's resampler; the overseer builds it. One that cannot be had
-// is named on standard error and leaves the reader uncorrected, and the next set-up that asks
-// for resampling has it tried again. Mode 0 keeps the resampler the reader has.
+// The set-up runs with the device mutex held, which the output delivery waits for, so it takes
+// nothing from the heap: it only asks for a reader's resampler, and the reader stays uncorrected
+// until the overseer has built it. One that cannot be had is named on standard error and leaves
+// the reader uncorrected, and the next set-up that asks for resampling has it tried again. Mode 0
+// keeps the resampler the reader has.
 TEST(SoundCardDevice, AReadersResamplerIsBuiltWhereAskedForAndTriedAgainWhenItCouldNotBeHad)
 {
     TestDevice device;
     CaptureReader& reader = device.reader(0, 3, 5);
+    HeapCallCounter counter;
     device.setupReaderResampler(0, 3, 5, 1, 1.0f, 1.0f, 0.0f, 1.0);
+    const HeapCalls calls = counter.calls();
+    EXPECT_EQ(calls.total(), 0) << "the first set-up with resampling: " << calls;
     EXPECT_FALSE(reader.resampling);
     EXPECT_EQ(reader.resampler, nullptr);
 
