@@ -94,7 +94,7 @@ void SelfTestAnalyser::startAllPaths()
         cursorEntry[p] = 1;
         cursorPosition[p] = 0;
         cursorElapsed[p] = 0.0f;
-        phase_[p][0] = phase_[p][1] = 0.0;
+        clearPhases(p);
     }
     run = kRunStart;
 }
@@ -151,7 +151,7 @@ inline bool SelfTestAnalyser::processBlockBody(const PathRecord& record, int32_t
             cursorEntry[path] = 1;
             cursorPosition[path] = 0;
             cursorElapsed[path] = 0.0f;
-            phase_[path][0] = phase_[path][1] = 0.0;
+            clearPhases(path);
             if (path == 0)
                 run = kRunIdle;
         }
@@ -200,7 +200,7 @@ void SelfTestAnalyser::advance(int32_t path, int32_t step, float seconds)
     if (!(cursorElapsed[path] > stepDuration[step]))
         return;
     cursorElapsed[path] = 0.0f;
-    phase_[path][0] = phase_[path][1] = 0.0;
+    clearPhases(path);
     if (++cursorPosition[path] < script[cursorEntry[path]].count)
         return;
     // The end of an entry: what the report holds goes to the file.
@@ -228,10 +228,9 @@ void SelfTestAnalyser::writeStep(int32_t step, int32_t path, float elapsed, floa
         case Shape::Silence:
             break;
         case Shape::Tone:
-            value = sineStep(phase[0], signal.f0, signal.level0, rate);
-            break;
-        case Shape::TwoTone:
-            value = sineStep(phase[0], signal.f0, signal.level0, rate) + sineStep(phase[1], signal.f1, signal.level1, rate);
+        case Shape::MultiTone:
+            for (int32_t t = 0; t < signal.toneCount(); ++t)
+                value += sineStep(phase[t], signal.toneFrequency(t), signal.level0, rate);
             break;
         case Shape::SineSweep:
         case Shape::SquareSweep: {
@@ -248,6 +247,12 @@ void SelfTestAnalyser::writeStep(int32_t step, int32_t path, float elapsed, floa
         for (int32_t p = 0; p < planes; ++p)
             buffer[static_cast<size_t>(p) * kPlaneStride + i] = signal.carries(p) ? value : 0.0f;
     }
+}
+
+void SelfTestAnalyser::clearPhases(int32_t path)
+{
+    for (double& phase : phase_[path])
+        phase = 0.0;
 }
 
 void SelfTestAnalyser::writeGlitch(int32_t path, float rate, int32_t planes, int32_t frames, float* buffer)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/spectral/SelfTestRunner.h"
+#include "dsp/spectral/SelfTestSignal.h"
 #include "platform/ProcessorBuild.h"
 
 class SelfTestEventQueue;
@@ -11,10 +12,10 @@ struct SelfTestSettings;
 // The sending side of the automatic self-test. Each of the four output paths follows a fixed
 // script: a list of entries, each a short sequence of step codes, each step lasting a fixed time
 // counted in audio time. Every entry begins with a second of silence and a second of its
-// identification tone (500 Hz times the entry number), so that a checking instance can tell the
-// steps apart by ear and by measurement; entries 2 to 11 then play a 20 s or 30 s test signal
-// (sine sweeps on both channels or on one, square-wave sweeps, a steady sine: SelfTestSignal)
-// between short silences. The "Glitch"
+// identification tone (1500 Hz times the entry number, at 4096), so that a checking instance can
+// tell the steps apart by ear and by measurement; entries 2 to 11 then play a 20 s or 30 s test
+// signal (sine sweeps on both channels or on one, square-wave sweeps, a steady sine, the sum of
+// five sines: SelfTestSignal) between short silences. The "Glitch"
 // type plays a steady 1875 Hz tone at 4096 instead and never advances.
 //
 // processBlock (this sending step) runs on the framework's collect thread, once per output path
@@ -104,8 +105,10 @@ private:
     void writeGlitch(int32_t path, float rate, int32_t planes, int32_t frames, float* buffer);
     void advance(int32_t path, int32_t step, float seconds);
 
-    // Oscillator phases per path and component, in radians.
-    double phase_[kPaths][2] = {};
+    void clearPhases(int32_t path);
+
+    // Oscillator phases per path and component (the five-tone signal's five), in radians.
+    double phase_[kPaths][SelfTestSignal::kMultiTones] = {};
 
     bool processBlockBaseline(const PathRecord& record, int32_t path, int32_t planes, int32_t frames, float* buffer);
     bool processBlockWide(const PathRecord& record, int32_t path, int32_t planes, int32_t frames, float* buffer);

@@ -16,9 +16,10 @@
 
 namespace {
 
-// Identification tones: entry k at k x 500 Hz. Entry 1 opens the sequence (its results start
-// afresh), entry 12 closes it (its results go out); entries 2 .. 11 announce a test step.
-constexpr float kIdentSpacingHz = 500.0f;
+// Identification tones: entry k at k x 1500 Hz (the sender's tone of step code k). Entry 1 opens
+// the sequence (its results start afresh), entry 12 closes it (its results go out); entries
+// 2 .. 11 announce a test step.
+constexpr float kIdentSpacingHz = SelfTestSignal::kToneSpacingHz;
 constexpr int32_t kClearEntry = 1;
 constexpr int32_t kFirstTestEntry = 2;
 constexpr int32_t kLastTestEntry = 11;
@@ -40,8 +41,9 @@ struct ComponentBins {
     int32_t hi = -1;
     double power = 0.0;
 };
-// A square wave's odd harmonics are the most components a step sends.
-constexpr int32_t kMaxComponents = (SelfTestSignal::kSquareTopHarmonic + 1) / 2;
+// The most components a step sends: a square wave's odd harmonics, or the five-tone signal's
+// tones.
+constexpr int32_t kMaxComponents = std::max((SelfTestSignal::kSquareTopHarmonic + 1) / 2, SelfTestSignal::kMultiTones);
 
 float* allocateFloats(std::size_t count)
 {
@@ -495,11 +497,11 @@ void SelfTestRunner::measure(int64_t end, const SelfTestSignal* signal)
         case SelfTestSignal::Shape::Silence:
             break;
         case SelfTestSignal::Shape::Tone:
-            add(signal->f0, signal->f0);
-            break;
-        case SelfTestSignal::Shape::TwoTone:
-            add(signal->f0, signal->f0);
-            add(signal->f1, signal->f1);
+        case SelfTestSignal::Shape::MultiTone:
+            // Each tone is its own component: what lies between them (noise, and the sums and
+            // differences a bent path makes of them) counts.
+            for (int32_t t = 0; t < signal->toneCount(); ++t)
+                add(signal->toneFrequency(t), signal->toneFrequency(t));
             break;
         case SelfTestSignal::Shape::SineSweep:
         case SelfTestSignal::Shape::SquareSweep: {

@@ -17,7 +17,7 @@ struct StftGeometry;
 // test and hands its findings to the report writer.
 //
 // It follows the test sequence by ear, not by the sender's script: a tone at an identification
-// frequency (500 Hz times an entry number of 1 to 12) that begins after a second of silence and
+// frequency (1500 Hz times an entry number of 1 to 12) that begins after a second of silence and
 // ends within about a second announces a step; anything else that sounds (the middle of a test
 // signal when the check joins late, the Rurez tone the outputs carry before and after the
 // sequence) announces nothing. Entry 1 starts the report afresh and entry 12 writes it out; for
@@ -35,7 +35,8 @@ struct StftGeometry;
 // component the step sends (the fundamental); the level of everything else in the band up to
 // kBandTopHz with the bins of every sent component left out (the harmonics: distortion and
 // noise); and the largest absolute sample of the window. A steady tone's component is its own
-// bins; a sweep's is followed at its current frequency (the strongest bin) over the span it
+// bins, and the five-tone signal's are the five tones' bins (its fundamental is the strongest of
+// the five); a sweep's is followed at its current frequency (the strongest bin) over the span it
 // sweeps within one window; a square wave's are its odd harmonics. A channel the step keeps silent
 // reports all it carries against the level of the channel that carries the signal.
 //

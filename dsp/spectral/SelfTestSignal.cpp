@@ -5,25 +5,21 @@
 
 namespace {
 
-// Level of the identification tones that open each script entry.
-constexpr float kIdentLevel = 8192.0f;
-// The identification tone of entry k is at k times this.
-constexpr float kIdentSpacingHz = 500.0f;
 // Levels in sample units: full scale and 6, 12 and 18 dB (near enough) below it.
 constexpr float kFullScale = 32767.0f;
 constexpr float kMinus6Db = 16384.0f;
 constexpr float kMinus12Db = 8192.0f;
 constexpr float kMinus18Db = 4096.0f;
-// The noise measurement's tone: near 5000 Hz, but clear of the identification tones (5000 and
-// 5500 Hz) so that a listener cannot take it for one.
-constexpr float kNoiseToneHz = 4800.0f;
+// Entry 10's steady tone: the "ca. 5000 Hz" of its name, between the identification tones of
+// 4500 and 6000 Hz.
+constexpr float kNoiseToneHz = 5000.0f;
 
 }  // namespace
 
 SelfTestSignal SelfTestSignal::ofStep(int32_t step)
 {
-    if (step >= 1 && step <= 12)
-        return {Shape::Tone, kIdentSpacingHz * static_cast<float>(step), kIdentLevel};
+    if (step >= kFirstToneStep && step <= kLastToneStep)
+        return {Shape::Tone, kToneSpacingHz * static_cast<float>(step), kToneLevel};
     // The sweeps cover the audio band, the square waves the band whose harmonics fit in it.
     constexpr float kLow = 20.0f;
     constexpr float kHigh = 20000.0f;
@@ -33,12 +29,12 @@ SelfTestSignal SelfTestSignal::ofStep(int32_t step)
     case 18: return {Shape::SineSweep, kLow, kMinus12Db, kHigh};
     case 19: return {Shape::SineSweep, kLow, kMinus6Db, kHigh};
     case 20: return {Shape::SineSweep, kLow, kFullScale, kHigh};
-    case 21: return {Shape::SineSweep, kLow, kMinus6Db, kHigh, 0.0f, kLeftChannel};
-    case 22: return {Shape::SineSweep, kLow, kMinus6Db, kHigh, 0.0f, kRightChannel};
+    case 21: return {Shape::SineSweep, kLow, kMinus6Db, kHigh, kLeftChannel};
+    case 22: return {Shape::SineSweep, kLow, kMinus6Db, kHigh, kRightChannel};
     case 23: return {Shape::SquareSweep, kLow, kMinus18Db, kSquareHigh};
     case 24: return {Shape::SquareSweep, kLow, kFullScale / kSquareOvershoot, kSquareHigh};
     case 25: return {Shape::Tone, kNoiseToneHz, kMinus6Db};
-    case 26: return {Shape::Tone, kNoiseToneHz, kFullScale};
+    case 26: return {Shape::MultiTone, 0.0f, kToneLevel};
     default: return {};
     }
 }

@@ -677,17 +677,18 @@ float clipsAtHalfScale(float x) { return std::clamp(x, -0.5f, 0.5f); }
 TEST_F(RoadWithSettings, TheSelfTestOverALoopbackReportsEveryStepClean)
 {
     const std::string report = selfTestOverALoop(clean, "0", "EXPORTRESULTS");
-    // What each test step sends: its level on each channel (full scale 32767) and, for a steady
-    // tone, its frequency.
+    // What each test step sends: its level on each channel (full scale 32767) and, for steady
+    // tones, their frequencies (the strongest bin is one of them). Step 11's five tones at 4096
+    // each meet in peaks of nearly five times that within every window.
     const struct {
         int32_t step;
         float peak[2];
-        float frequency;
+        std::vector<float> frequencies;
     } steps[] = {
-        {2, {4096, 4096}, 0},          {3, {8192, 8192}, 0},          {4, {16384, 16384}, 0},
-        {5, {32767, 32767}, 0},        {6, {16384, 0}, 0},            {7, {0, 16384}, 0},
-        {8, {4843, 4843}, 0},          {9, {32767, 32767}, 0},        {10, {16384, 16384}, 4800},
-        {11, {32767, 32767}, 4800},
+        {2, {4096, 4096}, {}},         {3, {8192, 8192}, {}},         {4, {16384, 16384}, {}},
+        {5, {32767, 32767}, {}},       {6, {16384, 0}, {}},           {7, {0, 16384}, {}},
+        {8, {4843, 4843}, {}},         {9, {32767, 32767}, {}},       {10, {16384, 16384}, {5000}},
+        {11, {20480, 20480}, {1234, 2098, 3333, 4208, 5319}},
     };
     std::size_t at = 0;
     for (int32_t step = 1; step <= 12; ++step) {
@@ -706,8 +707,11 @@ TEST_F(RoadWithSettings, TheSelfTestOverALoopbackReportsEveryStepClean)
                 // A window of a sweep holds a little less than its peak when the sweep is low.
                 EXPECT_LE(l.peak[c], s.peak[c] * 1.001f + 0.01f) << l.text;
                 EXPECT_GE(l.peak[c], s.peak[c] * 0.9f) << l.text;
-                if (s.frequency > 0) {
-                    EXPECT_NEAR(l.frequency[c], s.frequency, 3.0f) << l.text;
+                if (!s.frequencies.empty()) {
+                    float nearest = 1.0e9f;
+                    for (const float f : s.frequencies)
+                        nearest = std::min(nearest, std::fabs(l.frequency[c] - f));
+                    EXPECT_LE(nearest, 3.0f) << l.text;
                 }
             }
         }

@@ -231,8 +231,8 @@ TEST_F(SelfTestTest, EntryTwoSilenceIdentificationToneAndTestTone)
     while (sender.cursorPosition[0] == 0)
         send(0);
     send(0);  // step 2: the identification tone of entry 2
-    EXPECT_NEAR(strongestHz(), 1000.0, 24.0);
-    EXPECT_NEAR(peak(), 8192.0f, 10.0f);
+    EXPECT_NEAR(strongestHz(), 3000.0, 24.0);
+    EXPECT_NEAR(peak(), 4096.0f, 10.0f);
     EXPECT_EQ(buffer[static_cast<size_t>(kStride + 100)], buffer[100]) << "both planes";
     while (sender.cursorPosition[0] != 3)
         send(0);
@@ -244,6 +244,75 @@ TEST_F(SelfTestTest, EntryTwoSilenceIdentificationToneAndTestTone)
     send(0);  // ... to 20 kHz
     EXPECT_GT(strongestHz(), 19000.0);
     EXPECT_NEAR(peak(), 4096.0f, 10.0f);
+}
+
+// The sequence's steady steps as sent, on both channels: the identification tones at 1500 Hz
+// times the tone number (the step code, which is the entry's number) at 4096, entry 10's steady
+// tone, entry 11's five tones at 4096 each, and the silences around them, with nothing else in
+// any of them.
+TEST_F(SelfTestTest, SteadyStepsSendTheirTonesAndNothingElse)
+{
+    const struct {
+        int32_t entry;
+        int32_t position;
+        std::vector<double> tones;
+        double level;
+    } cases[] = {
+        {1, 0, {}, 0.0},  // step 13
+        {1, 1, {1500.0}, 4096.0},
+        {2, 1, {3000.0}, 4096.0},
+        {7, 1, {10500.0}, 4096.0},
+        {12, 1, {18000.0}, 4096.0},
+        {3, 2, {}, 0.0},  // step 14
+        {5, 4, {}, 0.0},  // step 15
+        {10, 3, {5000.0}, 16384.0},
+        {11, 3, {1234.0, 2098.0, 3333.0, 4208.0, 5319.0}, 4096.0},
+    };
+    constexpr int32_t kBlocks = 4;
+    constexpr int32_t kFrames = kBlocks * 2048;
+    constexpr double kRate = 48000.0;
+    std::vector<float> window(kFrames);
+    build_hann_window(window.data(), kFrames, kFrames / 2);
+    double windowSum = 0.0;
+    for (const float w : window)
+        windowSum += w;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.entry << ", position " << c.position);
+        SetUp();
+        sender.cursorEntry[0] = c.entry;
+        sender.cursorPosition[0] = c.position;
+        std::vector<float> planes[2];
+        for (int32_t b = 0; b < kBlocks; ++b) {
+            ASSERT_TRUE(send(0));
+            for (int32_t p = 0; p < 2; ++p)
+                planes[p].insert(planes[p].end(), buffer.data() + p * kStride, buffer.data() + p * kStride + 2048);
+        }
+        ASSERT_EQ(sender.cursorPosition[0], c.position) << "still in the step";
+        for (int32_t p = 0; p < 2; ++p) {
+            const std::vector<float>& x = planes[p];
+            double power = 0.0;
+            for (const float v : x)
+                power += static_cast<double>(v) * v;
+            power /= kFrames;
+            // Each tone's level, from the windowed transform at its own frequency.
+            for (const double f : c.tones) {
+                double re = 0.0;
+                double im = 0.0;
+                for (int32_t i = 0; i < kFrames; ++i) {
+                    const double a = 6.283185307179586 * f * i / kRate;
+                    re += window[static_cast<size_t>(i)] * x[static_cast<size_t>(i)] * std::cos(a);
+                    im -= window[static_cast<size_t>(i)] * x[static_cast<size_t>(i)] * std::sin(a);
+                }
+                EXPECT_NEAR(2.0 * std::hypot(re, im) / windowSum, c.level, 0.01 * c.level) << f << " Hz, plane " << p;
+            }
+            // ... and the power of those tones is all there is.
+            const double expected = static_cast<double>(c.tones.size()) * c.level * c.level / 2.0;
+            if (c.tones.empty())
+                EXPECT_EQ(power, 0.0) << "plane " << p;
+            else
+                EXPECT_NEAR(power, expected, 0.01 * expected) << "plane " << p;
+        }
+    }
 }
 
 // The left and the right sweep leave the other channel silent.
@@ -277,7 +346,7 @@ TEST_F(SelfTestTest, StepValueForcesTheTenthIdentificationTone)
         ASSERT_TRUE(send(0));
         checker.processBlock(buffer.data(), kStride, 1, 2048, 48000.0f);
     }
-    EXPECT_NEAR(checker.lastMeasurement().frequency[0], 5000.0f, 3.0f);
+    EXPECT_NEAR(checker.lastMeasurement().frequency[0], 15000.0f, 3.0f);
 }
 
 // What is sent follows the path's rate; the block's frame count and transform order change
@@ -327,7 +396,7 @@ TEST_F(SelfTestTest, GlitchTypePlaysASteadyToneAndNeverAdvances)
     EXPECT_EQ(checker.phase(), SelfTestRunner::Phase::WaitIdent) << "1875 Hz announces no step";
 }
 
-// What the checker hears of entry 11 when the test tone comes back on channel 0 with a third
+// What the checker hears of entry 10 when the test tone comes back on channel 0 with a third
 // harmonic of a tenth of its level: silence, the identification tone, silence, the tone.
 TEST_F(SelfTestTest, MeasuresTheStepAgainstWhatItSends)
 {
@@ -346,9 +415,9 @@ TEST_F(SelfTestTest, MeasuresTheStepAgainstWhatItSends)
         }
     };
     play(1.2, 0.0, 0.0, 0.0);
-    play(1.0, 5500.0, 8192.0, 0.0);
+    play(1.0, 15000.0, 4096.0, 0.0);
     play(0.5, 0.0, 0.0, 0.0);
-    play(3.0, 4800.0, 16384.0, 0.1);
+    play(3.0, 5000.0, 16384.0, 0.1);
     float peak = 0.0f;
     for (size_t i = left.size() - 16384 - kBlock; i < left.size() - kBlock; ++i)
         peak = std::max(peak, std::fabs(left[i]));
@@ -358,10 +427,10 @@ TEST_F(SelfTestTest, MeasuresTheStepAgainstWhatItSends)
         checker.processBlock(buffer.data(), kStride, 2, kBlock, static_cast<float>(kRate));
     }
     EXPECT_EQ(checker.phase(), SelfTestRunner::Phase::InTest);
-    EXPECT_EQ(checker.step(), 11);
+    EXPECT_EQ(checker.step(), 10);
     const SelfTestRunner::Measurement& m = checker.lastMeasurement();
     ASSERT_EQ(m.count, 2);
-    EXPECT_NEAR(m.frequency[0], 4800.0f, 48000.0f / 16384.0f);
+    EXPECT_NEAR(m.frequency[0], 5000.0f, 48000.0f / 16384.0f);
     // Levels from the power of whole lobes: the ratio is that of the tones, whatever the window.
     EXPECT_NEAR(m.harmonics[0] / m.fundamental[0], 0.1, 1e-4);
     EXPECT_LT(m.harmonics[1] / m.fundamental[1], 1e-4);
@@ -435,7 +504,7 @@ protected:
     static float addsSecondHarmonic(float x) { return x + 0.02f * x * x / 16384.0f; }
 };
 
-// Nothing that the sender means to send counts as distortion: two tones at once, a low tone, the
+// Nothing that the sender means to send counts as distortion: five tones at once, a low tone, the
 // sweeps and the square wave's harmonics, at the usual rates and block lengths.
 TEST_F(SelfTestScript, PerfectPathPassesEveryStep)
 {
@@ -499,12 +568,14 @@ TEST_F(SelfTestScript, FaultyPathFailsTheStepsItSpoils)
         float threshold;
         std::vector<int32_t> failing;
     } cases[] = {
-        // The full-scale tone and sweep go past half scale, and so do the edges of the square wave
-        // at half scale, which overshoot it as a band-limited square's do.
+        // The full-scale sweep goes past half scale, and so do the edges of the square wave at
+        // half scale, which overshoot it as a band-limited square's do, and the peaks of the five
+        // tones at 4096 each, where they meet.
         {"clips at half scale", clipsAtHalfScale, 1.0f, {5, 9, 11}},
         // Every step with a sine at half scale or more reads 1 % or more, one at a quarter of
         // full scale 0.5 %. A square wave is nearly flat, so it bends less: at full scale it
-        // still fails, at -18 dB it passes.
+        // still fails, at -18 dB it passes. The five tones' sums and differences add up to more
+        // than the threshold.
         {"adds 1 % of second harmonic", addsSecondHarmonic, 0.7f, {4, 5, 6, 7, 9, 10, 11}},
     };
     for (const auto& c : cases) {
@@ -672,7 +743,7 @@ TEST_F(SelfTestObject, TheRunnersResetLoadsTheProgrammeAndItsStartValues)
         const bool tone = b >= 24 && b < 48;
         for (int i = 0; i < 2048; ++i) {
             const float v = tone ? 4096.0f * static_cast<float>(std::sin(phase)) : 0.0f;
-            phase += 2.0 * 3.141592653589793 * 1000.0 / 48000.0;
+            phase += 2.0 * 3.141592653589793 * 3000.0 / 48000.0;
             planes[static_cast<size_t>(i)] = planes[SelfTest::kPlaneFloats + static_cast<size_t>(i)] = v;
         }
         runner.processBlock(planes.data(), SelfTest::kPlaneFloats, 2, 2048, 48000.0f);
@@ -811,20 +882,20 @@ TEST_F(SelfTestObject, CheckListensOnlyWhileOnAndFromTheStartOfEachRun)
         selfTest.checkBlock(runner, FftContext{}, inputGeometry(2048, 48000.0f), nullptr, nullptr, 2, planes.data());
     };
     for (int i = 0; i < 40; ++i)
-        check(i < 24 ? 0.0 : 2000.0);
+        check(i < 24 ? 0.0 : 6000.0);
     EXPECT_EQ(runner.windowsMeasured(), 0) << "checking is off";
     selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
     for (int i = 0; i < 40; ++i)
-        check(i < 24 ? 0.0 : 2000.0);
+        check(i < 24 ? 0.0 : 6000.0);
     EXPECT_GT(runner.windowsMeasured(), 0);
     EXPECT_EQ(runner.phase(), SelfTestRunner::Phase::HeardIdent);
-    EXPECT_NEAR(runner.lastMeasurement().frequency[0], 2000.0f, 3.0f);
+    EXPECT_NEAR(runner.lastMeasurement().frequency[0], 6000.0f, 3.0f);
 
     // Off and on again: the next run listens for the sequence from its start.
     selfTest.apply(false, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
     selfTest.checkBlock(runner, FftContext{}, inputGeometry(2048, 48000.0f), nullptr, nullptr, 0, nullptr);
     selfTest.apply(false, true, SelfTestSettings::kStandard, 1.0f, scratch.path());
-    check(2000.0);
+    check(6000.0);
     EXPECT_EQ(runner.phase(), SelfTestRunner::Phase::WaitIdent);
     EXPECT_EQ(runner.windowsMeasured(), 0);
 }
