@@ -25,6 +25,7 @@ FftBandpass::FftBandpass(FftContext context, int32_t /*order*/) : FftFrameBlock(
         const float phase = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(kFrameLength);
         window[i] = std::sqrt(0.5f - 0.5f * std::cos(phase));
     }
+    std::fill(window + kFrameLength, window + kFrameFloats, 0.0f);
     // The frame buffers whole (the frame and the packed spectrum's room beyond it), then the
     // output half and both input halves.
     for (float* frame : spectrumBuffers)

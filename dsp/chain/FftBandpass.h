@@ -91,8 +91,9 @@ public:
     // Two frame buffers, used in turn for the current and the previous frame; each holds a
     // windowed frame, then its spectrum in place (cleared).
     alignas(64) float spectrumBuffers[2][kFrameFloats];
-    // The window over one frame.
-    alignas(64) float window[kFrameLength];
+    // The window, as long as a frame buffer: entries 0..kFrameLength - 1 over one frame, the
+    // rest 0 (the frame step reads only the frame's entries).
+    alignas(64) float window[kFrameFloats];
 
 private:
     float processSampleBaseline(float x);

@@ -112,6 +112,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     in.rate = rate;
     in.order = settings.blockSizeSetting;
     in.quality = settings.qualitySetting;
+    // Mend of a fault: the chain holds two channel planes, and a hop is planned as channels x
+    // baseHop samples; a count of 0 would plan hops of no samples and one above 2 hops longer
+    // than the planes hold, so the count is held to 1..2.
     in.channels = std::clamp(processor.inputChannels, 1, 2);
     in.reducedRateEnabled = settings.processAt38k;
     in.reducedRateAutoTarget = settings.processAt38kAutoTarget;
@@ -147,8 +150,9 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
     // the instance's rate, never at the raised ioRate. The path asked for by an instance rate above
     // 120 kHz raises nothing while the blocks come at that rate, but a block that still comes at
     // a lower one (its device not yet restarted at the new rate) would be raised two or four
-    // times, and such a device would be handed that many times the frames it plays. So the raise
-    // is planned unless the FM output is in use on a device that takes its frames unthinned.
+    // times. Mend of a fault: such a device would be handed two or four times the frames it
+    // plays, so the raise is planned unless the FM output is in use on a device that takes its
+    // frames unthinned.
     const IoHub& fmHub = processor.ioHub();
     const bool fmFramesUnthinned = fmHub.connectionEnabled[kFmOutputKind].load(std::memory_order_relaxed)
         && fmHub.ioState[kFmOutputKind].load(std::memory_order_relaxed) != 1;

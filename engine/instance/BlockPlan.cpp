@@ -76,8 +76,13 @@ bool BlockPlan::prepare(const Inputs& in, RatePlan& ratePlan)
     rateMultiplier = std::min(rateRaise * rateDivisor, 4);
     scaledRate = static_cast<float>(rateMultiplier) * p;
 
-    // The chain slots' planes hold 25,088 frames: a block size they cannot hold at this rate
-    // (decimated input, scaled outputs, the longer frames of a reduced rate) is made smaller.
+    // The order is the block-size setting; the setting's own values (7 to 12, 128 to 4096
+    // samples) pass unchanged at every rate. Mend of a fault: a stored value outside them
+    // would shift by a negative or too large count, and a frame of 2^13 or more at a decimated
+    // or scaled rate is longer than the chain slots' planes of 25,088 frames, so the blocks
+    // would be written past the planes' end. The order is held to 6..14 and lowered until the
+    // widest of its frames (decimated input, scaled outputs, the longer frames of a reduced
+    // rate) fits the planes.
     order = std::clamp(in.order, kMinOrder, kMaxOrder);
     const int64_t widest = std::max(rateDivisor, rateMultiplier) * int64_t{in.reducedRateEnabled ? 3 : 2};
     while (order > kMinOrder && ((int64_t{1} << order) * widest) / 2 > BlockConfiguration::kPlaneFrames)

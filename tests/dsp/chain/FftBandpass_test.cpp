@@ -89,17 +89,20 @@ TEST_F(FftBandpassTest, ANewFilterHasItsFrameConfigurationAndItsSinglePrecisionW
         ASSERT_NEAR(w[i] * w[i] + w[i + 4096] * w[i + 4096], 1.0f, 1e-6f) << i;
 }
 
-// The block is one allocation that ends with its window of one frame: the frame buffers have room
-// for the packed spectrum's two extra values, the window holds the frame's 8192 floats.
-TEST_F(FftBandpassTest, TheBlockEndsWithAWindowOfOneFrame)
+// The block is one allocation that ends with its window, as long as a frame buffer: the frame
+// buffers and the window hold 8224 floats, room for the packed spectrum's two extra values; the
+// window is filled over the frame and 0 beyond it.
+TEST_F(FftBandpassTest, TheBlockEndsWithAWindowAsLongAsAFrameBuffer)
 {
     const auto f = filter(-1.0f, 0.0f, 0.0f);
     const auto* blockEnd = reinterpret_cast<const char*>(f.get()) + sizeof(FftBandpass);
     const auto* windowStart = reinterpret_cast<const char*>(f->window);
-    EXPECT_EQ(blockEnd - windowStart, static_cast<std::ptrdiff_t>(8192 * sizeof(float)));
-    EXPECT_EQ(sizeof(f->window), 8192 * sizeof(float));
+    EXPECT_EQ(blockEnd - windowStart, static_cast<std::ptrdiff_t>(8224 * sizeof(float)));
+    ASSERT_EQ(sizeof(f->window), 8224 * sizeof(float));
     EXPECT_EQ(sizeof(f->spectrumBuffers[0]), 8224 * sizeof(float));
     EXPECT_GT(f->window[8191], 0.0f);
+    for (int32_t i = 8192; i < 8224; ++i)
+        EXPECT_EQ(f->window[i], 0.0f) << i;
 }
 
 // The construction gives every float and field of the block its value itself, whatever the
@@ -128,6 +131,8 @@ TEST_F(FftBandpassTest, ConstructionOverUsedStorageLeavesNothingOfIt)
         ASSERT_EQ(f->inputHalves[1][i], 0.0f) << i;
         ASSERT_EQ(f->outputBlock[i], 0.0f) << i;
     }
+    for (int i = FftBandpass::kFrameLength; i < FftBandpass::kFrameFloats; ++i)
+        ASSERT_EQ(f->window[i], 0.0f) << i;
     f->~FftBandpass();
 }
 
