@@ -325,6 +325,38 @@ TEST_F(TreeRowsTest, VisibleRowOrderFollowsTheRowsAsShown)
     EXPECT_EQ(nameOf(row("T")->topRow()), "T");
 }
 
+TEST_F(TreeRowsTest, TheVectorStepBackGivesTheEntryBeforeTheRow)
+{
+    // Top rows Z and H have no value and so are hidden.
+    build();
+    add("Z", "", false);
+    add("A", "", false, 1);
+    add("B", "", false, 2);
+    add("H", "", false);
+    add("C", "", false, 3);
+    struct Case {
+        std::vector<std::string> rows;
+        std::string from;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, "A", "A"},                   // an empty vector keeps the row
+        {{"A", "B"}, "A", "A"},           // so does its first entry
+        {{"A", "B", "C", "B"}, "B", "A"}, // the row's first occurrence counts
+        {{"A", "B"}, "C", "B"},           // a row not in the vector: the last entry
+        {{"A", "H"}, "C", "H"},           // ... as it is, hidden too
+        {{"A", "B", "H", "C"}, "C", "B"}, // a hidden entry is replaced by the row before it
+        {{"A", "Z", "C"}, "C", "C"},      // and the row stays when that one is hidden as well
+    };
+    for (const Case& c : cases) {
+        std::vector<TreeNode*> rows;
+        for (const std::string& n : c.rows)
+            rows.push_back(row(n));
+        EXPECT_EQ(nameOf(list_->previousRow(rows, row(c.from))), c.expected)
+            << "from " << c.from << " over " << c.rows.size() << " entries";
+    }
+}
+
 namespace {
 
 // The router over a list in a window that gives it the pointer capture.
