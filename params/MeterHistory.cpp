@@ -22,6 +22,27 @@ float aggregate(float running, float candidate, bool maximum)
     return running < candidate ? running : candidate;
 }
 
+// A track's aggregate over the consumed entries. In the minimum mode a negative entry is no value
+// (the writers mark an absent measurement with -1.0): it never replaces the running value, and a
+// running value that is still no value gives way to the next one. The maximum needs no such care,
+// as a negative entry loses to every value.
+float aggregateTrack(float running, float candidate, bool maximum)
+{
+    if (maximum)
+        return aggregate(running, candidate, true);
+    if (candidate < 0.0f)
+        return running;
+    if (running < 0.0f)
+        return candidate;
+    return aggregate(running, candidate, false);
+}
+
+// A minimum over entries that held no value at all is the writers' own mark for none.
+float trackResult(float running, bool maximum)
+{
+    return !maximum && running < 0.0f ? -1.0f : running;
+}
+
 } // namespace
 
 void MeterHistory::append(float a, float b, float c, float d, float secondsPerEntry)
@@ -109,15 +130,15 @@ void MeterHistory::lookup(int slot, float delay, float& outA, float& outB, float
             have = true;
             continue;
         }
-        running.a = aggregate(running.a, e.a, peakMode);
-        running.b = aggregate(running.b, e.b, peakMode);
-        running.c = aggregate(running.c, e.c, peakMode);
-        running.d = aggregate(running.d, e.d, peakMode);
+        running.a = aggregateTrack(running.a, e.a, peakMode);
+        running.b = aggregateTrack(running.b, e.b, peakMode);
+        running.c = aggregateTrack(running.c, e.c, peakMode);
+        running.d = aggregateTrack(running.d, e.d, peakMode);
     }
-    outA = running.a;
-    outB = running.b;
-    outC = running.c;
-    outD = running.d;
+    outA = trackResult(running.a, peakMode);
+    outB = trackResult(running.b, peakMode);
+    outC = trackResult(running.c, peakMode);
+    outD = trackResult(running.d, peakMode);
 
     const float windowF = std::min(rate, std::max(static_cast<float>(kEntries - back), 1.0f));
     const int window = static_cast<int>(std::trunc(windowF));

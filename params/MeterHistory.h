@@ -50,10 +50,11 @@ public:
     // --- the readers (any thread; each display slot read by one thread) ---
 
     // The values of a display slot as they were delay seconds ago: each series aggregated
-    // (maximum in peak mode, else minimum) over the entries since the slot's previous read,
-    // and the peak (or minimum) of series A and B over about the last second. Moves the
-    // slot's read position on. With a negative period (no history) the newest entry, peak -1.0,
-    // and the read position stays.
+    // (maximum in peak mode, else minimum, in which a negative entry is no value and a track
+    // without any value reads -1.0) over the entries since the slot's previous read, and the
+    // peak (or minimum) of series A and B over about the last second. Moves the slot's read
+    // position on. With a negative period (no history) the newest entry, peak -1.0, and the read
+    // position stays.
     void lookup(int slot, float delay, float& outA, float& outB, float& outC, float& outD, float& outPeak,
                 bool peakMode);
     // The newest entry (entry kEntries - 1 while nothing was appended).

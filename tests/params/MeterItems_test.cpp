@@ -187,6 +187,41 @@ TEST_F(MeterItemsTest, MinimumPeakIgnoresAnAbsentSecondValue)
     EXPECT_FLOAT_EQ(peak, 0.4f);
 }
 
+// In the minimum mode a negative entry is no value: it never wins a track's minimum, a negative
+// first entry gives way to the next value, and a track without any value reads -1.0. The peak mode
+// is unchanged (a negative entry loses to every value anyway).
+TEST_F(MeterItemsTest, MinimumOfEachTrackLeavesNegativeEntriesOut)
+{
+    const struct {
+        const char* what;
+        std::vector<float> entries; // one track's values, oldest first; the other tracks hold 0.5
+        bool peakMode;
+        float result;
+    } cases[] = {
+        {"an absent entry between values", {0.4f, -1.0f, 0.6f}, false, 0.4f},
+        {"an absent first entry", {-1.0f, 0.5f, 0.3f}, false, 0.3f},
+        {"absent entries around one value", {-1.0f, 0.7f, -1.0f}, false, 0.7f},
+        {"no value at all", {-1.0f, -1.0f, -1.0f}, false, -1.0f},
+        {"no value at all, other negatives", {-2.0f, -1.0f, -3.0f}, false, -1.0f},
+        {"peak mode", {-1.0f, 0.2f, -1.0f}, true, 0.2f},
+    };
+    for (const auto& c : cases) {
+        for (int track = 0; track < 4; ++track) {
+            MeterHistory h;
+            for (float v : c.entries) {
+                float s[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+                s[track] = v;
+                push(h, 0.1f, s[0], s[1], s[2], s[3]);
+            }
+            push(h, 0.1f, 0.0f, 0.0f, 0.0f, 0.0f); // the newest entry, not yet aggregated without a delay
+            float out[4], peak;
+            h.lookup(0, 0.0f, out[0], out[1], out[2], out[3], peak, c.peakMode);
+            for (int t = 0; t < 4; ++t)
+                EXPECT_EQ(out[t], t == track ? c.result : 0.5f) << c.what << ", track " << track << ", out " << t;
+        }
+    }
+}
+
 TEST_F(MeterItemsTest, PeakWindowTakesEachValueInTurnSoANumberThatIsNotOneReplacesTheRunningPeak)
 {
     // Entries (5, 5), (a, b), (0, 0): every value is a candidate of its own in the peak mode (the
