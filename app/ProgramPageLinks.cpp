@@ -316,10 +316,14 @@ void ProgramPageLinks::simulateCrash()
     os_crashWithAccessViolation();
 }
 
+// The separate-paths read-out follows framework B's chain as C/L states it: the last block to
+// reach C/L runs two output copies (multiPass). Not the decision stored as a block enters the
+// chain (twoPassActive): that one belongs to a block still on its way, and the read-out tells
+// what the outputs carry now.
 bool ProgramPageLinks::separateProcessingActive()
 {
     return processor_ != nullptr && processor_->hasChainContextB()
-        && processor_->chainContextB().twoPassActive.load(std::memory_order_relaxed);
+        && processor_->chainContextB().multiPass.load(std::memory_order_relaxed);
 }
 
 StageVariants ProgramPageLinks::stageVariants()

@@ -215,10 +215,11 @@ void RurezPage::walk(SettingsTree& tree, WalkFrame& frame, PagePass pass)
     const SharedRurezSettings* shared = env().rurez().settings;
     if (pass == PagePass::Readout && shared != nullptr) {
         // Each item takes the record's value before its state rule runs, so the AF lists'
-        // visibility follows the methods just taken. Only what the record holds other than the
-        // page's last commit is handed over: the rest is the page's own, and an edit made on an
-        // item since that commit (not yet in the record) would be lost if the older value came
-        // back before the next commit.
+        // visibility follows the methods just taken.
+        // Mend of a fault: handing every item the record's value would undo an edit made on an
+        // item since the page's last commit (not yet in the record), as the older value came back
+        // before the next commit took the edit. Only what the record holds other than that
+        // commit, a change made elsewhere, is handed over; the rest is the page's own.
         const RurezSettings record = shared->current();
         const RurezSettings last = committed();
         PageContext c(tree, env(), pass, frame);

@@ -93,7 +93,9 @@ std::string RurezPageRefresh::lastResult(const RurezPageLink& link)
 {
     if (!link.lastResult)
         return {};
-    // The status may quote the host name from the settings, control characters and all.
+    // Mend of a fault: the status quotes the host name as the settings file or a preset gave
+    // it, control characters and all; shown as it is, such a text would hand raw escape
+    // sequences to whatever displays the page's texts. They are shown escaped.
     std::string text = terminalText(link.lastResult());
     if (text.size() > kMaxResultLength)
         text.resize(kMaxResultLength);

@@ -54,8 +54,8 @@ public:
     }
     // The cutoff and the two-pass decision of the block that entered the chain last: the block
     // set-up plans the next block's rate from the cutoff. Framework B's body stores the decision
-    // into twoPassActive as the block enters, which is what the settings display enables its
-    // separate-processing read-out by; C/L then takes the block's own decision, not this field,
+    // into twoPassActive as the block enters (the settings display enables its separate-processing
+    // read-out by multiPass, written at C/L); C/L then takes the block's own decision, not this field,
     // which a later block may have rewritten by then. Framework A's context keeps the entry value
     // as modeSixActive and has twoPassActive written at C/L (copiesDecided).
     void entered(bool twoPass, float lowpassCutoff) override

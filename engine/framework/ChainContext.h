@@ -550,10 +550,11 @@ private:
 
 public:
     // twoPassActive: in framework B's context, the two-pass decision of the block that entered
-    // the chain last, stored as it enters (the settings pages enable their separate-processing
-    // read-out by it); in framework A's, the last block into C/L ran two passes, stored there.
-    // multiPass: the last block into C/L runs more than one output pass, stored there before its
-    // publish of 30.
+    // the chain last, stored as it enters; in framework A's, the last block into C/L ran two
+    // passes, stored there.
+    // multiPass: the last block into C/L runs more than one output pass (two output copies),
+    // stored there before its publish of 30; framework B's value is what the settings pages
+    // enable their separate-processing read-out by.
     std::atomic<bool> twoPassActive{false};
     std::atomic<bool> multiPass{false};
     // The request that C/L's publication of stage 30 wait for the previous block to pass 30 (a

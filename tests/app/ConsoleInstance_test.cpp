@@ -452,10 +452,12 @@ TEST(ConsoleInstance, ThePagesHooksReachTheRunningProgram)
         ProgramPageLinks& links = instance.pageLinks();
         ChainContext& chain = instance.processor()->chainContextB();
 
-        // The read-out of separate paths is enabled exactly while the chain runs two passes.
+        // The read-out of separate paths is enabled exactly while the chain runs two output
+        // copies, as C/L states it (not by the decision of a block entering the chain).
         SettingsItem& separate = *tree.itemById(NOSAVEPARAM_DSO_SeparateProcessing);
         for (bool twoPasses : {true, false}) {
-            chain.twoPassActive.store(twoPasses);
+            chain.multiPass.store(twoPasses);
+            chain.twoPassActive.store(!twoPasses);
             tree.refreshEnabled();
             EXPECT_EQ(separate.enabled(), twoPasses) << "two passes " << twoPasses;
         }

@@ -1,6 +1,7 @@
 #include "app/ProgramPageLinks.h"
 
 #include "dsp/spectral/SelfTest.h"
+#include "engine/framework/ChainContext.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
 #include "platform/AlignedAlloc.h"
@@ -35,6 +36,26 @@ TEST(ProgramPageLinksSelfTest, ReadsTheAttachedProcessorsSelfTestSettings)
 
     links.detach();
     EXPECT_FALSE(links.selfTestSettings(read));
+}
+
+// The separate-paths read-out follows what framework B's chain states at C/L: the last block
+// there runs two output copies. The two-pass decision of a block just entering does not count.
+TEST(ProgramPageLinksSeparatePaths, FollowTheOutputCopiesOfTheLastBlockAtTheClPoint)
+{
+    auto processor = std::make_unique<InstanceProcessor>();
+    ASSERT_TRUE(processor->hasChainContextB());
+    ChainContext& chain = processor->chainContextB();
+    ProgramPageLinks links;
+    links.attach(*processor, nullptr);
+    const struct {
+        bool entering, atCl, shown;
+    } cases[] = {{false, false, false}, {true, false, false}, {false, true, true}, {true, true, true}};
+    for (const auto& k : cases) {
+        chain.twoPassActive.store(k.entering);
+        chain.multiPass.store(k.atCl);
+        EXPECT_EQ(links.separateProcessingActive(), k.shown) << "entering " << k.entering << ", at C/L " << k.atCl;
+    }
+    links.detach();
 }
 
 // The I/O page's restart items start from the I/O hub's fill watch of the HD output (I/O 4),
