@@ -18,41 +18,50 @@ namespace {
 constexpr int kDialogAnswerOfDontShow[29] = {13, 15, 14, 0,  4,  5,  6,  7,  8,  9,  10, 11, 12, 17, 18,
                                              19, 20, 21, 22, 23, 24, 25, 26, 29, 30, 31, 34, 35, 36};
 
+// The display record's fields that the pages mirror, each with the field of the settings
+// side's copy that carries it. The commit and the read-out's take walk this one list, so a field
+// added for one direction cannot be missed by the other.
+template <class Record, class Values, class Copy>
+void eachBoundDisplayField(Record& record, Values& d, Copy copy)
+{
+    copy(record.windowX, d.windowX);
+    copy(record.windowY, d.windowY);
+    copy(record.dpi, d.dpi);
+    copy(record.windowWidth, d.windowWidth);
+    copy(record.windowHeight, d.windowHeight);
+    copy(record.clientWidth, d.clientWidth);
+    copy(record.clientHeight, d.clientHeight);
+    copy(record.tryToFillHost, d.fillHost);
+    copy(record.navigationHidden, d.navigationHidden);
+    copy(record.maximized, d.maximized);
+    for (int i = 0; i < 29; ++i)
+        copy(record.dialogAnswers[kDialogAnswerOfDontShow[i]], d.dontShow[static_cast<std::size_t>(i)]);
+    copy(record.minimizeToTray, d.iconifyOnMinimize);
+    copy(record.startInTray, d.iconifyAtStartup);
+    copy(record.language, d.language);
+    copy(record.skin, d.skin);
+    copy(record.skinBrightness, d.skinBrightness);
+    copy(record.showTooltips, d.showTooltips);
+    copy(record.fullScreen, d.fullScreen);
+    copy(record.fullHeightMode, d.fullHeight);
+    copy(record.consoleVisible, d.consoleVisible);
+    copy(record.scopesHalfHeight, d.halfHeightScopes);
+    copy(record.centerTexts, d.centerTexts);
+    copy(record.safeDrawing, d.safeDrawing);
+    copy(record.safeDrawingLockToAsio, d.lockToAsio);
+    copy(record.drawingSpeed, d.drawingSpeed);
+    copy(record.postAmpLimit, d.postAmpLimit);
+}
+
 // The bound items' values go into the display record at every commit, changed or not. What
 // other code wrote into the record (the window's placement) has reached the items before: the
 // read-out pass takes the record's fields (takeDisplayRecord), and the window hands a placement
 // it stores to its items at once (ConsoleInstance::windowPlacementStored).
 void commitDisplay(const DisplayValues& d, DisplayCapture& capture)
 {
-    capture.windowX = d.windowX;
-    capture.windowY = d.windowY;
-    capture.dpi = d.dpi;
-    capture.windowWidth = d.windowWidth;
-    capture.windowHeight = d.windowHeight;
-    capture.clientWidth = d.clientWidth;
-    capture.clientHeight = d.clientHeight;
-    capture.tryToFillHost = d.fillHost;
-    capture.navigationHidden = d.navigationHidden;
-    capture.maximized = d.maximized;
-    for (int i = 0; i < 29; ++i)
-        capture.dialogAnswers[kDialogAnswerOfDontShow[i]] = d.dontShow[static_cast<std::size_t>(i)];
-    capture.minimizeToTray = d.iconifyOnMinimize;
-    capture.startInTray = d.iconifyAtStartup;
-    capture.language = d.language;
-    capture.skin = d.skin;
-    capture.skinBrightness = d.skinBrightness;
-    capture.showTooltips = d.showTooltips;
-    capture.fullScreen = d.fullScreen;
-    capture.fullHeightMode = d.fullHeight;
-    capture.consoleVisible = d.consoleVisible;
-    capture.scopesHalfHeight = d.halfHeightScopes;
-    capture.centerTexts = d.centerTexts;
+    eachBoundDisplayField(capture, d, [](auto& field, const auto& value) { field = value; });
     capture.setTitleExtraText(d.titleExtra.c_str());
     capture.frameRate.store(d.frameRate, std::memory_order_relaxed);
-    capture.safeDrawing = d.safeDrawing;
-    capture.safeDrawingLockToAsio = d.lockToAsio;
-    capture.drawingSpeed = d.drawingSpeed;
-    capture.postAmpLimit = d.postAmpLimit;
 }
 
 // The I/O page's choices go into the hub as what each connection should be: the devices of the
@@ -212,35 +221,9 @@ void commitSelfTest(const SelfTestValues& v, SelfTest& selfTest)
 
 void takeDisplayRecord(const DisplayCapture& record, DisplayValues& d)
 {
-    d.windowX = record.windowX;
-    d.windowY = record.windowY;
-    d.dpi = record.dpi;
-    d.windowWidth = record.windowWidth;
-    d.windowHeight = record.windowHeight;
-    d.clientWidth = record.clientWidth;
-    d.clientHeight = record.clientHeight;
-    d.fillHost = record.tryToFillHost;
-    d.navigationHidden = record.navigationHidden;
-    d.maximized = record.maximized;
-    for (int i = 0; i < 29; ++i)
-        d.dontShow[static_cast<std::size_t>(i)] = record.dialogAnswers[kDialogAnswerOfDontShow[i]];
-    d.iconifyOnMinimize = record.minimizeToTray;
-    d.iconifyAtStartup = record.startInTray;
-    d.language = record.language;
-    d.skin = record.skin;
-    d.skinBrightness = record.skinBrightness;
-    d.showTooltips = record.showTooltips;
-    d.fullScreen = record.fullScreen;
-    d.fullHeight = record.fullHeightMode;
-    d.consoleVisible = record.consoleVisible;
-    d.halfHeightScopes = record.scopesHalfHeight;
-    d.centerTexts = record.centerTexts;
+    eachBoundDisplayField(record, d, [](const auto& field, auto& value) { value = field; });
     d.titleExtra = record.titleExtraText;
     d.frameRate = record.frameRate.load(std::memory_order_relaxed);
-    d.safeDrawing = record.safeDrawing;
-    d.lockToAsio = record.safeDrawingLockToAsio;
-    d.drawingSpeed = record.drawingSpeed;
-    d.postAmpLimit = record.postAmpLimit;
 }
 
 void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor, int32_t followedRate)
