@@ -104,6 +104,14 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         }
     }
     processor.updateModeFlags();
+    // The one-minute MPX power measurement (ITU-R BS.412) is the implementer's choice of rule, as
+    // a broadcast engineer expects it: it runs while the FM output produces a multiplex, that is
+    // while the composite section is in force (the processor's FM modes and setup B's FM mode,
+    // the mode step's compositeOn) and setup B's FM settings put a stereo or RDS coder into it.
+    // Without a multiplex there is nothing whose power the limit is about, and the meter clears.
+    const ModeFlags& meterModes = processor.modeFields;
+    processor.mpxMeterOn.store(meterModes.compositeOn && (meterModes.stereoActive || meterModes.rdsActive),
+                               std::memory_order_relaxed);
     // The mode fields' forced high rate and host return target, under the record's names.
     processor.highRateOverride = processor.modeFields.forceHighRate;
     processor.snapshotValue = processor.modeFields.hostReturnTarget;
