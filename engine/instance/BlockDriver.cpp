@@ -430,6 +430,11 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     }
     framework.compositeMode.store(compositeModeFor(processor), std::memory_order_relaxed);
     framework.processor.store(&processor, std::memory_order_release);
+    // Framework B's chain context is not handed over here with the processor: it is attached once,
+    // when the context is built (InstanceProcessor's construction), and never changes while the
+    // processor lives, so a per-block store would store the same pointer. Attaching takes the
+    // slot set-up lock without a time limit (it gives the context its part of the slots prepared
+    // meanwhile), which this thread may not wait on.
     // This set-up's block configuration, then the chain settings of the next blocks that carry
     // it, published as one record: the chain threads take it only when the next block is
     // launched.
