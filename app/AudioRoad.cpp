@@ -847,9 +847,10 @@ void AudioRoad::restartOutput(int kind)
     // hub's per-output rate stays at its default and says nothing of the delivered frames.
     if (InstanceProcessor* p = processor_.load(std::memory_order_acquire)) {
         p->ioHub().startFadeIn(kind, static_cast<float>(settingsCopy(*p).inputSampleRate));
-        // The restarted stream starts its buffer watch afresh. The cause of the restart stays for
-        // the status text: a restart the watch asked for comes through here too, and clearing it
-        // would take the cause away as soon as the device runs again.
+        // The restarted stream starts its buffer watch afresh. Mend of a fault: the cause of the
+        // restart stays for the status text (see OutputHubState::clearAfterRestart); a restart the
+        // watch asked for comes through here too, and clearing it would take the cause away as
+        // soon as the device runs again, so its status text would never be seen.
         if (kind >= 0 && kind < IoHub::kKinds)
             p->ioHub().clearAfterRestart(kind);
     }

@@ -41,10 +41,11 @@ std::size_t DeviceSlot::copyStatusText(char* out, std::size_t size) const
 {
     if (const std::size_t n = ownText_.copy(out, size); n > 0)
         return n;
-    // The device's current error, not the last one it kept: the last error outlives the
-    // device's recovery (only letting the device go clears it), so shown while a reopen is under
-    // way (a JACK server back at another rate reopens every device) it would tell the operator
-    // once more of an outage that has ended, as if the server had gone again.
+    // Mend of a fault: the status text shows the device's current error, not the last error it
+    // kept. The last error outlives the device's recovery (only letting the device go clears it),
+    // so shown while a reopen is under way (a JACK server back at another rate reopens every
+    // device) it would tell the operator once more of an outage that has ended, as if the server
+    // had gone again: a failure reported that is no longer there.
     if (const SoundCardDevice* current = deviceNow(); current != nullptr)
         return current->errorText.copy(out, size);
     return 0;

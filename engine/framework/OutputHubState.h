@@ -125,9 +125,12 @@ public:
     // progress, no restart flag): the hub's init, and the construction of a record of this type.
     void clearRestartStatistics();
     // The output's stream started again (a device reopened, the watchdog's own restart among
-    // them): its latched flags, time and progress cleared. The restart flags stay: they say why
-    // the stream was restarted, which the status text shows after the restart; the next restart
-    // request or a changed configuration replaces them.
+    // them): its latched flags, time and progress cleared. Mend of a fault: the restart flags
+    // stay. The watchdog's own restart comes through this same reset, so clearing them here
+    // would wipe the cause the moment the device runs again, and the status text would never
+    // show "Stream restarted after BUFFER OVERFLOW" or "Stream restarted after BUFFER UNDERFLOW"
+    // for the restart it is about; the next restart request or a changed configuration replaces
+    // them.
     void clearAfterRestart(int kind);
     // The output's connection configuration changed: its time and restart flags cleared.
     void clearAfterReconfiguration(int kind);

@@ -104,6 +104,14 @@ void BlockDriver::prepareBlock(InstanceProcessor& processor, float rate)
         }
     }
     processor.updateModeFlags();
+    // The one-minute MPX power measurement (ITU-R BS.412) is the implementer's choice of rule, as
+    // a broadcast engineer expects it: it runs while the FM output produces a multiplex, that is
+    // while the composite section is in force (the processor's FM modes and setup B's FM mode,
+    // the mode step's compositeOn) and setup B's FM settings put a stereo or RDS coder into it.
+    // Without a multiplex there is nothing whose power the limit is about, and the meter clears.
+    const ModeFlags& meterModes = processor.modeFields;
+    processor.mpxMeterOn.store(meterModes.compositeOn && (meterModes.stereoActive || meterModes.rdsActive),
+                               std::memory_order_relaxed);
     // The mode fields' forced high rate and host return target, under the record's names.
     processor.highRateOverride = processor.modeFields.forceHighRate;
     processor.snapshotValue = processor.modeFields.hostReturnTarget;
@@ -426,6 +434,11 @@ void BlockDriver::setUpBlock(InstanceProcessor& processor, float rate)
     }
     framework.compositeMode.store(compositeModeFor(processor), std::memory_order_relaxed);
     framework.processor.store(&processor, std::memory_order_release);
+    // Framework B's chain context is not handed over here with the processor: it is attached once,
+    // when the context is built (InstanceProcessor's construction), and never changes while the
+    // processor lives, so a per-block store would store the same pointer. Attaching takes the
+    // slot set-up lock without a time limit (it gives the context its part of the slots prepared
+    // meanwhile), which this thread may not wait on.
     // This set-up's block configuration, then the chain settings of the next blocks that carry
     // it, published as one record: the chain threads take it only when the next block is
     // launched.

@@ -1127,6 +1127,14 @@ bool InstanceProcessor::updateModeFlags()
     hostReturnTargetSet = modeFields.hostReturnTargetSet;
     blockGain = settings.preAmpGain;
     input2VuruActive = settings.input2ModeVuru && modeFields.input2InUse;
+    // The one-minute meter's two output-setting switches, by the implementer's choice of rule.
+    // The meter asks for the oversampled (scaled) rate while the composite runs in setup B's
+    // high-rate mode, so the power is summed at the rate the multiplex is built at. The streaming feed is not measured
+    // while setup B's FM output switch puts the FM output's own signal on air: that feed is then
+    // the multiplex that goes out. Whether the streaming feed carries pre-emphasis (setup B's
+    // pre-emphasis switch and emphasis choice) the output stage reads itself as it feeds the meter.
+    mpxMeterAltRate.store(modeFields.compositeOn && fm.highRateMode, std::memory_order_relaxed);
+    streamMeterBlocked.store(fm.fmOutput, std::memory_order_relaxed);
     std::copy(std::begin(modeFields.inputGains), std::end(modeFields.inputGains), effectiveInputGains);
     return scaActive;
 }

@@ -1164,18 +1164,12 @@ public:
     // No setting of this edition offers it, so nothing sets it and the configuration carries the
     // switch as off.
     bool highsStageGate = false;
-    // Meter switches of the output stage (the one-minute MPX power meter). Their writers are
-    // known: the block set-up (BlockDriver::prepareBlock) derives mpxMeterOn from the block's mode
-    // flags and setup B's output settings, and the mode step (InstanceProcessor::updateModeFlags)
-    // derives mpxMeterAltRate and streamMeterBlocked from those output settings. But which mode
-    // flag and which of setup B's fields stand behind each switch, and how they combine, is known
-    // to no step: the meter step fixes only what each switch does, the set-up's and the mode
-    // step's own rules (latency, rates, mode fields) name no meter switch, and no field of setup B
-    // is named as one of its output settings. Any derivation written here would be a guess, so
-    // nothing writes the three and they keep their construction values: the meter stays off
-    // (every FM sub-block clears it and latches the main output rate) and its readout, which the
-    // presets page hides, reads 0. The nearest derived flag, ModeFlags::bs412Active, would not
-    // do either: it needs fmModesEnabled, which nothing sets.
+    // Meter switches of the output stage (the one-minute MPX power meter). The block set-up
+    // (BlockDriver::prepareBlock) derives mpxMeterOn from the mode step's composite flags and
+    // setup B's coder switches, and the mode step (updateModeFlags) derives mpxMeterAltRate and
+    // streamMeterBlocked from setup B's FM settings; the rules are the implementer's choice and are
+    // told where they are computed. Off, the meter clears in every FM sub-block and latches the
+    // alternative rate switch.
     // Framework B's output stage reads the four on its collect thread at the moment it feeds the
     // meter (through the framework's processor reference) and writes the latch there, while the
     // meter is off; the block set-up takes the meter's rate from the latch. Hence one atomic

@@ -34,7 +34,10 @@ void OutputStageFeed::publish(InstanceProcessor& processor, const BlockPlan& pla
     hub.fmDecimation.store(plan.fmOutputRaised, std::memory_order_relaxed);
     // The tilt displays show the FM output at the level its card plays it: the hub's display scale
     // is the FM output's delivery gain (0.707 after a connection reset), refreshed every block, so
-    // the stage's one read of the scale is its read of that gain.
+    // the stage's one read of the scale is its read of that gain. The block set-up's own summary
+    // names the scale only as "a gain setting of the processor (1.0 by default)"; the collect
+    // step's description of the tilt captures, which is the one that defines them, gives that
+    // gain as the FM output's channel gain, and is followed over the summary.
     hub.tiltDisplayScale.store(hub.deliveryGain[IoHub::kFmOutput].load(std::memory_order_relaxed),
                                std::memory_order_relaxed);
 

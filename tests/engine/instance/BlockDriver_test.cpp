@@ -1797,6 +1797,36 @@ TEST(BlockDriver, ThePowerMeterTakesTheHighPathOrTheScaledRate)
     }
 }
 
+// The block set-up asks for the meter's oversampled rate while the composite runs in setup B's
+// high-rate mode, and keeps the streaming feed out of the meter while setup B's FM output switch
+// puts the FM output's own signal on air.
+TEST(BlockDriver, TheMetersRateAndStreamSwitchesFollowSetupBsFmSettings)
+{
+    const struct {
+        bool composite;
+        bool highRateMode;
+        bool fmOutput;
+        bool altRate;
+        bool blocked;
+    } cases[] = {
+        {true, true, false, true, false}, {true, false, false, false, false}, {false, true, false, false, false},
+        {true, true, true, true, true},   {false, false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        InstanceProcessor p;
+        p.fmModesEnabled = true;
+        p.setupB().fmSettings.fmMode = c.composite;
+        p.setupB().fmSettings.highRateMode = c.highRateMode;
+        p.setupB().fmSettings.fmOutput = c.fmOutput;
+        p.mpxMeterAltRate = !c.altRate;
+        p.streamMeterBlocked = !c.blocked;
+        BlockDriver driver;
+        driver.prepareBlock(p, 48000.0f);
+        EXPECT_EQ(p.mpxMeterAltRate.load(), c.altRate) << c.composite << c.highRateMode << c.fmOutput;
+        EXPECT_EQ(p.streamMeterBlocked.load(), c.blocked) << c.composite << c.highRateMode << c.fmOutput;
+    }
+}
+
 // The applied composite hold is dropped by the first set-up and by one that sees a changed frame
 // plan or a change between short and long blocks; an unchanged set-up keeps it.
 TEST(BlockDriver, AChangedFramePlanDropsTheAppliedCompositeHold)

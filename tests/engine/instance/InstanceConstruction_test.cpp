@@ -864,7 +864,10 @@ TEST(InstanceConstruction, WithoutItsPowerMeterTheBlocksRunUnmeasured)
                   std::string::npos) << err;
         EXPECT_EQ(p->frameworkB().powerMeter.load(), nullptr);
         EXPECT_NE(p->tiltFilter(0), nullptr) << "the blocks after it are built";
-        p->mpxMeterOn = true;
+        // The meter would run: the FM output makes a multiplex.
+        p->fmModesEnabled = true;
+        p->setupB().fmSettings.fmMode = true;
+        p->setupB().fmSettings.stereoEncoder = true;
         p->ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
         BlockDriver driver;
         p->setSampleStep(&driver);

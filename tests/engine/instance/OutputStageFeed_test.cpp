@@ -73,7 +73,10 @@ TEST(OutputStageFeed, TheFmDecimationSwitchAndTiltScaleFollowThePlanAndTheFmVolu
 TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStage)
 {
     InstanceProcessor p;
-    p.mpxMeterOn = true;
+    // The meter runs while the FM output makes a multiplex: the composite with its stereo coder.
+    p.fmModesEnabled = true;
+    p.setupB().fmSettings.fmMode = true;
+    p.setupB().fmSettings.stereoEncoder = true;
     p.outputTiltOn = true;
     p.tiltFilter(2)->setRc(0.05f);
     p.tiltFilter(2)->setRc2(0.1f);
@@ -131,7 +134,7 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     // collect thread's and is not read here.
 
     // Switched off: the meter is cleared and the tilt displays stand still.
-    p.mpxMeterOn = false;
+    p.setupB().fmSettings.fmMode = false;
     p.outputTiltOn = false;
     driver.setUpBlock(p, 48000.0f);
     tone.run(p, 2, false);
@@ -141,6 +144,47 @@ TEST(OutputStageFeed, ARunningInstanceFeedsTheHistoryRingsTheMeterAndTheTiltStag
     EXPECT_EQ(p.powerMeter()->powerSum(), 0);
     EXPECT_EQ(bank.tiltInputDisplay()->writeIndex(), tiltDisplayAt);
     p.setSampleStep(nullptr);
+}
+
+// The block set-up runs the one-minute meter while the FM output makes a multiplex (the composite
+// in force with its stereo or RDS coder), and its level reaches the status record; without one
+// the meter is cleared and the record reads no level.
+TEST(OutputStageFeed, TheMeterRunsWhileTheFmOutputMakesAMultiplex)
+{
+    struct Case {
+        bool fmModes;
+        bool fmMode;
+        bool stereo;
+        bool rds;
+        bool runs;
+    };
+    for (const Case c : {Case{true, true, true, false, true}, Case{true, true, false, true, true},
+                         Case{true, true, false, false, false}, Case{true, false, true, true, false},
+                         Case{false, true, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.fmModes << c.fmMode << c.stereo << c.rds);
+        InstanceProcessor p;
+        p.fmModesEnabled = c.fmModes;
+        p.setupB().fmSettings.fmMode = c.fmMode;
+        p.setupB().fmSettings.stereoEncoder = c.stereo;
+        p.setupB().fmSettings.rdsEncoder = c.rds;
+        p.ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
+        p.ioHub().active[IoHub::kFmOutput].store(true);
+        BlockDriver driver;
+        p.setSampleStep(&driver);
+        ToneRun tone;
+        tone.run(p, 4, true);
+        tone.run(p, 2, true);
+        p.frameworkB().stop();
+        EXPECT_EQ(p.mpxMeterOn.load(), c.runs);
+        ASSERT_NE(p.powerMeter(), nullptr);
+        EXPECT_EQ(p.powerMeter()->chunkCount() > 0, c.runs);
+        const float level = p.processingState()->inputs.powerLevel;
+        if (c.runs)
+            EXPECT_GT(level, 0.0f);
+        else
+            EXPECT_EQ(level, 0.0f);
+        p.setSampleStep(nullptr);
+    }
 }
 
 // The output stage measures the third output while pre-emphasis is in force and the processor
