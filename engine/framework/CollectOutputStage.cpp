@@ -9,7 +9,6 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/framework/IoSlotTable.h"
 #include "engine/instance/InstanceProcessingSetupB.h"
-#include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/ProcessingState.h"
 
 #include <algorithm>
@@ -462,17 +461,19 @@ void CollectOutputStage::feedFmDelays()
 void CollectOutputStage::measureFmFeed()
 {
     MpxPowerMeter* meter = fw_.powerMeter.load(std::memory_order_acquire);
-    // The switches are read where they live, now: the instance processor's own and setup B's
-    // (through the processor reference), so that a switch the block set-up or the settings side
-    // has just changed counts from this sub-block on, and the latch written here is the one the
-    // next block set-up takes the meter's rate from. Without a processor (framework B alone) its
-    // own record stands in for both.
-    InstanceProcessor* processor = fw_.processor.load(std::memory_order_acquire);
+    // The switches are read where they live, now: the instance processor's own (linked to
+    // framework B with the hub and setup B) and setup B's, so that a switch the block set-up or
+    // the settings side has just changed counts from this sub-block on, and the latch written
+    // here is the one the next block set-up takes the meter's rate from. Without the links
+    // (framework B alone) its own record stands in for both.
+    const FrameworkB::MeterSwitchLinks& links = fw_.meterSwitchLinks;
     MpxMeterGates& own = fw_.meterGates;
-    std::atomic<bool>& on = processor != nullptr ? processor->mpxMeterOn : own.mpxMeterOn;
-    std::atomic<bool>& altRate = processor != nullptr ? processor->mpxMeterAltRate : own.mpxMeterAltRate;
-    std::atomic<bool>& altRateLatch = processor != nullptr ? processor->mpxMeterAltRateLatch : own.mpxMeterAltRateLatch;
-    std::atomic<bool>& streamBlocked = processor != nullptr ? processor->streamMeterBlocked : own.streamMeterBlocked;
+    const bool linked = links.mpxMeterOn != nullptr && links.mpxMeterAltRate != nullptr
+        && links.mpxMeterAltRateLatch != nullptr && links.streamMeterBlocked != nullptr;
+    std::atomic<bool>& on = linked ? *links.mpxMeterOn : own.mpxMeterOn;
+    std::atomic<bool>& altRate = linked ? *links.mpxMeterAltRate : own.mpxMeterAltRate;
+    std::atomic<bool>& altRateLatch = linked ? *links.mpxMeterAltRateLatch : own.mpxMeterAltRateLatch;
+    std::atomic<bool>& streamBlocked = linked ? *links.streamMeterBlocked : own.streamMeterBlocked;
     if (!on.load(std::memory_order_relaxed)) {
         altRateLatch.store(altRate.load(std::memory_order_relaxed), std::memory_order_relaxed);
         if (meter != nullptr)
@@ -481,7 +482,7 @@ void CollectOutputStage::measureFmFeed()
     }
     bool streamSelected = false;
     int32_t streamIndex = -1;
-    if (processor != nullptr) {
+    if (const InstanceProcessingSetupB* setupB = linked ? fw_.setupBLink : nullptr) {
         // Setup B's selection pair is its pre-emphasis switch (a byte, on from the construction,
         // and the defaults pass leaves it on) and the mode table's emphasis choice (0 after the
         // table's reset, "none" when negative), the pair every per-block step of the instance
@@ -490,9 +491,8 @@ void CollectOutputStage::measureFmFeed()
         // first slot, -1 after the reset): no consumer of this program uses that slot, so the word
         // stays -1 and the third output could never be measured, and setup B's record holds no
         // other byte and word for the pair.
-        const InstanceProcessingSetupB& setupB = processor->setupB();
-        streamSelected = setupB.fmSettings.preEmphasis;
-        streamIndex = setupB.modeTable.emphasisChoice;
+        streamSelected = setupB->fmSettings.preEmphasis;
+        streamIndex = setupB->modeTable.emphasisChoice;
     } else {
         streamSelected = own.streamMeterSelect.load(std::memory_order_relaxed);
         streamIndex = own.streamMeterIndex.load(std::memory_order_relaxed);

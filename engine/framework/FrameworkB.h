@@ -91,6 +91,17 @@ public:
     std::atomic<MpxPowerMeter*> powerMeter{nullptr};
     // The meter's switches while the framework has no processor reference (see MpxMeterGates).
     MpxMeterGates meterGates;
+    // The instance processor's own four meter switches, linked by the processor with the hub and
+    // setup B (null until then): the output stage reads and writes them where they live, and
+    // framework B's record above stands in while they are not linked. Linked as plain fields,
+    // not through the processor, so the framework's code needs nothing of the processor's type.
+    struct MeterSwitchLinks {
+        std::atomic<bool>* mpxMeterOn = nullptr;
+        std::atomic<bool>* mpxMeterAltRate = nullptr;
+        std::atomic<bool>* mpxMeterAltRateLatch = nullptr;
+        std::atomic<bool>* streamMeterBlocked = nullptr;
+    };
+    MeterSwitchLinks meterSwitchLinks;
 
     // --- the I/O hub's side ---
 
