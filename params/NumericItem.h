@@ -12,9 +12,10 @@
 // A continuous setting (gain, time, frequency, ratio, percentage): a 32-bit float value whose
 // range maps onto a control position through a curve, whose ends can be pinned to a value shown
 // with a text ("off"), and whose value is shown scaled, offset and rounded by a display-format
-// code, as a ratio, or together with linked items. FloatItem (decibels), TiltItem and the scope
-// window derive from it. The object holds its scale, its text side and its settings-item part
-// in that order.
+// code, as a ratio, or together with linked items. FloatItem (decibels) and TiltItem derive from
+// it; the scope window does not (it is a bare numeric value item, ValueItem<float>, with no scale
+// or text side). The object holds its scale, its text side and its settings-item part in that
+// order.
 class NumericItem : public ItemValueScale, public ItemTextInterface, public ValueItem<float> {
 public:
     // Display-format code groups: a decimals count (at least -100) plus one of these bases.

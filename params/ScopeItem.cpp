@@ -74,6 +74,11 @@ int32_t ScopeItem::takeAdvance(int32_t slotArgument)
     // Back through the raw ratio, not its floor of 1: a ring that keeps fewer samples than the
     // capture counted (a ratio below 1) reports the samples it holds, n x ratio, so a ratio of 0
     // (a block just reset) gives 0 new samples rather than the count of samples it never kept.
+    // This is the count's own full description (a ratio between 0 and 1 gives n x ratio, a ratio
+    // of 0 gives 0). A shorter summary of the item, written for the scope item's base, puts the
+    // floor of 1 into both uses of the ratio, which would answer n for every ratio below 1; the
+    // full description of the count is the one followed, as the operation's defining account and
+    // the one its callers' draw-only-the-new-part rule is stated against.
     return ValueMath::truncInt32(seconds * rate + 0.5f);
 }
 

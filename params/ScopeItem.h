@@ -20,6 +20,10 @@
 // the display makers for a TYPE_GONIO item) reaches readSamplePairs, isShortWindow and the plot
 // source of an item without knowing the item's class; a display whose item is no PairFeed stays
 // empty. Nothing of the item's record lies in it (it holds no field).
+// The item is built on the numeric value item (ValueItem<float>: the four stored values, the
+// value-item table and storeAll), not on NumericItem: the item's own description in the settings
+// tree names that base, and a scope window needs none of NumericItem's range curve, pinned ends,
+// display formats or text side (its values are parsed and shown by its own zoom and text rules).
 class ScopeItem : public ValueItem<float>, public PairFeed {
 public:
     // Shortest and longest window a zoom step leaves (seconds).

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr std::size_t kTextLimit = 8192;
+// Asterisks of a masked text that was set (not typed).
+constexpr int32_t kSetTextMaskLength = 10;
 
 } // namespace
 
@@ -27,8 +29,9 @@ StringItem::StringItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t
     // The four stored texts get their full room now, so that no later store allocates.
     for (int32_t kind : {KIND_CURRENT, KIND_FACTORY_DEFAULT, KIND_PRESET, KIND_LAST_LOADED})
         valueByKind(kind).reserve(static_cast<std::size_t>(maxLength_));
+    // The default goes in through the stores alone: a masked item shows no asterisks until a
+    // text is set.
     storeAll(defaultText != nullptr ? defaultText : "");
-    maskLength_ = static_cast<int32_t>(current().size());
     // Preset writers never leave a text setting out.
     setSecondStored(false);
 }
@@ -64,17 +67,17 @@ bool StringItem::valuesEqual(const std::string& a, const std::string& b) const
 
 bool StringItem::setValue(const std::string& value)
 {
+    // A masked text set from outside shows ten asterisks whatever its length, so that the
+    // asterisks never tell how long the secret is; none for an empty text. Set first, also when
+    // the store then changes nothing.
+    maskLength_ = value.empty() ? 0 : kSetTextMaskLength;
     if (!clearing_) {
         clearing_ = true;
         for (StringItem* other : clearedItems_)
             other->setValue(std::string());
         clearing_ = false;
     }
-    const bool stored = TextValueItem::setValue(value);
-    // The asterisks of a masked text count the characters of the text the item now holds, set
-    // again also when the store changed nothing (after an edit's typed count).
-    maskLength_ = static_cast<int32_t>(current().size());
-    if (!stored)
+    if (!TextValueItem::setValue(value))
         return false;
     textChanged_ = true;
     return true;

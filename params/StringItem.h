@@ -41,8 +41,8 @@ public:
     void setRefusesLongerTexts(bool on) { refusesLongerTexts_ = on; }
     bool refusesLongerTexts() const { return refusesLongerTexts_; }
 
-    // Shows the text as asterisks (the export then never carries the text): one for each
-    // character of the current text, and while the user types as many as were typed. Nothing in
+    // Shows the text as asterisks (the export then never carries the text): ten for any text set
+    // (none for an empty one), and while the user types as many as were typed. Nothing in
     // the program masks a string item: the window's own masked entry hides what is typed, one
     // bullet per character.
     void setMasked(bool on);
@@ -54,9 +54,9 @@ public:
     // The caret position of the open edit, -1 without one; the text side's export carries it.
     int32_t editPosition() const { return editState_ != nullptr ? editState_->position : -1; }
 
-    // The number of asterisks a masked item shows: the length of the current text, kept by the
-    // constructor and by every setValue (also of an unchanged text); the length of a text typed
-    // into an open edit (at most maxLength).
+    // The number of asterisks a masked item shows: 0 as the item is made; 10 after every setValue
+    // of a non-empty text and 0 after one of an empty text (also when the text is unchanged); the
+    // length of a text typed into an open edit (at most maxLength).
     int32_t maskLength() const { return maskLength_; }
     // Items whose texts every store of this item empties (through their own stores), also when
     // the text is the one the item holds. None as the item is made; the item itself never joins.
@@ -109,9 +109,9 @@ public:
         (void)slot;
         return -1.0f;
     }
-    // Empties the cleared items, then stores the text when it differs in its first maxLength
-    // characters; sets the text-changed flag on a store and maskLength to the current text's
-    // length.
+    // Sets maskLength (10 for a non-empty text, else 0), empties the cleared items, then stores
+    // the text when it differs in its first maxLength characters; sets the text-changed flag on a
+    // store.
     bool setValue(const std::string& value) override;
     // Label n used as a format with the text as its only argument.
     char* labelWithValue(int slot, int n, const std::string& value) override;

@@ -162,18 +162,16 @@ TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
     auto item = make(64, "");
     item->setMasked(true);
     EXPECT_TRUE(item->hidesSecondText());
-    // One asterisk for each character of the stored text, none for an empty one, and an empty
-    // second text.
-    std::vector<uint16_t> twentySix(15, 0x2A2A);
-    twentySix.front() = 26;
-    twentySix.back() = 0;
+    // Ten asterisks for any stored text, whatever its length (they must not tell how long the
+    // secret is), none for an empty one, and an empty second text.
+    const std::vector<uint16_t> ten {10, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0x2A2A, 0};
     const struct {
         const char* text;
         std::vector<uint16_t> words;
     } cases[] = {
-        {"abc", {3, 0x2A2A, 0x2A00, 0}},
-        {"hello", {5, 0x2A2A, 0x2A2A, 0x2A00, 0}},
-        {"abcdefghijklmnopqrstuvwxyz", twentySix},
+        {"abc", ten},
+        {"hello", ten},
+        {"abcdefghijklmnopqrstuvwxyz", ten},
         {"", {0, 0}},
     };
     for (const auto& c : cases) {
@@ -189,12 +187,12 @@ TEST_F(StringItemTest, MaskedTextNeverLeavesTheItem)
     item->setEditState(nullptr);
 }
 
-TEST_F(StringItemTest, TheAsterisksCountTheCurrentTextAndFollowTheTypingOfAnOpenEdit)
+TEST_F(StringItemTest, TheAsterisksOfASetTextAreTenAndFollowTheTypingOfAnOpenEdit)
 {
-    // The default text counts as the current text from the start.
+    // The default text is stored, not set: no asterisks from the start.
     auto item = make(8, "secret");
     item->setMasked(true);
-    EXPECT_STREQ(item->labelValuePart(0), "******") << "the default text";
+    EXPECT_STREQ(item->labelValuePart(0), "") << "the default text";
     TextEditState edit;
     edit.position = 2;
     item->setEditState(&edit);
@@ -206,7 +204,7 @@ TEST_F(StringItemTest, TheAsterisksCountTheCurrentTextAndFollowTheTypingOfAnOpen
         {"abc", 0, "***"},
         {"abcdefghijk", 0, "********"},
         {"abcdefghijk", 0, "********"}, // the same text again: nothing stored, the typed length all the same
-        {"xy", 1, "**"},                // not typed (a command): the stored text's length
+        {"xy", 1, "**********"},        // not typed (a command): ten, as for any text set
         {"", 0, ""},
     };
     for (const auto& c : cases) {
@@ -220,16 +218,16 @@ TEST_F(StringItemTest, TheAsterisksCountTheCurrentTextAndFollowTheTypingOfAnOpen
     EXPECT_EQ(words[4], 2) << "the caret of the open edit";
     EXPECT_EQ(words[5], 0);
 
-    // Without an open edit, or with one where no typing is under way, a typed text is a stored
-    // text like any other.
+    // Without an open edit, or with one where no typing is under way, a typed text is a set
+    // text like any other: ten asterisks.
     item->setEditState(nullptr);
     item->setFromText("abc", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "***");
+    EXPECT_STREQ(item->labelValuePart(0), "**********");
     EXPECT_EQ(item->editPosition(), -1);
     edit.position = -1;
     item->setEditState(&edit);
     item->setFromText("abcd", 0);
-    EXPECT_STREQ(item->labelValuePart(0), "****") << "an edit without typing under way";
+    EXPECT_STREQ(item->labelValuePart(0), "**********") << "an edit without typing under way";
 }
 
 // The text side's last two words carry the caret of an open edit, low word first, and -1
@@ -271,7 +269,7 @@ TEST_F(StringItemTest, EverySetValueSetsTheMaskCountAndEmptiesTheClearedItems)
         const char* text;
         bool stored;
         int32_t maskLength;
-    } cases[] = {{"a text", true, 6}, {"a text", false, 6}, {"", true, 0}, {"", false, 0}, {"x", true, 1}};
+    } cases[] = {{"a text", true, 10}, {"a text", false, 10}, {"", true, 0}, {"", false, 0}, {"x", true, 10}};
     for (const auto& c : cases) {
         first->setValue("again");
         second->setValue("again");
@@ -284,7 +282,7 @@ TEST_F(StringItemTest, EverySetValueSetsTheMaskCountAndEmptiesTheClearedItems)
     EXPECT_EQ(first->maskLength(), 0) << "emptied through its own store";
 
     // Typed into an open edit, the count is the typed length (at most the maximum length), also
-    // of a text the item refuses; setting the text it holds sets the current text's length again.
+    // of a text the item refuses; setting the text it holds sets the ten again.
     TextEditState edit;
     edit.position = 1;
     item->setEditState(&edit);
@@ -292,7 +290,7 @@ TEST_F(StringItemTest, EverySetValueSetsTheMaskCountAndEmptiesTheClearedItems)
         const char* typed;
         int32_t flag;
         int32_t maskLength;
-    } typing[] = {{"abc", 0, 3}, {"abcdefghijklmnopqrst", 0, 16}, {"abcdefghijklmnopqrst", 0, 16}, {"xy", 1, 2}};
+    } typing[] = {{"abc", 0, 3}, {"abcdefghijklmnopqrst", 0, 16}, {"abcdefghijklmnopqrst", 0, 16}, {"xy", 1, 10}};
     for (const auto& c : typing) {
         item->setFromText(c.typed, c.flag);
         EXPECT_EQ(item->maskLength(), c.maskLength) << c.typed << " " << c.flag;
@@ -303,7 +301,7 @@ TEST_F(StringItemTest, EverySetValueSetsTheMaskCountAndEmptiesTheClearedItems)
     ASSERT_EQ(item->maskLength(), 16) << "the typed count of a refused text";
     ASSERT_EQ(item->text(), "abc");
     EXPECT_FALSE(item->setValue("abc"));
-    EXPECT_EQ(item->maskLength(), 3) << "an unchanged text sets the count again";
+    EXPECT_EQ(item->maskLength(), 10) << "an unchanged text sets the count again";
 }
 
 // Two items that clear each other end with the stored one holding its text.
