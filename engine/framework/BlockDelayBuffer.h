@@ -166,8 +166,16 @@ private:
     // fill and index), the edge window and the two fade tables (taper, fadeIn, fadeOut). So the
     // two block pairs cannot lead the record, and the work buffer comes last, here; the shared
     // ring base forces that order, not the completion, which reads each field by name.
-    // busy is the ring's access count rather than a byte: the ring's writers and its copying
-    // readers mark it from their own threads (see CaptureRing::busy).
+    // The order followed is the capture ring's record (CaptureBlock, with the ring fields that
+    // the draw-buffer cache's release and the scope items read), not the delay buffer's own
+    // listing, which puts the two block pairs before length and storage. Both cannot hold: the
+    // delay buffer is that ring (every display and reader takes it through the base), and a
+    // class's own fields always lie after those of its base, so the staging and transform
+    // blocks can only follow the ring fields. No caller reads the fields by place.
+    // Mend of a fault: busy is the ring's access count rather than a byte. The ring's writers
+    // and its copying readers mark it from their own threads, and with one flag the first
+    // access to end cleared it while another was still inside, so a growth or a release could
+    // take the storage from under a writer (see CaptureRing::busy).
     //
     // The interpolation's transform work buffer: the context pair's, which the owner allocates
     // and hands in at construction (see the constructor), else ownWork_.

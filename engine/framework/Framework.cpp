@@ -834,12 +834,18 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
     }
 
     context.setBlockSlot(slot, positionSlot_[slot]);
-    context.publishStage(slot, 1);
     // The slot's stage label says which section the thread is in. It takes the framework's name
     // again just before the input section; set here as well, a fault of the self-test step or
     // the input transform is told under the framework's name instead of the previous block's
-    // last stage, which was not running.
+    // last stage, which was not running. The name comes first, then stage 1.
     stageLabel_[slot] = kFrameworkLabel;
+    // Stage 1 is published here, before the pool's reset and the rest of the slot's hand-over,
+    // and not as the last thing before the chain body: the self-test's check (stages 2 and 3)
+    // and the input section (4 to 12) publish above it before the body starts, and a block's
+    // published stage never falls. Published after them, stage 1 would take the block back
+    // below hand-offs it has already passed and hold the next block's thread at its own
+    // hand-offs 2 to 12 until this block reached stage 14.
+    context.publishStage(slot, 1);
     checkSelfTest(slot, config, w);
 
     ChainBlock block;
