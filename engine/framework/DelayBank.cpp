@@ -140,8 +140,12 @@ void DelayBank::releaseIdleBuffers(int view)
     constexpr int kLastSlot = CaptureCounters::kSlotCount - 1;
     if (view < 0 || view > kLastSlot)
         return;
-    // Two passes, for the view and the one after it: a release the first pass could not make (a
-    // reader still held the ring) is tried again, and the positions reach slots view .. view + 2.
+    // Two passes, for the view and the one after it, as the display side's own account of a
+    // redraw gives them (each pass releases the idle buffers for its display slot and records the
+    // position in that slot and the next): a release the first pass could not make (a reader still
+    // held the ring) is tried again, and the positions reach slots view .. view + 2. The frame step
+    // prepares view 0 alone, so a single pass would leave slot 2 without a position; the shorter
+    // account of the same preparation (slots view and view + 1 only) is not followed.
     for (int slot = view; slot <= std::min(view + 1, kLastSlot); ++slot) {
         for (int m : kAlignOrder) {
             if (members_[m] != nullptr)
