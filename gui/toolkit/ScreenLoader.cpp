@@ -331,12 +331,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
         screen = loadBuiltIn(edition);
     if (!screen)
         return nullptr;
-    if (edition == 1) {
-        if (setup_.ctrlAltSHandler != nullptr)
-            screen->subscribeMessage(EVENT_CTRL_ALT_S, setup_.ctrlAltSHandler);
-        if (setup_.ctrlAltPHandler != nullptr)
-            screen->subscribeMessage(EVENT_CTRL_ALT_P, setup_.ctrlAltPHandler);
-    }
+    edition_ = edition;
     // Missing font files draw as empty boxes: the window says why, in whatever face could be
     // opened, beside a problem of the description.
     std::string notice = problem_;
@@ -347,16 +342,31 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
     }
     if (!notice.empty())
         screen->showNotice(notice, NoticeLine::Kind::Report);
-    if (!setup_.installScreen)
+    if (!setup_.installScreen) {
+        subscribeShortcuts(*screen);
         openStartPage(*screen, setup_.model);
+    }
     return screen;
 }
 
 Screen* ScreenLoader::install(std::unique_ptr<Screen> screen)
 {
+    // The window stores the screen and runs its screen-created hook first; the shortcut handlers
+    // are subscribed on the stored screen, then the start page opens.
     Screen* installed = setup_.installScreen(std::move(screen));
+    subscribeShortcuts(*installed);
     openStartPage(*installed, setup_.model);
     return installed;
+}
+
+void ScreenLoader::subscribeShortcuts(Screen& screen) const
+{
+    if (edition_ != 1)
+        return;
+    if (setup_.ctrlAltSHandler != nullptr)
+        screen.subscribeMessage(EVENT_CTRL_ALT_S, setup_.ctrlAltSHandler);
+    if (setup_.ctrlAltPHandler != nullptr)
+        screen.subscribeMessage(EVENT_CTRL_ALT_P, setup_.ctrlAltPHandler);
 }
 
 void ScreenLoader::openStartPage(Screen& screen, ItemHost* model)

@@ -112,9 +112,13 @@ private:
               std::string& fault);
     std::unique_ptr<Screen> makeScreen() const;
     void report(const std::string& text);
+    // Edition 1's screen takes the window's two shortcut handlers (Ctrl+Alt+S, Ctrl+Alt+P).
+    void subscribeShortcuts(Screen& screen) const;
 
     Setup setup_;
     std::string problem_;
     std::string sourceFile_;
     bool stopped_ = false;
+    // The edition of the last screen load built.
+    int32_t edition_ = kEdition;
 };

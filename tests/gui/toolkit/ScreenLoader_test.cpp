@@ -665,6 +665,32 @@ TEST_F(ScreenLoading, OnlyEditionOneSubscribesTheWindowsTwoHandlers)
     }
 }
 
+// Edition 1's handlers are subscribed on the screen the window has stored, after its
+// screen-created step, and before the start page is asked for.
+TEST_F(ScreenLoading, EditionOneSubscribesItsHandlersOnceTheScreenIsInstalled)
+{
+    CountingHandler first, second;
+    std::unique_ptr<Screen> window;  // the window's hold on its screen
+    bool subscribedWhenInstalled = true;
+    ScreenLoader::Setup setup = loaderSetup();
+    setup.ctrlAltSHandler = &first;
+    setup.ctrlAltPHandler = &second;
+    setup.installScreen = [&](std::unique_ptr<Screen> built) {
+        subscribedWhenInstalled = built->subscribes(EVENT_CTRL_ALT_S) || built->subscribes(EVENT_CTRL_ALT_P);
+        window = std::move(built);
+        return window.get();
+    };
+    ScreenLoader loader(std::move(setup));
+    std::unique_ptr<Screen> screen = loader.load(1);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->subscribes(EVENT_CTRL_ALT_S));
+    EXPECT_FALSE(screen->subscribes(EVENT_CTRL_ALT_P));
+    Screen* installed = loader.install(std::move(screen));
+    EXPECT_FALSE(subscribedWhenInstalled);
+    EXPECT_TRUE(installed->subscribes(EVENT_CTRL_ALT_S));
+    EXPECT_TRUE(installed->subscribes(EVENT_CTRL_ALT_P));
+}
+
 // Each edition picks its built-in layout by name, and its options: the defaults and the changes
 // of its row.
 TEST_F(ScreenLoading, EachEditionPicksItsLayoutAndItsOptions)
