@@ -419,10 +419,11 @@ public:
             recordAnchor();
         }
         // A list without the capture hides its focus once the pointer moves and keeps no anchor.
-        // Mend: a capture kept only while the pointer stayed at the anchor does not claim a move
-        // that left it; the move goes on to what is under the pointer now, which takes the
-        // pointer's roles (a list that claimed it stayed the cursor owner, and took the next press
-        // meant for another).
+        // Mend of a fault: a list that answered every move while it held the capture stayed the
+        // cursor owner after the pointer had left its anchor, and took the next press meant for
+        // the widget now under the pointer. A capture kept only while the pointer stayed at the
+        // anchor therefore does not claim a move that left it; the move goes on to what is under
+        // the pointer now, which takes the pointer's roles.
         const bool result = owner_->holdsCapture(window) && !pointerLeftAnchor();
         if (!result) {
             clearAnchor();

@@ -133,12 +133,12 @@ void Screen::assemble()
     hintOverlay_.addChild(&hintLabel_);
 }
 
-void Screen::applyOptions(const ScreenOptions& options)
+void Screen::applyOptions(const ScreenReaderOptions& options)
 {
     // The navigation column can be hidden, so the top bar's toggle that brings it back must
     // show whatever the setting holds: its item is made visible before the toggle is made, so
     // that the toggle takes the item's shown state when it is built.
-    if (options.navigation != 0 && model_ != nullptr)
+    if (options.navigation() != 0 && model_ != nullptr)
         if (SettingsItem* hiddenItem = model_->itemById(PARAM_NavMenu_Hidden))
             hiddenItem->withVisible(true);
     topBar_.addBarControls(options, model_);
@@ -147,7 +147,7 @@ void Screen::applyOptions(const ScreenOptions& options)
     // (what it carries, why no other part of the window can, and who relies on it: notice_).
     mainColumn_.addChild(&notice_);
     BoxContainer* pageArea = &mainColumn_;
-    if (options.numericKeypad != 0) {
+    if (options.numericKeypad() != 0) {
         auto keypad = std::make_unique<NumericKeypad>(context_);
         keypad_ = keypad.get();
         keep(std::move(keypad));
@@ -158,7 +158,7 @@ void Screen::applyOptions(const ScreenOptions& options)
         mainColumn_.addChild(keypadRow_);
         pageArea = keypadRow_;
     }
-    if (options.navigation != 0) {
+    if (options.navigation() != 0) {
         auto tree = std::make_unique<PageTree>(&registry_, true);
         pageTree_ = tree.get();
         keep(std::move(tree));
@@ -185,11 +185,11 @@ void Screen::applyOptions(const ScreenOptions& options)
         verticalSplit_->addChild(treeScroller_);
         verticalSplit_->addChild(statusScroller_);
     }
-    if (options.navigation == 1) {
+    if (options.navigation() == 1) {
         horizontalSplit_->addChild(verticalSplit_);
         horizontalSplit_->addChild(&registry_);
         pageArea->addChild(horizontalSplit_);
-    } else if (options.navigation == 2) {
+    } else if (options.navigation() == 2) {
         horizontalSplit_->setPacking(3);
         horizontalSplit_->addChild(&registry_);
         horizontalSplit_->addChild(verticalSplit_);
@@ -201,7 +201,7 @@ void Screen::applyOptions(const ScreenOptions& options)
         keypadRow_->addChild(keypad_);
         keypadRow_->attachToRegion(context_.region(3));
     }
-    hintOverlay_.setForcedShown(options.showHintOverlay == 1);
+    hintOverlay_.setForcedShown(options.showHintOverlay() == 1);
     if (verticalSplit_ != nullptr) {
         // A split box joins the navigation region as it is made; it joins it again here with
         // the screen's other regions, after the keypad row and before the scrollers, so the

@@ -12,7 +12,7 @@
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/ScreenBase.h"
-#include "gui/toolkit/ScreenOptions.h"
+#include "gui/toolkit/ScreenReaderOptions.h"
 #include "gui/toolkit/TooltipPopup.h"
 #include "gui/toolkit/TopBar.h"
 #include "gui/toolkit/WidgetOptions.h"
@@ -80,7 +80,7 @@ public:
     void assemble() override;
     // Builds the option-dependent parts (once, after assemble and the mini warnings): the notice
     // line under the mini warnings, then the page area; last the shared option step.
-    void applyOptions(const ScreenOptions& options) override;
+    void applyOptions(const ScreenReaderOptions& options) override;
     // Shows or hides the screen's part that can be hidden, the navigation column: every frame
     // from the display record's navigation-hidden flag (the model's frame step), and as a page
     // opens from that page's own flag.

@@ -3,7 +3,7 @@
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/CloseButton.h"
 #include "gui/toolkit/NoticePanel.h"
-#include "gui/toolkit/ScreenOptions.h"
+#include "gui/toolkit/ScreenReaderOptions.h"
 #include "gui/toolkit/TopBar.h"
 
 ScreenBase::ScreenBase(RegionSet& regions, ColourTheme& theme, ItemHost* model, Screen* screen)
@@ -35,9 +35,9 @@ void ScreenBase::assemble()
     }
 }
 
-void ScreenBase::applyOptions(const ScreenOptions& options)
+void ScreenBase::applyOptions(const ScreenReaderOptions& options)
 {
-    meterBarFlag_ = options.meterBarFlag == 1;
+    meterBarFlag_ = options.meterBarFlag() == 1;
 }
 
 bool ScreenBase::takeLayoutChangedFlag()

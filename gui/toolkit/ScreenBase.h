@@ -14,7 +14,7 @@ class LastLoadedLegend;
 class NoticePanel;
 class RegionSet;
 class Screen;
-struct ScreenOptions;
+struct ScreenReaderOptions;
 class TopBar;
 
 // What every window root shares below the screen itself: the instance's model, the creation
@@ -51,7 +51,7 @@ public:
     // overlay, plain, pointer-transparent and holding the value context menu. Once.
     virtual void assemble();
     // The shared option step: the meter-bar flag is whether the options' flag is 1.
-    virtual void applyOptions(const ScreenOptions& options);
+    virtual void applyOptions(const ScreenReaderOptions& options);
     // Shows or hides the screen's part that can be hidden: there is none here.
     virtual void setPartShown(bool shown) { (void)shown; }
     // Whether the pointer is over an on-screen keypad: there is none here.

@@ -33,8 +33,8 @@ constexpr int32_t kAccountPage = 13564;
 enum class Entry {
     // Nothing whose attributes can be read, or a folder: the built-in layout, silently.
     None,
-    // A named pipe or a device. Opening one for reading waits for a writer or reads without end,
-    // so the window would never open: it is refused with a report rather than opened.
+    // A named pipe or a device. Mend of a fault: opening one for reading waits for a writer or
+    // reads without end, so the window would never open; it is refused with a report instead.
     Refused,
     // Anything else is opened and extracted from.
     Open,
@@ -54,8 +54,10 @@ Entry inspect(const std::string& path, std::string& why)
     return why.empty() ? Entry::Open : Entry::Refused;
 }
 
-// A description with no pages: the screen's furniture (top bar, notices, popups) alone. A null
-// value would not do, for the reader stops at it as at any document that is no object.
+// A description with no pages: the screen's furniture (top bar, notices, popups) alone.
+// Mend of a fault: a null description, which an edition without a layout would otherwise pass
+// on, stops the reader at its first key as any document that is no object does, so such an
+// edition would get no screen at all; a description with no pages gives it the furniture.
 nlohmann::json noLayout()
 {
     return nlohmann::json::object({{"pages", nlohmann::json::array()}});
@@ -100,27 +102,26 @@ std::string ScreenLoader::builtInText(const std::string& name)
     return {};
 }
 
-ScreenOptions ScreenLoader::optionsFor(int32_t edition)
+ScreenReaderOptions ScreenLoader::optionsFor(int32_t edition)
 {
-    ScreenOptions options;
+    ScreenReaderOptions options;
     if (edition == 3) {
-        options.presetBox = 0;
+        options.switches[ScreenReaderOptions::kPresetSwitch] = 0;
     } else if (edition == 1) {
-        // The loader's switches 0, 2, 8, 9 and 11.
-        options.navigation = 0;
-        options.meterBarFlag = 0;
-        options.followPages = 0;
-        options.actionLabels = 0;
-        options.aboutButtons = 0;
-        options.presetBox = 3;
-        options.numericKeypad = 1;
-        options.warningListIncludes = 1;
+        // Switches 0, 2, 8, 9 and 11.
+        for (const int index : {ScreenReaderOptions::kNavigationSwitch, ScreenReaderOptions::kMeterBarSwitch,
+                                ScreenReaderOptions::kFollowPagesSwitch, ScreenReaderOptions::kActionLabelsSwitch,
+                                ScreenReaderOptions::kAboutSwitch})
+            options.switches[static_cast<size_t>(index)] = 0;
+        options.switches[ScreenReaderOptions::kPresetSwitch] = 3;
+        options.extraPanels = 1;
+        options.warningListIsInclusive = true;
         options.warningIds = {PARAM_WARNING_EXCEPTION, PARAM_WARNING_KESTRUNEE, PARAM_ERROR_SOUNDCARD,
                               PARAM_WARNING_HIGHCPU};
-        options.questionListIncludes = 1;
+        options.questionListIsInclusive = true;
         options.questionIds = {PARAM_WARNING_CLOSE};
     } else if (edition == 0 || edition == 2 || (edition >= 4 && edition <= 8)) {
-        options.presetBox = 2;  // its default
+        options.switches[ScreenReaderOptions::kPresetSwitch] = 2;  // its default
     }
     return options;
 }
@@ -162,7 +163,7 @@ std::unique_ptr<Screen> ScreenLoader::makeScreen() const
     return std::make_unique<Screen>(*setup_.regions, *setup_.theme, setup_.model, setup_.makers);
 }
 
-bool ScreenLoader::read(Screen& screen, const nlohmann::json& description, const ScreenOptions& options,
+bool ScreenLoader::read(Screen& screen, const nlohmann::json& description, const ScreenReaderOptions& options,
                         bool withPopups, std::string& fault)
 {
     // Mend of a fault: the reader's errors are caught and ridden out here, where a loader would
@@ -249,7 +250,7 @@ std::unique_ptr<Screen> ScreenLoader::loadUserFile(int32_t edition)
             report(failure + (readerFault.empty() ? std::string() : "\n" + readerFault) + "\n" + where);
             return nullptr;
         }
-        const ScreenOptions options = optionsFor(edition);
+        const ScreenReaderOptions options = optionsFor(edition);
         std::unique_ptr<Screen> screen = makeScreen();
         std::string fault;
         if (read(*screen, description, options, true, fault)) {
@@ -301,7 +302,7 @@ std::unique_ptr<Screen> ScreenLoader::loadBuiltIn(int32_t edition)
         if (!failure.empty())
             report(failure + "\n(in the built-in " + name + ")");
     }
-    const ScreenOptions options = optionsFor(edition);
+    const ScreenReaderOptions options = optionsFor(edition);
     std::unique_ptr<Screen> screen = makeScreen();
     std::string fault;
     if (read(*screen, description, options, true, fault))
@@ -330,12 +331,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
         screen = loadBuiltIn(edition);
     if (!screen)
         return nullptr;
-    if (edition == 1) {
-        if (setup_.ctrlAltSHandler != nullptr)
-            screen->subscribeMessage(EVENT_CTRL_ALT_S, setup_.ctrlAltSHandler);
-        if (setup_.ctrlAltPHandler != nullptr)
-            screen->subscribeMessage(EVENT_CTRL_ALT_P, setup_.ctrlAltPHandler);
-    }
+    edition_ = edition;
     // Missing font files draw as empty boxes: the window says why, in whatever face could be
     // opened, beside a problem of the description.
     std::string notice = problem_;
@@ -346,16 +342,31 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
     }
     if (!notice.empty())
         screen->showNotice(notice, NoticeLine::Kind::Report);
-    if (!setup_.installScreen)
+    if (!setup_.installScreen) {
+        subscribeShortcuts(*screen);
         openStartPage(*screen, setup_.model);
+    }
     return screen;
 }
 
 Screen* ScreenLoader::install(std::unique_ptr<Screen> screen)
 {
+    // The window stores the screen and runs its screen-created hook first; the shortcut handlers
+    // are subscribed on the stored screen, then the start page opens.
     Screen* installed = setup_.installScreen(std::move(screen));
+    subscribeShortcuts(*installed);
     openStartPage(*installed, setup_.model);
     return installed;
+}
+
+void ScreenLoader::subscribeShortcuts(Screen& screen) const
+{
+    if (edition_ != 1)
+        return;
+    if (setup_.ctrlAltSHandler != nullptr)
+        screen.subscribeMessage(EVENT_CTRL_ALT_S, setup_.ctrlAltSHandler);
+    if (setup_.ctrlAltPHandler != nullptr)
+        screen.subscribeMessage(EVENT_CTRL_ALT_P, setup_.ctrlAltPHandler);
 }
 
 void ScreenLoader::openStartPage(Screen& screen, ItemHost* model)

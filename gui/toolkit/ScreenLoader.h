@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/toolkit/ScreenOptions.h"
+#include "gui/toolkit/ScreenReaderOptions.h"
 
 #include <nlohmann/json.hpp>
 
@@ -89,7 +89,7 @@ public:
     // program does not carry).
     static std::string builtInText(const std::string& name);
     // The screen options of an edition: the defaults and the edition's changes.
-    static ScreenOptions optionsFor(int32_t edition);
+    static ScreenReaderOptions optionsFor(int32_t edition);
     // Extracts a description from the stream with the JSON library's stream extraction (text
     // after the first complete value is ignored; a stream that failed to open reports an
     // unexpected end of input). The JSON library's errors come back as the line to report: the
@@ -108,13 +108,17 @@ private:
     // Edition 1's font sizes, block fade and base sizes, and the region set's update with them.
     void applyFrontPanelSizes();
     // Runs the screen reader on the screen; false with why when it failed (or was stopped).
-    bool read(Screen& screen, const nlohmann::json& description, const ScreenOptions& options, bool withPopups,
+    bool read(Screen& screen, const nlohmann::json& description, const ScreenReaderOptions& options, bool withPopups,
               std::string& fault);
     std::unique_ptr<Screen> makeScreen() const;
     void report(const std::string& text);
+    // Edition 1's screen takes the window's two shortcut handlers (Ctrl+Alt+S, Ctrl+Alt+P).
+    void subscribeShortcuts(Screen& screen) const;
 
     Setup setup_;
     std::string problem_;
     std::string sourceFile_;
     bool stopped_ = false;
+    // The edition of the last screen load built.
+    int32_t edition_ = kEdition;
 };

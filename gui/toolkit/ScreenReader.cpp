@@ -190,7 +190,7 @@ WidgetOptions ScreenReader::readWidgetOptions(const json& entry, int32_t styleCo
 
 // --- Entry ---
 
-void ScreenReader::read(const json& document, const ScreenOptions& options)
+void ScreenReader::read(const json& document, const ScreenReaderOptions& options)
 {
     screen_->forceHide();
     screen_->assemble();
@@ -215,7 +215,7 @@ void ScreenReader::read(const json& document, const ScreenOptions& options)
     screen_->unforceHide();
 }
 
-void ScreenReader::readFixedWidgets(const ScreenOptions& options)
+void ScreenReader::readFixedWidgets(const ScreenReaderOptions& options)
 {
     TopBar* bar = screen_->topBar();
     auto fixedPlacement = [&](int16_t style, uint8_t compact) {
@@ -225,20 +225,20 @@ void ScreenReader::readFixedWidgets(const ScreenOptions& options)
         p.style = style;
         return p;
     };
-    const int32_t presetAction = options.presetBox == 1 ? kPresetChooser
-                                 : (options.presetBox == 2 || options.presetBox == 3) ? kPresetBrowser
+    const int32_t presetAction = options.presetBox() == 1 ? kPresetChooser
+                                 : (options.presetBox() == 2 || options.presetBox() == 3) ? kPresetBrowser
                                                                                       : -1;
     if (SettingsItem* preset = item(presetAction)) {
-        WidgetPlacement p = fixedPlacement(2, options.presetBox == 3 ? 1 : (options.actionLabels == 0 ? 1 : 0));
+        WidgetPlacement p = fixedPlacement(2, options.presetBox() == 3 ? 1 : (options.actionLabels() == 0 ? 1 : 0));
         if (Widget* w = screen_->createWidget(preset, p))
             bar->presetBox().addChild(w);
     }
     // The reset action's scope choice offers the settings groups: their lists are filled first.
     if (model_ != nullptr)
         model_->buildSettingsGroupLists();
-    if (options.presetBox != 3) {
+    if (options.presetBox() != 3) {
         if (SettingsItem* reset = item(kResetAction)) {
-            WidgetPlacement p = fixedPlacement(2, options.actionLabels == 0 ? 1 : 0);
+            WidgetPlacement p = fixedPlacement(2, options.actionLabels() == 0 ? 1 : 0);
             WidgetOptions glyph;
             glyph.iconFace = 20;
             glyph.hasIcon = 1;
@@ -248,7 +248,7 @@ void ScreenReader::readFixedWidgets(const ScreenOptions& options)
                 bar->presetBox().addChild(w);
         }
     }
-    if (options.aboutButtons == 1) {
+    if (options.aboutButtons() == 1) {
         const struct {
             int32_t id;
             int32_t code;
@@ -270,7 +270,7 @@ void ScreenReader::readFixedWidgets(const ScreenOptions& options)
     }
 }
 
-void ScreenReader::buildNotices(const ScreenOptions& options)
+void ScreenReader::buildNotices(const ScreenReaderOptions& options)
 {
     if (model_ == nullptr)
         return;
@@ -280,10 +280,10 @@ void ScreenReader::buildNotices(const ScreenOptions& options)
         bool inclusive = false;
         if (kind == TYPE_WARNING) {
             ids = &options.warningIds;
-            inclusive = options.warningListIncludes != 0;
+            inclusive = options.warningListIsInclusive;
         } else if (kind == TYPE_QUESTION) {
             ids = &options.questionIds;
-            inclusive = options.questionListIncludes != 0;
+            inclusive = options.questionListIsInclusive;
         } else {
             continue;
         }

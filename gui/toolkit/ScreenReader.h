@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/toolkit/ScreenOptions.h"
+#include "gui/toolkit/ScreenReaderOptions.h"
 #include "gui/toolkit/WidgetOptions.h"
 
 #include <nlohmann/json.hpp>
@@ -63,7 +63,7 @@ public:
     // column; warnings and questions after the document), in the order the items registered.
     ScreenReader(ItemHost* model, Screen* screen);
 
-    void read(const nlohmann::json& document, const ScreenOptions& options);
+    void read(const nlohmann::json& document, const ScreenReaderOptions& options);
     // Asked before each page is read, and before each step of the build after the last page;
     // true ends the reading with ScreenBuildStopped, so that a description of thousands of pages
     // does not hold up a stop.
@@ -95,7 +95,7 @@ private:
     // Throws ScreenBuildStopped when the stop check says so.
     void stopWhenAsked() const;
 
-    void readFixedWidgets(const ScreenOptions& options);
+    void readFixedWidgets(const ScreenReaderOptions& options);
     void readDocument(const nlohmann::json& document);
     void readPage(const nlohmann::json& entry, Page* parent, const std::string& path);
     void readMeterBars(const nlohmann::json& list, Page* meterPage, const std::string& path);
@@ -115,7 +115,7 @@ private:
     void readTogglePage(const nlohmann::json& entry, ItemContainer* container, WidgetPlacement placement,
                         const std::string& path);
     void readTitleWidgets(const nlohmann::json& object, ItemTitleBar* titleRow, Widget* host, const std::string& path);
-    void buildNotices(const ScreenOptions& options);
+    void buildNotices(const ScreenReaderOptions& options);
     WidgetPlacement basePlacement(ItemContainer* container) const;
 
     ItemHost* model_;

@@ -1,7 +1,7 @@
 #include "gui/toolkit/TopBar.h"
 
 #include "gui/toolkit/Screen.h"
-#include "gui/toolkit/ScreenOptions.h"
+#include "gui/toolkit/ScreenReaderOptions.h"
 #include "params/ItemHost.h"
 #include "params/WidgetKind.h"
 #include "params/ParamIds.h"
@@ -43,7 +43,7 @@ TopBar::~TopBar()
     navCheckBox_.reset();
 }
 
-void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
+void TopBar::addBarControls(const ScreenReaderOptions& options, ItemHost* model)
 {
     Screen* screen = screen_;
     auto moveToEnd = [](Widget* w, BoxContainer& box) { Widget::bringToFront(w, &box); };
@@ -51,7 +51,7 @@ void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
         if (w->parent() != nullptr)
             w->parent()->removeChild(w);
     };
-    if (options.navigation != 0 && model != nullptr && screen != nullptr) {
+    if (options.navigation() != 0 && model != nullptr && screen != nullptr) {
         if (SettingsItem* item = model->itemById(kNavigationHidden)) {
             WidgetPlacement placement;
             placement.popupLayer = screen->popupOverlay();
@@ -74,21 +74,21 @@ void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
                 if (!navCheckBox_->children().empty())
                     navCheckBox_->children().front()->setStyle(context.style(GuiContext::kNavigationMenuIconStyle));
             }
-            if (navCheckBox_ && options.navigation == 1)
+            if (navCheckBox_ && options.navigation() == 1)
                 leftBox_.addChild(navCheckBox_.get());
         }
     }
     PageRegistry* registry = screen != nullptr ? &screen->pageRegistry() : nullptr;
     Widget* layer = screen != nullptr ? screen->popupOverlay() : nullptr;
     if (!leftNavigator_ && registry != nullptr)
-        leftNavigator_ = std::make_unique<PageNavigator>(registry, 20, layer, options.followPages == 1);
+        leftNavigator_ = std::make_unique<PageNavigator>(registry, 20, layer, options.followPages() == 1);
     if (leftNavigator_) {
-        if (options.showNavigators == 1)
+        if (options.showNavigators() == 1)
             moveToEnd(leftNavigator_.get(), leftBox_);
         else
             takeOut(leftNavigator_.get());
     }
-    if (options.presetBox != 0)
+    if (options.presetBox() != 0)
         moveToEnd(&presetBox_, leftBox_);
     else
         takeOut(&presetBox_);
@@ -107,12 +107,12 @@ void TopBar::addBarControls(const ScreenOptions& options, ItemHost* model)
     if (!rightNavigator_ && registry != nullptr)
         rightNavigator_ = std::make_unique<PageNavigator>(registry, 20, layer, false);
     if (rightNavigator_) {
-        if (options.showNavigators == 1)
+        if (options.showNavigators() == 1)
             moveToEnd(rightNavigator_.get(), middleBox_);
         else
             takeOut(rightNavigator_.get());
     }
     moveToEnd(&rightBox_, middleBox_);
-    if (options.navigation == 2 && navCheckBox_)
+    if (options.navigation() == 2 && navCheckBox_)
         middleBox_.addChild(navCheckBox_.get());
 }

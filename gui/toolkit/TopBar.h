@@ -8,7 +8,7 @@
 
 class ItemHost;
 class Screen;
-struct ScreenOptions;
+struct ScreenReaderOptions;
 
 // The bar at the top of the screen: the left box (navigation-menu check box, left navigator,
 // preset box) and the middle box (RDS read-out, right navigator, the right box of icon
@@ -20,7 +20,7 @@ public:
     explicit TopBar(const GuiContext& context);
     ~TopBar() override;
 
-    void addBarControls(const ScreenOptions& options, ItemHost* model);
+    void addBarControls(const ScreenReaderOptions& options, ItemHost* model);
 
     BoxContainer& leftBox() { return leftBox_; }
     BoxContainer& middleBox() { return middleBox_; }

@@ -417,9 +417,9 @@ TEST_F(NoticeBoxTest, ScreenWithoutNoticesDrawsNoNoticeLayer)
     // The notice layers dim the page only while they hold a shown notice; a screen that binds
     // none (a test page: include lists that name no notice) shows its page as it is.
     auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
-    ScreenOptions options;
-    options.warningListIncludes = 1;
-    options.questionListIncludes = 1;
+    ScreenReaderOptions options;
+    options.warningListIsInclusive = true;
+    options.questionListIsInclusive = true;
     ScreenReader(model_.get(), screen.get())
         .read(nlohmann::json::parse(ScreenLoader::builtInText(ScreenLoader::builtInName(ScreenLoader::kEdition))),
               options);

@@ -6,7 +6,7 @@
 #include "gui/host/RegionSet.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/ScreenBase.h"
-#include "gui/toolkit/ScreenOptions.h"
+#include "gui/toolkit/ScreenReaderOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,8 @@ TEST_F(ScreenBaseTest, TheMeterBarFlagStartsSetAndCountsOnlyAOne)
         bool set;
     };
     for (const Case c : {Case {0, false}, Case {1, true}, Case {2, false}, Case {-1, false}}) {
-        ScreenOptions options;
-        options.meterBarFlag = c.flag;
+        ScreenReaderOptions options;
+        options.switches[ScreenReaderOptions::kMeterBarSwitch] = c.flag;
         base.applyOptions(options);
         EXPECT_EQ(base.meterBarFlag(), c.set) << c.flag;
     }

@@ -20,9 +20,9 @@ protected:
     {
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         screen->assemble();
-        ScreenOptions options;
-        options.numericKeypad = keypad;
-        options.navigation = navigation;
+        ScreenReaderOptions options;
+        options.extraPanels = keypad;
+        options.switches[ScreenReaderOptions::kNavigationSwitch] = navigation;
         screen->applyOptions(options);
         return screen;
     }

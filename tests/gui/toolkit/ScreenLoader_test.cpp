@@ -665,43 +665,66 @@ TEST_F(ScreenLoading, OnlyEditionOneSubscribesTheWindowsTwoHandlers)
     }
 }
 
+// Edition 1's handlers are subscribed on the screen the window has stored, after its
+// screen-created step, and before the start page is asked for.
+TEST_F(ScreenLoading, EditionOneSubscribesItsHandlersOnceTheScreenIsInstalled)
+{
+    CountingHandler first, second;
+    std::unique_ptr<Screen> window;  // the window's hold on its screen
+    bool subscribedWhenInstalled = true;
+    ScreenLoader::Setup setup = loaderSetup();
+    setup.ctrlAltSHandler = &first;
+    setup.ctrlAltPHandler = &second;
+    setup.installScreen = [&](std::unique_ptr<Screen> built) {
+        subscribedWhenInstalled = built->subscribes(EVENT_CTRL_ALT_S) || built->subscribes(EVENT_CTRL_ALT_P);
+        window = std::move(built);
+        return window.get();
+    };
+    ScreenLoader loader(std::move(setup));
+    std::unique_ptr<Screen> screen = loader.load(1);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->subscribes(EVENT_CTRL_ALT_S));
+    EXPECT_FALSE(screen->subscribes(EVENT_CTRL_ALT_P));
+    Screen* installed = loader.install(std::move(screen));
+    EXPECT_FALSE(subscribedWhenInstalled);
+    EXPECT_TRUE(installed->subscribes(EVENT_CTRL_ALT_S));
+    EXPECT_TRUE(installed->subscribes(EVENT_CTRL_ALT_P));
+}
+
 // Each edition picks its built-in layout by name, and its options: the defaults and the changes
 // of its row.
 TEST_F(ScreenLoading, EachEditionPicksItsLayoutAndItsOptions)
 {
-    // The record's numbers in their order: navigation, meterBarFlag, showNavigators, followPages,
-    // actionLabels, presetBox, aboutButtons, showHintOverlay, numericKeypad, warningListIncludes,
-    // questionListIncludes.
-    using Numbers = std::array<int32_t, 11>;
-    const auto numbers = [](const ScreenOptions& o) {
-        return Numbers {o.navigation,   o.meterBarFlag,    o.showNavigators, o.followPages,
-                        o.actionLabels, o.presetBox,       o.aboutButtons,   o.showHintOverlay,
-                        o.numericKeypad, o.warningListIncludes, o.questionListIncludes};
-    };
-    const Numbers defaults {1, 1, 1, 1, 1, 2, 1, 1, 0, 0, 0};
+    using Switches = std::array<int32_t, 12>;
+    const Switches defaults {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 2, 1};
     const struct {
         std::vector<int32_t> editions;
         const char* name;
-        Numbers numbers;
+        Switches switches;
+        int32_t extraPanels;
+        bool inclusive;
         std::vector<int32_t> warningIds;
         std::vector<int32_t> questionIds;
     } cases[] = {
-        {{3}, "Rurez.json", {1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0}, {}, {}},
-        {{1}, "OBK_Front.json", {0, 0, 1, 0, 0, 3, 0, 1, 1, 1, 1},
+        {{3}, "Rurez.json", {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1}, 0, false, {}, {}},
+        {{1}, "OBK_Front.json", {0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 3, 0}, 1, true,
          {PARAM_WARNING_EXCEPTION, PARAM_WARNING_KESTRUNEE, PARAM_ERROR_SOUNDCARD, PARAM_WARNING_HIGHCPU},
          {PARAM_WARNING_CLOSE}},
-        {{0, 4, 5, 6, 7}, "Qe.json", defaults, {}, {}},
-        {{2}, "ZoredUzuzori.json", defaults, {}, {}},
-        {{8}, "Virivuzed.json", defaults, {}, {}},
-        {{9, 12, -1}, "", defaults, {}, {}},
+        {{0, 4, 5, 6, 7}, "Qe.json", defaults, 0, false, {}, {}},
+        {{2}, "ZoredUzuzori.json", defaults, 0, false, {}, {}},
+        {{8}, "Virivuzed.json", defaults, 0, false, {}, {}},
+        {{9, 12, -1}, "", defaults, 0, false, {}, {}},
     };
-    EXPECT_EQ(numbers(ScreenOptions {}), defaults);
     for (const auto& c : cases) {
         for (const int32_t edition : c.editions) {
             EXPECT_EQ(ScreenLoader::builtInName(edition), c.name) << edition;
-            const ScreenOptions options = ScreenLoader::optionsFor(edition);
-            EXPECT_EQ(numbers(options), c.numbers) << edition;
+            const ScreenReaderOptions options = ScreenLoader::optionsFor(edition);
+            EXPECT_EQ(options.switches, c.switches) << edition;
+            EXPECT_EQ(options.containerFlag, 1) << edition;
+            EXPECT_EQ(options.extraPanels, c.extraPanels) << edition;
+            EXPECT_EQ(options.warningListIsInclusive, c.inclusive) << edition;
             EXPECT_EQ(options.warningIds, c.warningIds) << edition;
+            EXPECT_EQ(options.questionListIsInclusive, c.inclusive) << edition;
             EXPECT_EQ(options.questionIds, c.questionIds) << edition;
         }
     }

@@ -25,10 +25,10 @@ protected:
     {
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         screen->assemble();
-        ScreenOptions options;
-        options.navigation = navigation;
-        options.numericKeypad = keypad;
-        options.showNavigators = 1;
+        ScreenReaderOptions options;
+        options.switches[ScreenReaderOptions::kNavigationSwitch] = navigation;
+        options.extraPanels = keypad;
+        options.switches[ScreenReaderOptions::kNavigatorsSwitch] = 1;
         screen->applyOptions(options);
         return screen;
     }

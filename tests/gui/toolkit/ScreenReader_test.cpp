@@ -19,7 +19,7 @@ constexpr int32_t kCloseQuestion = 10609;
 
 class ScreenReaderTest : public ScreenFixture {
 protected:
-    std::unique_ptr<Screen> readEmptyDocument(const ScreenOptions& options = {})
+    std::unique_ptr<Screen> readEmptyDocument(const ScreenReaderOptions& options = {})
     {
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(R"({"pages":[]})"), options);
@@ -99,9 +99,9 @@ TEST_F(ScreenReaderTest, TheTopBarActionsAndTheNoticesFollowTheOptions)
     struct Case {
         int32_t presetBox;
         int32_t aboutButtons;
-        int32_t warningListIncludes;
+        bool warningListIsInclusive;
         std::vector<int32_t> warningIds;
-        int32_t questionListIncludes;
+        bool questionListIsInclusive;
         std::vector<int32_t> questionIds;
         std::vector<int32_t> presetBoxItems;
         std::vector<int32_t> rightBoxItems;
@@ -112,19 +112,19 @@ TEST_F(ScreenReaderTest, TheTopBarActionsAndTheNoticesFollowTheOptions)
     const std::vector<int32_t> everyQuestion = registered(TYPE_QUESTION);
     ASSERT_GT(everyWarning.size(), 1u);
     const Case cases[] = {
-        {0, 1, 0, {}, 0, {}, {kResetAction}, {kAboutAction}, everyWarning, everyQuestion},
-        {2, 0, 2, {kFmQualityWarning}, 1, {kCloseQuestion}, {kPresetBrowser, kResetAction}, {},
+        {0, 1, false, {}, false, {}, {kResetAction}, {kAboutAction}, everyWarning, everyQuestion},
+        {2, 0, true, {kFmQualityWarning}, true, {kCloseQuestion}, {kPresetBrowser, kResetAction}, {},
          {kFmQualityWarning}, {kCloseQuestion}},
-        {3, 1, 0, {kFmQualityWarning}, 0, {kCloseQuestion}, {kPresetBrowser}, {kAboutAction},
+        {3, 1, false, {kFmQualityWarning}, false, {kCloseQuestion}, {kPresetBrowser}, {kAboutAction},
          registered(TYPE_WARNING, kFmQualityWarning), registered(TYPE_QUESTION, kCloseQuestion)},
     };
     for (const Case& c : cases) {
-        ScreenOptions options;
-        options.presetBox = c.presetBox;
-        options.aboutButtons = c.aboutButtons;
-        options.warningListIncludes = c.warningListIncludes;
+        ScreenReaderOptions options;
+        options.switches[ScreenReaderOptions::kPresetSwitch] = c.presetBox;
+        options.switches[ScreenReaderOptions::kAboutSwitch] = c.aboutButtons;
+        options.warningListIsInclusive = c.warningListIsInclusive;
         options.warningIds = c.warningIds;
-        options.questionListIncludes = c.questionListIncludes;
+        options.questionListIsInclusive = c.questionListIsInclusive;
         options.questionIds = c.questionIds;
         std::unique_ptr<Screen> screen = readEmptyDocument(options);
         EXPECT_EQ(idsIn(*screen, screen->topBar()->presetBox().children()), c.presetBoxItems) << c.presetBox;
@@ -141,7 +141,7 @@ TEST_F(ScreenReaderTest, TheSettingsGroupListsAreBuiltBeforeTheResetAction)
 {
     CallLog host;
     Screen screen(regions_, theme_, &host, &makers_);
-    ScreenReader(&host, &screen).read(nlohmann::json::parse(R"({"pages":[]})"), ScreenOptions {});
+    ScreenReader(&host, &screen).read(nlohmann::json::parse(R"({"pages":[]})"), ScreenReaderOptions {});
     const auto at = [&](int32_t id) { return std::find(host.asked.begin(), host.asked.end(), id); };
     ASSERT_NE(at(CallLog::kLists), host.asked.end());
     EXPECT_EQ(std::count(host.asked.begin(), host.asked.end(), CallLog::kLists), 1);
@@ -159,7 +159,7 @@ TEST_F(ScreenReaderTest, ADescriptionWithNoPagesStillGetsTheNoticesAndThePopups)
     ScreenReader reader(model_.get(), screen.get());
     int popupsMade = 0;
     reader.setPopupMaker([&popupsMade](PageHost*) { ++popupsMade; });
-    EXPECT_NO_THROW(reader.read(nlohmann::json::parse(R"({"pages": []})"), ScreenOptions {}));
+    EXPECT_NO_THROW(reader.read(nlohmann::json::parse(R"({"pages": []})"), ScreenReaderOptions {}));
     EXPECT_EQ(popupsMade, 1);
     EXPECT_EQ(noticesBuilt(*screen, TYPE_WARNING), registered(TYPE_WARNING));
     EXPECT_EQ(noticesBuilt(*screen, TYPE_QUESTION), registered(TYPE_QUESTION));
@@ -169,7 +169,7 @@ TEST_F(ScreenReaderTest, ADescriptionWithNoPagesStillGetsTheNoticesAndThePopups)
         ScreenReader failing(model_.get(), other.get());
         int made = 0;
         failing.setPopupMaker([&made](PageHost*) { ++made; });
-        EXPECT_THROW(failing.read(document, ScreenOptions {}), nlohmann::json::type_error) << document;
+        EXPECT_THROW(failing.read(document, ScreenReaderOptions {}), nlohmann::json::type_error) << document;
         EXPECT_EQ(made, 0) << document;
         EXPECT_TRUE(noticesBuilt(*other, TYPE_WARNING).empty()) << document;
     }
@@ -199,7 +199,7 @@ TEST_F(ScreenReaderTest, AValueOfTheWrongTypeRaisesTheLibrarysTypeError)
     for (const auto& c : cases) {
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         try {
-            ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(c.document), ScreenOptions {});
+            ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(c.document), ScreenReaderOptions {});
             ADD_FAILURE() << "no error for " << c.document;
         } catch (const nlohmann::json::type_error& e) {
             EXPECT_STREQ(e.what(), c.what) << c.document;
@@ -233,14 +233,14 @@ TEST_F(ScreenReaderTest, AScaledPairReadsItsAdvancedFlagFirst)
         auto screen = std::make_unique<Screen>(regions_, theme_, model_.get(), &makers_);
         if (c.what != nullptr) {
             try {
-                ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(document), ScreenOptions {});
+                ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(document), ScreenReaderOptions {});
                 ADD_FAILURE() << "no error for " << c.advanced;
             } catch (const nlohmann::json::type_error& e) {
                 EXPECT_STREQ(e.what(), c.what) << c.advanced;
             }
             continue;
         }
-        EXPECT_NO_THROW(ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(document), ScreenOptions {}))
+        EXPECT_NO_THROW(ScreenReader(model_.get(), screen.get()).read(nlohmann::json::parse(document), ScreenReaderOptions {}))
             << c.advanced;
         const auto built = [&](int32_t id) {
             return std::any_of(screen->itemWidgets().begin(), screen->itemWidgets().end(),

@@ -6,7 +6,7 @@
 #include "gui/controls/CheckBoxControl.h"
 #include "gui/editors/EditorMakers.h"
 #include "gui/editors/RdsDisplay.h"
-#include "gui/toolkit/ScreenOptions.h"
+#include "gui/toolkit/ScreenReaderOptions.h"
 #include "gui/toolkit/TopBar.h"
 #include "params/ParamIds.h"
 #include "params/WidgetKind.h"
@@ -77,10 +77,10 @@ TEST_F(TopBarTest, ThePartsStandInTheBoxesTheOptionsName)
     for (const auto& c : cases) {
         ModelWithRds model(*model_, c.rds ? rdsItem_.get() : nullptr);
         TopBar bar(screen_->creationContext());
-        ScreenOptions options;
-        options.navigation = c.navigation;
-        options.showNavigators = c.showNavigators;
-        options.presetBox = c.presetBox;
+        ScreenReaderOptions options;
+        options.switches[ScreenReaderOptions::kNavigationSwitch] = c.navigation;
+        options.switches[ScreenReaderOptions::kNavigatorsSwitch] = c.showNavigators;
+        options.switches[ScreenReaderOptions::kPresetSwitch] = c.presetBox;
         bar.addBarControls(options, &model);
         auto names = [&](const Widget& box) {
             std::string out;
@@ -125,8 +125,8 @@ TEST_F(TopBarTest, TheBarDeletesTheWidgetsItMakes)
     const size_t rdsBefore = rds->valueObservers().size();
     {
         TopBar bar(screen_->creationContext());
-        ScreenOptions options;
-        options.navigation = 1;
+        ScreenReaderOptions options;
+        options.switches[ScreenReaderOptions::kNavigationSwitch] = 1;
         bar.addBarControls(options, &model);
         ASSERT_NE(bar.navigationCheckBox(), nullptr);
         ASSERT_NE(bar.rdsReadout(), nullptr);
