@@ -280,8 +280,7 @@ void RegionSet::writeRegions()
     R(contextMenu).setUniformSpacing(m.u2);
     R(contextMenu).setPadding(Insets::uniform(m.u2));
     R(contextMenu).setMargins(Insets::uniform(1));
-    // The menu's separators: a one-pixel line that the separator style fills.
-    R(menuSeparator).setSize(both(1));
+    R(menuEntry).setSize(both(1));
     R(meterBar).mergeFrom(R(panelBox)).mergeFrom(R(blockGapBase)).setSizeHintComponent(0, m.wide);
     R(meterBar).setSize(both(m.rowH));
     R(tight).setPadding(Insets::uniform(m.u1));
@@ -298,11 +297,6 @@ void RegionSet::writeRegions()
     R(topBarItem).setUniformSpacing(m.u2);
     R(topBar).mergeFrom(R(topBarItem)).setPadding(Insets::uniform(m.u2));
     R(topBar).setSize(both(m.topBarH));
-    // The menu's entries keep the item buttons' label cell (its padding keeps the icon and the
-    // texts off the menu's edges) and their rows the wide spacing between action and value text,
-    // each in a region of the menu's own.
-    R(menuEntry).mergeFrom(R(labelCell));
-    R(menuEntryRow).mergeFrom(R(wideSpaced));
 
     for (size_t i = 0; i < regions_.size(); ++i)
         regions_[i].mergeFrom((*next)[i]);

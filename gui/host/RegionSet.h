@@ -12,11 +12,10 @@ class FontLibrary;
 class GuiSettings;
 class NumberLabelCache;
 
-// Names of the 96 shared layout regions, in the order the region set writes them. The first 94
-// are the numbered regions that widgets ask for by number (GuiContext::region, number = position
-// + 1); the value context menu's entry and entry-row regions come after them, so that no numbered
-// region moves, and keep with the menu's popup (contextMenu) and separator (menuSeparator)
-// regions the order popup, separator, entry, entry row.
+// Names of the 94 shared layout regions, in the order the region set writes them; widgets ask for
+// them by number too (GuiContext::region, number = position + 1). The value context menu stands
+// in three of them: its popup in contextMenu, its entries and separators in the one-pixel
+// menuEntry and each entry's row of action and value text in wideSpaced.
 enum class RegionId : int32_t {
     blockGapBase, gapPadded, gapSpaced, blockGrid, wideSpaced, controlInset, sliderRow, messagePanel, framed,
     buttonCell, framedCell, rowBandWidth, rowBandHeight, panelBox, headerLine, gapSides, indentedRow, iconLine,
@@ -28,14 +27,14 @@ enum class RegionId : int32_t {
     meterStrip, scope, scopeInset, curveEditor, rdsPanel, rdsText, rdsTextLeft, rdsTextRight, rdsDigits,
     rdsDigitsLarge, sliderTrack, levelBar, dropDownList, dropDownButton, controlSpacedExtra, scrollBar, tabBar,
     browserList, browserPanel, presetsControl, dialogEntry, dialogField, dialogBox, aboutBody, contextMenu,
-    menuSeparator, meterBar, tight, pageBar, pageBarButton, pageBarLinks, knobBase, navigatorPage, sliderKnob,
-    readout, topBarItem, topBar, menuEntry, menuEntryRow,
+    menuEntry, meterBar, tight, pageBar, pageBarButton, pageBarLinks, knobBase, navigatorPage, sliderKnob,
+    readout, topBarItem, topBar,
     count
 };
 
 // The window's store of everything that sizes the GUI: seven font sizes, zoom, compactness,
 // block spacing and blocks per line (from the settings), the monitor DPI, the FreeType library,
-// the 21 font faces all text is drawn with, the number label cache and the 96 shared layout
+// the 21 font faces all text is drawn with, the number label cache and the 94 shared layout
 // regions. update() recomputes all of it; since faces and regions change (and tell their users)
 // only on a real change, an update that changes nothing touches no widget. GUI thread only.
 //
@@ -46,9 +45,8 @@ class RegionSet {
 public:
     static constexpr int kFaceCount = 21;
     static constexpr int kRegionCount = static_cast<int>(RegionId::count);
-    // The regions asked for by number (1 .. 94): all before the menu's entry and entry-row
-    // regions.
-    static constexpr int kNumberedRegionCount = static_cast<int>(RegionId::menuEntry);
+    // The regions asked for by number (1 .. 94): all of them.
+    static constexpr int kNumberedRegionCount = kRegionCount;
     static_assert(kNumberedRegionCount == 94);
     // Settings read by update().
     static constexpr int32_t kFontSizeIds[7] = {8589, 8590, 8591, 8592, 8593, 8594, 8595};

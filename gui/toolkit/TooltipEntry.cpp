@@ -15,7 +15,7 @@ TooltipEntry::TooltipEntry(TooltipPopup* menu, const GuiContext& context, int32_
         setIcon(iconFace, iconCode, false);
     actionLabel_.setStyle(context.style(GuiContext::kMenuEntryLabelStyle));
     actionLabel_.setSizePolicy(4, 3);
-    row_.attachToRegion(context.region(RegionId::menuEntryRow));
+    row_.attachToRegion(context.region(RegionId::wideSpaced));
     row_.addChild(&actionLabel_);
     valueLabel_.setStyle(context.style(GuiContext::kMenuEntryLabelStyle));
     valueLabel_.setSizePolicy(2, 3);

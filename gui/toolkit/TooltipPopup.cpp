@@ -42,7 +42,10 @@ void TooltipPopup::addEntry(int32_t key, int32_t iconFace, int32_t iconCode, con
         ++lastGroup_;
         if (old >= 0) {
             auto separator = std::make_unique<Widget>();
-            separator->attachToRegion(context_->region(RegionId::menuSeparator));
+            // The separator region is the entries' one-pixel region: the other regions the menu
+            // is given (popup, label cell, wide spacing) give a plain widget no height, so a
+            // separator in one of them would be a line its style cannot show.
+            separator->attachToRegion(context_->region(RegionId::menuEntry));
             separator->setStyle(context_->style(GuiContext::kMenuSeparatorStyle));
             separator->setSizePolicy(4, 0);
             separator->forceHide();

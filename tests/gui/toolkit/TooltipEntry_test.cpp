@@ -45,10 +45,10 @@ TEST_F(TooltipEntryOnScreen, EntriesAreBuiltAsPlainItemButtons)
         EXPECT_EQ(e->icon()->region(), context.region(RegionId::innerCell));
         EXPECT_EQ(e->actionLabel().minimumCharacters(), 0);
         EXPECT_EQ(e->valueLabel().minimumCharacters(), 0);
-        // The two labels stand in the menu's row region, whose spacing keeps them apart.
+        // The two labels stand in the wide-spaced row region, whose spacing keeps them apart.
         ASSERT_NE(e->actionLabel().parent(), nullptr);
         EXPECT_EQ(e->actionLabel().parent(), e->valueLabel().parent());
-        EXPECT_EQ(e->actionLabel().parent()->region(), context.region(RegionId::menuEntryRow));
+        EXPECT_EQ(e->actionLabel().parent()->region(), context.region(RegionId::wideSpaced));
     }
 }
 

@@ -45,57 +45,44 @@ TEST_F(TooltipPopupTest, EntriesAndSeparatorsStandInTheirGroupsEachInItsOwnRegio
     }
     EXPECT_EQ(seen, expected);
 
-    // The menu's popup, separator, entry and entry-row regions are four records of their own.
-    const LayoutRegion* own[] = {context.region(RegionId::contextMenu), context.region(RegionId::menuSeparator),
-                                 context.region(RegionId::menuEntry), context.region(RegionId::menuEntryRow)};
-    for (size_t i = 0; i < std::size(own); ++i)
-        for (size_t j = i + 1; j < std::size(own); ++j)
-            EXPECT_NE(own[i], own[j]) << i << " and " << j;
+    // The menu stands in three of the shared regions: the popup, the one-pixel region of its
+    // entries and separators, and the wide spacing of the entry rows.
     for (const auto& e : menu.entries()) {
         SCOPED_TRACE("key " + std::to_string(e->key));
         EXPECT_EQ(e->region(), context.region(RegionId::menuEntry));
         ASSERT_NE(e->actionLabel().parent(), nullptr);
-        EXPECT_EQ(e->actionLabel().parent()->region(), context.region(RegionId::menuEntryRow));
+        EXPECT_EQ(e->actionLabel().parent()->region(), context.region(RegionId::wideSpaced));
         ASSERT_NE(e->icon(), nullptr);
         EXPECT_EQ(e->icon()->face(), context.font(14));
     }
     for (const auto& s : menu.separators()) {
-        EXPECT_EQ(s->region(), context.region(RegionId::menuSeparator));
+        EXPECT_EQ(s->region(), context.region(RegionId::menuEntry));
         EXPECT_EQ(s->style(), context.style(GuiContext::kMenuSeparatorStyle));
     }
 }
 
-// The menu's own regions keep the measures it had in the shared ones: an entry the item buttons'
-// label cell, a row the wide spacing, a separator a one-pixel line; the numbered regions of the
-// screen description keep their numbers.
-TEST_F(TooltipPopupTest, TheMenusOwnRegionsKeepItsLook)
+// The entries' region is shared region 83 (position 82), a minimum size of one pixel and nothing
+// else, so a separator in it is a visible one-pixel line; the set holds the 94 numbered regions
+// and no more.
+TEST_F(TooltipPopupTest, TheEntriesStandInTheSharedOnePixelRegion)
 {
-    const struct {
-        RegionId own;
-        RegionId like;
-    } cases[] = {{RegionId::menuEntry, RegionId::labelCell}, {RegionId::menuEntryRow, RegionId::wideSpaced}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.own));
-        const LayoutRegion& a = regions_.region(c.own);
-        const LayoutRegion& b = regions_.region(c.like);
-        EXPECT_EQ(a.sizeSet(), b.sizeSet());
-        EXPECT_EQ(a.size(), b.size());
-        EXPECT_EQ(a.paddingSet(), b.paddingSet());
-        EXPECT_EQ(a.padding(), b.padding());
-        EXPECT_EQ(a.marginsSet(), b.marginsSet());
-        EXPECT_EQ(a.margins(), b.margins());
-        EXPECT_EQ(a.sizeHintSet(), b.sizeHintSet());
-        EXPECT_EQ(a.sizeHint(), b.sizeHint());
-        EXPECT_EQ(a.spacingSet(), b.spacingSet());
-        EXPECT_EQ(a.spacing(), b.spacing());
-        EXPECT_EQ(a.layoutParamSet(), b.layoutParamSet());
-        EXPECT_EQ(a.layoutParam(), b.layoutParam());
-    }
-    EXPECT_NE(regions_.region(RegionId::labelCell).padding(), Insets {});
-    EXPECT_NE(regions_.region(RegionId::wideSpaced).spacing(), (Size {0, 0}));
-    EXPECT_EQ(regions_.region(RegionId::menuSeparator).size(), (Size {1, 1}));
-    EXPECT_FALSE(regions_.region(RegionId::menuSeparator).paddingSet());
+    const LayoutRegion& entry = regions_.region(RegionId::menuEntry);
+    EXPECT_EQ(static_cast<int>(RegionId::menuEntry), 82);
+    EXPECT_TRUE(entry.sizeSet());
+    EXPECT_EQ(entry.size(), (Size {1, 1}));
+    EXPECT_FALSE(entry.paddingSet());
+    EXPECT_FALSE(entry.marginsSet());
+    EXPECT_FALSE(entry.sizeHintSet());
+    EXPECT_FALSE(entry.spacingSet());
+    EXPECT_FALSE(entry.layoutParamSet());
+    EXPECT_EQ(RegionSet::kRegionCount, 94);
     Screen screen(regions_, theme_, nullptr, nullptr);
+    for (const auto& s : screen.tooltipPopup().separators()) {
+        s->unforceHide();
+        s->measure();
+        EXPECT_EQ(s->measuredMinimum().height, 1);
+    }
+    EXPECT_EQ(screen.creationContext().region(83), &entry);
     EXPECT_EQ(screen.creationContext().region(94), &regions_.region(RegionId::topBar));
     EXPECT_EQ(screen.creationContext().region(95), nullptr);
 }
