@@ -209,7 +209,12 @@ void InstanceRunner::start(bool withGui, const InstanceStartInfo* start)
         // before it runs: the first frame message finds a loaded screen. A ticker that cannot be
         // made leaves the start going on.
         startFrameTicker();
+        // The window counts as shown from here, before it opens, so the block set-ups take the
+        // GUI as visible at once; the window's own reports (hidden, in the tray, shown again)
+        // follow. guiAttached stays beside it: it only says that a ticker ran, and the window's
+        // hide does not clear it.
         current->displayCapture().guiAttached.store(true, std::memory_order_release);
+        current->displayCapture().guiShown.store(true, std::memory_order_relaxed);
         if (openWindowPending_.load(std::memory_order_acquire) && guiSteps_.openWindow)
             current->displayCapture().windowHandle.store(guiSteps_.openWindow(), std::memory_order_relaxed);
         runnerStopped_.store(false, std::memory_order_release);

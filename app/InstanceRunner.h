@@ -164,7 +164,7 @@ public:
     //    again only when the stop cleared screenLoaded.
     // 5. Without the GUI the start ends here.
     // 6.-10. The frame ticker started (startFrameTicker; a ticker that cannot be made leaves the
-    //    start going on), guiAttached set, the window opened while openWindowPending is set (its
+    //    start going on), guiAttached and the display record's guiShown set, the window opened while openWindowPending is set (its
     //    handle into the display capture's windowHandle), stopped and openWindowPending cleared,
     //    settingsReady and instanceEnabled set, and last the title text.
     // An exception anywhere after step 2 ends the start at once, without a word: the steps behind

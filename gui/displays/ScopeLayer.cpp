@@ -78,20 +78,22 @@ int32_t ScopeLayer::render()
                                startSample_);
 
         const int32_t bytes = (width() + 5) * (height() + 1);
+        // The item is asked in a fixed order: the slot reset, the sample blocks, whether a second
+        // trace is kept, the short-window test, and last the bitmaps.
         scope_->resetSlot(0, bytes);
         ScopeFrame frame;
         frame.width = width();
         frame.height = height();
+        frame.samples = context->floatsA();
+        frame.gate = second ? context->floatsB() : nullptr;
+        frame.secondChannel = scope_->hasSecondBuffer() && second;
+        frame.shortWindow = scope_->isShortWindow();
         // Bitmaps smaller than the canvas (their storage could not be had) are not drawn into.
         const bool bitmapsFit = scope_->bufferCapacity(0) >= bytes;
         frame.bitmapA = bitmapsFit ? scope_->bufferA(0) : nullptr;
-        frame.secondChannel = scope_->hasSecondBuffer() && second;
         frame.bitmapB = frame.secondChannel && bitmapsFit ? scope_->bufferB(0) : nullptr;
-        frame.samples = context->floatsA();
-        frame.gate = second ? context->floatsB() : nullptr;
         frame.sampleCount = count;
         frame.gateShift = source.gateShift;
-        frame.shortWindow = scope_->isShortWindow();
         frame.startSample = startSample_;
         frame.marginArgument = static_cast<float>(height()) / divisor;
         frame.background = themeColour(ScopeRenderer::kBackgroundEntry);

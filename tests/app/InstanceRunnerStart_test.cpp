@@ -93,6 +93,7 @@ TEST(RunnerStart, TheScreenLoadsBeforeTheTickerAndTheWindowOpensAfterIt)
         EXPECT_TRUE(processor.instanceEnabled.load());
         EXPECT_EQ(runner.isRunning(), c.withGui);
         EXPECT_EQ(processor.displayCapture().guiAttached.load(), c.withGui);
+        EXPECT_EQ(processor.displayCapture().guiShown.load(), c.withGui);
         EXPECT_EQ(processor.displayCapture().windowHandle.load(), c.withGui ? &window.token : nullptr);
         EXPECT_EQ(runner.screenLoaded(), c.withGui);
         EXPECT_EQ(runner.settingsReady(), c.withGui);
