@@ -74,8 +74,8 @@ public:
     // GUI frames per second: the frame ticker's rate.
     std::atomic<float> frameRate{60.0f};
     int32_t dialogAnswers[kDialogAnswers] = {};
-    // The GUI window is shown (the window sets it when it opens, is shown or maximised, and
-    // clears it when it is hidden or closed), and it is hidden in the system tray. Each block
+    // The GUI window is shown (the runner's start sets it once the frame ticker runs, the window
+    // sets it when it is shown or maximised and clears it when it is hidden or closed), and it is hidden in the system tray. Each block
     // set-up reads both once: its configuration takes the GUI as visible when it is shown and
     // not in the tray.
     std::atomic<bool> guiShown{false};
