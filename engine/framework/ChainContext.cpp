@@ -338,7 +338,12 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     // nothing but the text happens at ILDP.
     zidudShared_.ildpTakesScratch = true;
     // Framework A's PR ETC stage low-passes the block with the context's block, as framework B's
-    // does, under the same four conditions.
+    // does, under the same four conditions: this context is built with that block and its
+    // snapshot carries the switch for it (on with the band limit and its "before processing"
+    // choice), and the description of chain A's input stages runs it. The shorter account of
+    // the stage as a gain alone would leave both without a user, so the low-pass stays. The
+    // stage's display captures stay out here: this context keeps no capture blocks, so the pairs
+    // after the low-pass and the input captures are null and the stage writes none.
 }
 
 void ChainContext::setBlockSlot(int thread, int ringSlot)
