@@ -637,13 +637,13 @@ void ZidudChain::endStage()
     }
     // A tap is marked valid only when this block wrote it (with two copies FC wrote the first, every
     // channel the block has). With separate outputs the second tap takes the block (while
-    // altOutCopy asks for it), in mode 4 both taps do, and that is all: a single-pass block that
-    // went to the second tap leaves the first unwritten and unmarked, in mode 5 as in mode 3, as
-    // both bodies' own END stages route it (mode 5 with separate outputs goes to the second tap
-    // only). The main copy into the first tap is made only without separate outputs. The closing
-    // stages' shared description also lets mode 5 copy into the first tap after the second; the
-    // two bodies' END stages, which define what each framework's chain step receives, win.
-    const bool mainCopy = entry_.mainOutCopyWanted && !settings_.separateOutputs;
+    // altOutCopy asks for it), in mode 4 both taps do. Then a single-pass block that wants the
+    // main copy and has no first tap yet gets it: in framework B's body also with separate
+    // outputs (mode 5 goes to both taps there, the second first), in framework A's only without
+    // them, since that body's END sends a mode-5 block with separate outputs to the second tap
+    // alone and its chain step goes on with the block itself.
+    const bool mainCopy = entry_.mainOutCopyWanted
+        && (shared_.mainCopyWithSeparateOutputs || !settings_.separateOutputs);
     if (settings_.separateOutputs) {
         if (entry_.dualOutput) {
             block_.tapAValid = true;

@@ -683,8 +683,10 @@ void DftBlock::writeTestTone(const OutputConversion& job, const ConversionPlan& 
     // Except in mode 1 a tone in the subcarrier's region is written at its distance from 38 kHz.
     if (mode != 1 && f >= 23000.0f && f <= 53000.0f)
         f = std::fabs(38000.0f - f);
-    // Before the shaper's first call its rate is unset; the tone then runs at the frames' rate.
-    const float r = shaper.sampleRate > 0.0f ? shaper.sampleRate : job.scaledChain->sampleRate;
+    // The rate is the shaper's, from its last run. Before its first run that rate is unset (0),
+    // so no band lies below half of it and the frame takes the fixed phase, a window-shaped
+    // constant, until the shaper has run once; the division by the rate is never reached then.
+    const float r = shaper.sampleRate;
     const float* T = plan.Nu > 0 ? job.scaledChain->block->analysisWindow() : nullptr;
     float* out = job.work;
     double phase = shaper.tonePhase;

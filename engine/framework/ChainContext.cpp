@@ -276,6 +276,7 @@ void ChainContext::buildChainParts(const FrameworkBLinks& links, bool secondLowp
             z.prEtcCapturePair[p][c] = lowpassTaps[p][c];
     }
     z.endWithHandOff = true;
+    z.mainCopyWithSeparateOutputs = true;
     z.clWaitsOnRequest = false;
     z.latchesHiyf = false;
     z.ildpTakesScratch = true;
@@ -323,6 +324,9 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     buildChainParts(own, false);
     writesSetupB_ = false;
     zidudShared_.endWithHandOff = false;
+    // Framework A's END copies a one-copy block to the main output only while the outputs are not
+    // separate; with separate outputs such a block goes to the second output alone.
+    zidudShared_.mainCopyWithSeparateOutputs = false;
     // Framework A's C/L publishes 30 plainly unless the context's wait request asks otherwise.
     zidudShared_.clWaitsOnRequest = true;
     // Framework A's body latches the HIYF value at its place; framework B's does no work there.
@@ -334,7 +338,12 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     // nothing but the text happens at ILDP.
     zidudShared_.ildpTakesScratch = true;
     // Framework A's PR ETC stage low-passes the block with the context's block, as framework B's
-    // does, under the same four conditions.
+    // does, under the same four conditions: this context is built with that block and its
+    // snapshot carries the switch for it (on with the band limit and its "before processing"
+    // choice), and the description of chain A's input stages runs it. The shorter account of
+    // the stage as a gain alone would leave both without a user, so the low-pass stays. The
+    // stage's display captures stay out here: this context keeps no capture blocks, so the pairs
+    // after the low-pass and the input captures are null and the stage writes none.
 }
 
 void ChainContext::setBlockSlot(int thread, int ringSlot)

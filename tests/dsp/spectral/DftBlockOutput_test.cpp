@@ -199,6 +199,12 @@ protected:
         job.bandShaper = &shaper;
         block.transformOutput(job);
     }
+    void SetUp() override
+    {
+        DftBlockOutput::SetUp();
+        // As after a run of the shaper on the oversampled frames: the tone reads its rate.
+        shaper.sampleRate = 192000.0f;
+    }
     MpxBandSettings settings;
     MpxBandShaper shaper{FftContext{nullptr, transformWork.data()}, &settings};
 };
@@ -249,6 +255,23 @@ TEST_F(DftBlockTestTone, BandsAtOrAboveHalfTheRateGiveAWindowShapedConstant)
     runTone(1, 0);  // 0 Hz from phase 0: silence
     for (int32_t i = 0; i < 16384; ++i)
         ASSERT_EQ(work[static_cast<size_t>(i)], 0.0f);
+}
+
+TEST_F(DftBlockTestTone, BeforeTheShapersFirstRunEveryBandGivesTheFixedPhase)
+{
+    // The shaper's rate is still unset: no band lies below half of it, 0 Hz included.
+    const float s = static_cast<float>(std::sin(0.7070000171661377) * 32767.0);
+    for (const int32_t band : {0, 7, 11}) {
+        shaper.sampleRate = 0.0f;
+        shaper.tonePhase = 0.0;
+        runTone(1, band);
+        for (int32_t i = 0; i < 16384; i += 97) {
+            const float expected = ((0.25f * scaled.analysis()[i]) * s) * 2.0f * scaled.synthesis()[i];
+            ASSERT_NEAR(work[static_cast<size_t>(i)], expected, 1e-3 * std::fabs(expected) + 1e-6)
+                << "band " << band << " sample " << i;
+        }
+        EXPECT_EQ(shaper.tonePhase, 0.7070000171661377) << band;
+    }
 }
 
 TEST_F(DftBlockTestTone, PhaseCarriesFromTheStartOfTheNextFrame)

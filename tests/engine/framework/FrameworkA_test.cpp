@@ -744,6 +744,7 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
         {"one output (mode 1)", 1, false, false, false, false},
         {"mode 3 kept together: the main copy", 3, false, false, true, false},
         {"mode 3 apart, the second routing: the third buffer only", 3, true, true, false, true},
+        {"mode 5 apart: the third buffer only, no main copy", 5, true, true, false, true},
         {"mode 4 apart: both", 4, true, false, true, true},
         // A block without channels: no sample of the block is touched (its noise draws add
         // nothing) and the copies copy nothing, while the bytes still say where the block is.
