@@ -108,8 +108,8 @@ HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontF
     input_.setRoot(rootAdapter_.get());
     // The region set's own construction ran its update on the built-in defaults, and the window
     // leaves it there: the screen is built against the defaults, and the screen loader's update
-    // with the settings, right after the build and before the window opens, gives every widget
-    // that joined a region its final metrics. The first frame is drawn after that update.
+    // with the settings, right after the build (at the runner's start, before the window opens),
+    // gives every widget that joined a region its final metrics before the screen's first frame.
     if (settings_ != nullptr)
         theme_.applySettings(settings_);
 }
