@@ -106,13 +106,12 @@ HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontF
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);
     input_.setRoot(rootAdapter_.get());
-    // The screen is built against the configured sizes, not the defaults: built against the
-    // defaults, every widget would be measured twice and the first frame drawn at the wrong size
-    // before the first update reached it.
-    if (settings_ != nullptr) {
+    // The region set's own construction ran its update on the built-in defaults, and the window
+    // leaves it there: the screen is built against the defaults, and the screen loader's update
+    // with the settings, right after the build (at the runner's start, before the window opens),
+    // gives every widget that joined a region its final metrics before the screen's first frame.
+    if (settings_ != nullptr)
         theme_.applySettings(settings_);
-        regions_.update(settings_);
-    }
 }
 
 HostWindow::~HostWindow()

@@ -286,6 +286,20 @@ void ScreenLoader::applyFrontPanelSizes()
     }
 }
 
+void ScreenLoader::takeConfiguredSizes()
+{
+    // The window's region set still holds the built-in defaults (or the sizes of an earlier
+    // load): the widgets the build made joined their regions at those. One update with the
+    // settings, whichever description the screen came from, gives all of them their final
+    // metrics before the window draws the screen; regions whose values did not change tell
+    // nobody. Edition 1's built-in path has updated once already, with its own sizes, before the
+    // build; this update then finds nothing changed.
+    if (setup_.regions == nullptr)
+        return;
+    const GuiSettings settings(setup_.model);
+    setup_.regions->update(&settings);
+}
+
 std::unique_ptr<Screen> ScreenLoader::loadBuiltIn(int32_t edition)
 {
     const std::string name = builtInName(edition);
@@ -332,6 +346,7 @@ std::unique_ptr<Screen> ScreenLoader::load(int32_t edition)
     if (!screen)
         return nullptr;
     edition_ = edition;
+    takeConfiguredSizes();
     // Missing font files draw as empty boxes: the window says why, in whatever face could be
     // opened, beside a problem of the description.
     std::string notice = problem_;

@@ -31,8 +31,11 @@ class WidgetMakers;
 // text is a "layout.json", the report says which file it was and the built-in screen is built in
 // its place: a screen built from what a broken file left would be an empty window, without a
 // control to put anything right from (see load). A reader's error in a "layout.json" that parsed is
-// reported and ridden out the same way (see read). Reports also go into the screen's notice. Once
-// the screen is installed in the window it asks for the start page (the page stored in PARAM_DISPLAY_DI_0, or the account page when that
+// reported and ridden out the same way (see read). Reports also go into the screen's notice. The
+// screen is built against what the window's region set holds (the built-in defaults at the first
+// load); once it is built, one update of the region set with the settings gives its widgets their
+// final metrics, whichever description it came from. Once the screen is installed in the window
+// it asks for the start page (the page stored in PARAM_DISPLAY_DI_0, or the account page when that
 // one cannot be shown); when none can be shown the home page, which the build put in view, stays.
 // GUI thread only.
 class ScreenLoader {
@@ -107,6 +110,8 @@ private:
     std::unique_ptr<Screen> loadBuiltIn(int32_t edition);
     // Edition 1's font sizes, block fade and base sizes, and the region set's update with them.
     void applyFrontPanelSizes();
+    // The region set's update with the settings, once the screen is built.
+    void takeConfiguredSizes();
     // Runs the screen reader on the screen; false with why when it failed (or was stopped).
     bool read(Screen& screen, const nlohmann::json& description, const ScreenReaderOptions& options, bool withPopups,
               std::string& fault);

@@ -547,6 +547,28 @@ TEST(HostWindowScreen, TheWindowOwnsItsScreen)
     EXPECT_EQ(alive, 0) << "the screen went with the window";
 }
 
+// The window's region set starts on the built-in defaults whatever the settings say: the screen is
+// built against them, and the screen loader's update after the build gives it the configured
+// sizes. The same settings do give other sizes once an update reads them.
+TEST(HostWindowScreen, TheRegionsStartOnTheBuiltInDefaultsWhateverTheSettingsSay)
+{
+    FakeGuiSettings settings;
+    settings.floats[RegionSet::kZoomId] = {2.0f, 0.5f, 2.0f, 1.0f};
+    settings.floats[RegionSet::kCompactId] = {0.5f, 0.25f, 1.25f, 1.0f};
+    settings.floats[RegionSet::kFontSizeIds[2]] = {19.0f, 6.0f, 40.0f, 12.0f};
+    const RegionSet defaults;
+    HostWindow window(&settings);
+    RegionSet& regions = window.regions();
+    EXPECT_FLOAT_EQ(regions.zoom(), defaults.zoom());
+    EXPECT_FLOAT_EQ(regions.compact(), defaults.compact());
+    EXPECT_FLOAT_EQ(regions.fontSize(2), defaults.fontSize(2));
+    EXPECT_EQ(regions.measures().rowH, defaults.measures().rowH);
+    EXPECT_EQ(regions.measures().gap, defaults.measures().gap);
+    regions.update(&settings);
+    EXPECT_FLOAT_EQ(regions.zoom(), 2.0f);
+    EXPECT_NE(regions.measures().rowH, defaults.measures().rowH);
+}
+
 // A mode change ends with the tray left, then the state saved for a shown mode, and the paint
 // asked for last; a window that goes aside (minimised, the tray) saves nothing.
 TEST(WindowModeLogic, AModeChangeSavesTheStateBeforeItAsksForThePaint)

@@ -4,6 +4,8 @@
 
 #include "ScreenFixture.h"
 
+#include "gui/host/FontFace.h"
+#include "gui/host/GuiSettings.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/WindowEvents.h"
 #include "gui/toolkit/BuiltInScreens.h"
@@ -12,6 +14,7 @@
 #include "gui/toolkit/PageRegistry.h"
 #include "gui/toolkit/PopupDialog.h"
 #include "params/Int64Item.h"
+#include "params/NumericItem.h"
 #include "params/ParamIds.h"
 
 #include <nlohmann/json.hpp>
@@ -812,5 +815,45 @@ TEST_F(ScreenLoading, EditionOneSetsItsSizesOnTheBuiltInPathOnly)
         EXPECT_FLOAT_EQ(regions_.fontSize(4), 21.0f);
         EXPECT_FLOAT_EQ(regions_.fontSize(6), 22.0f);
         EXPECT_EQ(regions_.measures().wide, static_cast<int32_t>(std::ceil(150.0f * regions_.scale())));
+    }
+}
+
+// The screen is built against what the window's region set holds (the built-in defaults, at the
+// first load) and takes the configured sizes from the update the loader runs once the screen is
+// built, whichever description it came from: the regions then hold what a region set updated
+// with the same settings holds, and the top bar, which joined its region while the screen was
+// built, is laid out at the configured height.
+TEST_F(ScreenLoading, TheBuiltScreenTakesTheConfiguredSizes)
+{
+    const std::string user = folder("sizes");
+    NumericItem* zoom = model_->floatItemById(PARAM_Zoom);
+    ASSERT_NE(zoom, nullptr);
+    const struct {
+        bool ownFile;
+        float zoom;
+    } cases[] = {{false, 1.5f}, {true, 2.0f}};
+    for (const auto& c : cases) {
+        if (c.ownFile)
+            std::ofstream(user + "/layout.json", std::ios::trunc) << kSmallLayout;
+        zoom->setValue(c.zoom);
+        ASSERT_NE(regions_.zoom(), c.zoom) << c.ownFile;
+        ScreenLoader loader(loaderSetup({user}));
+        std::unique_ptr<Screen> screen = loader.load();
+        ASSERT_NE(screen, nullptr) << c.ownFile;
+        EXPECT_EQ(loader.problem(), "") << c.ownFile;
+        EXPECT_EQ(loader.sourceFile().empty(), !c.ownFile);
+
+        RegionSet configured;
+        const GuiSettings settings(model_.get());
+        configured.update(&settings);
+        EXPECT_FLOAT_EQ(regions_.zoom(), c.zoom) << c.ownFile;
+        EXPECT_EQ(regions_.measures().topBarH, configured.measures().topBarH) << c.ownFile;
+        EXPECT_EQ(regions_.measures().wide, configured.measures().wide) << c.ownFile;
+        for (int i = 0; i < RegionSet::kFaceCount; ++i)
+            EXPECT_EQ(regions_.font(i)->lineHeight(), configured.font(i)->lineHeight()) << c.ownFile << " " << i;
+
+        drawFrame(*screen, Size {1600, 1000});
+        ASSERT_EQ(screen->topBar()->region(), &regions_.region(RegionId::topBar)) << c.ownFile;
+        EXPECT_EQ(screen->topBar()->size().height, configured.measures().topBarH) << c.ownFile;
     }
 }
