@@ -131,9 +131,11 @@ Rect ImageSurface::clipTo(const Rect& r)
     Rect previous = clip_;
     if (r == clip_)
         return previous;
-    // A clip narrowed to nothing is the zero rectangle, whichever side was empty: the widget
-    // tree's rectangle rule keeps an empty receiver's values, but the clip holds no stale box
-    // for a reader of its bounds.
+    // An empty intersection leaves the clip all zero, whichever side was empty. Rect::intersect
+    // differs here on purpose: it keeps an empty receiver as it was (the widget tree's rectangle
+    // rule), while the clip holds no stale box for a reader of its bounds. Where an empty clip is
+    // said to be left unchanged, this clip rule of the draw context, which defines the step,
+    // holds.
     if (clip_.empty())
         clip_ = Rect {};
     else

@@ -315,6 +315,8 @@ void TextLabel::layoutChildren(bool force)
 
 void TextLabel::resize(Size proposed, bool defer)
 {
+    // hidden_ is the widget's invisible flag (an empty label that hides when empty, a forced or
+    // applied hide), not the bare hide request.
     if (hidden_)
         return;
     // The wrapped height depends on the width offered.
@@ -448,11 +450,13 @@ void TextLabel::updateOverflowPopup()
                                 && outerRect_.height() >= preferredSize_.height && drawn.width >= preferredSize_.width
                                 && drawn.height >= preferredSize_.height;
         overflows = !shownWhole;
-        // Kept on purpose where the popup would otherwise pass to every label under the pointer:
-        // another widget's hint stays while this label is shown whole (it has nothing to add) or
-        // the hint is a timed refusal. Issue 62 asked that a refused click say why wherever on
-        // the control it lands; taking the hint here would wipe that refusal the moment the
-        // pointer crosses the control's caption.
+        // Mend of a fault: a label that took the hint whenever the pointer rests on it would wipe
+        // the hint of the control it captions the moment the pointer crosses the caption; a
+        // refused click on a switch's caption then never says why it was refused (the refusal is
+        // shown, and at the next pointer move the caption, shown whole, takes the hint and hides
+        // it). Instead another widget's hint stays while this label is shown whole (it has
+        // nothing to add) and, for its time, while the hint is a timed refusal; an overflowing
+        // label takes an untimed hint as before, and a label that serves the hint always judges it.
         if (popup->owner() != this && (!overflows || popup->timed()))
             return;
         popup->setOwner(this);

@@ -1275,6 +1275,11 @@ void Widget::clearStyle()
     colourChanged(true);
 }
 
+// No colour-changed call follows the fill update nor the content update (updateContentColour,
+// which recomputes the border colour): the widget's colour-changed operation recomputes the text
+// colour, which neither changes, and it runs from the style's text setters and from setState,
+// setStyle and clearStyle. Where a colour update is said to end with it, the widget's own colour
+// rules, which define these updates, hold.
 void Widget::updateFillColour(bool invalidate, bool updateHiddenFirst)
 {
     if (updateHiddenFirst)

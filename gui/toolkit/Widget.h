@@ -480,6 +480,8 @@ protected:
     bool forcedHidden_ = false;
     bool hideRequested_ = false;
     bool hiddenApplied_ = false;
+    // The invisible flag: isInvisible's answer as updateHidden last stored it (the hide request is
+    // hideRequested_).
     bool hidden_ = false;
     bool effectivelyHidden_ = true;
     int32_t layoutLevel_ = 2;
