@@ -2,6 +2,7 @@
 
 #include "dsp/chain/EqResponseCurve.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class TableBlock;
@@ -481,6 +482,12 @@ struct alignas(64) LinkedStageBlock {
 // they are), the set's index and the scale the settings side copies in. Its first ten fields
 // (the two switches and p[0] to p[7]) have the types, order and start values of the first ten of
 // a level parameter block.
+//
+// The paired record's defaults count a set as eleven fields: the switch, then p[0] to p[7], the
+// index and the scale from the next 32-bit word on; they have no name for the second switch. The
+// set's own declaration, which gives it, holds: the second switch lies in the bytes between the
+// switch and p[0] that the eleven-field count passes over, so every field the defaults write or
+// keep lies at the same place and size in both counts, and the set is 44 bytes either way.
 struct LevelParamSet {
     bool enabled = false;
     // Nothing of this system reads or writes it after construction.
@@ -489,6 +496,9 @@ struct LevelParamSet {
     int32_t index = -1;
     float scale = 1.0f;
 };
+static_assert(offsetof(LevelParamSet, p) == 4 && offsetof(LevelParamSet, index) == 36
+                  && offsetof(LevelParamSet, scale) == 40 && sizeof(LevelParamSet) == 44,
+              "the second switch stays within the first word, beside the set's switch");
 
 // The paired level record: its switch, a selection word, two values, two sets with their own
 // switches and a trailing flag. The block set-up passes the sets' switches on only while the
