@@ -66,14 +66,17 @@ void SelfTestAnalyser::reset()
     }
     loadDurations(stepDuration);
     run = kRunIdle;
-    // The report's texts are the report writer's, on its own thread, where the report's file is
-    // named, formatted and written, so that no thread of the chain touches a file or formats
-    // text. The two values the record keeps before the report's text are the analyser's and go
-    // to 0 here; the reset event then has the writer empty the path, the text, the path the
-    // logged lines' file was opened under and the scratch of one formatted part, in that order
-    // (SelfTestReport::reset), and the writer
-    // takes it before any event pushed after this reset. The chain step's maker has the writer
-    // take it before the object is handed on (SelfTest::makeParts).
+    // Mend of a fault: the report's four texts held here would be grown, formatted and emptied
+    // on the chain thread, which then allocates and formats text (and names a file) while a block
+    // waits for it, a missed deadline on the audio path. The texts are the report writer's, on
+    // its own thread, where the report's file is named, formatted and written, so that no thread
+    // of the chain touches a file or formats text; this reset has the writer empty them. The two
+    // values the record keeps before the report's text are the analyser's and go to 0 here; the
+    // reset event then has the writer empty the path, the text, the path the logged lines' file
+    // was opened under and the scratch of one formatted part, in that order
+    // (SelfTestReport::reset), and the writer takes it before any event pushed after this reset.
+    // The chain step's maker has the writer take it before the object is handed on
+    // (SelfTest::makeParts).
     reportValues[0] = 0;
     reportValues[1] = 0;
     if (SelfTestEventQueue* events = reportEvents()) {
