@@ -83,6 +83,8 @@ void IoHub::init(int32_t number, const AsioDriverCatalog& asioDrivers)
         ioState[k].store(0, std::memory_order_relaxed);
         ioFormat[k].store(1, std::memory_order_relaxed);
         active[k].store(false, std::memory_order_relaxed);
+        // Every output switched off: the block set-up switches on what the engine applies.
+        enabled[k].store(false, std::memory_order_relaxed);
         appliedConnectionParameter[k] = 0;
         appliedBlockSizeOverrule[k] = 0;
         appliedBlockSize[k] = IoHubDefaults::kBlockSize;

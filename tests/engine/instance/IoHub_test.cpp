@@ -630,6 +630,16 @@ TEST(IoHubDefaults, ASecondResetRestoresTheWantedValuesAndLeavesTheAppliedOnes)
     EXPECT_EQ(hub.appliedBlockSize[2], 256);
 }
 
+TEST(IoHubDefaults, AnInitialisationAgainSwitchesEveryOutputOff)
+{
+    IoHub hub(0);
+    for (int k = 0; k < IoHub::kKinds; ++k)
+        hub.enabled[k] = true;
+    hub.init(0);
+    for (int k = 0; k < IoHub::kKinds; ++k)
+        EXPECT_FALSE(hub.enabled[k].load()) << k;
+}
+
 // The connection reset switches every kind's watchdog off with thresholds 0.0 and 2.0 and leaves
 // its restart statistics (latched flags, time out of range, progress, restart flags); only init
 // clears them.
