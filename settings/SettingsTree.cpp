@@ -718,6 +718,9 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
                                     const std::string& path, int32_t slot)
 {
     (void)spare;
+    // The loader holds the tree lock already and the lock is recursive for its holder, so from
+    // the loader this is a second hold that is had at once and the refusal below never comes; the
+    // hold keeps the applier under the lock whoever calls it.
     TreeLockGuard lock(*this);
     if (!lock.held) {
         std::fprintf(stderr, "Settings are busy; %s was not applied\n", terminalText(path).c_str());
@@ -889,8 +892,9 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             static const std::string zero = "0";
             setText(itemById(PARAM_CPU_OPT_THRGHPT), map.value(sectionFileName(SettingsSection::Configuration), "CPU opt throughput", zero).c_str());
             setText(itemById(PARAM_CPU_OPT_LATENCY), map.value(sectionFileName(SettingsSection::Configuration), "CPU opt latency", zero).c_str());
-            // The file's core counts are no choice the user just made: a changed count would set
-            // "Assign threads to preferred CPU cores" over the file's own value of it.
+            // Mend of a fault: the file's core counts, set here, would count as a choice the user
+            // just made, and a changed count would set "Assign threads to preferred CPU cores" over
+            // the file's own value of it; their forced marks are taken at once, so no pass sees one.
             for (int32_t count : {PARAM_CPU_OPT_THRGHPT, PARAM_CPU_OPT_LATENCY})
                 if (SettingsItem* item = itemById(count))
                     item->takeSlotFlag(SlotFlags::kForce);

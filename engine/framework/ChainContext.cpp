@@ -516,6 +516,11 @@ bool ChainContext::startLaneThread(int slot, int lane, const CpuPlacement* place
     return true;
 }
 
+int64_t ChainContext::failureClockMs() const
+{
+    return processClockMs();
+}
+
 bool ChainContext::createLaneThread(int slot, int lane)
 {
     return threadEntries[slot][lane].threadHandle.start([this, slot, lane] { laneThread(slot, lane); },
@@ -557,13 +562,15 @@ __attribute__((noinline)) void ChainContext::laneFailed(int slot, int lane)
                            reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
     entry.crashed.store(true, std::memory_order_release);
     entry.doneEvent.set();
-    const auto now = static_cast<int32_t>(processClockMs());
-    const int32_t replaced = entry.failureTimes[entry.failureIndex];
-    entry.failureTimes[entry.failureIndex] = now;
+    // The two oldest of the ten times the ring holds before this failure goes in: the one this
+    // failure replaces and the one after it (for the first ten failures the oldest is the
+    // construction's time).
+    const int32_t oldest = entry.failureTimes[entry.failureIndex];
+    const int32_t nextOldest = entry.failureTimes[(entry.failureIndex + 1) % ThreadEntry::kFailureTimes];
+    entry.failureTimes[entry.failureIndex] = static_cast<int32_t>(failureClockMs());
     entry.failureIndex = (entry.failureIndex + 1) % ThreadEntry::kFailureTimes;
     ++entry.failureCount;
-    // The span of the lane's last ten failures (for the first ten: since the construction).
-    const uint32_t span = static_cast<uint32_t>(now) - static_cast<uint32_t>(replaced);
+    const uint32_t span = static_cast<uint32_t>(nextOldest) - static_cast<uint32_t>(oldest);
     if (entry.failureCount >= ThreadEntry::kFailureTimes && span <= kFailureSpanMs)
         channel.markError();
     else

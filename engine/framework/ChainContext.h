@@ -356,8 +356,9 @@ private:
     void laneThread(int slot, int lane);
     // The failure of a lane's thread: the report under the thread's name, the record's crashed
     // byte and done event, the failure time in the lane's ring of ten and its count, the mark
-    // (a counted message, or an error once ten failures lie within kFailureSpanMs), and last the
-    // lane's laneRestart request.
+    // (a counted message, or, from the tenth failure on, an error when the two oldest of the ten
+    // times held before this failure lie at most kFailureSpanMs apart), and last the lane's
+    // laneRestart request.
     void laneFailed(int slot, int lane);
     // Starts the lane's thread on its filled record and applies the placement to it; false when
     // no thread could be had.
@@ -371,6 +372,9 @@ private:
     static constexpr int kLaneAnswerPollMs = 10;
 
 protected:
+    // The time of a lane's failure (ms): the process clock, whose value at the construction
+    // seeds every lane's ring (a test context may give times of its own). The failing thread.
+    virtual int64_t failureClockMs() const;
     // Creates the lane's thread on its filled record (lane's loop, normal priority); false when
     // the system gives no thread (a test context may refuse it).
     virtual bool createLaneThread(int slot, int lane);
@@ -403,7 +407,8 @@ public:
         int32_t failureTimes[kFailureTimes] = {};
         std::atomic<bool> crashed{false};
     };
-    // Ten failures of a lane within this span make the tenth an error, not a counted message.
+    // From a lane's tenth failure on, the failure is an error, not a counted message, when the
+    // two oldest times its ring holds before the failure lie at most this far apart.
     static constexpr uint32_t kFailureSpanMs = 599999;
 
     // --- the record, in its order ---

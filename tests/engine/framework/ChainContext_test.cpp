@@ -30,6 +30,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -540,6 +541,64 @@ TEST(SecondThread, TenFailuresWithinTenMinutesAreAnError)
     }
     (void)testing::internal::GetCapturedStderr();
     EXPECT_TRUE(context.pingSecondThread(0, 5000));
+    MessageChannel::process().clearPending();
+}
+
+// A failing-lane context whose failures happen at given times after the context's construction
+// (the time that seeds the rings).
+class TimedFailureContext : public FailingLaneContext {
+public:
+    explicit TimedFailureContext(std::vector<int64_t> offsetsMs)
+        : FailingLaneContext(static_cast<int>(offsetsMs.size())), offsets(std::move(offsetsMs)),
+          constructed(threadEntry(0, 1).failureTimes[0])
+    {
+    }
+    ~TimedFailureContext() override { stopLanes(); }
+
+protected:
+    int64_t failureClockMs() const override { return constructed + offsets[next++]; }
+
+private:
+    const std::vector<int64_t> offsets;
+    const int64_t constructed;
+    mutable std::atomic<std::size_t> next{0};
+};
+
+// From the tenth failure on, the failure is an error when the two oldest of the ten times held
+// before it (the one it replaces and the one after that) lie at most 599,999 ms apart, however
+// long ago those failures were: the span up to the new failure does not count.
+TEST(SecondThread, TheTwoOldestHeldTimesDecideWhetherAFailureIsAnError)
+{
+    struct Failure {
+        int64_t atMs; // after the construction
+        bool error;
+    };
+    const Failure failures[] = {
+        {599999, false}, {1199999, false}, {1200999, false}, {1201999, false}, {1202999, false},
+        {1203999, false}, {1204999, false}, {1205999, false}, {1206999, false},
+        // The construction and the first failure: 599,999 ms apart.
+        {1900000, true},
+        // The first and the second: 600,000 ms apart.
+        {2000000, false},
+        // The second and the third: 1,000 ms apart, the second 900,001 ms before this one.
+        {2100000, true},
+    };
+    std::vector<int64_t> times;
+    for (const Failure& f : failures)
+        times.push_back(f.atMs);
+    TimedFailureContext context(times);
+    MessageChannel::process().clearPending();
+    testing::internal::CaptureStderr();
+    context.startSecondThread(0);
+    for (std::size_t i = 0; i < std::size(failures); ++i) {
+        ASSERT_TRUE(context.awaitRestartRequest(0)) << "failure " << i + 1;
+        EXPECT_EQ(MessageChannel::process().kind(),
+                  failures[i].error ? MessageChannel::KIND_ERROR : MessageChannel::KIND_MESSAGE)
+            << "failure " << i + 1;
+        MessageChannel::process().clearPending();
+        ASSERT_TRUE(restartOnceEnded(context, 0));
+    }
+    (void)testing::internal::GetCapturedStderr();
     MessageChannel::process().clearPending();
 }
 
