@@ -12,6 +12,9 @@
 class HexItem : public Int64Item {
 public:
     // colourTarget: the theme colour the value stands for (not owned; null for a plain number).
+    // Where a caller's account of this constructor speaks of a plain integer last, the item's
+    // own definition holds: the last argument is this pointer, which the colour widget hands
+    // on to its swatch, and a plain number passes null.
     HexItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, long long initialValue,
             const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
             const ItemLabels& labels, uint32_t* colourTarget = nullptr);

@@ -12,6 +12,11 @@
 // optional pinned text at each end ("Unlimited") and a display offset between the stored value
 // and the number the user reads and types. HexItem and DecItem derive from it. The object holds
 // its scale, its text side and its settings-item part in that order.
+// The slot masks reach it through the value item's applySlotFlags, which it keeps: the base
+// visible and enabled flags, then the per-slot control state marked through the control marks
+// while the control is enabled, with no result. Where a caller's account gives the integer items
+// a version of their own (every changed slot marked as a value change, answering 1), the integer
+// family's own definition holds: it shares the value items' version, and no caller reads a result.
 class Int64Item : public ItemValueScale, public ItemTextInterface, public ValueItem<long long> {
 public:
     // owner: the instance's model; textSlots: the tree's shared text area; widgetKind: TYPE_INT

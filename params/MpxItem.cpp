@@ -61,6 +61,12 @@ void MpxItem::copyWindow(int32_t index, float delay, int32_t n)
     ring.release(index, held);
 }
 
+// The transform runs in the item's own work buffer, not in place in the caller's array. In
+// place, a window shorter than the transform length would transform the caller's leftover
+// entries after it as if they were samples, and a window longer than it would leave raw samples
+// in the bins past half the transform length; the display would draw either as spectrum. So the
+// window is zero-padded up to the transform length, every bin past its end reads 0, and a
+// window the transform cannot take gives silence rather than whatever dest held.
 bool MpxItem::readSamples(int slot, float delay, float* dest, int32_t n)
 {
     if (captureRing() == nullptr || dest == nullptr || n < 1)

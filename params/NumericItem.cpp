@@ -150,6 +150,10 @@ bool NumericItem::setFromNormalized(float position)
 void NumericItem::stepSizes(int32_t& stepSize, int32_t& dragSnap, int32_t& coarseStep)
 {
     const int32_t n = ValueMath::truncInt32(stepCount());
+    // The decade-steps flag acts whatever the count: below 64 steps too it gives the decade
+    // coarse step, not the plain 1 of a short range. Where a caller's account of the flag has it
+    // act from 64 steps only, the step rule's own definition holds; the one item that sets the
+    // flag (the HD output buffer size) has far more than 64 steps, so it never meets the case.
     if (n < 64 || decadeSteps_) {
         stepSize = 1;
         dragSnap = 1;

@@ -53,7 +53,7 @@ void PopupButtonItem::exportState(ViewContext& view, ViewContext& exportContext,
 
 void PopupButtonItem::exportValue(StateWords& out)
 {
-    out.putWord(static_cast<uint32_t>(linkedItemId_));
+    out.putByte(invertedDisplay_ ? 1 : 0);
 }
 
 std::string PopupButtonItem::settingsText(int index) const

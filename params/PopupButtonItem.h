@@ -25,8 +25,10 @@ public:
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // The current value as one word when the slot's value mark (taken) or a force flag is set.
     void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
-    // One word: the identifier of the popup a change opens (the value part's linked item,
-    // -1 for none), low 16 bits.
+    // One word: the inverted-display byte, the fixed information a display built from the
+    // state stream needs to show the switch the right way round. The general list of trait
+    // words names the popup target for this item instead; the switch's own definition holds
+    // here, and the popup a change opens stays with the item, which opens it itself.
     void exportValue(StateWords& out) override;
     // "1" or "0" for settings files.
     std::string settingsText(int index) const override;

@@ -560,6 +560,8 @@ void ScopeItem::advanceSlot(int32_t, float offsetSeconds, int32_t windowSamples,
     if (capture_ == nullptr)
         return;
     const int32_t d = displaySlot();
+    // Mend of a fault: a base slot outside 0..30 would index past every per-slot table of the
+    // item and the ring; such an item leaves everything as it is instead.
     if (d < 0 || d >= kDisplaySlots)
         return;
     CaptureRing& ring = *capture_;
@@ -577,6 +579,9 @@ void ScopeItem::advanceSlot(int32_t, float offsetSeconds, int32_t windowSamples,
         ring.updateOrigin(d, static_cast<int32_t>(view - static_cast<int64_t>(ValueMath::truncInt32(offset * rate))));
         return;
     }
+    // An empty window asks for nothing: the offset stays 0 and the read origin where it was.
+    // Mend of a fault: a negative length would run the short-window trigger search with a
+    // negative smoothing weight over a window of no samples; it counts as empty instead.
     if (windowSamples <= 0)
         return;
     // The slot's hold lasts from here to the origin update: the search and the update see one

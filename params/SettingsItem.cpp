@@ -594,8 +594,13 @@ bool SettingsItem::isEnumIndexInvalid(int32_t index) const
     const int32_t count = optionCount();
     if (count > 0 && index >= 0 && index < count)
         return false;
+    // A negative index counts as invalid too, without a report: the callers index the option
+    // table with what passes here, and a negative one would read before its start.
     // Only an item with options reports: the don't-show flags are choice items built with no
     // option list at all, and every look at one of them would report a fault it does not have.
+    // Only a plain choice item (TYPE_ENUM) reports, as the operation itself is defined; the
+    // other kinds that share it (the action lists among them) and an item standing at its
+    // unknown option get no line.
     if (count > 0 && index >= count && !isUnknownActive() && widgetKind_ == 12 /* TYPE_ENUM */)
         std::fprintf(stderr, "Enum %s index is %d/%d while unknown is not active\n", IdNameTable(id_), index, count);
     return true;

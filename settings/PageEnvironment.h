@@ -62,10 +62,12 @@ public:
     void setFmWaveShown(bool on) { fmWaveShown_ = on; }
 
 private:
-    // The second tilt item's slope goes into the page's copy only, never into the filter: the
-    // filter works its slope out of the two RC values on the audio thread each block, just before
-    // it reads it, so a write from this thread could land in between and give that block a slope
-    // its RC values do not give. The RC values reach the filter with the page's commit.
+    // Mend of a fault: the second tilt item's label writing its slope into the filter would race
+    // the audio thread, which works the slope out of the filter's two RC values each block just
+    // before it reads it; a write from this thread landing in between would give that block a
+    // slope worked from the page's RC values, which the filter may not hold yet. The slope goes
+    // into the page's copy instead, and the filter's own comes from the RC values that reach it
+    // with the page's commit (the next block's update overwrites any other write anyway).
     class LiveTiltLink : public TiltFilterLink {
     public:
         explicit LiveTiltLink(TiltValues& tilt) : tilt_(tilt) {}

@@ -24,7 +24,9 @@
 // The frame-block base is its only base, so its table is the block's four operations (the
 // deleting destructor, reset, process, recordHistory). The settings side's tilt items never reach
 // the filter: they read and write the page's live tilt values, which the page's commit brings to
-// the filter through the setters.
+// the filter through the setters. The slope is the filter's own, written by updateSlope alone:
+// a slope written from the settings side would race the update that reads it (see the page's
+// tilt link).
 class TiltFilter : public FftFrameBlock {
 public:
     // The text placed in the message channel (as a notice) for a sample that cannot be filtered.

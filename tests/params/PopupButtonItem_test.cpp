@@ -165,17 +165,17 @@ TEST_F(PopupButtonItemTest, StateAndInfoWords)
     EXPECT_EQ(out.index(), 3);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(buf[1], 0);
-    EXPECT_EQ(buf[2], 0xFFFF); // no popup target
+    EXPECT_EQ(buf[2], 1); // inverted display
 }
 
-// The trait word is the popup a change opens, cut to 16 bits, whatever the display shows.
-TEST_F(PopupButtonItemTest, TraitWordIsThePopupTarget)
+// The trait word is the inverted-display byte, whatever popup a change opens.
+TEST_F(PopupButtonItemTest, TraitWordIsTheInvertedDisplayByte)
 {
     const struct {
         int32_t target;
         bool inverted;
         uint16_t word;
-    } cases[] = {{-1, false, 0xFFFF}, {-1, true, 0xFFFF}, {0, true, 0}, {11060, false, 11060}, {0x12345, true, 0x2345}};
+    } cases[] = {{-1, false, 0}, {-1, true, 1}, {0, true, 1}, {11060, false, 0}, {0x12345, true, 1}};
     for (const auto& c : cases) {
         auto item = make(true, 0, c.inverted);
         if (c.target != -1)
