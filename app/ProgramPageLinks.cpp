@@ -19,6 +19,7 @@
 #include "settings/PageLiveValues.h"
 #include "settings/ResampleItem.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -361,6 +362,37 @@ bool ProgramPageLinks::normalOutputRestart(IoHubValues& out)
     out.autoRestart = hub.autoRestart[kNormalOutputKind].load(std::memory_order_relaxed);
     out.autoRestartBelow = hub.restartBelow[kNormalOutputKind].load(std::memory_order_relaxed);
     out.autoRestartAbove = hub.restartAbove[kNormalOutputKind].load(std::memory_order_relaxed);
+    return true;
+}
+
+bool ProgramPageLinks::ioHubSettings(IoHubValues& out)
+{
+    if (!normalOutputRestart(out))
+        return false;
+    constexpr int kInput = 2;
+    constexpr int kInput2 = 3;
+    constexpr int kNormal = 4;
+    const IoHub& hub = processor_->ioHub();
+    // The page keeps the pairs in the hub's order of connections, two ints each: the input's
+    // from index 4 on, input 2's from 6 and the HD output's from 8.
+    for (int k : {kInput, kInput2, kNormal}) {
+        out.asioChannels[static_cast<std::size_t>(2 * k)] = hub.asioChannels[k][0];
+        out.asioChannels[static_cast<std::size_t>(2 * k + 1)] = hub.asioChannels[k][1];
+    }
+    for (int h = 0; h < IoHub::kHostApis; ++h) {
+        out.latencyOverride[static_cast<std::size_t>(h)] = hub.latencyOverrideOn[h];
+        out.latencyFactor[static_cast<std::size_t>(h)] = hub.latencyOverride[h];
+    }
+    out.input1Device = hub.deviceId[kInput];
+    out.input2Device = hub.deviceId[kInput2];
+    out.normalOutputDevice = hub.deviceId[kNormal];
+    out.input1BlockMode = hub.blockSizeOverrule[kInput];
+    out.input1BlockSize = hub.blockSize[kInput];
+    out.normalOutputBlockMode = hub.blockSizeOverrule[kNormal];
+    out.normalOutputBlockSize = hub.blockSize[kNormal];
+    // The HD output's volume acts through its delivery gain, where the commit puts it.
+    out.normalOutputVolume = hub.deliveryGain[kNormal].load(std::memory_order_relaxed);
+    out.asioDevice = hub.asioDevice;
     return true;
 }
 

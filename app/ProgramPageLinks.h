@@ -133,6 +133,8 @@ public:
     // The attached processor's I/O hub entries of the HD output's fill watch; false while
     // detached.
     bool normalOutputRestart(IoHubValues& out) override;
+    // The attached processor's I/O hub entries of the I/O page's settings; false while detached.
+    bool ioHubSettings(IoHubValues& out) override;
     // The chain's last block ran two passes, one for the FM and one for the other outputs.
     bool separateProcessingActive() override;
     // The selectors of the attached processor's stage-selection record (processing setup B's);

@@ -661,7 +661,8 @@ std::vector<PageRow> IoPage::makeRows()
          .after = kVisibleFollowsEnabled,
          .press = [](PageEnvironment& env) { env.links().resetAsioGlitchCounters(); }, .level = 4, .mask = 0x20,
          .enabled = asioInUse},
-        // ASIO channel overrides of input 1, input 2 and the HD output.
+        // ASIO channel overrides of input 1, input 2 and the HD output. They start, as the other
+        // items bound to the hub's values, with the pairs the hub holds for the instance.
         asioChannelHeading(ID_OPEN_INPUTSOUNDCARD_ASIO, "Input", input1OnAsio),
         asioChannel(PARAM_AsioInput1_1, "ScInAs1", false, asioInputChannelOptions, Section::SoundcardInput,
                     PAGE_LIVE(io.asioChannels[4]), input1OnAsio),

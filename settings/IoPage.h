@@ -11,7 +11,9 @@
 //
 // Its values live in the processing object, the I/O hub, the ASIO host, the two drift
 // resamplers, the tilt filter and the self-test record of the live values; the device lists
-// come from the sound-card side (DeviceOptionSource).
+// come from the sound-card side (DeviceOptionSource). The items bound to the I/O hub's values
+// start with the hub's current values: the tree's preparation took them into the live values
+// (PageEnvironment::prepare) before the default devices filled the choices the hub left unset.
 class IoPage : public TablePage {
 public:
     explicit IoPage(PageEnvironment& env);

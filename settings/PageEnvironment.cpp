@@ -28,6 +28,10 @@ void PageEnvironment::prepare(SettingsTree& tree)
     SizeValues* sizes = host != nullptr ? host->sizeRecord() : nullptr;
     live_.theme = theme != nullptr ? theme : &ownTheme_;
     live_.sizes = sizes != nullptr ? sizes : &ownSizes_;
+    // The I/O page's items start with the I/O hub's current values (the processing's defaults
+    // while the instance starts; a settings file loaded later replaces them). They are taken
+    // before the default devices, which fill only the device choices the hub leaves unset.
+    links_->ioHubSettings(live_.io);
     // The sound cards' and ASIO drivers' lists.
     DeviceDefaults found;
     found.input = tree.buildInputDeviceOptions(*devices_, found.cardInput1, found.cardInput2);

@@ -45,7 +45,8 @@ public:
     SettingsTree* tree() const { return tree_; }
 
     // Before the builders: points the live values at the colour theme and size records of the
-    // tree's model (SettingsTreeHost; the environment's own records when it gives none), has the
+    // tree's model (SettingsTreeHost; the environment's own records when it gives none), takes the
+    // I/O hub's current values of the I/O page's settings (PageLinks::ioHubSettings), has the
     // tree build its device and ASIO driver lists from the devices and fills the unset device
     // choices (the start of every tree; the tree builds its CPU preset and processor lists
     // itself).

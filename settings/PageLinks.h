@@ -64,6 +64,14 @@ public:
     // page is built; only those three fields of out are written. False, out unchanged: no
     // processing to read.
     virtual bool normalOutputRestart(IoHubValues& out) { (void)out; return false; }
+    // The I/O hub's current values of the I/O page's settings: the ASIO channel pairs of the
+    // input, input 2 and the HD output (the last six ints of out.asioChannels), the four latency
+    // override switches and factors, the devices of the input, input 2 and the HD output, the
+    // block-size overrules and sizes of the input and the HD output, the HD output's volume and
+    // fill watch (as normalOutputRestart reads it) and the ASIO driver. The preparation of a tree
+    // takes them into the page's copy (PageEnvironment::prepare), so the I/O page's items start
+    // with them; only those fields of out are written. False, out unchanged: no processing to read.
+    virtual bool ioHubSettings(IoHubValues& out) { (void)out; return false; }
     // The variant selectors of the chain's stage-selection record, which the stage selection
     // derives the variant stages from; without processing, the values that record is built with.
     virtual StageVariants stageVariants() { return {}; }

@@ -107,7 +107,9 @@ struct ProcessorValues {
     float setupBSyncValueB = 1.0f;
 };
 
-// The I/O hub's settings.
+// The I/O hub's settings. The ones the I/O page shows are taken from the hub as a tree is
+// prepared (PageLinks::ioHubSettings), so the page's items start with the hub's current values;
+// the factory values below stand while no processing is attached.
 struct IoHubValues {
     int32_t asioDevice = -1;
     // ASIO channel pairs (left, right) in the hub's order of connections: the FM output, the low

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <new>
 
@@ -83,6 +84,66 @@ TEST(ProgramPageLinksRestartWatch, ReadsTheAttachedProcessorsHubEntriesOfTheHdOu
 
     links.detach();
     EXPECT_FALSE(links.normalOutputRestart(page));
+}
+
+// A tree's preparation takes the I/O page's values from the I/O hub of the attached processor:
+// the input's, input 2's and the HD output's, not the FM or low latency output's; without a
+// processor it leaves the page's values alone.
+TEST(ProgramPageLinksIoHub, ReadsTheAttachedProcessorsHubEntriesOfTheIoPage)
+{
+    auto processor = std::make_unique<InstanceProcessor>();
+    IoHub& hub = processor->ioHub();
+    const int32_t pairs[IoHub::kKinds][2] = {{20, 21}, {22, 23}, {6, 7}, {8, 9}, {10, 11}, {24, 25}};
+    const int32_t devices[IoHub::kKinds] = {5, 5, 1, -200000, 2, 5};
+    for (int k = 0; k < IoHub::kKinds; ++k) {
+        hub.asioChannels[k][0] = pairs[k][0];
+        hub.asioChannels[k][1] = pairs[k][1];
+        hub.deviceId[k] = devices[k];
+    }
+    const float factors[IoHub::kHostApis] = {0.25f, 0.75f, 1.5f, 1.25f};
+    for (int h = 0; h < IoHub::kHostApis; ++h) {
+        hub.latencyOverrideOn[h] = h == 2;
+        hub.latencyOverride[h] = factors[h];
+    }
+    hub.blockSizeOverrule[2] = 2;
+    hub.blockSize[2] = 2048;
+    hub.blockSizeOverrule[4] = 1;
+    hub.blockSize[4] = 4096;
+    hub.deliveryGain[4].store(0.5f);
+    hub.autoRestart[4].store(true);
+    hub.restartBelow[4].store(0.5f);
+    hub.restartAbove[4].store(1.5f);
+    hub.asioDevice = 3;
+    ProgramPageLinks links;
+
+    IoHubValues page;
+    page.normalOutputVolume = 0.125f;
+    EXPECT_FALSE(links.ioHubSettings(page)) << "no processor attached";
+    EXPECT_EQ(page.normalOutputVolume, 0.125f);
+
+    links.attach(*processor, nullptr);
+    ASSERT_TRUE(links.ioHubSettings(page));
+    const IoHubValues factory;
+    EXPECT_EQ(page.asioChannels, (std::array<int32_t, 10>{{0, 1, 0, 1, 6, 7, 8, 9, 10, 11}}));
+    EXPECT_EQ(page.latencyOverride, (std::array<bool, 4>{{false, false, true, false}}));
+    EXPECT_EQ(page.latencyFactor, (std::array<float, 4>{{0.25f, 0.75f, 1.5f, 1.25f}}));
+    EXPECT_EQ(page.input1Device, 1);
+    EXPECT_EQ(page.input2Device, -200000);
+    EXPECT_EQ(page.normalOutputDevice, 2);
+    EXPECT_EQ(page.fmOutputDevice, factory.fmOutputDevice);
+    EXPECT_EQ(page.lowLatencyOutputDevice, factory.lowLatencyOutputDevice);
+    EXPECT_EQ(page.input1BlockMode, 2);
+    EXPECT_EQ(page.input1BlockSize, 2048);
+    EXPECT_EQ(page.normalOutputBlockMode, 1);
+    EXPECT_EQ(page.normalOutputBlockSize, 4096);
+    EXPECT_EQ(page.normalOutputVolume, 0.5f);
+    EXPECT_TRUE(page.autoRestart);
+    EXPECT_EQ(page.autoRestartBelow, 0.5f);
+    EXPECT_EQ(page.autoRestartAbove, 1.5f);
+    EXPECT_EQ(page.asioDevice, 3);
+
+    links.detach();
+    EXPECT_FALSE(links.ioHubSettings(page));
 }
 
 // A processor built without framework B or without its chain context (their storage could not be

@@ -275,6 +275,71 @@ TEST_F(IoPageTree, TheRestartItemsStartFromTheHubsFillWatch)
     links.restartWatch.reset();
 }
 
+// The items bound to the I/O hub's values start with what the hub holds when the tree is built,
+// not with the page's factory values; a device the hub leaves unset still takes the default
+// device, and a settings file loaded afterwards has the last word.
+TEST_F(IoPageTree, TheHubsItemsStartFromItsCurrentValuesUntilAFileIsLoaded)
+{
+    using Put = void (*)(IoHubValues&, double);
+    const struct {
+        int32_t id;
+        Put put;
+        double hub, file;
+        bool isFloat;
+    } rows[] = {
+        {PARAM_AsioInput1_1, [](IoHubValues& v, double x) { v.asioChannels[4] = int32_t(x); }, 6, 12, false},
+        {PARAM_AsioInput1_2, [](IoHubValues& v, double x) { v.asioChannels[5] = int32_t(x); }, 7, 13, false},
+        {PARAM_AsioInput2_1, [](IoHubValues& v, double x) { v.asioChannels[6] = int32_t(x); }, 8, 14, false},
+        {PARAM_AsioInput2_2, [](IoHubValues& v, double x) { v.asioChannels[7] = int32_t(x); }, 9, 15, false},
+        {PARAM_AsioNormOut1, [](IoHubValues& v, double x) { v.asioChannels[8] = int32_t(x); }, 10, 16, false},
+        {PARAM_AsioNormOut2, [](IoHubValues& v, double x) { v.asioChannels[9] = int32_t(x); }, 11, 17, false},
+        {PARAM_PORTAUDIO_INTERNAL_LATENCY_WASAPI_USE, [](IoHubValues& v, double x) { v.latencyOverride[2] = x != 0; },
+         1, 0, false},
+        {PARAM_PORTAUDIO_INTERNAL_LATENCY_WASAPI, [](IoHubValues& v, double x) { v.latencyFactor[2] = float(x); },
+         1.5, 0.8, true},
+        {PARAM_INPUT1_Overrule_default_blocksize, [](IoHubValues& v, double x) { v.input1BlockMode = int32_t(x); },
+         2, 1, false},
+        {PARAM_INPUT1_Blocksize_samples, [](IoHubValues& v, double x) { v.input1BlockSize = int32_t(x); }, 2048, 512,
+         false},
+        {PARAM_NORMALOUTPUT_Overrule_default_blocksize,
+         [](IoHubValues& v, double x) { v.normalOutputBlockMode = int32_t(x); }, 1, 2, false},
+        {PARAM_NORMALOUTPUT_Blocksize_samples, [](IoHubValues& v, double x) { v.normalOutputBlockSize = int32_t(x); },
+         4096, 768, false},
+        {PARAM_NORMALOUTPUT_Volume, [](IoHubValues& v, double x) { v.normalOutputVolume = float(x); }, 0.5, 0.25, true},
+        {PARAM_NORMALOUTPUT_AutoRestart, [](IoHubValues& v, double x) { v.autoRestart = x != 0; }, 1, 0, false},
+        {PARAM_NORMALOUTPUT_AutoRestart_Below, [](IoHubValues& v, double x) { v.autoRestartBelow = float(x); }, 0.5,
+         0.25, true},
+        {NOSAVEPARAM_NORMALOUTPUT_Device, [](IoHubValues& v, double x) { v.normalOutputDevice = int32_t(x); }, 1, 0,
+         false},
+    };
+    IoHubValues hub;
+    IoHubValues file;
+    for (const auto& r : rows) {
+        r.put(hub, r.hub);
+        r.put(file, r.file);
+    }
+    auto shown = [this](int32_t id, bool isFloat) {
+        return isFloat ? double(SettingsItem::currentFloat(&item(id))) : double(value(id));
+    };
+
+    // The file comes from a tree over a hub that held the file's values.
+    links.ioHub = file;
+    build();
+    const std::string path = dir.file("ZorvikRurez.ini");
+    ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
+
+    links.ioHub = hub;
+    build();
+    for (const auto& r : rows)
+        EXPECT_NEAR(shown(r.id, r.isFloat), r.hub, 1e-6) << r.id << " as built";
+    EXPECT_EQ(value(NOSAVEPARAM_INPUT2_Device), 0) << "the hub leaves input 2 unset: the first device";
+    EXPECT_EQ(live().io.input2Device, 0);
+    ASSERT_TRUE(tree->loadSettingsFile(false, path, ID_SAVE_TOTALINI, false, -1));
+    for (const auto& r : rows)
+        EXPECT_NEAR(shown(r.id, r.isFloat), r.file, 1e-6) << r.id << " after the load";
+    links.ioHub.reset();
+}
+
 // The input 2 use is kept in files by its mode line ("Input 2 Mode", the label of its choice)
 // and its four switches; a save and a new start keep the choice, and where the switches of a file
 // edited by hand say otherwise than its mode line, the switches say what input 2 does.

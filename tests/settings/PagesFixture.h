@@ -100,6 +100,16 @@ public:
         out.autoRestartAbove = restartWatch->autoRestartAbove;
         return true;
     }
+    // The I/O hub's values of the I/O page's settings, which a tree's preparation reads (none: no
+    // processing).
+    std::optional<IoHubValues> ioHub;
+    bool ioHubSettings(IoHubValues& out) override
+    {
+        if (!ioHub)
+            return false;
+        out = *ioHub;
+        return true;
+    }
     void setAsioOpenAllChannels(bool on) override { asioOpenAllChannels = on ? 1 : 0; }
     // What the crash button's press runs where the program would fail (nothing by default).
     std::function<void()> onCrash;
