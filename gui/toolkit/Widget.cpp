@@ -1484,12 +1484,12 @@ void Widget::drawAt(ImageSurface& surface, const Rect& r, int level, bool full)
         if (child->hidden_)
             continue;
         if (full) {
+            // The child's own damage stays: it may lie outside R (a sibling drawn over part of a
+            // stacked or floating widget), and the pass that reaches the child draws it there.
             Rect area = child->paintedRect();
             area.intersect(r);
             if (!area.empty())
                 child->drawAt(surface, area, 3, true);
-            child->damageLevel_ = 0;
-            child->damageRect_ = Rect {};
             continue;
         }
         if (level > 1 && r.intersects(child->paintedRect()))

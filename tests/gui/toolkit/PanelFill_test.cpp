@@ -7,6 +7,7 @@
 #include "gui/host/PixelOps.h"
 #include "gui/host/WidgetStyle.h"
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/RegionWidget.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,55 @@ TEST_F(PanelFill, RedrawOfADamagedAreaGivesTheWholeFramesPixels)
     root.drawDamage(surface);
     const std::vector<uint32_t> redrawn(surface.pixels(), surface.pixels() + 80 * 60);
     EXPECT_EQ(redrawn, whole);
+}
+
+// Two stacked siblings: the lower one's damage is drawn over by the upper one, whose own child
+// has damage of its own elsewhere. Drawing the upper one over the lower one's area must leave
+// that child's damage outside the area pending, so the frame still draws it.
+class StackedDamage : public PanelFill {
+protected:
+    static constexpr uint32_t kMark = 0xFFF08020u;
+    std::unique_ptr<WidgetStyle> markStyle = styleOf(kMark);
+    PanelWidget& stack = make<PanelWidget>(root, panelStyle.get());
+    Block& under = make<Block>(stack, childStyle.get(), Size {40, 20});
+    BoxContainer& over = make<BoxContainer>(stack, grandchildStyle.get(), 1);
+    Block& mark = make<Block>(over, markStyle.get(), Size {40, 20});
+    // Both lie at (4, 4) to (44, 24): the lower block is damaged on the left, the upper one's
+    // child on the right.
+    const Rect left {4, 24, 4, 24};
+    const Rect right {24, 44, 4, 24};
+
+    void damageBoth()
+    {
+        root.clearDamage();
+        mark.invalidateRect(right, 3);
+        under.invalidateRect(left, 3);
+    }
+};
+
+TEST_F(StackedDamage, DrawingAnUpperSiblingOverAnAreaKeepsItsChildsDamageOutsideIt)
+{
+    drawWhole();
+    ASSERT_EQ(mark.outerRect(), (Rect {4, 44, 4, 24}));
+    damageBoth();
+    EXPECT_FALSE(over.drawOver(surface, left));
+    EXPECT_EQ(mark.damageLevel(), 3);
+    EXPECT_EQ(mark.damageRect(), right);
+}
+
+TEST_F(StackedDamage, ALowerSiblingsRedrawLeavesNoStalePixelsInTheUpperOnesChild)
+{
+    const std::vector<uint32_t> whole = drawWhole();
+    ASSERT_EQ(at(whole, Point {30, 10}), kMark);
+    surface.setClip(Rect {4, 44, 4, 24});
+    surface.fillClip(0xFFFF00FFu);
+    surface.setClip(Rect {0, 80, 0, 60});
+    damageBoth();
+    root.drawDamage(surface);
+    const std::vector<uint32_t> redrawn(surface.pixels(), surface.pixels() + 80 * 60);
+    EXPECT_EQ(at(redrawn, Point {30, 10}), kMark);
+    EXPECT_EQ(redrawn, whole);
+    EXPECT_EQ(mark.damageLevel(), 0);
 }
 
 TEST_F(PanelFill, PanelWithManyChildrenStillShowsItsFillBetweenThem)
