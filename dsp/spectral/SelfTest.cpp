@@ -21,7 +21,10 @@ void SelfTest::FreeAligned<T>::operator()(T* p) const
 template struct SelfTest::FreeAligned<SelfTestRunner>;
 template struct SelfTest::FreeAligned<SelfTestAnalyser>;
 
-SelfTest::SelfTest(std::string outputFolder) : report_(std::move(outputFolder)) {}
+SelfTest::SelfTest(std::string outputFolder)
+    : events_(std::make_unique<SelfTestEventQueue>()), report_(std::move(outputFolder))
+{
+}
 
 SelfTest::~SelfTest()
 {
@@ -36,7 +39,7 @@ SelfTest::Parts SelfTest::makeParts()
     Parts parts;
     // The one object, bound to the settings and the report queue; its checking half's history,
     // window and spectrum scratch are its own. Reset, then every path at the start of its script.
-    parts.analyser.reset(new_aligned<SelfTestAnalyser>(&settings_, &events_));
+    parts.analyser.reset(new_aligned<SelfTestAnalyser>(&settings_, events_.get()));
     if (!parts.analyser || !parts.analyser->prepare())
         return {};
     parts.analyser->reset();
@@ -90,7 +93,7 @@ void SelfTest::watchInput(std::chrono::steady_clock::time_point now)
     event.kind = SelfTestEvent::Kind::CutShort;
     event.cutShort = SelfTestEvent::CutShortReason::NoInput;
     event.time = std::time(nullptr);
-    events_.push(event);
+    events_->push(event);
 }
 
 void SelfTest::apply(bool send, bool check, int32_t type, float thresholdPercent, const std::string& outputFolder)
@@ -110,7 +113,7 @@ void SelfTest::apply(bool send, bool check, int32_t type, float thresholdPercent
         event.kind = SelfTestEvent::Kind::CutShort;
         event.cutShort = SelfTestEvent::CutShortReason::CheckOff;
         event.time = std::time(nullptr);
-        events_.push(event);
+        events_->push(event);
         writerWake_.set();
     }
     {
@@ -127,7 +130,7 @@ void SelfTest::apply(bool send, bool check, int32_t type, float thresholdPercent
 void SelfTest::writeQueued()
 {
     const std::lock_guard<std::mutex> lock(reportMutex_);
-    report_.drain(events_, settings_);
+    report_.drain(*events_, settings_);
 }
 
 std::string SelfTest::reportPath() const

@@ -104,7 +104,7 @@ public:
     // short. The writer thread calls it on every pass.
     void watchInput(std::chrono::steady_clock::time_point now);
     // What the two sides queue for the report writer (any thread may add to it).
-    SelfTestEventQueue& events() { return events_; }
+    SelfTestEventQueue& events() { return *events_; }
     // The attached checking side (null before makeParts made one).
     const SelfTestRunner* runner() const
     {
@@ -126,7 +126,9 @@ private:
     void writerLoop();
 
     SelfTestSettings settings_;
-    SelfTestEventQueue events_;
+    // The queue is a run's worth of events (a quarter of a megabyte), made with the object: held
+    // apart so that the object itself stays a small record inside the framework that owns it.
+    std::unique_ptr<SelfTestEventQueue> events_;
     // The framework's checking side, for the settings side's and the writer's look at its run
     // (their lock; the chain step reaches the runner through its framework, never by it).
     mutable std::mutex runnerMutex_;

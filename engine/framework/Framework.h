@@ -630,6 +630,15 @@ private:
     // resources are one ChainWorker per slot, which owns them and frees them together: the
     // slot's transform blocks, buffers and geometries lie in it, so its position slot comes
     // before all of them rather than among them.
+    //
+    // Framework B's record also holds members that framework A's has none of: the composite
+    // processor and its two level objects, the composite gain, the alternate switch-over's flags
+    // (the finished block's copy, then the block's test result) and their run count, setup B's
+    // link and the self-test control. One base serves both frameworks, so they are declared in
+    // FrameworkB, after every field here, rather than between the shared fields they follow in
+    // framework B's record (among the chain options, after the position slots, after the I/O
+    // hub link and after the collect placement's state); among themselves they keep that
+    // record's order.
 public:
     // Output scale, the framework's first field: 1.0, or 0.99 when the last sub-block's input and
     // output geometries differ in length (framework B's output stage sets it per sub-block). It is
@@ -915,7 +924,9 @@ private:
     // slotSequence: the sequence number of the block each slot holds.
     int32_t slotSequence_[kMaxSlots] = {};
     int32_t nextSequence_ = 0;
-    CpuPlacementState placementState_[2];
+    // collectPlacementState: the placement the collect step last applied to the thread that runs
+    // it (the collect thread, or inline the submitting thread).
+    CpuPlacementState collectPlacementState_;
     // The self-test's references, after the collect placement's state: the control it answers
     // to (see attachSelfTestCheck), its parts, owned here and published to the chain and collect
     // steps through the atomics below (the object twice, once for each of the two steps, so

@@ -25,9 +25,9 @@ void FrameworkB::BlockFree::operator()(TableBlock* block) const
 }
 
 FrameworkB::FrameworkB(Links links)
-    : Framework(kShape, links), outputStage_(*this), selfTestControl_(std::make_unique<SelfTest>())
+    : Framework(kShape, links), outputStage_(*this)
 {
-    attachSelfTestCheck(selfTestControl_.get());
+    attachSelfTestCheck(&selfTestControl_);
     try {
         useDefaultOutputs(&outputStage_);
         prepareFirstSlot();

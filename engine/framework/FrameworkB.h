@@ -115,27 +115,6 @@ public:
     // The output stage (also when the links named other output work).
     CollectOutputStage& outputStage() { return outputStage_; }
 
-    // --- the FM alternate switch-over, one entry per chain slot (sub-block 0 .. 6), in this
-    // order; all clear as the framework is made ---
-
-    // fmAltPending: the alternate composite output (ring 1) of the block the slot works on is
-    // valid: a spectral option is on and the block keeps its length through the chain (the
-    // condition under which the output stage keeps the return gain at 1.0). The slot's chain
-    // step sets it in every block that produces the FM rings and leaves it as it was in the
-    // others. Only that chain step reads and writes it (on the slot's chain thread, or inline
-    // on the submitting thread, which the slot's hand-offs order), so it is a plain flag.
-    bool fmAltPending[kShape.slots] = {};
-    // fmAltReady: the slot's copy of fmAltPending, made at the end of every block before the
-    // slot's output is ready; what the output stage goes by for the sub-block. The chain thread
-    // writes it and the collect thread reads it, so each entry is one atomic byte, stored with
-    // release and read with acquire. The collect step takes it before it hands the slot back:
-    // from then on the slot may already be writing its next block's flag.
-    std::atomic<bool> fmAltReady[kShape.slots] = {};
-    // fmAltCount: consecutive FM passes of the sub-block that found fmAltReady set, 0 .. 2. The
-    // output stage's alone (the collect thread, or inline the submitting thread); a sub-block
-    // whose FM rings were not gathered leaves it as it was.
-    int32_t fmAltCount[kShape.slots] = {};
-
     // --- the output stage's ring transfers ---
     // The planar scratch every feed of the output stage fills (channel c at float c x 25,088):
     // framework B's name for the collect step's delivery block, which is what it delivers from.
@@ -189,27 +168,16 @@ public:
     EmphasisCurve* firstCurve() const { return firstCurve_.get(); }
     EmphasisCurve* secondCurve() const { return secondCurve_.get(); }
     TableBlock* equaliserRecord() const { return equaliserRecord_.get(); }
-    int32_t blocksOption = 0;
-    bool blocksFlag = false;
-    // The gain of the frames going into the composite call (the FM rings): 1.0, which leaves them
-    // as they are; no setting changes it. Read by the chain threads; write it only before the
-    // first block.
-    float compositeGain = 1.0f;
-
-    // Processing setup B as the chain and collect code read it (set last by the instance, not
-    // owned; the I/O hub is the framework's delivery link).
-    InstanceProcessingSetupB* setupBLink = nullptr;
-
     // The framework's self-test control: the settings its chain and collect steps run the
     // automatic self-test by (the two switches, the test type, the glitch threshold) and the
     // report's output folder, with the report and its writer. Made with the framework and
     // attached as its self-test (attachSelfTestCheck). The I/O page's self-test items start from
     // its settings when the page is built (the page links read them), and the settings commit
     // applies what the items then hold back to it.
-    SelfTest& selfTestControl() { return *selfTestControl_; }
+    SelfTest& selfTestControl() { return selfTestControl_; }
 
 private:
-    // The chain and collect steps' ways to the alternate composite flags above.
+    // The chain and collect steps' ways to the alternate composite flags below.
     void setFmAltPending(int slot, bool valid) override { fmAltPending[slot] = valid; }
     void publishFmAltReady(int slot) override { fmAltReady[slot].store(fmAltPending[slot], std::memory_order_release); }
     bool fmAltReadyOf(int slot) const override { return fmAltReady[slot].load(std::memory_order_acquire); }
@@ -233,14 +201,21 @@ private:
     }
 
     CollectOutputStage outputStage_;
-    std::unique_ptr<SelfTest> selfTestControl_;
 
+    // Framework B's own part of the record follows, in the record's order: the composite
+    // processor and its two level objects (the band shaper and the two emphasis curves, with what
+    // the curves read), the composite gain, the alternate switch-over's two flags and count, setup
+    // B's link and the self-test control. Framework A's record has none of them, so they stand
+    // here rather than among the shared fields, after all of those (see Framework).
     struct BlockFree {
         void operator()(MpxBandShaper* block) const;
         void operator()(EmphasisCurve* block) const;
         void operator()(TableBlock* block) const;
     };
+    // The composite processor: the band shaper.
     std::unique_ptr<MpxBandShaper, BlockFree> bandShaper_;
+    // The composite level objects A and B: the two emphasis curves, whose time constants the
+    // chain step sets before each composite call.
     std::unique_ptr<EmphasisCurve, BlockFree> firstCurve_;
     std::unique_ptr<EmphasisCurve, BlockFree> secondCurve_;
     // The second curve's settings.
@@ -248,4 +223,49 @@ private:
     // What each curve asks as its equaliser: its table block's curve record.
     CurveEqualiser firstEqualiser_;
     CurveEqualiser secondEqualiser_;
+
+public:
+    // createBlocks' value and flag.
+    int32_t blocksOption = 0;
+    bool blocksFlag = false;
+    // The gain of the frames going into the composite call (the FM rings): 1.0, which leaves them
+    // as they are; no setting changes it. Read by the chain threads; write it only before the
+    // first block.
+    float compositeGain = 1.0f;
+
+    // --- the FM alternate switch-over, one entry per chain slot (sub-block 0 .. 6), in this
+    // order: the finished block's copy, the block's own test result, the run count; all clear as
+    // the framework is made ---
+
+    // fmAltReady: the slot's copy of fmAltPending, made at the end of every block before the
+    // slot's output is ready; what the output stage goes by for the sub-block. The chain thread
+    // writes it and the collect thread reads it, so each entry is one atomic byte, stored with
+    // release and read with acquire. The collect step takes it before it hands the slot back:
+    // from then on the slot may already be writing its next block's flag.
+    std::atomic<bool> fmAltReady[kShape.slots] = {};
+    // fmAltPending: the alternate composite output (ring 1) of the block the slot works on is
+    // valid: a spectral option is on and the block keeps its length through the chain (the
+    // condition under which the output stage keeps the return gain at 1.0). The slot's chain
+    // step sets it in every block that produces the FM rings and leaves it as it was in the
+    // others. Only that chain step reads and writes it (on the slot's chain thread, or inline
+    // on the submitting thread, which the slot's hand-offs order), so it is a plain flag.
+    bool fmAltPending[kShape.slots] = {};
+    // fmAltCount: consecutive FM passes of the sub-block that found fmAltReady set, 0 .. 2. The
+    // output stage's alone (the collect thread, or inline the submitting thread); a sub-block
+    // whose FM rings were not gathered leaves it as it was.
+    int32_t fmAltCount[kShape.slots] = {};
+
+    // Processing setup B as the chain and collect code read it (set last by the instance, not
+    // owned; the I/O hub is the framework's delivery link).
+    InstanceProcessingSetupB* setupBLink = nullptr;
+
+private:
+    // The self-test control (selfTestControl), held in the record: what its first request makes
+    // (the analyser and its signal planes) is the shared part's (see buildSelfTestParts), made
+    // off the audio path when the chain step first asks for it. Its two switches, "send" and
+    // "check", are the first two fields of its settings rather than two bytes after it: the
+    // settings side writes them with the test type and threshold, the sending half reads and
+    // clears "send" at the end of its sequence and the checking half reads "check", all through
+    // the settings they were bound to when made.
+    SelfTest selfTestControl_;
 };

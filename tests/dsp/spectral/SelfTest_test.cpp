@@ -818,6 +818,17 @@ TEST_F(SelfTestObject, PartsAreMadeOnRequestAndWithoutWhatCannotBeHad)
     }
 }
 
+// The object is a small record, which its framework holds in place: its queue, room for a whole
+// run's events, lies apart from it.
+TEST_F(SelfTestObject, TheObjectIsASmallRecordWithItsEventQueueApart)
+{
+    SelfTest selfTest(scratch.path());
+    const auto begin = reinterpret_cast<std::uintptr_t>(&selfTest);
+    const auto queue = reinterpret_cast<std::uintptr_t>(&selfTest.events());
+    EXPECT_TRUE(queue < begin || queue >= begin + sizeof(SelfTest));
+    EXPECT_LT(sizeof(SelfTest), 4096u);
+}
+
 // The chain step's new object starts with an empty report: the report under way before it was
 // made is gone (its path and its text emptied) by the time the object is handed on.
 TEST_F(SelfTestObject, TheMadeObjectsReportPathAndTextAreEmpty)

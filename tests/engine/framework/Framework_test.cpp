@@ -1213,14 +1213,39 @@ TEST(FrameworkB, TheAlternateFlagsAndTheirCountAreItsOwnInTheirOrderAndStartClea
     EXPECT_EQ(sizeof framework.fmAltReady, 7u);
     EXPECT_EQ(sizeof framework.fmAltCount, 7 * sizeof(int32_t));
     const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
-    EXPECT_LT(at(framework.fmAltPending), at(framework.fmAltReady));
-    EXPECT_LT(at(framework.fmAltReady), at(framework.fmAltCount));
+    EXPECT_LT(at(framework.fmAltReady), at(framework.fmAltPending));
+    EXPECT_LT(at(framework.fmAltPending), at(framework.fmAltCount));
     for (int i = 0; i < 7; ++i) {
         EXPECT_FALSE(framework.fmAltPending[i]) << "slot " << i;
         EXPECT_FALSE(framework.fmAltReady[i].load()) << "slot " << i;
         EXPECT_EQ(framework.fmAltCount[i], 0) << "slot " << i;
     }
     framework.~FrameworkB();
+}
+
+// Framework B's own fields keep their order among themselves (the composite gain, the
+// alternate switch-over's copy, test result and count, setup B's link, the self-test control),
+// and the self-test control lies inside the framework, its two switches with it.
+TEST(FrameworkB, ItsOwnFieldsKeepTheirOrderAndHoldTheSelfTestControlInside)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    Framework::Links links;
+    links.context = context.get();
+    auto framework = std::make_unique<FrameworkB>(links);
+    const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
+    SelfTest& control = framework->selfTestControl();
+    const std::vector<const char*> order = {at(framework->compositeGain), at(framework->fmAltReady),
+                                            at(framework->fmAltPending), at(framework->fmAltCount),
+                                            at(framework->setupBLink),   at(control)};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    const char* begin = at(*framework);
+    const char* end = begin + sizeof(FrameworkB);
+    for (const char* inside : {at(control), at(control.settings().send), at(control.settings().check)}) {
+        EXPECT_GE(inside, begin);
+        EXPECT_LT(inside, end);
+    }
+    framework->stop();
 }
 
 // The record's working fields lie in their order with their start values: the geometry flags,
