@@ -91,8 +91,10 @@ public:
     // Two frame buffers, used in turn for the current and the previous frame; each holds a
     // windowed frame, then its spectrum in place (cleared).
     alignas(64) float spectrumBuffers[2][kFrameFloats];
-    // The window, as long as a frame buffer: entries 0..kFrameLength - 1 over one frame, the
-    // rest 0 (the frame step reads only the frame's entries).
+    // The window, as long as a frame buffer (8224 floats, as the processor's band filters lay
+    // out their window): entries 0..kFrameLength - 1 over one frame, the rest 0 (the frame step
+    // reads only the frame's entries). The band-pass form's own field list counts only the 8192
+    // entries the step reads; the 32 beyond them are the zero tail, and no output changes.
     alignas(64) float window[kFrameFloats];
 
 private:

@@ -322,6 +322,10 @@ void ZidudChain::rurezStages()
 
 // --- ICN1 and the label stages ------------------------------------------------------------------
 
+// ICN1 does work in both bodies: it joins the block through the "incoming" set the entry took
+// and, when the block keeps an input copy, makes that copy (LP ETC filters it, ICN3 gives it
+// back). Where the opening stretch is told as labels alone, ICN1's own, fuller account holds:
+// the copy it makes is what the later stages of the second body read.
 void ZidudChain::icn1Stage()
 {
     if (incoming_ != nullptr)
