@@ -358,6 +358,13 @@ protected:
         mark.invalidateRect(right, 3);
         under.invalidateRect(left, 3);
     }
+    // The widgets go before this fixture's own style, which the upper block's child still
+    // names (the base's styles outlive the base's widgets by their order alone).
+    void TearDown() override
+    {
+        PanelFill::TearDown();
+        made.clear();
+    }
 };
 
 TEST_F(StackedDamage, DrawingAnUpperSiblingOverAnAreaKeepsItsChildsDamageOutsideIt)
