@@ -101,8 +101,10 @@ bool CloseButton::onClick(HostWindow* window)
         return true;
     }
     const bool overKeypad = context_.screen != nullptr && context_.screen->isPointerOverKeypad();
-    // The layer takes the pointer first; while the popup shows a popup of its own, a press beside
-    // them is that one's to take, so the popup stays.
+    // The layer takes the pointer first. A press beside a popup that is not modal closes it; no
+    // popup of this program carries a modal mark of its own, and the one state in which a popup
+    // must hold against such a press is while it shows a popup of its own: a press beside them is
+    // that one's to take, so the popup stays. That is what counts as modal here.
     if (tryCapturePointer(window) && current->attachedPage() == nullptr && !current->isPointerInside()
         && !overKeypad) {
         current->closeIfCurrent();
