@@ -66,9 +66,9 @@ bool ItemTextInterface::importText(const int32_t* words, int32_t& index, int32_t
     const int32_t n = words[index];
     if (n < 0)
         return false;
-    // As much as the window's entry takes: an item that refuses too long a text gets it whole,
-    // to refuse it rather than take it cut.
-    int32_t limit = std::min(std::max(maxTextLength(), entryLimit()), kMaxImportLength);
+    // The item's longest text: a longer text is cut to it (an entry field may take more, a
+    // number's digits beyond a short label, but a command is held to the item's own limit).
+    int32_t limit = std::min(importLimit(), kMaxImportLength);
     if (limit < 0)
         limit = 0;
     // Characters come only from words that the command holds.

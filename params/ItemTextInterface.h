@@ -50,7 +50,7 @@ public:
     // The current value as text (in the display slot's buffer unless the class keeps its own).
     virtual const char* valueText(int slot) = 0;
 
-    // The text side is the eleven operations above, in that order. Three more follow, each for a
+    // The text side is the eleven operations above, in that order. Four more follow, each for a
     // caller that holds only the text side:
     // - The value entry field asks, as it is built, whether the text has several lines: its
     //   entry then lays the text out wrapped and types a line feed on Shift+Enter.
@@ -66,14 +66,18 @@ public:
     //   as a sentence for the user; empty when it takes the text (a text equal to the current
     //   value counts as taken).
     virtual std::string textRefusal(const char* text) { (void)text; return {}; }
+    // - A take-text command (importText) asks how many characters it may pass on: the longest
+    //   text of the item (maxTextLength), so that a longer text is cut to it. An item that
+    //   refuses too long a text rather than cut it answers more (see StringItem).
+    virtual int32_t importLimit() { return maxTextLength(); }
     // The text an edit of the value begins from: the item's edit text (SettingsItem::editText),
     // the value in the form the item reads back, which may differ from the text shown (a
     // hexadecimal value shows in upper case and is edited in lower case). Empty without an item.
     std::string editText() const;
 
     // Reads a text from command words: the length word at index, then one character per word
-    // (its low 8 bits), at most as many characters as the window's entry takes
-    // (the larger of maxTextLength and entryLimit, 2048 at the most) and never a word past count.
+    // (its low 8 bits), at most importLimit characters (2048 at the most; none for a negative
+    // limit, a text not measured yet) and never a word past count; a longer text is cut.
     // The index moves past the length word and all declared character words. With apply set the
     // text goes to setFromText (flag 1) and its result is returned; otherwise false. A negative
     // length or an index past the words refuses the command and leaves the index alone.

@@ -72,6 +72,11 @@ public:
     // With refusesLongerTexts an entry takes more than fits, so that too long a text is refused
     // with its reason rather than cut as it is typed or pasted.
     int32_t entryLimit() override;
+    // A take-text command passes on as much as the entry takes (entryLimit).
+    // Mend of a fault: cut to maxLength, a name too long for the item would be taken cut, and a
+    // cut host name is looked up as another host; with refusesLongerTexts the item gets the whole
+    // text and refuses it. Without it the two limits agree and the text is cut as before.
+    int32_t importLimit() override { return entryLimit(); }
     // Stores a typed or received text (cut to the maximum length, or refused when too long with
     // refusesLongerTexts); true when it changed, followed by the after-change popup. With flag 0
     // (typed) and an edit under way, the asterisks then follow the typed length.

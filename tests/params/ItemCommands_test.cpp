@@ -1,5 +1,6 @@
 #include "params/ItemCommands.h"
 
+#include "params/DecItem.h"
 #include "params/Int64Item.h"
 #include "params/NumericItem.h"
 #include "params/SlotFlags.h"
@@ -14,7 +15,9 @@
 
 #include <array>
 #include <bit>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -207,6 +210,50 @@ TEST_F(ItemCommandsTest, TakeTextCommandReadsALengthAndOneCharacterPerWord)
     const int32_t other[] = {0, 3, 1, '7'};
     EXPECT_EQ(item.handleCommand(view, other, 4, view), 0);
     EXPECT_FLOAT_EQ(item.current(), 42);
+}
+
+// A take-text command's text longer than the item's longest text is cut to it, also where the entry
+// field would take more (a label without a value part leaves the longest text short of the digits),
+// and all declared words are consumed. An item whose longest text is not measured yet takes none.
+TEST_F(ItemCommandsTest, TakeTextCommandCutsTheTextToTheItemsLongestText)
+{
+    // Five digits less the two of "10": the longest text is 3, the entry takes 5.
+    DecItem port(&host, data.get(), 6100, 5, 10, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("Port"));
+    port.updateTextExtent();
+    ASSERT_EQ(port.maxTextLength(), 3);
+    ASSERT_EQ(port.entryLimit(), 5);
+    SteppedItem level(&host, data.get(), 7, "Pos %.0f");
+    level.updateTextExtent();
+    ASSERT_LT(level.maxTextLength(), level.entryLimit());
+    DecItem unmeasured(&host, data.get(), 6101, 5, 10, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("Port"));
+    ASSERT_EQ(unmeasured.maxTextLength(), -1);
+
+    // On the level item: zeros up to its longest text, then "42".
+    std::string zeros42(static_cast<std::size_t>(level.maxTextLength()), '0');
+    zeros42 += "42";
+    const auto wordsOf = [](const std::string& text) {
+        std::vector<int32_t> words{0, 3, static_cast<int32_t>(text.size())};
+        words.insert(words.end(), text.begin(), text.end());
+        return words;
+    };
+    const struct {
+        ItemTextInterface* item;
+        std::function<double()> value;
+        std::vector<int32_t> words;
+        bool result;
+        double expected;
+    } cases[] = {
+        {&port, [&] { return static_cast<double>(port.current()); }, wordsOf("12345"), true, 123},
+        {&level, [&] { return static_cast<double>(level.current()); }, wordsOf(zeros42), true, 0},
+        {&unmeasured, [&] { return static_cast<double>(unmeasured.current()); }, wordsOf("12345"), false, 10},
+    };
+    for (const auto& c : cases) {
+        int32_t index = 2;
+        const auto count = static_cast<int32_t>(c.words.size());
+        EXPECT_EQ(c.item->importText(c.words.data(), index, count, true), c.result) << c.words[2];
+        EXPECT_EQ(index, count) << "every declared word is consumed";
+        EXPECT_EQ(c.value(), c.expected) << c.words[2];
+    }
 }
 
 TEST_F(ItemCommandsTest, ValueStateRecordLayout)
