@@ -23,7 +23,10 @@ public:
     // Display slots with a read position of their own.
     static constexpr int kSlots = 31;
 
-    // One entry: the four value series at one history period.
+    // One entry: the four value series of a read-out at one history period, all measured in the
+    // same block (a channel's held level, its raw level and the level marker; a load and its
+    // history; an I/O fill with its status). A series the read-out does not use holds -1.0, no
+    // value. The entry keeps the four together: a read takes all four of one moment or none.
     struct Entry {
         float a = 0.0f;
         float b = 0.0f;
@@ -72,11 +75,19 @@ public:
 
 private:
     // A read of an entry that keeps running into the writer gives up after this many tries.
+    // Mend of a fault: a reader that retried until the entry stood still would hang the GUI thread
+    // on a writer stalled inside a store (pre-empted mid-entry); after these tries the entry is
+    // left out of this lookup instead. It is the oldest of the ring, the one the writer is
+    // replacing with a newer entry.
     static constexpr int kReadAttempts = 8;
 
     // Entry i into out; false (out unchanged) when every try met a write.
     bool read(int i, Entry& out) const;
 
+    // Mend of a fault: four plain arrays, one per series, written in place while a GUI lookup reads
+    // the same index, let the lookup combine the series of two different moments (the level of one
+    // block with the peak of another), so the aggregate would show a value that no block had. Each
+    // entry is therefore one record of the four under a seqlock of its own.
     SeqlockValue<Entry> entries_[kEntries];
     std::atomic<int32_t> writePosition_{0};
     std::atomic<int32_t> readPositions_[kSlots] = {};

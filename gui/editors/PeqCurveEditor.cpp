@@ -2,6 +2,7 @@
 
 #include "gui/editors/CurveCursor.h"
 #include "gui/host/HostWindow.h"
+#include "gui/host/LayoutRegion.h"
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
 #include "params/PeqCurveItem.h"
@@ -23,7 +24,7 @@ Point pointer()
 } // namespace
 
 PeqCurveEditor::PeqCurveEditor(const GuiContext& context, SettingsItem* item)
-    : CurveWidget(context, &renderer_, &graph_), graph_(context, item), renderer_(context.theme, context.regions, item)
+    : DisplayWidget(context, &renderer_), graph_(context, item), renderer_(context.theme, context.regions, item)
 {
     resetFactoryDelegate_.bind(this, &PeqCurveEditor::resetToFactory);
     resetLoadedDelegate_.bind(this, &PeqCurveEditor::resetToLastLoaded);
@@ -182,6 +183,43 @@ bool PeqCurveEditor::applyCursor(HostWindow* window)
     hasCursor_ = takeCursor(*this, window);
     refreshReadout();
     return hasCursor_;
+}
+
+void PeqCurveEditor::update()
+{
+    refreshReadout();
+    DisplayWidget::update();
+}
+
+void PeqCurveEditor::childrenChanged()
+{
+    DisplayWidget::childrenChanged();
+    refreshReadout();
+}
+
+bool PeqCurveEditor::onSizeChanged()
+{
+    // Twice the region's size, not once.
+    return fixTwiceTheRegion() || DisplayWidget::onSizeChanged();
+}
+
+bool PeqCurveEditor::isItemActive() const
+{
+    const SettingsItem* item = renderer_.item();
+    return item != nullptr && item->enabled();
+}
+
+void PeqCurveEditor::layoutChildren(bool force)
+{
+    DisplayWidget::layoutChildren(force);
+    refreshReadout();
+}
+
+void PeqCurveEditor::updateVisibility()
+{
+    DisplayWidget::updateVisibility();
+    if (effectivelyHidden())
+        graph_.hideReadout();
 }
 
 void PeqCurveEditor::setEnabled(bool enabled)

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -577,4 +579,29 @@ TEST_F(CurveEditorsTest, OnlyTheEditorTakesTheCursorUnderTheHoverOfAWidgetAround
         EXPECT_EQ(placed.window()->input().cursorOwner() == c.widget, c.takes) << c.what;
         EXPECT_EQ(c.graph->forcedHidden(), !c.takes) << c.what << ": the read-out";
     }
+}
+
+// The equaliser editor is a display widget of its own, with nothing between the display part and
+// its own members: it replaces the display's per-frame update, active-state refresh, sizing,
+// activity, layout and hiding itself; its graph stands first after the display part and its
+// renderer after the graph.
+TEST_F(CurveEditorsTest, EqualiserEditorIsADisplayWidgetOfItsOwn)
+{
+    EXPECT_TRUE((std::is_base_of_v<DisplayWidget, PeqCurveEditor>));
+    EXPECT_TRUE((std::is_same_v<decltype(&PeqCurveEditor::update), void (PeqCurveEditor::*)()>));
+    EXPECT_TRUE((std::is_same_v<decltype(&PeqCurveEditor::childrenChanged), void (PeqCurveEditor::*)()>));
+    EXPECT_TRUE((std::is_same_v<decltype(&PeqCurveEditor::onSizeChanged), bool (PeqCurveEditor::*)()>));
+    EXPECT_TRUE((std::is_same_v<decltype(&PeqCurveEditor::isItemActive), bool (PeqCurveEditor::*)() const>));
+    EXPECT_TRUE((std::is_same_v<decltype(&PeqCurveEditor::layoutChildren), void (PeqCurveEditor::*)(bool)>));
+    EXPECT_TRUE((std::is_same_v<decltype(&PeqCurveEditor::updateVisibility), void (PeqCurveEditor::*)()>));
+
+    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+    PeqCurveEditor editor(context, peq.get());
+    const auto* display = reinterpret_cast<const char*>(static_cast<DisplayWidget*>(&editor));
+    const std::ptrdiff_t graphAt = reinterpret_cast<const char*>(&editor.graph()) - display;
+    const std::ptrdiff_t rendererAt = reinterpret_cast<const char*>(&editor.plot()) - display;
+    EXPECT_LT(graphAt, static_cast<std::ptrdiff_t>(sizeof(DisplayWidget) + alignof(PeqCurveGraph)))
+        << "nothing stands between the display part and the graph";
+    EXPECT_GE(rendererAt, graphAt + static_cast<std::ptrdiff_t>(sizeof(PeqCurveGraph)))
+        << "the renderer follows the graph";
 }
