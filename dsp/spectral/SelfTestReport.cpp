@@ -69,6 +69,8 @@ void SelfTestReport::startReport(std::time_t now)
     char name[64];
     std::snprintf(name, sizeof name, "SelfTest_%04d-%02d-%02d_%02d-%02d.txt", t.tm_year + 1900, t.tm_mon + 1,
                   t.tm_mday, t.tm_hour, t.tm_min);
+    // Joined with "/", the folder separator of the system this runs on: the folder is the Linux
+    // counterpart of the settings folder (the user data folder unless one was set).
     reportPath_ = outputFolder_ + "/" + name;
     char title[128];
     std::snprintf(title, sizeof title, "%s self-test report, started %04d/%02d/%02d %02d:%02d:%02d\n", kProductName,

@@ -30,12 +30,16 @@ public:
 // rewritten from the slot's block configuration before every block; the collect step reads the
 // records of the block it collects. A fresh record has no geometry: every number is -1.
 //
-// The record's ten fields lie in the framework record's order, the window object eighth, before
-// the pool and the hop, as the chain body and its capture and tone steps take them. The worker's
-// description of the same five records sees each as the window state of a spectral block, whose
-// eighth and ninth fields are its buffer set and the pool: the window object is that block here,
-// and the buffer set, which only the worker that made it reads, is kept after the ten fields so
-// that they keep their order.
+// Two descriptions of this record give its fields. The framework record's, which defines the
+// record and holds, has ten: the seven geometry values, the window object eighth, then the pool
+// and the hop, and the chain body, its capture and tone steps and the collect step take them so.
+// The chain worker's sees each of the same five records as the window state of a spectral block,
+// with the block's buffer set eighth, then the pool and the hop, and no window object. The window
+// object stays where the defining record has it: it is how applyGeometry rebuilds the stage's
+// windows and how the collect step reaches the stage's overlap normalisation, and in records 1
+// to 4 it keeps its tables in that very buffer set, so the eighth place names the stage's
+// windows in both descriptions. The buffer set, which only the worker that made it reads, is
+// kept after the ten fields so that they keep their order and places.
 class FrameGeometry {
 public:
     static constexpr int kPerSlot = 5;

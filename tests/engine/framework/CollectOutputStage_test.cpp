@@ -728,6 +728,43 @@ TEST(CollectOutputStage, ReturnGainDropsWhenTheChainChangesTheBlockLength)
     EXPECT_EQ(std::bit_cast<uint32_t>(resized.fw().returnGain.load()), 0x3F7D70A4u);
 }
 
+// Deliveries that note the framework's output scale as each block is delivered.
+class ScaleAtDelivery : public BlockRecorder {
+public:
+    void deliverBlock(int32_t kind, int32_t channels, float* block, int32_t count, int32_t total, int32_t offset,
+                      int32_t spare, int32_t shift) override
+    {
+        seen.push_back(framework->returnGain.load());
+        BlockRecorder::deliverBlock(kind, channels, block, count, total, offset, spare, shift);
+    }
+    const Framework* framework = nullptr;
+    std::vector<float> seen;
+};
+
+// The output scale of a sub-block is set once its deliveries are done: the first resized
+// sub-block is still delivered beside the scale before it, and the later ones beside its own.
+TEST(CollectOutputStage, ReturnGainIsSetAfterTheSubBlocksDeliveries)
+{
+    ScaleAtDelivery delivery;
+    MpxPowerMeter meter;
+    FrameworkRig rig(nullptr, &delivery);
+    FrameworkB& fw = *rig.framework;
+    delivery.framework = &fw;
+    fw.powerMeter = &meter;
+    BlockConfiguration config = smallBlocks(256);
+    config.outputBlockFrames = 512;
+    config.outputOverlapFrames = 384;
+    ASSERT_TRUE(fw.setRequestedConfig(config));
+    ASSERT_TRUE(fw.prepareSlots(0));
+    fw.setThreadsInUse(0);
+    ASSERT_TRUE(rig.feedRamp(1, 128 * 3));
+    fw.stop();
+    ASSERT_GE(delivery.seen.size(), 2u);
+    EXPECT_EQ(delivery.seen.front(), 1.0f);
+    EXPECT_EQ(delivery.seen.back(), CollectOutputStage::kReturnGainResized);
+    EXPECT_EQ(fw.returnGain.load(), CollectOutputStage::kReturnGainResized);
+}
+
 // --- buffer-fill watchdogs ------------------------------------------------------------------
 
 class FakeSlots : public IoSlotTable {

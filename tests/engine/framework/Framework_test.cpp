@@ -1464,7 +1464,7 @@ TEST(FrameworkB, FramesInFlightChangeAtomicallyAndNeverGoBelowZero)
 }
 
 // Output work that notes the frames in flight when the collect step asks whether the FM rings are
-// gathered for a slot, and again when the slot's output work begins.
+// gathered for a slot, when the slot's output work begins and when the slot's pass has ended.
 class InFlightAtFmQuestion : public NormalOutputCollect {
 public:
     bool collectsFmRings(const Framework& framework) const override
@@ -1478,21 +1478,28 @@ public:
             atQuestion[slots] = seenAtQuestion;
             atOutputWork[slots] = framework.queuedFrames();
             newFrames[slots] = subBlock.geometry[2].hop;
-            ++slots;
         }
         NormalOutputCollect::deliverSlot(framework, subBlock);
+    }
+    void afterSlot(Framework& framework, const CollectedSubBlock& subBlock) override
+    {
+        NormalOutputCollect::afterSlot(framework, subBlock);
+        if (slots < kSlots)
+            atPassEnd[slots++] = framework.queuedFrames();
     }
     static constexpr int kSlots = 4;
     mutable int32_t seenAtQuestion = -1;
     int32_t atQuestion[kSlots] = {};
     int32_t atOutputWork[kSlots] = {};
+    int32_t atPassEnd[kSlots] = {};
     int32_t newFrames[kSlots] = {};
     int slots = 0;
 };
 
 // The collect step reads the FM output's switch for a slot first and lowers the frames in flight
-// by the slot's new frames after it: the question still sees the count the slot's block left.
-TEST(FrameworkB, TheFramesInFlightAreLoweredAfterTheFmRingsAreDecided)
+// by the slot's new frames only once the slot's output is delivered: the question and the output
+// work still see the count the slot's block left, the end of the pass sees it lowered.
+TEST(FrameworkB, TheFramesInFlightAreLoweredAfterTheSlotIsDelivered)
 {
     InFlightAtFmQuestion outputs;
     FrameworkRig rig(nullptr, nullptr, &outputs);
@@ -1503,7 +1510,8 @@ TEST(FrameworkB, TheFramesInFlightAreLoweredAfterTheFmRingsAreDecided)
     ASSERT_GE(outputs.slots, 2);
     for (int i = 0; i < outputs.slots; ++i) {
         EXPECT_EQ(outputs.newFrames[i], 128) << "slot pass " << i;
-        EXPECT_EQ(outputs.atQuestion[i] - outputs.atOutputWork[i], 128) << "slot pass " << i;
+        EXPECT_EQ(outputs.atQuestion[i], outputs.atOutputWork[i]) << "slot pass " << i;
+        EXPECT_EQ(outputs.atOutputWork[i] - outputs.atPassEnd[i], 128) << "slot pass " << i;
     }
 }
 
