@@ -128,9 +128,10 @@ TEST(HelpTextTable, EachAreaGivesItsRowsAsOneListInTheOrderOfEntry)
     EXPECT_EQ(at, helpTextRows().size());
 }
 
-// A group of entries stands in consecutive rows in the order its pages list them: the levels
-// panel's text closes the three level controls, before the quick-setup entries, and the main field of the first multiple AF
-// method B line, which shares the tuning frequency's text, opens the multiple lists' fields after their panel.
+// A group of entries stands in consecutive rows in the order the pages build them: the levels
+// panel's text follows the quick-setup entries, as the processing page builds the panel after the
+// quick-adjust page, and the main field of the first multiple AF method B line, which shares the
+// tuning frequency's text, opens the multiple lists' fields after their panel.
 TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
 {
     const std::vector<std::vector<int>> groups = {
@@ -141,11 +142,11 @@ TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
          ID_SUBLEVEL_VURU, ID_OPEN_VURU, PARAM_VURU_InputSelection, PARAM_VURU_OutputLevel, ID_SUBLEVEL_PNR_MIC,
          ID_SUBLEVEL_NOISE_MIC, ID_SUBLEVEL_AGC_MIC, ID_SUBLEVEL_MULTIBAND3_MIC, ID_SUBLEVEL_SINGLEBAND2_MIC,
          ID_SUBLEVEL_TOP1},
-        {PARAM_PreAmp, PARAM_PostAmp, PARAM_PostAmpLimit, ID_OPEN_INPUT2, ID_QUICK_SETUP0,
+        {PARAM_PreAmp, PARAM_PostAmp, PARAM_PostAmpLimit, ID_QUICK_SETUP0,
          PARAM_QUICK_ExtraLoudness, ID_QUICK_SETUP1, PARAM_QUICK_Aggressiveness, PARAM_QUICK_Density,
          ID_QUICK_SETUP2, PARAM_QUICK_Bass_Density, PARAM_QUICK_Bass_BandMix, PARAM_QUICK_BIYF,
          PARAM_QUICK_Mids_Density, PARAM_QUICK_Mids_BandMix, PARAM_QUICK_Presence_Density,
-         PARAM_QUICK_Presence_BandMix, PARAM_QUICK_Highs_Density, PARAM_QUICK_Highs_BandMix,
+         PARAM_QUICK_Presence_BandMix, PARAM_QUICK_Highs_Density, PARAM_QUICK_Highs_BandMix, ID_OPEN_INPUT2,
          ID_SUBLEVEL_NATURALYDYNAMICS3},
         // The RDS entries after the group sequence: extended sequence, AF, EON, UECP, group overview.
         {PARAM_FM_RDS_GS, PARAM_FM_RDS_EXGS, ID_SUBLEVEL_RDS_AF, ID_OPEN_RDS_AF_AB, PARAM_FM_RDS_AFAB,
@@ -520,7 +521,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0x5f5c86351ad5dbc6ULL);
+    EXPECT_EQ(hash, 0x561d9733f0947794ULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or
