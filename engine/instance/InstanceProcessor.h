@@ -133,9 +133,10 @@ private:
     float returned_[2] = {};
 };
 
-// Whether framework A is built with the instance (unless restrictedIo is set). Off: framework B
-// carries every block; framework A exists only where createFrameworkA is called on purpose (its
-// own tests do).
+// Whether framework A is built with the instance (unless restrictedIo is set). The system starts
+// with this switch off and nothing turns it on: framework B carries every block, and the
+// processor's framework A, its owner and createFrameworkA's set-up stay as built for the day the
+// switch is on; only framework A's own tests call createFrameworkA.
 inline constexpr bool frameworkAEnabled = false;
 
 // Besides its base part the processor is a PlacementSource: the table of thread placements in
