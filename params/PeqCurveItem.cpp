@@ -44,6 +44,7 @@ int32_t PeqCurveItem::updateCurve()
     // The source writes one value past half the size.
     if (equaliser_ == nullptr || half < 1 || half + 1 > kResponseCapacity) {
         responseCount_ = 0;
+        scale_.markerCount = 0;
         return 0;
     }
     if (equaliser_->update(sampleRate(), size, std::span<float>(response_, static_cast<size_t>(half + 1)),
@@ -53,5 +54,6 @@ int32_t PeqCurveItem::updateCurve()
         queueUpdate();
     }
     responseCount_ = half;
+    scale_.markerCount = half;
     return half;
 }

@@ -27,6 +27,10 @@ public:
         bool millisecondUnit = false;
         // The value at the top edge (0 or less: no scale, nothing is drawn).
         int32_t range = 12;
+        // Points the pointer read-out can mark: the response's points, written by each
+        // updateCurve (0 until the first and while there is no response). The curve editor offers
+        // its read-out only while it is positive.
+        int32_t markerCount = 0;
     };
 
     // equaliser: not owned, outlives the item; null for an item without a response.
@@ -38,6 +42,7 @@ public:
     bool unipolar() const { return scale_.unipolar; }
     bool millisecondUnit() const { return scale_.millisecondUnit; }
     int32_t range() const { return scale_.range; }
+    int32_t markerCount() const { return scale_.markerCount; }
 
     // The set value at index, read afresh from the current table; 0 outside 0 .. setCount - 1.
     float pointValue(int32_t index) const;

@@ -168,8 +168,8 @@ void PeqCurveEditor::refreshReadout()
 {
     PeqCurveItem* item = curveItem();
     bool shown = false;
-    // The read-out is offered once the item has a response to show.
-    if (item != nullptr && item->responseCount() > 0)
+    // The read-out is offered only while the item has points to mark.
+    if (item != nullptr && item->markerCount() > 0)
         shown = dragging() || (hasCursor_ && renderer_.visible() && isPointerInside());
     // The read-out stands at the widget's own position and spans its content's width.
     const Point origin = absolutePosition();

@@ -164,7 +164,7 @@ struct PeqCurveItemLayout {
     static std::vector<const void*> fields(const PeqCurveItem& item)
     {
         return {&item.equaliser_,       &item.scale_.setCount, &item.scale_.unipolar, &item.scale_.millisecondUnit,
-                &item.scale_.range,     &item.response_,       &item.responseCount_};
+                &item.scale_.range,     &item.scale_.markerCount, &item.response_, &item.responseCount_};
     }
 };
 
@@ -201,7 +201,9 @@ TEST_F(DisplayItemsTest, PeqUpdateCurveRewritesAndQueuesOnlyWhenTheEqualiserAnsw
     FakeWidget widget;
     ItemBinding binding(&item, &widget);
     item.valueMarks().fill(0);
+    EXPECT_EQ(item.markerCount(), 0) << "no points to mark before the first response";
     EXPECT_EQ(item.updateCurve(), 2048);
+    EXPECT_EQ(item.markerCount(), 2048) << "the response's points";
     EXPECT_EQ(source.lastSlot, PeqCurveItem::kResponseSlot);
     EXPECT_TRUE(source.lastUnipolar) << "a unipolar item keeps its response at the floor";
     EXPECT_EQ(source.written, 2049u) << "one value past half the size";
