@@ -195,7 +195,11 @@ void InstanceRunner::start(bool withGui, const InstanceStartInfo* start)
                     guiSteps_.resetWindowPlacements();
                 loadScreen();
             }
-            updateSchedulerThread();
+            // Every start but the first brings the scheduler thread in step here; at the first
+            // the per-block step does so with the first block.
+            if (instanceStartedBefore_)
+                updateSchedulerThread();
+            instanceStartedBefore_ = true;
             current->instanceEnabled.store(true, std::memory_order_release);
         } else {
             if (!withGui)

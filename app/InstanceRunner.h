@@ -459,6 +459,10 @@ private:
     // thread only).
     Model* model_ = nullptr;
     bool startupSettingsPending_ = false;
+    // Whether a start has created the instance before (the starting thread only): the scheduler
+    // thread is brought in step by the start from the second such start on; at the first, the
+    // first block's step starts it.
+    bool instanceStartedBefore_ = false;
     GuiSteps guiSteps_;
     InstanceCreation createInstance_;
 

@@ -726,9 +726,9 @@ TEST(Runner, TheStepStartsTheSchedulerThreadAndTheStopJoinsIt)
     EXPECT_FALSE(rig.runner.schedulerThread()->isRunning());
 }
 
-// Every start that creates the instance, the runner's first as well, brings the scheduler thread
-// in step with the settings at once, before any block.
-TEST(Runner, EveryStartBringsTheSchedulerThreadInStep)
+// Every start that creates the instance but the runner's first brings the scheduler thread in
+// step with the settings at once, before any block; at the first, the first block's step does.
+TEST(Runner, EveryStartButTheFirstBringsTheSchedulerThreadInStep)
 {
     PollingHost host;
     NoFileClock clock;
@@ -736,7 +736,7 @@ TEST(Runner, EveryStartBringsTheSchedulerThreadInStep)
     rig.runner.attachScheduler(host, clock);
     startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
-    EXPECT_TRUE(rig.runner.schedulerThread()->runningFlag()) << "the first start";
+    EXPECT_FALSE(rig.runner.schedulerThread()->runningFlag()) << "the first start leaves it to the first block";
     EXPECT_EQ(rig.runner.blocksTaken(), 0);
     rig.runner.stop();
     startWith(rig.runner, &rig.processor);
