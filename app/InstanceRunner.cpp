@@ -416,9 +416,11 @@ void InstanceRunner::run()
 
 void InstanceRunner::destroyTickerPart()
 {
-    // The thread goes before its list: a list freed first would be read by a ticker still in its
-    // cycle. No event is signalled: a ticker still running (the quit path stops it first) ends
-    // with its current cycle.
+    // Mend of a fault: freeing the list of windows first, while a ticker still in its cycle walks
+    // it, would have the ticker read freed storage; the ticker is stopped and joined first, and
+    // the list is freed after. No event is signalled: a ticker still running (the quit path stops
+    // it first) ends with its current cycle. The model is not destroyed here: it is not the
+    // runner's (see the class comment).
     if (hasHandle()) {
         requestStop();
         join();

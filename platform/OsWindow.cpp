@@ -484,9 +484,17 @@ int OsWindow::displayIndex() const
 
 OsRect OsWindow::displayBounds(int display)
 {
+    OsRect bounds;
+    readDisplayBounds(display, bounds);
+    return bounds;
+}
+
+bool OsWindow::readDisplayBounds(int display, OsRect& bounds)
+{
     SDL_Rect r {0, 0, 0, 0};
-    SDL_GetDisplayBounds(display, &r);
-    return OsRect {r.x, r.y, r.w, r.h};
+    const bool read = SDL_GetDisplayBounds(display, &r) == 0;
+    bounds = read ? OsRect {r.x, r.y, r.w, r.h} : OsRect {};
+    return read;
 }
 
 OsRect OsWindow::displayWorkArea(int display)

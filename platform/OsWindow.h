@@ -119,6 +119,8 @@ public:
     // The display the window is on and its bounds and work area.
     int displayIndex() const;
     static OsRect displayBounds(int display);
+    // As displayBounds; false (the bounds then 0, 0, 0, 0) when the video system cannot read them.
+    static bool readDisplayBounds(int display, OsRect& bounds);
     static OsRect displayWorkArea(int display);
     // The number of displays (0 when the video system cannot tell).
     static int displayCount();

@@ -53,7 +53,8 @@ struct DrawThreadState {
     // 1 while a copy is asked for; 0 once a copy ran to its end without a fault outside the
     // copy itself; -1 before the first request.
     std::atomic<int32_t> paintResult {-1};
-    // The affinity mask and ideal processor the thread applied last (-1: none yet).
+    // The thread's applied placement record, the next three fields (set by applyPlacement): the
+    // affinity mask and ideal processor the thread applied last (-1: none yet).
     int32_t lastAffinityMask = -1;
     int32_t lastIdealProcessor = -1;
     // Set the first time the placement asked for anything but "anywhere"; stays set (until a

@@ -116,13 +116,17 @@ HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontF
 
 HostWindow::~HostWindow()
 {
+    // From here on the window's own operations are this class's: a derived window's close hook
+    // (onWindowClosed) no longer runs, and what it would give back goes with the members below.
     // Its owner closes the window while the things it draws and stores still exist; a window
-    // that is still open here missed that, which is said before it is closed now.
+    // that is still open here missed that, which is said before it is closed and released now.
+    // One that is closed already is released already and says nothing.
     if (os_.valid()) {
         std::fputs("Window destroy/cleanup should have happened earlier\n", stderr);
         std::fflush(stderr);
+        close();
+        releaseWindow();
     }
-    close();
     // The window's screen goes first, before anything of the window it uses (the input roles,
     // the theme's styles, the regions' fonts). The program frees it earlier, in its own order
     // (freeScreen): before a screen goes it takes down what stands on the screen's overlay but is
@@ -132,8 +136,8 @@ HostWindow::~HostWindow()
     // delete.
     freeScreen();
     // Then the tray icon the quit path left. What is left goes with the members, in this order:
-    // the timer thread (already stopped by close), the theme with its styles, the regions, the
-    // shortcut hooks (the later one first).
+    // the timer thread (stopped by the close, else by its own destructor), the theme with its
+    // styles, the regions, the shortcut hooks (the later one first).
     trayIcon_.reset();
 }
 
@@ -301,7 +305,8 @@ bool HostWindow::open(const std::string& title, std::string& reason)
         return false;
     }
     // From here on the window system's events of this OS window reach this window.
-    WindowMap::process().enter(os_.id(), this);
+    mappedWindowId_ = os_.id();
+    WindowMap::process().enter(mappedWindowId_, this);
     ownerThread_ = std::this_thread::get_id();
     windowOpen_ = true;
     osWindowForTicker_.store(true, std::memory_order_release);
@@ -396,7 +401,6 @@ void HostWindow::stopDrawThread()
 void HostWindow::close()
 {
     timers_.stop();
-    const uint32_t osId = os_.id();
     if (os_.valid() && std::this_thread::get_id() != ownerThread_) {
         // The window's calls belong to the thread that opened it. This thread frees what the
         // window's drawing holds and lets go of the window, which the video system destroys
@@ -408,25 +412,43 @@ void HostWindow::close()
     // The frame ticker posts no more frame messages to a window that is closing.
     osWindowForTicker_.store(false, std::memory_order_release);
     frameMessagePending_.store(false, std::memory_order_release);
-    // The copy in flight ends before the window and its back buffer may go.
-    stopDrawThread();
     if (placementDirty_)
         storePlacementFile();
-    // Only a window that was opened to its end is told it closed; one whose open stopped before
-    // that (or that was only made) has nothing of an open window to give back.
-    if (created_)
-        onWindowClosed();
-    // The events still queued for the OS window go nowhere once it is destroyed.
-    if (osId != 0)
-        WindowMap::process().erase(osId);
-    os_.destroy();
-    created_ = false;
-    windowOpen_ = false;
-    // What only an open window needs goes with it, the draw thread being stopped: the back buffer
-    // with its tables; a new open makes a new one, with the tables as first made, at the client
-    // size it then finds.
+    // The window gives back what it drew with as the last thing before its OS window goes, as a
+    // window that is being destroyed is told so while it still has its window: the close hook
+    // (the tray icon's return from the tray) may still show it and paint a frame.
+    releaseWindow();
+    // A window whose open stopped before it counted as open released nothing above; what it made
+    // for drawing (the draw thread, the back buffer) goes all the same, so that a closed window
+    // holds none of it, and its events go nowhere. Nothing is left for a window that opened.
     releaseDrawBuffers();
+    forgetWindowEvents();
+    os_.destroy();
+    windowOpen_ = false;
+}
+
+void HostWindow::releaseWindow()
+{
     clientSize_ = Size {0, 0};
+    if (!created_)
+        return;
+    created_ = false;
+    onWindowClosed();
+    forgetWindowEvents();
+    // The copy in flight ends before the back buffer it copies from goes, and a new open makes
+    // a new back buffer with its tables as first made, at the client size it then finds.
+    stopDrawThread();
+    surface_.reset();
+    surfaceCleared_ = true;
+}
+
+void HostWindow::forgetWindowEvents()
+{
+    // The events still queued for the OS window go nowhere once it is destroyed.
+    StageScope stage("Removing window subclass");
+    if (mappedWindowId_ != 0)
+        WindowMap::process().erase(mappedWindowId_);
+    mappedWindowId_ = 0;
 }
 
 void HostWindow::releaseDrawBuffers()
@@ -466,9 +488,9 @@ int32_t HostWindow::forcedDpi(const char* text, std::string& problem)
     return taken;
 }
 
-void HostWindow::updateDpi()
+bool HostWindow::queryMonitorDpi(float& dpi)
 {
-    float dpi = 0.0f;
+    dpi = 0.0f;
     bool ok = false;
     // ZORVIKRUREZ_DPI sets the DPI for displays that report none or a wrong one: on Linux the
     // video layer has no DPI for many displays (Wayland, virtual and remote X servers), and an X
@@ -497,8 +519,15 @@ void HostWindow::updateDpi()
             OperatorLines::process().tell("The display reports no DPI: the window uses " + std::to_string(regions_.dpi())
                                           + " DPI (ZORVIKRUREZ_DPI sets another).");
         dpiNoticeGiven_ = true;
-        return;
     }
+    return ok;
+}
+
+void HostWindow::updateDpi()
+{
+    float dpi = 0.0f;
+    if (!queryMonitorDpi(dpi))
+        return;
     const int32_t newDpi = displayDpi(dpi);
     // The DPI is taken, and the window remembers it (the saved rectangle rescaled, the DPI and
     // scale it is in, the DPI setting stored), only when it differs from the regions' or from
@@ -758,13 +787,22 @@ void HostWindow::setWindowRect(int32_t x, int32_t y, int32_t width, int32_t heig
     os_.raise();
 }
 
-void HostWindow::monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height)
+bool HostWindow::monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height)
 {
-    const OsRect r = OsWindow::displayBounds(nearestMonitor());
+    OsRect r;
+    const bool read = OsWindow::readDisplayBounds(nearestMonitor(), r);
     x = r.x;
     y = r.y;
     width = r.width;
     height = r.height;
+    return read;
+}
+
+bool HostWindow::clientWidth(int32_t& width)
+{
+    // The client size as the window last heard it; there is none to read without an OS window.
+    width = clientSize_.width;
+    return os_.valid();
 }
 
 void HostWindow::markShown()

@@ -96,6 +96,14 @@ struct HostWindowHooks {
 // text and the frame goes on: "Processing parameter changes", "Updating widget dimensions",
 // "Drawing widgets to buffer"; the frame then hands the back buffer to the window's draw thread,
 // which copies the damaged rows to the screen while the frame waits (waitPaintDone).
+//
+// The window modes are not operations of this class's own but of WindowModes, over the
+// ModeTarget calls this class gives and over mode fields it keeps among its own (modeFields_):
+// the mode steps are then one code that the tests drive over a recording stand-in for the
+// window, and the window system (SDL) has no window procedure whose messages would call them, so
+// the events and the settings reach the mode steps through the window's handlers. For the same
+// reason the window's record is this class's members, grouped by what they serve, rather than
+// a table of virtual operations laid out for a window procedure.
 class HostWindow : private PointerSystem, private ModeTarget {
 public:
     // The size the instance's display record starts with (96-dpi units): the window opens at it
@@ -229,11 +237,18 @@ public:
     // The file that keeps the placement when the settings have no window items ("" = none).
     void setPlacementFile(std::string path) { placementFile_ = std::move(path); }
 
-    // Saves nothing more, stops the timer thread and destroys the window; releases the back
-    // buffer and sets the client size to 0, 0 until the window opens again. Harmless twice.
-    // Called on another thread than the one that opened the window, it says so on standard error
-    // and cleans up all the same, but leaves the window itself to the video system.
+    // Saves nothing more, stops the timer thread, releases the window (releaseWindow) and
+    // destroys the OS window. Harmless twice. Called on another thread than the one that opened
+    // the window, it says so on standard error and cleans up all the same, but leaves the window
+    // itself to the video system.
     void close();
+    // Gives back what an opened window draws with, as the last step of its close before the OS
+    // window goes: the client size becomes 0, 0 (until the window opens again); then, the first
+    // time after an opening only, the window stops counting as opened, the close hook
+    // (onWindowClosed) runs, the OS window's events are detached from the window, the draw
+    // thread ends and the back buffer with its drawing tables is freed. Any later call (and a
+    // call on a window that never opened) only resets the client size. GUI thread.
+    void releaseWindow();
     bool isOpen() const { return os_.valid(); }
     // Releases the window's draw buffers: the draw thread ends and the back buffer with its
     // drawing tables is freed; the next opening makes both again. The close does it, and so does
@@ -488,8 +503,8 @@ private:
     bool onOwnerThread(const char* refusal) const;
     void redraw() override { triggerRedraw(); }
     void setBordered(bool bordered) override { os_.setBordered(bordered); }
-    void monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height) override;
-    int32_t clientWidth() override { return clientSize_.width; }
+    bool monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height) override;
+    bool clientWidth(int32_t& width) override;
     bool isIconic() override { return os_.isMinimized(); }
     bool isZoomed() override { return os_.isMaximized(); }
     void releasePointerRoles() override { input_.releaseRoles(); }
@@ -498,6 +513,10 @@ private:
 
     // The work area of the display monitorForSavedRect gives.
     OsRect monitorWorkArea() const;
+    // The effective DPI of the display the window is on (ZORVIKRUREZ_DPI first, then the video
+    // system's); false when there is none, which is said ("Couldn't request DPI"), and the window
+    // then keeps the DPI it has.
+    bool queryMonitorDpi(float& dpi);
     // Takes a new DPI of the display (at open and on a display change): into the regions when it
     // differs from theirs or from the saved rectangle's, then remembered (rememberDpi).
     void updateDpi();
@@ -512,6 +531,8 @@ private:
     // Starts and stops the draw thread (with the window).
     void startDrawThread();
     void stopDrawThread();
+    // Detaches the OS window's events from this window (the window map's entry goes).
+    void forgetWindowEvents();
     void onResized(int32_t width, int32_t height);
     // A mode flag of the settings, or the kept one when the settings do not have it.
     bool wantedFlag(int32_t id, bool kept) const;
@@ -618,6 +639,8 @@ private:
     bool sizeChanged_ = true;
     TimedEvents timers_;
     std::thread::id ownerThread_ {};
+    // The OS window's number under which the window map holds this window (0 while none).
+    uint32_t mappedWindowId_ = 0;
     // The draw thread's record, while the window is open.
     std::unique_ptr<DrawThreadState> drawThread_;
     // The cursor shape, the cursor owner, the capture holder and the pointer target, which the

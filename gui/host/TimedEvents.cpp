@@ -14,7 +14,7 @@ bool TimedEvents::startTimers()
     for (auto& slot : countdownMs_)
         slot.store(-1);
     // A new thread runs wherever the system puts it until it is placed.
-    placementState_ = CpuPlacementState {};
+    appliedPlacement_ = CpuPlacementState {};
     return start(THREAD_PRIORITY_IDLE);
 }
 
@@ -23,7 +23,7 @@ void TimedEvents::applyPlacement(const CpuPlacement& placement, ThreadPlacementA
     if (!isRunning())
         return;
     const ThreadHandle thread = handle();
-    applyThreadCpuPlacement(&thread, placement, placementState_, api);
+    applyThreadCpuPlacement(&thread, placement, appliedPlacement_, api);
 }
 
 void TimedEvents::stop()

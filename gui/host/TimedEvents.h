@@ -43,7 +43,7 @@ public:
 
     // Forgets what was applied to the thread (none, none, not seen): the next applyPlacement
     // applies the placement afresh. GUI thread.
-    void resetPlacement() { placementState_ = CpuPlacementState {}; }
+    void resetPlacement() { appliedPlacement_ = CpuPlacementState {}; }
 
     // One pass of the loop without the wait (tests drive the countdown with it).
     void pass();
@@ -55,6 +55,7 @@ private:
     std::atomic<int32_t> countdownMs_[kSlots] {{0}, {0}};
     // Unnamed, auto-reset, not signalled at creation.
     Event wake_;
-    // What the GUI thread last applied to the running thread.
-    CpuPlacementState placementState_;
+    // The thread's applied placement record: what the GUI thread last applied to the running
+    // thread (set by applyPlacement, back to none by resetPlacement and at every start).
+    CpuPlacementState appliedPlacement_;
 };

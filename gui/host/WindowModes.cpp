@@ -1,5 +1,7 @@
 #include "gui/host/WindowModes.h"
 
+#include "platform/OsCheck.h"
+
 #include <algorithm>
 
 void WindowModes::show(ShowCommand command)
@@ -80,9 +82,12 @@ void WindowModes::removeBorders(bool keepWidth)
     show(ShowCommand::Hide);
     target_.setBordered(false);
     int32_t x = 0, y = 0, width = 0, height = 0;
-    target_.monitorBounds(x, y, width, height);
-    if (keepWidth)
-        width = std::min(target_.clientWidth(), width);
+    os_check(target_.monitorBounds(x, y, width, height), "Getting monitor info to remove borders");
+    // Mend of a fault: a client width that could not be read would make the window 0 pixels wide;
+    // the window keeps the monitor's width instead (as fullscreen has it).
+    int32_t client = 0;
+    if (keepWidth && os_check(target_.clientWidth(client), "Getting client rect to remove borders"))
+        width = std::min(client, width);
     show(keepWidth ? ShowCommand::Normal : ShowCommand::Maximised);
     target_.setWindowRect(x, y, width, height, true);
 }

@@ -36,9 +36,10 @@ public:
     // ignored).
     virtual void setWindowRect(int32_t x, int32_t y, int32_t width, int32_t height, bool activate,
                                bool topmost = false) = 0;
-    // The monitor the window is on {x, y, width, height} and the current client width.
-    virtual void monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height) = 0;
-    virtual int32_t clientWidth() = 0;
+    // The monitor the window is on {x, y, width, height} and the current client width; each
+    // false when the window system could not give it.
+    virtual bool monitorBounds(int32_t& x, int32_t& y, int32_t& width, int32_t& height) = 0;
+    virtual bool clientWidth(int32_t& width) = 0;
     virtual bool isIconic() = 0;
     virtual bool isZoomed() = 0;
     // Drops the cursor owner and the capture holder.

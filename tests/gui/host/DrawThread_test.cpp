@@ -217,6 +217,49 @@ TEST_F(DrawThreadWindow, ClosingReleasesTheBackBufferAndForgetsTheClientSize)
     window.close();
 }
 
+// Releasing a window gives back what it drew with once per opening, with the client size
+// forgotten before anything else: the close hook finds it 0, 0 already. Any later release (and
+// one of a window that never opened) only forgets the client size: the hook does not run again,
+// and the close that follows has nothing more to give back.
+TEST_F(DrawThreadWindow, ReleasingTheWindowGivesBackItsDrawingOnceAndForgetsTheClientSizeFirst)
+{
+    struct HookWindow : HostWindow {
+        HookWindow() : HostWindow(nullptr) {}
+        std::vector<Size> sizesAtClose;
+        void onWindowClosed() override { sizesAtClose.push_back(clientSize()); }
+    };
+    HookWindow never;
+    never.releaseWindow();
+    EXPECT_TRUE(never.sizesAtClose.empty()) << "a window that never opened has no close to be told of";
+
+    HookWindow window;
+    std::string reason;
+    ASSERT_TRUE(window.loadWindowSizes("Release test", reason)) << reason;
+    ASSERT_EQ(window.runFrame(), 0);
+    ASSERT_GT(window.clientSize().width, 0);
+    window.releaseWindow();
+    ASSERT_EQ(window.sizesAtClose.size(), 1u);
+    EXPECT_EQ(window.sizesAtClose[0].width, 0);
+    EXPECT_EQ(window.sizesAtClose[0].height, 0);
+    EXPECT_EQ(window.drawThread(), nullptr);
+    EXPECT_EQ(window.backBuffer(), nullptr);
+    EXPECT_TRUE(window.isOpen()) << "the OS window itself goes with the close";
+    window.releaseWindow();
+    window.close();
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_EQ(window.sizesAtClose.size(), 1u) << "told once per opening";
+
+    // A window that is closed without a release of its own is released by its close, also so.
+    HookWindow closed;
+    ASSERT_TRUE(closed.loadWindowSizes("Release test", reason)) << reason;
+    ASSERT_EQ(closed.runFrame(), 0);
+    closed.close();
+    closed.close();
+    ASSERT_EQ(closed.sizesAtClose.size(), 1u);
+    EXPECT_EQ(closed.sizesAtClose[0].width, 0) << "the client size is forgotten before the hook runs";
+    EXPECT_EQ(closed.drawThread(), nullptr);
+}
+
 // A close from a thread that did not open the window says so and cleans up all the same: the
 // draw thread and the back buffer go and the window counts as closed, so a later close (the
 // destructor's) has nothing left to do and the opening thread can open the window again.

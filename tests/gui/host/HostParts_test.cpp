@@ -52,14 +52,21 @@ struct FakeModeWindow : ModeTarget {
     void redraw() override {}
     void setBordered(bool b) override { log += b ? "B" : "b"; }
     void setWindowRect(int32_t, int32_t, int32_t, int32_t, bool, bool) override { log += "R"; }
-    void monitorBounds(int32_t& x, int32_t& y, int32_t& w, int32_t& h) override
+    // The window system gives the monitor and the client size unless told to refuse them.
+    bool monitorRefused = false, clientRefused = false;
+    bool monitorBounds(int32_t& x, int32_t& y, int32_t& w, int32_t& h) override
     {
         x = 0;
         y = 0;
-        w = 1920;
-        h = 1080;
+        w = monitorRefused ? 0 : 1920;
+        h = monitorRefused ? 0 : 1080;
+        return !monitorRefused;
     }
-    int32_t clientWidth() override { return 800; }
+    bool clientWidth(int32_t& width) override
+    {
+        width = clientRefused ? 0 : 800;
+        return !clientRefused;
+    }
     bool isIconic() override { return iconic; }
     bool isZoomed() override { return zoomed; }
     void releasePointerRoles() override {}
@@ -661,6 +668,52 @@ TEST(WindowModeLogic, AShowInSightRaisesAndRedrawsAndEveryShowDropsThePointerRol
     WindowModes start(aside, aside.fields, aside.open, aside.savedRect);
     start.applyStartupMode(MODE_TRAY);
     EXPECT_EQ(aside.log, "rect(-1000,-1000,-1000,-1000) minimise roles tray ");
+}
+
+// Going borderless reads the monitor and, for full height, the client width; a read the window
+// system refuses is told with what it was for, and the window is still placed: over the monitor
+// width when the client width is missing.
+TEST(WindowModeLogic, ARefusedReadWhileRemovingTheBordersIsToldAndTheWindowStillPlaced)
+{
+    struct RectLog : FakeModeWindow {
+        std::string rect; // the last placement
+        void setWindowRect(int32_t x, int32_t y, int32_t w, int32_t h, bool, bool) override
+        {
+            rect = "rect(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + ","
+                  + std::to_string(h) + ")";
+        }
+    };
+    const struct {
+        const char* what;
+        int32_t wish;
+        bool monitorRefused, clientRefused;
+        const char* told; // "" = nothing told
+        const char* rect;
+    } cases[] = {
+        {"full height, both read", MODE_FULL_HEIGHT, false, false, "", "rect(0,0,800,1080)"},
+        {"full height, no client rect", MODE_FULL_HEIGHT, false, true, "Getting client rect to remove borders",
+         "rect(0,0,1920,1080)"},
+        {"full height, no monitor", MODE_FULL_HEIGHT, true, false, "Getting monitor info to remove borders",
+         "rect(0,0,0,0)"},
+        {"fullscreen reads no client rect", MODE_FULLSCREEN, false, true, "", "rect(0,0,1920,1080)"},
+        {"fullscreen, no monitor", MODE_FULLSCREEN, true, false, "Getting monitor info to remove borders",
+         "rect(0,0,0,0)"},
+    };
+    for (const auto& c : cases) {
+        RectLog w;
+        WindowModes modes(w, w.fields, w.open, w.savedRect);
+        modes.applyStartupMode(MODE_NORMAL);
+        w.monitorRefused = c.monitorRefused;
+        w.clientRefused = c.clientRefused;
+        testing::internal::CaptureStderr();
+        modes.reconcile(c.wish);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(w.rect, c.rect) << c.what;
+        if (*c.told == 0)
+            EXPECT_EQ(said, "") << c.what;
+        else
+            EXPECT_NE(said.find(std::string("\tAt: ") + c.told + "\n"), std::string::npos) << c.what << ": " << said;
+    }
 }
 
 TEST(WindowModeLogic, BorderlessModesFollowTheSettingAndRestoreTheFrame)
