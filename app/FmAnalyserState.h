@@ -41,7 +41,9 @@ public:
     // ring at kSinProductStart and everything else of the lock at 0. A filter that cannot be had
     // is reported ("Memory allocation of size %d failed.") and left null; the set-up goes on with
     // the next. Nothing happens when the state is already made (a later start keeps what the
-    // per-block step made of it). Not for the audio path: it allocates.
+    // per-block step made of it). Not for the audio path: it allocates. This is the start's
+    // preparation of the display analysers (initDisplayAnalysers): their transform work buffer
+    // and the 8192-point frames and tables of their filters.
     void setup(std::size_t workBytes);
     // Frees the work buffer, then the filters in the order pilot 0, sum 0, difference 0, pilot 1,
     // sum 1, difference 1, each member cleared; the lock state stays as it is. Only while nothing

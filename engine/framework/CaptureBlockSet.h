@@ -39,7 +39,10 @@ public:
     // slot `position`, slots 0..3 then 8..21. Allocates nothing.
     void updateReadPositions(int32_t position);
     // A view's redraw preparation (the GUI thread): every buffer frees a replaced ring that no
-    // display holds and records its read position for display slots view and view + 1.
+    // display holds and records its read position for display slots view and view + 1. The
+    // display side knows this set as its draw-buffer cache set and this step as that set's
+    // releaseIdle (DrawBufferCacheSet::releaseIdle); DisplayCapture::releaseIdleBuffers is its
+    // one caller.
     void releaseIdle(int view);
     // Once per block: the input rate of every buffer.
     void setRates(float rate);

@@ -71,6 +71,21 @@ public:
     }
     uint32_t colour(int index) const { return colourTable[static_cast<size_t>(index)]; }
 
+    // The records that tree rows, tree lists and text entries join, by their use. A row's
+    // captions and chevrons take a text record and its line a line record, each in a plain, a
+    // flagged and a coded look. A tree list's row box has no record of its own: it takes the
+    // first, plain (see-through) record, so that each row keeps its own look over the list's
+    // background. A text entry's alternate look is the record after its normal one.
+    WidgetStyle& treeTextStyle() { return style(26); }
+    WidgetStyle& treeTextStyleFlagged() { return style(25); }
+    WidgetStyle& treeTextStyleCoded() { return style(30); }
+    WidgetStyle& treeLineStyle() { return style(93); }
+    WidgetStyle& treeLineStyleFlagged() { return style(94); }
+    WidgetStyle& treeLineStyleCoded() { return style(98); }
+    WidgetStyle& treeListStyle() { return style(0); }
+    WidgetStyle& entryStyle() { return style(42); }
+    WidgetStyle& entryStyleAlternate() { return style(43); }
+
     // The record's fields in their order: styles 0 .. 4, the six colour members, styles 5 .. 10,
     // the colour table, styles 11 .. 141. They share one access level so that the compiler keeps
     // this order in memory. Reach a style through style(n), which spans the three runs.

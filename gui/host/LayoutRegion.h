@@ -63,6 +63,13 @@ public:
     void setSpacing(Size spacing);
     void setUniformSpacing(int32_t value);
     void setLayoutParam(int32_t value);
+    // The gap: the layout parameter as a text entry reads it, its caret width and the margin it
+    // keeps beside the caret, in pixels (the region set sets it when it updates the regions).
+    // A change tells every member as setLayoutParam does; a widget hears it as
+    // regionWidthChanged, which the entry answers as it answers onRegionChanged (it scrolls to
+    // its caret again with the new width).
+    void setGap(int32_t gap) { setLayoutParam(gap); }
+    int32_t gap() const { return layoutParam_; }
     // Copies every group set in source, in the order layout parameter, size, padding, margins,
     // size hint, spacing, each by the setter rule. Returns this region so merges chain.
     LayoutRegion& mergeFrom(const LayoutRegion& source);

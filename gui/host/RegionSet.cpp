@@ -233,7 +233,7 @@ void RegionSet::writeRegions()
     R(legend).mergeFrom(R(framed)).setPadding(Insets::uniform(1));
     R(textEntry).setMargins(Insets::uniform(1));
     padH(R(textEntry), m.u5 - 1, m.u5 - 1);
-    R(textEntry).setLayoutParam(ceilPx(2.0f * m.scale));
+    R(textEntry).setGap(ceilPx(2.0f * m.scale));
     R(entryControl).mergeFrom(R(framedCell)).setUniformSpacing(m.u5);
     padH(R(entryText), m.u5 - m.u2, m.u5 - m.u2);
     padH(R(framedCellPadded).mergeFrom(R(framedCell)), m.u5, m.u5);

@@ -91,7 +91,7 @@ uint32_t TrayIcon::columnColour(int x)
            | static_cast<uint32_t>(blue);
 }
 
-void TrayIcon::drawLevels(const Levels& levels)
+void TrayIcon::drawMeters(const Levels& levels)
 {
     struct Band {
         float value;
@@ -123,7 +123,7 @@ void TrayIcon::render(bool bypassed, bool warning, const Levels* levels)
         return;
     }
     if (levels != nullptr)
-        drawLevels(*levels);
+        drawMeters(*levels);
     if (warning)
         compositeImageOver(picture_.data(), kN, kAll, alertMark_.data(), Size {kN, kN}, Point {0, 0});
 }

@@ -110,15 +110,17 @@ public:
     // The three images the constructor prepares: the base picture, the bypass cross and the
     // alert mark (premultiplied), kSize x kSize each.
     const uint32_t* baseImage() const { return baseImage_.data(); }
-    // Draws the meters into the picture: columns 2 .. 13, input rows 2-4 and 5-6, output rows
-    // 9-10 and 11-13; a value lights round(12 x value) columns.
+    // Draws the instance's two level meters (the input meter OUTPUT_LEVEL_INPUT2 and the output
+    // meter OUTPUT_LEVEL_HARDLIMIT2, each with the alarm its hold value gives) into the picture:
+    // columns 2 .. 13, input rows 2-4 and 5-6, output rows 9-10 and 11-13; a value lights
+    // round(12 x value) columns.
     // The icon is handed the values rather than the display delay and the levels-shown switch
     // with which it would read the two meter items itself: the reads need the processor's
     // display rate and whether the runner has processed audio, which the window layer reaches
     // only through its host's calls. The host's frame step reads the items (readTrayLevels,
     // through GuiHostSetup::trayLevels, which is false while no levels are shown) and passes no
     // values (render with null) when there are none to show.
-    void drawLevels(const Levels& levels);
+    void drawMeters(const Levels& levels);
     // The lit colour of column x (2 .. 13), opaque.
     static uint32_t columnColour(int x);
 

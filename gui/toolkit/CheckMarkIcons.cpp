@@ -1,5 +1,6 @@
 #include "gui/toolkit/CheckMarkIcons.h"
 
+#include "gui/host/ColourTheme.h"
 #include "gui/host/RegionSet.h"
 
 namespace {
@@ -28,7 +29,8 @@ CheckMarkIcons::CheckMarkIcons(const GuiContext& context, int16_t styleCode)
       squareCheckIcon_(*context.regions, secondFace(styleCode), 0xF14A),
       rotateLeftIcon_(*context.regions, secondFace(styleCode), 0xF0E2)
 {
-    WidgetStyle* ticks = context.style(styleCode == 0 ? GuiContext::kTreeTextFlaggedStyle : GuiContext::kCheckMarkStyle);
+    WidgetStyle* ticks = styleCode == 0 ? context.themeStyle(&ColourTheme::treeTextStyleFlagged)
+                                        : context.style(GuiContext::kCheckMarkStyle);
     WidgetStyle* arrow =
         context.style(styleCode == 0 ? GuiContext::kCheckMarkArrowStyle : GuiContext::kCheckMarkArrowCodedStyle);
     for (IconWidget* icon : {&squareIcon_, &squareMinusIcon_, &squareCheckIcon_})

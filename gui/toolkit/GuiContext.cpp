@@ -26,6 +26,11 @@ WidgetStyle* GuiContext::style(int number) const
     return &theme->style(index);
 }
 
+WidgetStyle* GuiContext::themeStyle(WidgetStyle& (ColourTheme::*record)()) const
+{
+    return theme != nullptr ? &(theme->*record)() : nullptr;
+}
+
 FontFace* GuiContext::font(int index) const
 {
     if (regions == nullptr || index < 0 || index >= RegionSet::kFaceCount)

@@ -20,18 +20,10 @@ struct GuiContext {
     ColourTheme* theme = nullptr;
     Screen* screen = nullptr;
 
-    // Style numbers of the named styles of the widget framework.
+    // Style numbers of the named styles of the widget framework (the records of tree rows, tree
+    // lists and text entries the theme names itself: themeStyle).
     static constexpr int kPlainStyle = 0;
-    // The row box of a tree list: the theme's table gives no record of its own that a tree list
-    // joins, so the box takes the plain, see-through record, and each row's line and caption
-    // keep the look of their own records over the list's background.
-    static constexpr int kTreeListStyle = kPlainStyle;
-    static constexpr int kTreeTextFlaggedStyle = 28;
-    static constexpr int kTreeTextStyle = 29;
-    static constexpr int kTreeTextCodedStyle = 33;
     static constexpr int kCheckMarkStyle = 34;
-    static constexpr int kEntryStyle = 45;
-    static constexpr int kEntryStyleAlternate = 46;
     static constexpr int kHintStyle = 47;
     static constexpr int kCloseIconStyle = 69;
     static constexpr int kTitleCloseIconStyle = 70;
@@ -41,9 +33,6 @@ struct GuiContext {
     static constexpr int kStandalonePopupStyle = 76;
     static constexpr int kPopupContentStyle = 84;
     static constexpr int kPopupLayerStyle = 77;
-    static constexpr int kTreeLineStyle = 96;
-    static constexpr int kTreeLineFlaggedStyle = 97;
-    static constexpr int kTreeLineCodedStyle = 101;
     static constexpr int kLegendStyle = 107;
     static constexpr int kCheckMarkArrowStyle = 110;
     static constexpr int kCheckMarkArrowCodedStyle = 111;
@@ -68,6 +57,9 @@ struct GuiContext {
     LayoutRegion* region(RegionId id) const;
     // Style record n (null without a theme or outside the table).
     WidgetStyle* style(int number) const;
+    // A record the theme names by its use (null without a theme):
+    // themeStyle(&ColourTheme::treeTextStyle).
+    WidgetStyle* themeStyle(WidgetStyle& (ColourTheme::*record)()) const;
     // Font face by index 0 .. 20 (null without a region set).
     FontFace* font(int index) const;
     // The screen's popup overlay (null without a screen): the layer a drop-down opens its list on

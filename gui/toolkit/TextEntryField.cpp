@@ -1,6 +1,7 @@
 #include "gui/toolkit/TextEntryField.h"
 
 #include "gui/host/Clipboard.h"
+#include "gui/host/ColourTheme.h"
 #include "gui/host/ClipScope.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/ImageSurface.h"
@@ -47,7 +48,7 @@ TextEntryField::TextEntryField(const GuiContext& context, bool dropLastWhenFull,
     : TextLabel(context, 8, std::vector<int32_t> {}, multiLine ? LABEL_WRAPPED : LABEL_CLIPPED, false, -1, 0),
       dropLastWhenFull_(dropLastWhenFull), multiLine_(multiLine), context_(context)
 {
-    setStyle(context.style(GuiContext::kEntryStyle));
+    setStyle(context.themeStyle(&ColourTheme::entryStyle));
     attachToRegion(context.region(RegionId::textEntry));
     setSizePolicy(4, 3);
     moveDelegate_.bind(this, &TextEntryField::onMove);
@@ -121,7 +122,7 @@ CharRange TextEntryField::selection() const
 
 int32_t TextEntryField::caretWidth() const
 {
-    return region_ != nullptr ? region_->layoutParam() : 0;
+    return region_ != nullptr ? region_->gap() : 0;
 }
 
 Point TextEntryField::textOrigin() const
@@ -164,7 +165,7 @@ void TextEntryField::setAlternateStyle(bool on)
     if (on == alternateStyle_)
         return;
     alternateStyle_ = on;
-    setStyle(context_.style(on ? GuiContext::kEntryStyleAlternate : GuiContext::kEntryStyle));
+    setStyle(context_.themeStyle(on ? &ColourTheme::entryStyleAlternate : &ColourTheme::entryStyle));
 }
 
 void TextEntryField::setMasked(bool masked)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/host/ColourTheme.h"
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/InputRouter.h"
@@ -35,7 +36,7 @@ public:
         this->context = context;
         this->styleCode = styleCode;
         this->styleFlag = styleFlag;
-        rowBox_.setStyle(context.style(GuiContext::kTreeListStyle));
+        rowBox_.setStyle(context.themeStyle(&ColourTheme::treeListStyle));
         rowBox_.setSizePolicy(4, 0);
         PanelWidget::addChild(&rowBox_, true);
     }

@@ -1,20 +1,22 @@
 #include "gui/toolkit/TreeRowLine.h"
 
+#include "gui/host/ColourTheme.h"
+
 TreeRowLine::TreeRowLine(const GuiContext& context, const std::vector<int32_t>& caption, bool rowFlag,
                          int16_t lookKind, Widget* extra)
     : BoxContainer(0), expander_(*context.regions, 13, 0xF078, 13, 0xF054),
       caption_(context, 2, caption, LABEL_PLAIN, true, 0, -1)
 {
     attachToRegion(context.region(33));
-    WidgetStyle* text = context.style(rowFlag ? GuiContext::kTreeTextFlaggedStyle : GuiContext::kTreeTextStyle);
+    WidgetStyle* text = context.themeStyle(rowFlag ? &ColourTheme::treeTextStyleFlagged : &ColourTheme::treeTextStyle);
     expander_.iconA().setStyle(text);
     expander_.iconB().setStyle(text);
     caption_.setStyle(text);
     if (lookKind == 0) {
-        setStyle(context.style(rowFlag ? GuiContext::kTreeLineFlaggedStyle : GuiContext::kTreeLineStyle));
+        setStyle(context.themeStyle(rowFlag ? &ColourTheme::treeLineStyleFlagged : &ColourTheme::treeLineStyle));
     } else {
-        setStyle(context.style(GuiContext::kTreeLineCodedStyle));
-        WidgetStyle* coded = context.style(GuiContext::kTreeTextCodedStyle);
+        setStyle(context.themeStyle(&ColourTheme::treeLineStyleCoded));
+        WidgetStyle* coded = context.themeStyle(&ColourTheme::treeTextStyleCoded);
         expander_.iconA().setStyle(coded);
         expander_.iconB().setStyle(coded);
         caption_.setStyle(coded);

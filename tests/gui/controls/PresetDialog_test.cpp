@@ -104,7 +104,7 @@ TEST_F(PresetDialogTest, OnlyAnEmptyNameMarksTheEntryAndDisablesBothSaveButtons)
         showNew();
         PresetInfoEntry& name = dialog_->entry(PresetInfoEntry::kName);
         type(name, c.name);
-        EXPECT_EQ(name.style(), context_.style(c.empty ? GuiContext::kEntryStyleAlternate : GuiContext::kEntryStyle));
+        EXPECT_EQ(name.style(), context_.themeStyle(c.empty ? &ColourTheme::entryStyleAlternate : &ColourTheme::entryStyle));
         EXPECT_EQ(dialog_->saveAsNewButton().enabledFlag(), !c.empty);
         EXPECT_EQ(dialog_->saveAndExportButton().enabledFlag(), !c.empty);
         if (c.empty) {
@@ -164,9 +164,9 @@ TEST_F(PresetDialogTest, ShowingClearsTheNameEntrysMark)
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing);
         showNew();
-        EXPECT_EQ(name.style(), context_.style(GuiContext::kEntryStyle));
+        EXPECT_EQ(name.style(), context_.themeStyle(&ColourTheme::entryStyle));
         type(name, "");
-        EXPECT_EQ(name.style(), context_.style(GuiContext::kEntryStyleAlternate));
+        EXPECT_EQ(name.style(), context_.themeStyle(&ColourTheme::entryStyleAlternate));
         ASSERT_TRUE(dialog_->cancelButton().onClick(nullptr));
     }
 }

@@ -82,4 +82,40 @@ TEST(RegionMembership, EveryChangeOfRegionSendsTheSpacingReaction)
     other.removeChild(&child);
 }
 
+// A widget that counts how often its region's layout parameter reaches it as a width change.
+class GapCounter : public Widget {
+public:
+    int widthReactions = 0;
+
+protected:
+    void regionWidthChanged() override { ++widthReactions; }
+};
+
+// The gap is the region's layout parameter: a change of it reaches every member once, setting
+// the same gap again reaches none, and the layout parameter reads the new value.
+TEST(RegionMembership, AChangeOfTheGapReachesEveryMemberOnce)
+{
+    LayoutRegion region;
+    GapCounter a;
+    GapCounter b;
+    a.attachToRegion(&region);
+    b.attachToRegion(&region);
+    a.widthReactions = 0;
+    b.widthReactions = 0;
+
+    region.setGap(3);
+    EXPECT_EQ(region.gap(), 3);
+    EXPECT_EQ(region.layoutParam(), 3);
+    EXPECT_EQ(a.widthReactions, 1);
+    EXPECT_EQ(b.widthReactions, 1);
+    region.setGap(3);
+    EXPECT_EQ(a.widthReactions, 1) << "an unchanged gap tells nobody";
+    region.setLayoutParam(5);
+    EXPECT_EQ(region.gap(), 5);
+    EXPECT_EQ(b.widthReactions, 2);
+
+    a.detachFromRegion();
+    b.detachFromRegion();
+}
+
 } // namespace

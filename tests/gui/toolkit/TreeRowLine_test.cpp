@@ -88,3 +88,24 @@ TEST_F(TreeRowLineTest, ALineIsCollapsedOnlyWhileItsExpanderIsShownWithTheRightC
     EXPECT_FALSE(line.isCollapsed());
     EXPECT_FALSE(line.setCollapsedIcon(false)) << "a second call changes nothing";
 }
+
+TEST_F(TreeRowLineTest, TheThemeNamesTheRecordsOfTreesAndEntriesByTheirPlaceInItsTable)
+{
+    const struct {
+        WidgetStyle& (ColourTheme::*record)();
+        int number;  // in the screen's numbering, as context_.style takes it
+    } cases[] = {
+        {&ColourTheme::treeTextStyle, 29},        {&ColourTheme::treeTextStyleFlagged, 28},
+        {&ColourTheme::treeTextStyleCoded, 33},   {&ColourTheme::treeLineStyle, 96},
+        {&ColourTheme::treeLineStyleFlagged, 97}, {&ColourTheme::treeLineStyleCoded, 101},
+        {&ColourTheme::treeListStyle, 0},         {&ColourTheme::entryStyle, 45},
+        {&ColourTheme::entryStyleAlternate, 46},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(&(theme_.*c.record)(), context_.style(c.number)) << c.number;
+        EXPECT_EQ(context_.themeStyle(c.record), context_.style(c.number)) << c.number;
+    }
+    // The alternate entry look is the neighbour of the normal one.
+    EXPECT_EQ(&theme_.entryStyleAlternate(), &theme_.entryStyle() + 1);
+    EXPECT_EQ(GuiContext {}.themeStyle(&ColourTheme::entryStyle), nullptr);
+}
