@@ -325,11 +325,6 @@ inline void CollectOutputStage::deliverSlotBody(const CollectedSubBlock& subBloc
 void CollectOutputStage::afterSlot(Framework& /*framework*/, const CollectedSubBlock& subBlock)
 {
     sub_ = &subBlock;
-    // The output scale is the processing thread's, for the blocks it converts; none of this
-    // sub-block's deliveries reads it, so it follows them, the collect mutex and the frames in
-    // flight.
-    fw_.returnGain.store(subBlock.geometry[1].frameSize == subBlock.geometry[0].frameSize ? 1.0f : kReturnGainResized,
-                         std::memory_order_relaxed);
     publishDisplayState();
 }
 
@@ -341,6 +336,11 @@ void CollectOutputStage::prepareSubBlock()
     f.fmOutputOn = hub.enabled[kFm].load(std::memory_order_relaxed);
     f.normalOutputsOn =
         hub.enabled[kNormal].load(std::memory_order_relaxed) || hub.enabled[kStreaming].load(std::memory_order_relaxed);
+    // The output scale is set here, with the output switches and before the deliveries, as the
+    // output stage's own order gives it; an account of the collect pass that sets it after the
+    // collect mutex is released gives way to the stage's order.
+    fw_.returnGain.store(sb.geometry[1].frameSize == sb.geometry[0].frameSize ? 1.0f : kReturnGainResized,
+                         std::memory_order_relaxed);
     // A rate below 1.0 counts as 1.0: no division by zero. A rate that is not a number passes the
     // comparison unchanged and gives a duration that is not a number, so the watchdogs' ratio is
     // not a number either and requests no restart.

@@ -10,7 +10,7 @@ class FrameworkB;
 
 // The output stage of framework B's collect step: for every sub-block (the block one chain slot
 // has just finished, already added into the four collect rings) it
-//   B  takes the output switches and runs the buffer-fill watchdogs;
+//   B  takes the output switches, sets the return gain and runs the buffer-fill watchdogs;
 //   C  FM feed: ring 0's final frames, and with a provisional tail the overlap tail weighted by
 //      the geometry's overlap normalisation (clipped to +-32768 in stereo), into the scratch;
 //   D  writes the FM frames into the delay bank (main output pair, FM output);
@@ -23,8 +23,8 @@ class FrameworkB;
 //   I  third output: ring 2's final frames, with the deferred meter, into the delay bank's
 //      entries 14 and 15 (nothing else reads ring 2, and nothing goes to the I/O hub);
 //   J  (after the framework gave the slot's lock back, lowered the frames in flight and released
-//      the collect mutex) sets the return gain and publishes the delay buffers, the display
-//      delays and every buffer's read index.
+//      the collect mutex) publishes the delay buffers, the display delays and every buffer's read
+//      index.
 // Steps C to F and K run only when the FM rings were gathered. The scratch is the framework's
 // planar delivery block (channel c at float c x 25,088).
 //

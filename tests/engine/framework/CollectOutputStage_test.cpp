@@ -741,9 +741,9 @@ public:
     std::vector<float> seen;
 };
 
-// The output scale of a sub-block is set once its deliveries are done: the first resized
-// sub-block is still delivered beside the scale before it, and the later ones beside its own.
-TEST(CollectOutputStage, ReturnGainIsSetAfterTheSubBlocksDeliveries)
+// The output scale of a sub-block is set with its output switches, before its deliveries: every
+// resized sub-block, the first included, is delivered beside its own scale.
+TEST(CollectOutputStage, ReturnGainIsSetBeforeTheSubBlocksDeliveries)
 {
     ScaleAtDelivery delivery;
     MpxPowerMeter meter;
@@ -760,7 +760,7 @@ TEST(CollectOutputStage, ReturnGainIsSetAfterTheSubBlocksDeliveries)
     ASSERT_TRUE(rig.feedRamp(1, 128 * 3));
     fw.stop();
     ASSERT_GE(delivery.seen.size(), 2u);
-    EXPECT_EQ(delivery.seen.front(), 1.0f);
+    EXPECT_EQ(delivery.seen.front(), CollectOutputStage::kReturnGainResized);
     EXPECT_EQ(delivery.seen.back(), CollectOutputStage::kReturnGainResized);
     EXPECT_EQ(fw.returnGain.load(), CollectOutputStage::kReturnGainResized);
 }
