@@ -412,11 +412,16 @@ std::size_t AudioRoad::copyIoStatusText(int kind, char* out, std::size_t size) c
     // An I/O on a JACK device whose server is not there (not yet, or not any more) waits for it:
     // that is what it has, not a missing sound card or device information.
     if (kind >= 0 && kind < 6 && jackChoice_[kind].load(std::memory_order_acquire)
-        && (text == EngineInstance::kNoDeviceText || text == StreamDevice::kNoDeviceInfoText)
-        && !jackServerListed()) {
+        && (text == EngineInstance::kNoDeviceText || text == StreamDevice::kNoDeviceInfoText)) {
         // A server that answers at a rate the program cannot use is there: it is not said away.
+        // Its device is still among the library's (only the device lists leave it out), so this
+        // is asked before whether a server is listed: a server at such a rate was otherwise told
+        // only when a look caught the library between two readings of its devices.
         const std::string unusable = engine_.portAudio().unusableHostText();
-        return copyCut(unusable.empty() ? std::string_view(StreamDevice::kNoJackServerText) : unusable, out, size);
+        if (!unusable.empty())
+            return copyCut(unusable, out, size);
+        if (!jackServerListed())
+            return copyCut(StreamDevice::kNoJackServerText, out, size);
     }
     if (n > 0)
         return n;

@@ -1,6 +1,7 @@
 #include "app/AudioRoad.h"
 #include "app/InstanceRunner.h"
 #include "app/PageValueCommit.h"
+#include "audio_io/DeviceOptionLists.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/ProcessorLink.h"
 #include "audio_io/SoundCardEngine.h"
@@ -1438,6 +1439,41 @@ TEST_F(AudioRoadOverCard, AnInputOnAJackServerThatWentSaysItWaitsForTheServerThr
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_EQ(shown, std::set<std::string> {waiting});
+        road.stop();
+    }
+    engine.shutdown();
+}
+
+// A JACK server that answers at a rate the program cannot use is there: its device is among the
+// library's, and only the device lists leave it out. An input chosen on it says what the program
+// waits for at every look, not that there is no sound card.
+TEST_F(AudioRoadOverCard, AnInputOnAJackServerAtARateTheProgramCannotUseSaysWhatItWaitsFor)
+{
+    const int jack = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2, {22050});
+    api.devices[std::size_t(jack)].facts.defaultSampleRate = 22050;
+    const std::string told = "JACK server at 22050 Hz, a rate the program cannot use; waiting for 48 kHz";
+    api.unusableHost = told;
+    {
+        AudioRoad road(runner, engine);
+        ASSERT_TRUE(road.prepareEngine(false));
+        ASSERT_TRUE(startRoad(road, runner, processor));
+        // The settings file names the JACK device, which the lists did not offer.
+        const std::string missing[3] = {"system (JACK Audio Connection Kit)", "", ""};
+        road.setMissingChoices(missing);
+        PageLiveValues live;
+        live.processor.sampleRate = 48000;
+        live.io.input1Device = DeviceOptionLists::kNoDeviceValue;
+        road.applySettings(live);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (road.ioStatusText(kKindInput).empty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GT(api.deviceCount(), 0) << "the server's device is the library's";
+        std::set<std::string> shown;
+        for (int i = 0; i < 100; ++i) {
+            shown.insert(road.ioStatusText(kKindInput));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(shown, std::set<std::string> {told});
         road.stop();
     }
     engine.shutdown();

@@ -51,6 +51,8 @@ public:
     std::function<void()> whileOpening;
     // The host API's text of its last error.
     std::string hostError;
+    // What the library says of a host that answers at a rate the program cannot use (empty: none).
+    std::string unusableHost;
     // Devices the library lists after the next initialize (replacing `devices`), when set.
     std::vector<Device> devicesAfterInitialize;
     bool replaceOnInitialize = false;
@@ -170,6 +172,11 @@ public:
     bool closesWithoutHost(void* stream) const override { return closableWithoutHost && stream != nullptr; }
     std::string errorText(int code) const override { return "error " + std::to_string(code); }
     std::string hostErrorText() const override { return hostError; }
+    std::string unusableHostText() const override
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        return unusableHost;
+    }
 
     // The last stream opened in a direction that is still open, or null.
     Stream* openStreamOf(bool input)

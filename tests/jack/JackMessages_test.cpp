@@ -130,8 +130,7 @@ TEST(JackMessages, AServerAtARateTheProgramDoesNotRunAtIsToldAsSuchAndJoinedAtOn
     ProgramRun run({}, home.path(), env);
     const std::string told = "JACK server at 22050 Hz, a rate the program cannot use; waiting for 32, 44.1, 48, 88.2, "
                              "96, 128, 176.4 or 192 kHz";
-    // The input's own line comes with its first attempt after the start's device scan: some 13 s
-    // after the start on a quiet machine, more on a loaded one.
+    // The input's own line comes with the first look at its status after the start.
     ASSERT_TRUE(run.waitForOutput("Input: " + told, 2 * kGenerousMs)) << run.output() << run.errors();
     EXPECT_EQ(occurrences(run.errors(), told + ".\n"), 1) << run.errors();
     EXPECT_EQ(run.output().find("No JACK server is running"), std::string::npos) << run.output();
