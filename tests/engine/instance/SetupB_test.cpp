@@ -1253,8 +1253,29 @@ TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
     }
 }
 
-// Every table block ends with the trailer one of its uses reads (a switch and two factors), right
-// behind its curve record; no build, reset or history clear of any kind touches it.
+namespace {
+
+// A record laid out right after a table block's data: its first member takes the first byte the
+// block leaves free (the block's tail padding included).
+struct AfterTableBlock : TableBlock {
+    char next = 0;
+};
+
+}  // namespace
+
+// A table block of the emphasis-and-equaliser kind ends at its curve record (whose last member is
+// the link to the bands in use): nothing lies after the link but padding.
+TEST(SetupB, AnEmphasisTableBlockEndsAtItsCurveRecord)
+{
+    const auto probe = std::make_unique<AfterTableBlock>();
+    const char* base = reinterpret_cast<const char*>(probe.get());
+    const char* curveEnd = reinterpret_cast<const char*>(&probe->curve) + sizeof(EqResponseCurve);
+    EXPECT_EQ(reinterpret_cast<const char*>(&probe->next), curveEnd);
+    EXPECT_EQ(sizeof(TableBlock), (static_cast<std::size_t>(curveEnd - base) + 63) / 64 * 64);
+}
+
+// The gain and factor curve blocks end with the trailer one of their uses reads (a switch and two
+// factors), right behind their curve record; no build, reset or history clear touches it.
 TEST(SetupB, ATableBlocksTrailerFollowsItsCurveAndNoResetTouchesIt)
 {
     auto check = [](const char* kind, auto& block, auto reset) {
@@ -1275,12 +1296,6 @@ TEST(SetupB, ATableBlocksTrailerFollowsItsCurveAndNoResetTouchesIt)
         EXPECT_EQ(block.trailerFactors[0], 1.0f);
         EXPECT_EQ(block.trailerFactors[1], 0.5f);
     };
-    const auto table = std::make_unique<TableBlock>();
-    check("table block, build and history clear", *table, [](TableBlock& b) {
-        b.initPart07();
-        b.initPart09();
-        b.beginReset();
-    });
     const auto gain = std::make_unique<GainCurveBlock>();
     check("gain", *gain, [](GainCurveBlock& b) {
         b.initPart08();
