@@ -1,5 +1,6 @@
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "platform/AlignedAlloc.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -1544,6 +1545,36 @@ TEST(NineBandBlock, AWordSeparatesTheBandObjectsFromTheRecordTables)
     const size_t bandsEnd = offsetof(NineBandBlock, bands) + sizeof(NineBandBlock::bands);
     EXPECT_GE(offsetof(NineBandBlock, kindParams), bandsEnd + sizeof(int32_t));
     EXPECT_EQ(offsetof(NineBandBlock, sourced), offsetof(NineBandBlock, kindParams) + sizeof(NineBandBlock::kindParams));
+}
+
+// The nine-band block's record is the buffer block that owns its objects: its teardown releases
+// the nine band objects always and the nine kind and nine sourced records by their bits, and a
+// release leaves every pointer it freed null (a second one frees nothing).
+TEST(NineBandBlock, TheBufferBlockReleasesWhatItsFlagsAnnounce)
+{
+    static_assert(std::is_base_of_v<AlignedBufferBlock, NineBandBlock>);
+    static_assert(sizeof(NineBandBlock) == sizeof(AlignedBufferBlock));
+    struct Case {
+        int32_t flags;
+        long released;
+    };
+    for (const Case& c : {Case {0, 9}, Case {1, 18}, Case {2, 18}, Case {3, 27}}) {
+        SCOPED_TRACE(c.flags);
+        auto block = std::make_unique<NineBandBlock>();
+        block->initPart04(false, 1, c.flags, false, false, false, false);
+        AlignedBufferBlock& buffers = *block;
+        HeapCallCounter counter;
+        buffers.releaseRecords();
+        buffers.releaseRecords();
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.releases, c.released) << calls;
+        EXPECT_EQ(calls.allocations, 0) << calls;
+        for (int j = 0; j < NineBandBlock::kBands; ++j) {
+            EXPECT_EQ(buffers.bands[j], nullptr) << j;
+            EXPECT_EQ(buffers.kindParams[j], nullptr) << j;
+            EXPECT_EQ(buffers.sourced[j], nullptr) << j;
+        }
+    }
 }
 
 // A block without record sets owns only its band objects: its set-up, its reset, its four-band
