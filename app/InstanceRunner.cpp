@@ -50,6 +50,7 @@ InstanceRunner::InstanceRunner()
       integerStage_(std::make_unique<float[]>(kBlockBufferFloats))
 {
     auxiliaryRecord_ = std::make_unique<AuxiliaryRecord>();
+    sampleSetupRequest_ = true;
 }
 
 InstanceRunner::~InstanceRunner()
@@ -668,9 +669,9 @@ void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, in
         if (kResampleInput)
             (void)p->driftStep(static_cast<float>(rate), frames);
         if (feedsThroughRings(kResampleInput, p->driftResampler(), second))
-            p->feedProcessingRings(work, static_cast<float>(rate), true, frames);
+            p->feedProcessingRings(work, static_cast<float>(rate), sampleSetupRequest_, frames);
         else
-            p->runSamples(work, static_cast<float>(rate), true, frames, second);
+            p->runSamples(work, static_cast<float>(rate), sampleSetupRequest_, frames, second);
         // A new rate or quality setting gives a new plan: its latency's worth of output is silenced.
         const float quality = p->blockSettings().qualitySetting;
         if (rate != lastBlockRate_ || quality != lastBlockQuality_) {

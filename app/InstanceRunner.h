@@ -391,6 +391,9 @@ public:
     // Asks the processing thread to drop every pending entry at its next pass.
     void requestResync() { resyncRequested_.store(true, std::memory_order_release); }
     bool resyncRequested() const { return resyncRequested_.load(std::memory_order_acquire); }
+    // The set-up request the per-block step passes with every block to the sample step: set by
+    // the constructor and never cleared, so every block asks for the set-up with its first sample.
+    bool sampleSetupRequest() const { return sampleSetupRequest_; }
     // The ring's six events and its mutex exist from the runner's first start on (made before
     // its processing thread, kept for the runner's life); the accessors below are for callers
     // after that start.
@@ -463,6 +466,8 @@ private:
     // thread is brought in step by the start from the second such start on; at the first, the
     // first block's step starts it.
     bool instanceStartedBefore_ = false;
+    // The per-sample step's set-up request (see sampleSetupRequest()); set by the constructor.
+    bool sampleSetupRequest_ = false;
     GuiSteps guiSteps_;
     InstanceCreation createInstance_;
 

@@ -48,6 +48,7 @@ FftLowpass::FftLowpass(int32_t order, int32_t extraCount, int32_t frameCount, in
     frameBufferCount = frameCount;
     ownsSettings = true;
     settings = new LowpassSettings();
+    compactMode = 0;
     hopShift = 0;
 
     const int32_t magnitude = order < 0 ? -order : order;

@@ -152,6 +152,10 @@ public:
     float* output = nullptr;
     // Never set by the system; freed when set.
     float* spareBuffer = nullptr;
+    // The block's compact switch: 0 from the constructor on, and nothing in the system sets or
+    // reads it. It is not the base's compactLayout, which the frame geometry reads and which
+    // the block's owner would set before a geometry; this flag changes no layout.
+    uint8_t compactMode = 0;
     // The constructor's counts, kept for the owner.
     int32_t extraBufferCount = 0;
     int32_t frameBufferCount = 0;

@@ -75,6 +75,11 @@ public:
     // frame shorter than the process-wide design) is refused with one run-time check per change,
     // mending a write past the tables: tablesReady() is then false, or the response is left out
     // and filterActive is false. The chain slot's thread.
+    // The argument is the curve section of the filter's settings record (the table block's
+    // EqResponseCurve, the record right after the head this block reads), handed over through the
+    // consumer interface: its owner keeps a CurveEqualiser over that section beside the block. The
+    // interface keeps this block out of the curve record's layout and lets the tests give it a
+    // response of their own; the values and counters it reads are the section's.
     void update(EqResponseSource* eq);
     // update in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
     // where ProcessorBuild::wideRuns()); update runs this processor's build. Both write the same

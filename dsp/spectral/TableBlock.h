@@ -46,11 +46,10 @@ public:
     // when it is 0 or less), the generation count plus one, head byte false.
     void initPart09();
 
-    // The equaliser curve record, on the cache line after the head.
+    // The equaliser curve record, on the cache line after the head. The block ends with it (its
+    // last member is the link to the bands in use): this kind keeps nothing after the link. The
+    // kinds that do keep members there hold them in records of their own (the history kind's
+    // HistoryTable its trailing switch and gains; the gain and factor curve blocks their switch
+    // and two factors).
     alignas(64) EqResponseCurve curve;
-    // The trailer that one use of the block reads (a switch and two factors). Neither the reset
-    // nor the history clear touches it: it keeps what its user last wrote (false and 0.0 until
-    // then, so a new block holds no indeterminate values).
-    bool trailerFlag = false;
-    float trailerFactors[2] = {};
 };

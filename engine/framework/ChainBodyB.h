@@ -154,6 +154,12 @@ private:
         std::unique_ptr<Spectral> spectral;
         // The tone window (crossfade of the overlap, for the block geometry in windowFrames /
         // windowOverlap) and capture weights of 1, for a block the weight tables do not hold.
+        // The capture weights are kept here and in the banded block's table set, not as a table
+        // of a SpectralBigfBlock window set filled by its updateWindows: the captures write with
+        // the block's geometry (record 0), whose window object is the slot's banded block, and no
+        // SpectralBigfBlock serves that record; the window sets of records 1 to 4 never reach a
+        // capture. A table there would be filled for geometries no capture uses, and the captures
+        // would still need these weights of 1 for a slot whose table set could not be made.
         AlignedFloats window, captureWeights;
         // The descriptor's window set: the weight tables' window and softened inverse window
         // when they hold the block's geometry, else window and captureWeights.

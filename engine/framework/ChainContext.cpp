@@ -469,6 +469,8 @@ void ChainContext::startSecondThread(int slot)
     std::unique_ptr<FftLowpass, BlockFree> cut(newLowpassBlock());
     std::unique_ptr<FftLowpass, BlockFree> edge(newLowpassBlock());
     std::fill(std::begin(fresh.values), std::end(fresh.values), 0);
+    // The slot's third low-pass block, in the other buffer layout (2^14 frames) with two frame
+    // buffers and no spectrum: made with every slot, after its six per-slot values are cleared.
     fresh.framedLowpass = std::shared_ptr<FftLowpass>(new_aligned<FftLowpass>(-14, 0, 2, 0, 0), deleteLowpassBlock);
     storage_[slot] = std::move(fresh);
     SlotStorage& st = storage_[slot];

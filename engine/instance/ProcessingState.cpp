@@ -198,7 +198,10 @@ void ProcessingState::recordHistories(int32_t frames, int32_t channels, ChainCon
         : ThreadLoad{};
     state.append(kGuiHistory, gui.shown, gui.history, -1.0f, -1.0f, period);
     recordRurezLevel(chainContext, period);
-    // The chain's level share, read without a lock as the chain threads write it.
+    // The chain's level share, read without a lock as the chain threads write it. The series is
+    // the level times 1/51200 alone: the entry is also said to carry a further factor of its own,
+    // but nothing in the chain context or the history entry names which value that would be, so
+    // the factor is taken as 1 rather than guessed from a neighbouring field.
     const float share = chainContext.passOneLevel.load(std::memory_order_relaxed);
     state.append(kChainShareHistory, share * kChainShareScale, -1.0f, -1.0f, -1.0f,
                  period);

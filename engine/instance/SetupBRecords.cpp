@@ -308,14 +308,14 @@ void SourcedBlock::initPart05()
         writeHeader(1680.0f, 2625.0f, 9, 2.0f, 32.0f);
 }
 
-// --- NineBandBlock -------------------------------------------------------------------------
+// --- AlignedBufferBlock, NineBandBlock -----------------------------------------------------
 
-NineBandBlock::~NineBandBlock()
+AlignedBufferBlock::~AlignedBufferBlock()
 {
     releaseRecords();
 }
 
-void NineBandBlock::releaseRecords()
+void AlignedBufferBlock::releaseRecords()
 {
     // The block frees everything it made, on every destruction and not only while a failed
     // set-up is unwound: all nine band objects (not only eight of them), then per bit of flags

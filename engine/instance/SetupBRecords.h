@@ -254,11 +254,19 @@ struct SourcedBlock {
     void initPart05();
 };
 
-// A nine-band block: up to nine bands, each with a band object (owned) and, by flags, a
-// KindParamBlock (bit 0) and a SourcedBlock (bit 1) (owned). A record table counts only while its
-// bit is set; every reader tests the bit before the pointer. Each one starts a cache line of its
-// own, as every sub-block of setup B does.
-struct alignas(64) NineBandBlock {
+// The record of a nine-band block, with the buffers it owns: up to nine bands, each with a band
+// object (always owned) and, by flags, a KindParamBlock (bit 0) and a SourcedBlock (bit 1)
+// (owned). A record table counts only while its bit is set; every reader tests the bit before the
+// pointer. Each one starts a cache line of its own, as every sub-block of setup B does. Its
+// destructor releases, entry by entry, the kind record, the sourced record, then the band object.
+//
+// The owned tables are nine band objects, a word and two tables of nine records, as the nine-band
+// block itself lays them out: where the buffer block is also described with eight entries in its
+// first group and the ninth released with the other two groups only, the nine-band block's own
+// description holds (nine band objects, every one freed): a first group of eight would leave the
+// ninth band object, which the set-up makes as well, unfreed. The operations on the record are
+// NineBandBlock's.
+struct alignas(64) AlignedBufferBlock {
     static constexpr int kBands = 9;
 
     bool enabled = false;
@@ -348,13 +356,21 @@ struct alignas(64) NineBandBlock {
     float bandParamQ[kBands] = {};
     float bandParamR[kBands] = {};
 
-    NineBandBlock() = default;
-    NineBandBlock(const NineBandBlock&) = delete;
-    NineBandBlock& operator=(const NineBandBlock&) = delete;
+    AlignedBufferBlock() = default;
+    AlignedBufferBlock(const AlignedBufferBlock&) = delete;
+    AlignedBufferBlock& operator=(const AlignedBufferBlock&) = delete;
     // Frees the band objects, and the kind and sourced records only when their bit of flags is
-    // set: a table whose bit is clear was never filled and is not read.
-    ~NineBandBlock();
+    // set: a table whose bit is clear was never filled and is not read (releaseRecords).
+    ~AlignedBufferBlock();
 
+    // Frees the band objects and the records flags announces, clearing each pointer (the
+    // destructor runs it; a later call frees nothing more).
+    void releaseRecords();
+};
+
+// A nine-band block: the operations that set up and reset the record of AlignedBufferBlock, which
+// owns the block's band objects and records and releases them with itself.
+struct alignas(64) NineBandBlock : AlignedBufferBlock {
     // Stores the configuration, creates the nine band objects and the records flags ask for
     // (64-byte aligned), links them, then resets the block (initPart10). Before it stores the new
     // flags it frees what the old ones announce (nothing on a block that is set up the first
@@ -368,9 +384,6 @@ struct alignas(64) NineBandBlock {
     void initPart10();
     // The four-band defaults (after the reset, on the last block of setup B).
     void initPart11();
-    // Frees the band objects and the records flags announces, clearing each pointer (the
-    // destructor runs it; a later call frees nothing more).
-    void releaseRecords();
 };
 
 // A parameter record of the high-frequency reconstruction stage (Duzezazo Zorur), three in

@@ -882,13 +882,15 @@ TEST(Runner, TheFrameIntervalFollowsTheDisplayCapturesFrameRate)
 }
 
 // The constructor makes the runner's auxiliary record, zeroed, whether the runner ever starts or
-// not; it stays the same record over a start and a stop, and a runner that never started tears
+// not, and sets the set-up request every block passes on; the record stays the same over a start
+// and a stop, and a runner that never started tears
 // down with it normally.
 TEST(Runner, TheConstructorMakesTheAuxiliaryRecord)
 {
     {
         InstanceRunner idle;
         ASSERT_NE(idle.auxiliaryRecord(), nullptr);
+        EXPECT_TRUE(idle.sampleSetupRequest()) << "every block asks for the set-up";
         for (uint8_t b : idle.auxiliaryRecord()->bytes)
             EXPECT_EQ(b, 0);
     }

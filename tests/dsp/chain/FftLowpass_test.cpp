@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <random>
@@ -317,6 +318,21 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfEveryBlockBuiltWithAP
     owner.prepareForBlock(descriptor(11, 48000.0f));
     EXPECT_EQ(owner.hopLength, 0);
     EXPECT_EQ(owner.fadeWindow[600], rampAt600);
+}
+
+// The compact switch lies between the spare buffer and the counts and is clear after every
+// construction, whatever the order.
+TEST(FftLowpassConstruction, TheCompactSwitchFollowsTheSpareBufferAndIsClear)
+{
+    for (int32_t order : {0, -14, 14}) {
+        SCOPED_TRACE(order);
+        const auto block = std::make_unique<FftLowpass>(order, 1, 1);
+        const auto at = [](const void* field) { return reinterpret_cast<std::uintptr_t>(field); };
+        EXPECT_GT(at(&block->compactMode), at(&block->spareBuffer));
+        EXPECT_LT(at(&block->compactMode), at(&block->extraBufferCount));
+        EXPECT_EQ(block->compactMode, 0);
+        EXPECT_EQ(block->compactLayout, 0);
+    }
 }
 
 TEST(FftLowpassConstruction, ResetClearsRunStateAndShiftsOnly)

@@ -1,5 +1,6 @@
 #include "engine/instance/InstanceProcessingSetupB.h"
 #include "platform/AlignedAlloc.h"
+#include "tests/support/HeapCallCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -1253,8 +1254,29 @@ TEST(SetupB, CurveBlocksAreAlignedWithTheCurveAfterTheirHeaderRegion)
     }
 }
 
-// Every table block ends with the trailer one of its uses reads (a switch and two factors), right
-// behind its curve record; no build, reset or history clear of any kind touches it.
+namespace {
+
+// A record laid out right after a table block's data: its first member takes the first byte the
+// block leaves free (the block's tail padding included).
+struct AfterTableBlock : TableBlock {
+    char next = 0;
+};
+
+}  // namespace
+
+// A table block of the emphasis-and-equaliser kind ends at its curve record (whose last member is
+// the link to the bands in use): nothing lies after the link but padding.
+TEST(SetupB, AnEmphasisTableBlockEndsAtItsCurveRecord)
+{
+    const auto probe = std::make_unique<AfterTableBlock>();
+    const char* base = reinterpret_cast<const char*>(probe.get());
+    const char* curveEnd = reinterpret_cast<const char*>(&probe->curve) + sizeof(EqResponseCurve);
+    EXPECT_EQ(reinterpret_cast<const char*>(&probe->next), curveEnd);
+    EXPECT_EQ(sizeof(TableBlock), (static_cast<std::size_t>(curveEnd - base) + 63) / 64 * 64);
+}
+
+// The gain and factor curve blocks end with the trailer one of their uses reads (a switch and two
+// factors), right behind their curve record; no build, reset or history clear touches it.
 TEST(SetupB, ATableBlocksTrailerFollowsItsCurveAndNoResetTouchesIt)
 {
     auto check = [](const char* kind, auto& block, auto reset) {
@@ -1275,12 +1297,6 @@ TEST(SetupB, ATableBlocksTrailerFollowsItsCurveAndNoResetTouchesIt)
         EXPECT_EQ(block.trailerFactors[0], 1.0f);
         EXPECT_EQ(block.trailerFactors[1], 0.5f);
     };
-    const auto table = std::make_unique<TableBlock>();
-    check("table block, build and history clear", *table, [](TableBlock& b) {
-        b.initPart07();
-        b.initPart09();
-        b.beginReset();
-    });
     const auto gain = std::make_unique<GainCurveBlock>();
     check("gain", *gain, [](GainCurveBlock& b) {
         b.initPart08();
@@ -1529,6 +1545,36 @@ TEST(NineBandBlock, AWordSeparatesTheBandObjectsFromTheRecordTables)
     const size_t bandsEnd = offsetof(NineBandBlock, bands) + sizeof(NineBandBlock::bands);
     EXPECT_GE(offsetof(NineBandBlock, kindParams), bandsEnd + sizeof(int32_t));
     EXPECT_EQ(offsetof(NineBandBlock, sourced), offsetof(NineBandBlock, kindParams) + sizeof(NineBandBlock::kindParams));
+}
+
+// The nine-band block's record is the buffer block that owns its objects: its teardown releases
+// the nine band objects always and the nine kind and nine sourced records by their bits, and a
+// release leaves every pointer it freed null (a second one frees nothing).
+TEST(NineBandBlock, TheBufferBlockReleasesWhatItsFlagsAnnounce)
+{
+    static_assert(std::is_base_of_v<AlignedBufferBlock, NineBandBlock>);
+    static_assert(sizeof(NineBandBlock) == sizeof(AlignedBufferBlock));
+    struct Case {
+        int32_t flags;
+        long released;
+    };
+    for (const Case& c : {Case {0, 9}, Case {1, 18}, Case {2, 18}, Case {3, 27}}) {
+        SCOPED_TRACE(c.flags);
+        auto block = std::make_unique<NineBandBlock>();
+        block->initPart04(false, 1, c.flags, false, false, false, false);
+        AlignedBufferBlock& buffers = *block;
+        HeapCallCounter counter;
+        buffers.releaseRecords();
+        buffers.releaseRecords();
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.releases, c.released) << calls;
+        EXPECT_EQ(calls.allocations, 0) << calls;
+        for (int j = 0; j < NineBandBlock::kBands; ++j) {
+            EXPECT_EQ(buffers.bands[j], nullptr) << j;
+            EXPECT_EQ(buffers.kindParams[j], nullptr) << j;
+            EXPECT_EQ(buffers.sourced[j], nullptr) << j;
+        }
+    }
 }
 
 // A block without record sets owns only its band objects: its set-up, its reset, its four-band
