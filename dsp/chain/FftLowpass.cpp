@@ -149,11 +149,13 @@ void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
     sampleRate = desc.sampleRate;
     runValueA = 0;
     runValueB = 8;
-    // A block built with a positive order owns its spectrum and fade window, and follows the new
-    // hop with its ramp, whether or not it was also given frame buffers for an owner. A block
-    // built with order 0 (the chain's blocks) has no ramp; one of frame buffers only (a negative
-    // order) has no window to write. A hop of 0 leaves the ramp alone.
-    if (spectrum != nullptr && hopLength > 0 && fadeWindow != nullptr)
+    // Only a block that owns a frame buffer follows the new hop with its ramp; every other block
+    // keeps the ramp it has (a block of a positive order without frame buffers keeps the one
+    // its constructor built), and the set-up writes its geometry and counters only. That is how
+    // the set-up itself is laid down; the shorter account of the order step, which asks only for
+    // a fade window, restates it. A block of frame buffers only (a negative order) has no window
+    // to write, and a hop of 0 leaves the ramp alone.
+    if (frameBuffers[0] != nullptr && hopLength > 0 && fadeWindow != nullptr)
         buildFadeWindow();
 }
 

@@ -53,9 +53,9 @@ public:
 
     // Takes the geometry of the block a descriptor describes: order, sample rate, frame size 2^order,
     // half size, hop (half size >> hopShift), the history lengths (in the compact layout when
-    // compactLayout is set), positions 0 and run counters 0 and 8; a block built with a positive
-    // order (its own spectrum and fade window) then rebuilds its fade ramp for a hop above 0
-    // (buildFadeWindow), any other block has none. Orders 0..29 are laid
+    // compactLayout is set), positions 0 and run counters 0 and 8; a block with a frame buffer and
+    // a fade window then rebuilds its fade ramp for a hop above 0 (buildFadeWindow), any other
+    // block keeps the ramp it has. Orders 0..29 are laid
     // out this way (processFrames does nothing for those without a real-FFT set-up); any other
     // order leaves the block as it was, order included. Audio path: allocates nothing, no lock.
     void prepareForBlock(const BlockDescriptor& desc);

@@ -641,13 +641,13 @@ void ZidudChain::endStage()
     }
     // A tap is marked valid only when this block wrote it (with two copies FC wrote the first, every
     // channel the block has). With separate outputs the second tap takes the block (while
-    // altOutCopy asks for it), in mode 4 both taps do. Then a single-pass block that wants the
-    // main copy and has no first tap yet gets it: in framework B's body also with separate
-    // outputs (mode 5 goes to both taps there, the second first), in framework A's only without
-    // them, since that body's END sends a mode-5 block with separate outputs to the second tap
-    // alone and its chain step goes on with the block itself.
-    const bool mainCopy = entry_.mainOutCopyWanted
-        && (shared_.mainCopyWithSeparateOutputs || !settings_.separateOutputs);
+    // altOutCopy asks for it), in mode 4 both taps do, and that is all: a single-pass block that
+    // went to the second tap leaves the first unwritten and unmarked, in mode 5 as in mode 3. The
+    // main copy into the first tap is made only without separate outputs, in both frameworks. This
+    // is how each body's own END routes the taps, and what each framework's chain step is built to
+    // receive; the shared account of the closing stages, which would also let a mode-5 block with
+    // separate outputs copy into the first tap after the second, only summarises them and gives way.
+    const bool mainCopy = entry_.mainOutCopyWanted && !settings_.separateOutputs;
     if (settings_.separateOutputs) {
         if (entry_.dualOutput) {
             block_.tapAValid = true;

@@ -33,11 +33,6 @@ struct ZidudShared {
     // True for a body whose last stage waits for the previous block to be done (hand-off 35);
     // false for one that only publishes its end.
     bool endWithHandOff = true;
-    // True for a body whose END makes the main-output copy of a one-copy block that wants one
-    // also when the outputs are separate, after the second output's copy (framework B's); false
-    // for one whose END makes that copy only while the outputs are not separate (framework A's,
-    // where separate outputs send such a block to the second output alone).
-    bool mainCopyWithSeparateOutputs = true;
     // True for a body whose C/L waits for the previous block to pass 30 before it publishes 30
     // when its host asks for it (framework A's, ChainStageHost::takeWaitRequest, which also
     // clears the request); false for one whose C/L publishes 30 without waiting in every block

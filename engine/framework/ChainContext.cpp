@@ -276,7 +276,6 @@ void ChainContext::buildChainParts(const FrameworkBLinks& links, bool secondLowp
             z.prEtcCapturePair[p][c] = lowpassTaps[p][c];
     }
     z.endWithHandOff = true;
-    z.mainCopyWithSeparateOutputs = true;
     z.clWaitsOnRequest = false;
     z.latchesHiyf = false;
     z.ildpTakesScratch = true;
@@ -324,9 +323,6 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     buildChainParts(own, false);
     writesSetupB_ = false;
     zidudShared_.endWithHandOff = false;
-    // Framework A's END copies a one-copy block to the main output only while the outputs are not
-    // separate; with separate outputs such a block goes to the second output alone.
-    zidudShared_.mainCopyWithSeparateOutputs = false;
     // Framework A's C/L publishes 30 plainly unless the context's wait request asks otherwise.
     zidudShared_.clWaitsOnRequest = true;
     // Framework A's body latches the HIYF value at its place; framework B's does no work there.

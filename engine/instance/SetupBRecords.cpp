@@ -36,17 +36,19 @@ void ChannelMatrix::initPart02()
         {1.0f, 0.5f, -1.0f, 0.0f, 0.0f},
         {0.5f, 0.8888889f, -1.0f, 1000.0f, 1400.0f},
     };
-    // A mode without a row keeps the weights and the edges as they stand; every mode, with a row
-    // or without, then clears the mode switch and the four flags after it.
+    // A mode without a row keeps the weights, the edges and the mode switch as they stand; only
+    // a mode with a row clears the switch. The matrix's own defaults decide this over the shorter
+    // account of the defaults pass, which has every mode clear it. The four flags after the
+    // switch clear in every mode.
     if (mode >= 0 && mode < 4) {
         const ByMode& m = kModes[mode];
+        modeFlag = false;
         weightA = weightB = m.weightA;
         weightC = m.weightC;
         weightD = m.weightD;
         edgeLow = m.edgeLow;
         edgeHigh = m.edgeHigh;
     }
-    modeFlag = false;
     fillAll(flags, false);
     spareA = spareB = 0.0f;
     switchA = switchB = false;

@@ -278,12 +278,13 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfABlockWithFrameBuffer
     EXPECT_EQ(plain.fadeWindow, nullptr);
 }
 
-// The fade ramp goes with a block built with a positive order, which owns its spectrum and fade
-// window: one built without frame buffers for an owner follows a set-up for order 12 (hop 2048:
-// 0 through 204, 0.5 at 1024, 1 from 1844 at the plain shape; 0 through 512, 1 from 1536 at the
-// narrow one) as one with them does, and one with frame buffers but no window (a negative order)
-// has no ramp to write. A hop of 0 leaves the ramp of a block with frame buffers alone.
-TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfEveryBlockBuiltWithAPositiveOrder)
+// The fade ramp goes with a block that owns a frame buffer: one with a buffer and a window
+// follows a set-up for order 12 (hop 2048: 0 through 204, 0.5 at 1024, 1 from 1844 at the plain
+// shape; 0 through 512, 1 from 1536 at the narrow one). A block of a positive order without frame
+// buffers keeps the ramp its constructor built, whatever its shape flag says, and one with frame
+// buffers but no window (a negative order) has no ramp to write. A hop of 0 leaves the ramp of a
+// block with frame buffers alone.
+TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOnlyOfABlockWithAFrameBuffer)
 {
     const struct {
         uint8_t narrow;
@@ -294,14 +295,26 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfEveryBlockBuiltWithAP
         {1, 512, 0.0f}, {1, 1024, 0.5f}, {1, 1500, 0.996953f}, {1, 1536, 1.0f}, {1, 2047, 1.0f},
     };
     for (const auto& c : cases) {
-        FftLowpass block(14, 0, 0);
-        ASSERT_EQ(block.frameBuffers[0], nullptr);
-        ASSERT_NE(block.fadeWindow, nullptr);
+        FftLowpass block(14, 0, 1);
+        ASSERT_NE(block.frameBuffers[0], nullptr);
         block.fadeShapeFlag = c.narrow;
         block.prepareForBlock(descriptor(12, 48000.0f));
         EXPECT_EQ(block.hopLength, 2048);
         EXPECT_EQ(block.fadeLength, 2048);
         EXPECT_NEAR(block.fadeWindow[c.at], c.value, 1e-6f) << "shape " << int{c.narrow} << ", entry " << c.at;
+    }
+
+    for (uint8_t narrow : {uint8_t{0}, uint8_t{1}}) {
+        FftLowpass plain(14, 0, 0);
+        ASSERT_EQ(plain.frameBuffers[0], nullptr);
+        ASSERT_NE(plain.fadeWindow, nullptr);
+        const int32_t builtLength = plain.fadeLength;
+        const std::vector<float> built(plain.fadeWindow, plain.fadeWindow + 2048);
+        plain.fadeShapeFlag = narrow;
+        plain.prepareForBlock(descriptor(12, 48000.0f));
+        EXPECT_EQ(plain.hopLength, 2048) << "the geometry still follows";
+        EXPECT_EQ(plain.fadeLength, builtLength) << "shape " << int{narrow};
+        EXPECT_EQ(std::vector<float>(plain.fadeWindow, plain.fadeWindow + 2048), built) << "shape " << int{narrow};
     }
 
     FftLowpass framed(-14, 0, 2);

@@ -532,7 +532,6 @@ TEST_F(ZidudChainTest, APublishOnlyEndingLeavesOutTheLastHandOffInEveryMode)
     // makes no hand-off of its own; everything before it is the same in every mode.
     shared.endWithHandOff = false;
     shared.clWaitsOnRequest = true;
-    shared.mainCopyWithSeparateOutputs = false;
     const std::vector<int32_t> expected = {14, 15, 16, 17, 20, 21, 25, -26, 27, 28, 29, -30, 34};
     struct Case {
         int32_t mode;
@@ -881,11 +880,11 @@ TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
         {true, true, 6, false, true, true, false},    // two passes: tap A keeps the second pass
         {true, true, 4, false, true, true, true},     // mode 4, one pass: both taps copied
         {true, true, 3, false, false, true, false},   // one pass, mode 3: only tap B
-        {true, true, 5, false, true, true, true},     // one pass, mode 5: tap B, then the main copy
+        {true, true, 5, false, false, true, false},   // one pass, mode 5: only tap B, no main copy
         {true, false, 6, false, true, false, false},  // no second copy: tap B untouched
         {true, false, 4, false, true, true, true},    // mode 4 copies both whatever the switch
         {true, false, 3, false, false, false, false}, // mode 3 with separate outputs: no copy at all
-        {true, false, 5, false, true, false, true},   // mode 5 with separate outputs: the main copy only
+        {true, false, 5, false, false, false, false}, // mode 5 with separate outputs: no copy at all
         {false, true, 6, false, true, false, false},  // two passes without tap B
         {false, true, 3, false, true, false, true},   // mode 3 or 5: copy into tap A
         {false, true, 5, false, true, false, true},

@@ -499,8 +499,8 @@ TEST(SetupB, TheBiyfRecordAndTheFinalGainStartAtPlaceZeroAndHalfGain)
 }
 
 // The selector rules of the two-channel matrix and the per-kind record, beyond the selectors
-// that setup B gives them: a mode without a row of its own keeps the weights and the edges
-// while the mode switch and the four flags clear and the other fields take their defaults; the kind -1
+// that setup B gives them: a mode without a row of its own keeps the weights, the edges and the
+// mode switch while the four flags clear and the other fields take their defaults; the kind -1
 // mark gives the target's selector and blend, except with kind 3; a kind without a column writes
 // the kind -1 column.
 TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
@@ -512,7 +512,7 @@ TEST(SetupB, SelectorsOutsideTheTablesKeepOrBorrowTheirValues)
     m.mode = 7;
     m.flags[2] = true;
     m.initPart02();
-    EXPECT_FALSE(m.modeFlag) << "every mode clears the mode switch, also one without a row";
+    EXPECT_TRUE(m.modeFlag) << "a mode without a row keeps its mode switch";
     EXPECT_FALSE(m.flags[2]);
     EXPECT_EQ(m.weightA, 0.5f);
     EXPECT_EQ(m.weightC, 0.8888889f);
