@@ -594,8 +594,9 @@ bool SettingsItem::isEnumIndexInvalid(int32_t index) const
     const int32_t count = optionCount();
     if (count > 0 && index >= 0 && index < count)
         return false;
-    // A negative index counts as invalid too, without a report: the callers index the option
-    // table with what passes here, and a negative one would read before its start.
+    // Mend of a fault: a negative index below the count would pass as valid, and the callers
+    // index the option table with what passes here, so they would read before its start. It
+    // counts as invalid too, without a report.
     // Only an item with options reports: the don't-show flags are choice items built with no
     // option list at all, and every look at one of them would report a fault it does not have.
     // Only a plain choice item (TYPE_ENUM) reports, as the operation itself is defined; the
