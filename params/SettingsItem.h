@@ -296,7 +296,8 @@ public:
     // brackets. The table's operations 13 to 15 (two that answer false and one without effect)
     // are named by no caller and have no counterpart here; the display text of the current value
     // (38, valueText) is the text interface's (ItemTextInterface::valueText). This program's
-    // further operations follow after the table's.
+    // further operations follow after the table's; a value item's nine value operations
+    // (ValueItem) come after these further ones, as a derived class's operations do.
 
     // (2) Recomputes slotEnabled and slotShown from the display masks (arrays of 31).
     virtual void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,

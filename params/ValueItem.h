@@ -60,10 +60,6 @@ public:
 
     // --- Stored values ---
 
-    // The stored value of a kind: 0/1 factory default, 2 last loaded, 3/4 preset, else current.
-    // What callers read; a class may answer another item's (a scope item that follows one).
-    virtual T& valueByKind(int32_t kind) { return storedValue(kind); }
-    virtual const T& valueByKind(int32_t kind) const { return storedValue(kind); }
     // The value in force.
     const T& current() const { return stored_.at(slotOf(KIND_CURRENT)); }
     // The item's own stored value of a kind, whatever valueByKind answers: the setters, restores
@@ -71,9 +67,22 @@ public:
     T& storedValue(int32_t kind) { return stored_.at(slotOf(kind)); }
     const T& storedValue(int32_t kind) const { return stored_.at(slotOf(kind)); }
 
-    // Commits a new current value: refused (false) when equal to the current one or while the
-    // GUI override blocks the item; otherwise stores it, marks every slot (forced) and acts on
-    // changed effective states.
+    // --- Value operations ---
+
+    // The nine operations of a value item, in the order of the value items' table, which follows
+    // the item table's operations. Where the table names an operation otherwise, its name there
+    // is given in brackets. C++ puts a base's virtual operations before those a derived class
+    // adds, so SettingsItem's further operations (after its (47), isAtDefault) come before these
+    // nine: they are the base's, and a value item's table extends the base's as it stands.
+
+    // (valueByKind) The stored value of a kind: 0/1 factory default, 2 last loaded, 3/4 preset,
+    // else current. What callers read; a class may answer another item's (a scope item that
+    // follows one).
+    virtual T& valueByKind(int32_t kind) { return storedValue(kind); }
+    virtual const T& valueByKind(int32_t kind) const { return storedValue(kind); }
+    // (setValue) Commits a new current value: refused (false) when equal to the current one or
+    // while the GUI override blocks the item; otherwise stores it, marks every slot (forced) and
+    // acts on changed effective states.
     virtual bool setValue(const T& value)
     {
         if (valuesEqual(current(), value) || !overrideEditable_)
@@ -85,20 +94,23 @@ public:
         updateEffectiveState(wasShown, wasVisible);
         return true;
     }
-    // Whether a value is admissible. Base: always.
-    virtual bool isValueAllowed(const T& value) const { (void)value; return true; }
-    // Equality of two values. Base: operator==.
-    virtual bool valuesEqual(const T& a, const T& b) const { return a == b; }
-    // Writes a value into a stored place. Base: plain copy.
-    virtual void storeValue(T& place, const T& value) { place = value; }
-    // Label n with value v filled in, in slot's text buffer; null when n is not below the count.
+    // (optionText) Label n with value v filled in, in slot's text buffer; null when n is not
+    // below the count.
     virtual char* labelWithValue(int slot, int n, const T& value) = 0;
-    // Whether the widget kind is one of the class's own kinds.
+    // (isOwnKind) Whether the widget kind is one of the class's own kinds.
     virtual bool kindMatches() const = 0;
-    // The value that a settings text stands for.
+    // (valuesEqual) Equality of two values. Base: operator==.
+    virtual bool valuesEqual(const T& a, const T& b) const { return a == b; }
+    // (storeValue) Writes a value into a stored place. Base: plain copy.
+    virtual void storeValue(T& place, const T& value) { place = value; }
+    // (parseValue) The value that a settings text stands for.
     virtual T valueForText(int slot, const char* text) = 0;
-    // The value at a bar position 0 .. 1.
+    // (valueForFraction) The value at a bar position 0 .. 1, the inverse of barPosition.
     virtual T valueFromBarPosition(int slot, float position) = 0;
+    // (acceptsValue) Whether a value is admissible. Base: always.
+    virtual bool isValueAllowed(const T& value) const { (void)value; return true; }
+
+    // --- This program's further value operations ---
 
     // A user's choice: admitted and taken values open the item's popup and mark the model.
     // False (and nothing else) when the value is not admitted or not taken.
