@@ -31,6 +31,8 @@ DeviceSlot::DeviceSlot(const DeviceSlot& other)
     copyTracked(kindCode, other.kindCode);
     copyTracked(leftChannel, other.leftChannel);
     copyTracked(rightChannel, other.rightChannel);
+    copyTracked(trackedValueA, other.trackedValueA);
+    copyTracked(trackedValueB, other.trackedValueB);
     ownText_.set(other.ownText_.get());
     copyTracked(latencyMode, other.latencyMode);
     copyTracked(framesPerBuffer, other.framesPerBuffer);

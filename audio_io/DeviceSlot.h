@@ -51,6 +51,10 @@ struct DeviceSlot {
     // lists before any block reads them).
     float leftGain = 0.0f;
     float rightGain = 0.0f;
+    // Two tracked values of the selection, -1.0 (none) when built; no step of this system sets
+    // them yet. They keep their place before the stamp, where the selection's record has them.
+    DeviceInterface<double> trackedValueA {-1.0};
+    DeviceInterface<double> trackedValueB {-1.0};
     // When the slot was built (performance-counter nanoseconds).
     const int64_t createdAt = perfCounter();
     // The names of the record's device, empty when built. No step writes them: the stream device

@@ -30,6 +30,12 @@ StreamDevice::StreamDevice(PortAudioApi& api, const DeviceDirectory& directory) 
 StreamDevice::~StreamDevice()
 {
     stop();
+    // Both sides wait, at most 1000 ms, while their callback is inside the area. Mend of a
+    // fault: the output callback uses its area as the input callback does (busy, flowing, the
+    // counts, the rate window), and a stream that could not be stopped (its JACK server went, so
+    // its streams were let go, timedOut) may still call back; freeing the output area under a
+    // running callback would have it write into freed memory. The output side waits like the
+    // input side instead.
     const auto release = [](auto* area) {
         if (area == nullptr)
             return;
@@ -89,6 +95,12 @@ void StreamDevice::finishSideOpen(Area* area, bool input, int32_t deviceIndex)
     if (known)
         jackDevice_ = facts.hostApiType == PortAudioApi::kHostJack;
     resetState();
+    // The side's own stream error text becomes the device's: none yet on a new area, so an open
+    // starts with an empty error text, as the state reset left it.
+    if (input)
+        copyStreamErrorTextB();
+    else
+        copyStreamErrorText();
     // The state reset empties the error text; the message has to outlast it, or an open of a
     // device that does not exist would look like a success.
     if (!known)
@@ -428,10 +440,31 @@ std::string StreamDevice::streamErrorText() const
     return text.substr(0, DeviceText::kCapacity - 1);
 }
 
+bool StreamDevice::copyStreamErrorText()
+{
+    setError({});
+    if (outputArea_ != nullptr && !outputArea_->errorText.empty())
+        setError(outputArea_->errorText.get());
+    return !errorText.empty();
+}
+
+bool StreamDevice::copyStreamErrorTextB()
+{
+    setError({});
+    if (inputArea_ != nullptr && !inputArea_->errorText.empty())
+        setError(inputArea_->errorText.get());
+    return !errorText.empty();
+}
+
 bool StreamDevice::updateStatusText()
 {
     // The status text is what the streams say, nothing when they say nothing: a text of an
-    // earlier open never outlives it.
+    // earlier open never outlives it. This device is both sides of one client, so it tells both
+    // sides' texts in one line, the output side's first (streamErrorText), written once: the
+    // callbacks read the error text to know whether the device runs, and must not see a side's
+    // copy on its way to the joined text. Mend of a fault: a side's text stays after its stream
+    // came up (only the next open or start replaces it), so a side that flows would go on telling
+    // the failure it got over; such a side tells nothing.
     setError(streamErrorText());
     return !errorText.empty();
 }

@@ -80,8 +80,16 @@ public:
     bool stop() override;
     // Sizes a target's ring after the stream's callback period.
     void prepareRing(int rate, float latencySeconds, float extraSeconds, OutputRing& ring) override;
-    // The two sides' error texts joined ("output - input"), as the device's error text.
+    // The two sides' error texts joined ("output - input"), as the device's error text; a side
+    // whose stream calls back has nothing to tell.
     bool updateStatusText() override;
+    // A side's own status: empties the device's error text, then copies the side's last stream
+    // open or start error text into it (at most 127 characters) when the side has an area and
+    // the text is not empty; true when the device's error text is not empty now. The output
+    // side's copy, then the input side's. Each side's open runs its copy; the device's status
+    // is the joined text of both (updateStatusText).
+    bool copyStreamErrorText();
+    bool copyStreamErrorTextB();
     // The sides' error texts joined, without changing anything.
     std::string streamErrorText() const;
     int32_t nameCode() const override;

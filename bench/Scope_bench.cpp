@@ -142,4 +142,37 @@ void BM_ScopeShortWindowPersistence(benchmark::State& state)
 }
 BENCHMARK(BM_ScopeShortWindowPersistence)->Unit(benchmark::kMicrosecond);
 
+// The gated split alone over a 10 s window (480,000 samples) in quarters of 120 samples, one
+// gate for every 8 samples: the gates all closed (0), in stretches of 300 closed and 300 open
+// samples (1), and all open (2). The closed groups are what the split passes over.
+void BM_ScopeGatedExtremes(benchmark::State& state)
+{
+    constexpr int32_t kSamples = 480000;
+    constexpr int32_t kShift = 3;
+    constexpr int32_t kQuarter = 120;
+    std::vector<float> samples(static_cast<size_t>(kSamples));
+    std::vector<float> gates(static_cast<size_t>(kSamples >> kShift) + 1);
+    for (int32_t i = 0; i < kSamples; ++i)
+        samples[static_cast<size_t>(i)] = 20000.0f * static_cast<float>(std::sin(0.13 * static_cast<double>(i)));
+    for (size_t j = 0; j < gates.size(); ++j) {
+        const bool open = state.range(0) == 2 || (state.range(0) == 1 && ((j << kShift) / 300) % 2 == 1);
+        gates[j] = open ? 1.0f : 0.0f;
+    }
+    ScopeFrame f;
+    f.samples = samples.data();
+    f.gate = gates.data();
+    f.sampleCount = kSamples;
+    f.gateShift = kShift;
+    f.secondChannel = true;
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (int32_t first = 0; first < kSamples; first += kQuarter) {
+            const ScopeRenderer::GatedSpans g = ScopeRenderer::gatedExtremes(f, first, first + kQuarter - 1);
+            sum += g.negativeSpan.low + g.nonNegativeSpan.high;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ScopeGatedExtremes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 } // namespace

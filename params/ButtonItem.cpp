@@ -18,21 +18,14 @@ std::string captionOf(const ItemLabels& labels)
 
 ButtonItem::ButtonItem(ItemHost* model, ItemData* itemData, int32_t id, ModelAction::Operation operation,
                        const ItemLabels& labels)
-    : SettingsItem(model, itemData, id, TYPE_BUTTON, labels), ModelAction(model, std::move(operation), captionOf(labels))
+    : SettingsItem(model, itemData, id, TYPE_BUTTON, labels), action_(*this, model, std::move(operation), captionOf(labels))
 {
-}
-
-void ButtonItem::run(int32_t s)
-{
-    if (!enabled() || !isHighlightedInSlot(s) || !hasOperation())
-        return;
-    runOperation(s);
 }
 
 void ButtonItem::trigger(bool on)
 {
     if (on)
-        run(0);
+        action_.run(0);
 }
 
 void ButtonItem::labelsChanged()
@@ -43,7 +36,7 @@ void ButtonItem::labelsChanged()
     const std::size_t bar = caption.find('|');
     if (bar != std::string::npos)
         caption.resize(bar);
-    ModelAction::setText(std::move(caption));
+    action_.setText(std::move(caption));
 }
 
 void ButtonItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
@@ -64,7 +57,7 @@ int32_t ButtonItem::handleCommand(ViewContext& requester, const int32_t* words, 
     (void)words;
     if (count < 1)
         return 0;
-    run(outcome.slot);
+    action_.run(outcome.slot);
     return 1;
 }
 

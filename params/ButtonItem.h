@@ -1,6 +1,6 @@
 #pragma once
 
-#include "params/ModelAction.h"
+#include "params/ButtonAction.h"
 #include "params/SettingsItem.h"
 
 #include <atomic>
@@ -8,23 +8,17 @@
 // A push button of the settings pages (TYPE_BUTTON): no value, only an action of the model.
 // Every press runs the operation anew; the one state of a press it keeps is the pressed flag,
 // which an operation that ends the process (the crash button) sets first, so that the item
-// records what was pressed when the crash handling takes over. The item is its own action: the
-// button controls run it as the model action they hold.
-class ButtonItem : public SettingsItem, public ModelAction {
+// records what was pressed when the crash handling takes over. The button controls hold the
+// item's action (a ButtonAction, its first member) and run it on a click.
+class ButtonItem : public SettingsItem {
 public:
     // The caption (label 0 up to its first "|") becomes the action's text.
     ButtonItem(ItemHost* model, ItemData* itemData, int32_t id, ModelAction::Operation operation,
                const ItemLabels& labels);
 
-    // The action the button controls run on a click: the item itself.
-    ModelAction& action() { return *this; }
-    // Does nothing while the item is disabled, its control is off in slot s, or no operation is
-    // bound; otherwise runs the operation with s under the action mutex.
-    void run(int32_t s) override;
-    // Both parts know the model; it is the same one.
-    using SettingsItem::model;
-    // The item's text operation; the caption is the action part's text (ModelAction::setText).
-    using SettingsItem::setText;
+    // The action the button controls run on a click; its text is the caption.
+    ButtonAction& action() { return action_; }
+    const ButtonAction& action() const { return action_; }
 
     // Base rule, then the per-slot control flags from the masks.
     void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
@@ -50,8 +44,11 @@ public:
     void setPressed() { pressed_.store(true, std::memory_order_relaxed); }
 
 private:
+    ButtonAction action_;
     bool controlEnabled_ = true;
     SlotFlags controlEnabledIn_{1};
     SlotFlags controlChanged_;
+    // Not a state of the button's use: the crash button's operation ends the process, and the
+    // crash handling that takes over reads which button was pressed from here.
     std::atomic<bool> pressed_{false};
 };

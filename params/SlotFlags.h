@@ -43,6 +43,9 @@ public:
     // The display-slot rule: -1 marks 0 to 29; any other slot below 3 marks 0, 1 and 2; 30
     // marks nothing; an odd slot 3..29 marks itself and the next, an even one 4..28 itself and
     // the previous. Then entry 30 becomes set when it was set or force is true (never cleared).
+    // Every negative slot but -1 counts as below 3, as the tree's and the items' change marks
+    // define the rule; the button's control marks, which name only 0 to 2 for that group, use
+    // the same rule and follow that definition.
     void markBySlotRule(int slot, bool force)
     {
         if (slot == -1) {

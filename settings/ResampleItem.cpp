@@ -43,7 +43,6 @@ bool ResampleItem::isActive() const
     const NumericItem* threshold = firstThreshold_ != nullptr ? firstThreshold_ : secondThreshold_;
     if (threshold != nullptr)
         return threshold->current() < std::fabs(ratio() - 1.0f);
-    // Written as two comparisons so that a reference that is not a number gives false.
-    const float value = reference();
-    return value < 1.0f || value > 1.0f;
+    // A reference that is not a number differs from 1.0 too.
+    return reference() != 1.0f;
 }

@@ -42,8 +42,9 @@ public:
 
     // Whether the turbo-mode indication is on: never while the indication is not enabled; else
     // when the first threshold item's value (the second's without a first) is below the ratio's
-    // deviation from 1; without threshold items when the reference value is not exactly 1.0,
-    // whatever the ratio. A comparison with a value that is not a number gives false.
+    // deviation from 1 (a threshold or a ratio that is not a number gives false); without
+    // threshold items when the reference value is not exactly 1.0, whatever the ratio (a
+    // reference that is not a number is not 1.0).
     bool isActive() const;
 
     // The GUI thread's frame step: a report since the last tick marks every display slot

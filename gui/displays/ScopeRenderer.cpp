@@ -8,6 +8,7 @@
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -449,20 +450,91 @@ void ScopeRenderer::quarterColumnLoop(const ScopeFrame& f)
     }
 }
 
+namespace {
+
+// One gated sample into its sign's group. A sample that is not a number widens neither group.
+inline void joinGated(ScopeRenderer::GatedSpans& g, float v)
+{
+    if (v < 0.0f) {
+        g.negativeSpan.low = std::min(g.negativeSpan.low, v);
+        g.negativeSpan.high = std::max(g.negativeSpan.high, v);
+    } else if (v >= 0.0f) {
+        g.nonNegativeSpan.low = std::min(g.nonNegativeSpan.low, v);
+        g.nonNegativeSpan.high = std::max(g.nonNegativeSpan.high, v);
+    }
+}
+
+} // namespace
+
+// Groups of four samples, one lane each: the four gates are gathered first, and a group whose
+// gates are all closed is passed over without loading its samples, which is where a mostly
+// closed gate saves its time. Each lane keeps extremes of its own, so that the four lanes do not
+// wait on one another's comparisons; they join at the end. The extremes do not depend on the
+// order in which the samples are met, with one exception: a zero extreme of the non-negative
+// group is the first gated zero of the range, 0.0 or -0.0, in the plain sample-by-sample loop,
+// and that zero is looked up again so that every result is bit for bit the plain loop's. A range
+// shorter than one group, and the tail of a longer one, take the plain loop.
 ScopeRenderer::GatedSpans ScopeRenderer::gatedExtremes(const ScopeFrame& f, int32_t firstSample, int32_t lastSample)
 {
+    constexpr int32_t kLanes = 4;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     GatedSpans g {{kEmptyMin, kEmptyMax}, {kEmptyMin, kEmptyMax}};
-    for (int32_t i = firstSample; i <= lastSample; ++i) {
-        if (f.gate[i >> f.gateShift] == 0.0f)
-            continue;
-        const float v = f.samples[i];
-        // A gated sample that is not a number widens neither part.
-        if (v < 0.0f) {
-            g.negativeSpan.low = std::min(g.negativeSpan.low, v);
-            g.negativeSpan.high = std::max(g.negativeSpan.high, v);
-        } else if (v >= 0.0f) {
-            g.nonNegativeSpan.low = std::min(g.nonNegativeSpan.low, v);
-            g.nonNegativeSpan.high = std::max(g.nonNegativeSpan.high, v);
+    int32_t i = firstSample;
+    if (lastSample - firstSample + 1 >= kLanes) {
+        float negLow[kLanes], negHigh[kLanes], posLow[kLanes], posHigh[kLanes];
+        for (int32_t k = 0; k < kLanes; ++k) {
+            negLow[k] = posLow[k] = kEmptyMin;
+            negHigh[k] = posHigh[k] = kEmptyMax;
+        }
+        for (; i <= lastSample - (kLanes - 1); i += kLanes) {
+            // A NaN gate is not zero: it opens its lane. One gate serves 2^gateShift samples, so
+            // most groups lie within one gate, which then decides for all four lanes.
+            bool open[kLanes];
+            const int32_t firstGate = i >> f.gateShift;
+            if (firstGate == (i + kLanes - 1) >> f.gateShift) {
+                if (f.gate[firstGate] == 0.0f)
+                    continue;
+                for (int32_t k = 0; k < kLanes; ++k)
+                    open[k] = true;
+            } else {
+                bool anyOpen = false;
+                for (int32_t k = 0; k < kLanes; ++k) {
+                    open[k] = f.gate[(i + k) >> f.gateShift] != 0.0f;
+                    anyOpen = anyOpen || open[k];
+                }
+                if (!anyOpen)
+                    continue;
+            }
+            for (int32_t k = 0; k < kLanes; ++k) {
+                // A closed lane takes a non-number, which joins neither group.
+                const float v = open[k] ? f.samples[i + k] : nan;
+                const bool negative = v < 0.0f;
+                const bool nonNegative = v >= 0.0f;
+                negLow[k] = negative && v < negLow[k] ? v : negLow[k];
+                negHigh[k] = negative && v > negHigh[k] ? v : negHigh[k];
+                posLow[k] = nonNegative && v < posLow[k] ? v : posLow[k];
+                posHigh[k] = nonNegative && v > posHigh[k] ? v : posHigh[k];
+            }
+        }
+        for (int32_t k = 0; k < kLanes; ++k) {
+            g.negativeSpan.low = std::min(g.negativeSpan.low, negLow[k]);
+            g.negativeSpan.high = std::max(g.negativeSpan.high, negHigh[k]);
+            g.nonNegativeSpan.low = std::min(g.nonNegativeSpan.low, posLow[k]);
+            g.nonNegativeSpan.high = std::max(g.nonNegativeSpan.high, posHigh[k]);
+        }
+    }
+    for (; i <= lastSample; ++i)
+        if (f.gate[i >> f.gateShift] != 0.0f)
+            joinGated(g, f.samples[i]);
+    // Only the non-negative group holds zeros; its high is zero only when its low is.
+    if (g.nonNegativeSpan.low == 0.0f) {
+        for (int32_t j = firstSample; j <= lastSample; ++j) {
+            if (f.gate[j >> f.gateShift] != 0.0f && f.samples[j] == 0.0f) {
+                g.nonNegativeSpan.low = f.samples[j];
+                if (g.nonNegativeSpan.high == 0.0f)
+                    g.nonNegativeSpan.high = f.samples[j];
+                break;
+            }
         }
     }
     return g;

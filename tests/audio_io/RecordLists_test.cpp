@@ -35,7 +35,7 @@ struct DeviceSlotLayout {
         return {at(d.primary),    at(d.open),       at(d.enabled),        at(d.device),
                 at(d.sampleRate), at(d.deviceNumber), at(d.kindCode),     at(d.rateConflict),
                 at(d.channelConflict), at(d.leftChannel), at(d.rightChannel), at(d.leftGain),
-                at(d.rightGain),  at(d.createdAt),  at(d.deviceNames),    at(d.ownText_),
+                at(d.rightGain),  at(d.trackedValueA), at(d.trackedValueB), at(d.createdAt),  at(d.deviceNames),    at(d.ownText_),
                 at(d.latencyMode), at(d.framesPerBuffer), at(d.latencyFactor), at(d.pushRequested)};
     }
     template <typename T>
@@ -61,6 +61,24 @@ TEST(DeviceSlot, ASlotIsStampedWithThePerformanceCounterWhenBuilt)
     EXPECT_GE(slot.createdAt, before);
     EXPECT_LE(slot.createdAt, after);
     EXPECT_GT(slot.createdAt, 0);
+}
+
+// A selection's two tracked values are -1.0 in both copies when built, and a copy (the growth of
+// a record array) takes both copies over.
+TEST(DeviceSlot, TheTwoTrackedValuesStartAtMinusOneAndTravelWithACopy)
+{
+    DeviceSlot slot;
+    for (const DeviceInterface<double>* v : {&slot.trackedValueA, &slot.trackedValueB}) {
+        EXPECT_EQ(v->current(), -1.0);
+        EXPECT_EQ(v->committed(), -1.0);
+    }
+    slot.trackedValueA.setCommitted(2.5);
+    slot.trackedValueB.setCurrent(0.75);
+    const DeviceSlot copy(slot);
+    EXPECT_EQ(copy.trackedValueA.committed(), 2.5);
+    EXPECT_EQ(copy.trackedValueA.current(), -1.0);
+    EXPECT_EQ(copy.trackedValueB.current(), 0.75);
+    EXPECT_EQ(copy.trackedValueB.committed(), -1.0);
 }
 
 // The check over the eight records is true when any record is open; with enabledOnly only an

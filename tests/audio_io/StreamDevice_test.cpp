@@ -453,6 +453,41 @@ TEST_F(StreamFixture, TheStatusTextJoinsOutputAndInputErrorsUntilAudioFlows)
     EXPECT_EQ(device.streamErrorText(), "Device in use"); // the output's error is gone once it plays
 }
 
+// Each side's copy of its own stream error text: it empties the device's error text and takes the
+// side's text (cut to 127 characters) when there is one, flowing or not; the answer says whether
+// the device's text is not empty now.
+TEST_F(StreamFixture, EachSideCopiesItsOwnStreamErrorText)
+{
+    StreamDevice device(api, directory);
+    device.open(parameters(0));
+    EXPECT_TRUE(device.errorText.empty()) << "an open starts with no error text";
+    const std::string longText(200, 'x');
+    const struct {
+        const char* what;
+        std::string input, output;
+        bool flowing;
+        std::string afterOutputCopy, afterInputCopy;
+    } cases[] = {
+        {"both sides failed", "Device in use", "Unsupported sample rate 48000 Hz", false,
+         "Unsupported sample rate 48000 Hz", "Device in use"},
+        {"only the input failed", "Device in use", "", false, "", "Device in use"},
+        {"a flowing side still copies its text", "", "Device in use", true, "Device in use", ""},
+        {"a long text is cut", longText, longText, false, longText.substr(0, 127), longText.substr(0, 127)},
+    };
+    for (const auto& c : cases) {
+        device.inputArea()->errorText.set(c.input);
+        device.outputArea()->errorText.set(c.output);
+        device.inputArea()->flowing = c.flowing;
+        device.outputArea()->flowing = c.flowing;
+        device.setError("an earlier text");
+        EXPECT_EQ(device.copyStreamErrorText(), !c.afterOutputCopy.empty()) << c.what;
+        EXPECT_EQ(device.errorText.get(), c.afterOutputCopy) << c.what;
+        device.setError("an earlier text");
+        EXPECT_EQ(device.copyStreamErrorTextB(), !c.afterInputCopy.empty()) << c.what;
+        EXPECT_EQ(device.errorText.get(), c.afterInputCopy) << c.what;
+    }
+}
+
 TEST_F(StreamFixture, TheStatusTextIsWhatTheStreamsSayAndNothingWhenTheySayNothing)
 {
     StreamDevice device(api, directory);

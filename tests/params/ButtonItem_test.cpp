@@ -1,5 +1,6 @@
-// ButtonItem, which is the ModelAction its controls run.
+// ButtonItem and the ButtonAction it holds, which its controls run.
 
+#include "params/ButtonAction.h"
 #include "params/ButtonItem.h"
 #include "params/ItemBinding.h"
 #include "params/ModelAction.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -114,16 +116,21 @@ TEST_F(ButtonItemTest, BothFormsOfAnActionRunAlikeAndGoWholeByThePlainForm)
     }
 }
 
-// The button is itself the model action its controls hold: a holder of the plain form reaches the
-// item, and running it there runs the button's action.
-TEST_F(ButtonItemTest, TheButtonIsTheActionItsControlsRun)
+// The button is a settings item that holds its action: the controls keep the action, never the
+// item, and running the held action runs the button's operation under the button's rule.
+TEST_F(ButtonItemTest, TheButtonHoldsTheActionItsControlsRun)
 {
+    EXPECT_FALSE((std::is_base_of_v<PlainModelAction, ButtonItem>));
+    EXPECT_TRUE((std::is_base_of_v<ModelAction, ButtonAction>));
     ButtonItem b(&host, data.get(), 700, op, ItemLabels("Go|"));
     PlainModelAction* held = &b.action();
-    EXPECT_EQ(dynamic_cast<ButtonItem*>(held), &b);
+    EXPECT_NE(dynamic_cast<ButtonAction*>(held), nullptr);
     held->run(4);
     EXPECT_EQ(calls, (std::vector<int32_t>{4}));
-    EXPECT_EQ(b.model(), &host);
+    EXPECT_EQ(held->model(), &host);
+    b.setEnabled(false);
+    held->run(5);
+    EXPECT_EQ(calls, (std::vector<int32_t>{4})) << "the held action keeps the item's rule";
 }
 
 TEST_F(ButtonItemTest, CaptionIsTheLabelUpToItsBar)

@@ -11,11 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <new>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -398,6 +402,73 @@ TEST(ScopeEnvelope, GatedExtremesSplitTheOpenSamplesOfARangeBySign)
     EXPECT_EQ(g.negativeSpan.high, e1);
     EXPECT_EQ(g.nonNegativeSpan.low, e0);
     EXPECT_EQ(g.nonNegativeSpan.high, e1);
+}
+
+// The gated split over ranges long enough for its groups of samples gives, for every gate
+// pattern and range, bit for bit what a plain sample-by-sample pass gives (the sign of a zero
+// extreme included): closed groups passed over, open lanes taken in order, the tail one by one.
+TEST(ScopeEnvelope, GatedExtremesOfLongRangesAreThoseOfThePlainPass)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto plain = [](const ScopeFrame& f, int32_t first, int32_t last) {
+        ScopeRenderer::GatedSpans g {{ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax},
+                                     {ScopeRenderer::kEmptyMin, ScopeRenderer::kEmptyMax}};
+        for (int32_t i = first; i <= last; ++i) {
+            const float v = f.samples[i];
+            if (f.gate[i >> f.gateShift] == 0.0f || std::isnan(v))
+                continue;
+            Span& s = v < 0.0f ? g.negativeSpan : g.nonNegativeSpan;
+            s.low = v < s.low ? v : s.low;
+            s.high = v > s.high ? v : s.high;
+        }
+        return g;
+    };
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    // Samples: a ramp through zero with signed zeros and a NaN among them.
+    std::vector<float> samples(64);
+    for (int32_t i = 0; i < 64; ++i)
+        samples[static_cast<size_t>(i)] = static_cast<float>((i * 37) % 23 - 11);
+    samples[5] = -0.0f;
+    samples[9] = 0.0f;
+    samples[14] = -0.0f;
+    samples[30] = nan;
+    const struct Case {
+        const char* what;
+        int32_t shift;
+        std::function<float(int32_t)> gate;
+    } cases[] = {
+        {"all closed", 0, [](int32_t) { return 0.0f; }},
+        {"all closed by -0.0", 0, [](int32_t) { return -0.0f; }},
+        {"all open", 0, [](int32_t) { return 1.0f; }},
+        {"every other open", 0, [](int32_t j) { return j % 2 == 0 ? 1.0f : 0.0f; }},
+        {"one lane of each group open", 0, [](int32_t j) { return j % 4 == 3 ? 0.5f : 0.0f; }},
+        {"NaN gates open", 0, [nan](int32_t j) { return j % 3 == 0 ? nan : 0.0f; }},
+        {"runs of eight by the shift", 3, [](int32_t j) { return j % 2 == 0 ? 0.0f : 1.0f; }},
+        {"groups of four by the shift", 2, [nan](int32_t j) { return j % 3 == 0 ? 0.0f : (j % 3 == 1 ? nan : 1.0f); }},
+        {"runs of two by the shift", 1, [nan](int32_t j) { return j % 5 == 0 ? nan : (j % 3 == 0 ? -0.0f : 2.0f); }},
+    };
+    // Ranges of lengths 4 .. 64, aligned and not, multiples of four and not.
+    const int32_t ranges[][2] = {{0, 3}, {0, 63}, {1, 8}, {2, 12}, {3, 33}, {5, 14}, {7, 62}, {13, 29}, {9, 9}, {4, 6}};
+    for (const Case& c : cases) {
+        std::vector<float> gates(64);
+        for (int32_t j = 0; j < 64; ++j)
+            gates[static_cast<size_t>(j)] = c.gate(j);
+        ScopeFrame frame;
+        frame.samples = samples.data();
+        frame.gate = gates.data();
+        frame.sampleCount = 64;
+        frame.gateShift = c.shift;
+        frame.secondChannel = true;
+        for (const auto& r : ranges) {
+            const ScopeRenderer::GatedSpans want = plain(frame, r[0], r[1]);
+            const ScopeRenderer::GatedSpans got = ScopeRenderer::gatedExtremes(frame, r[0], r[1]);
+            const std::string where = std::string(c.what) + " " + std::to_string(r[0]) + ".." + std::to_string(r[1]);
+            EXPECT_EQ(bits(got.negativeSpan.low), bits(want.negativeSpan.low)) << where;
+            EXPECT_EQ(bits(got.negativeSpan.high), bits(want.negativeSpan.high)) << where;
+            EXPECT_EQ(bits(got.nonNegativeSpan.low), bits(want.nonNegativeSpan.low)) << where;
+            EXPECT_EQ(bits(got.nonNegativeSpan.high), bits(want.nonNegativeSpan.high)) << where;
+        }
+    }
 }
 
 TEST(ScopeEnvelope, QuartersShareTheirBoundarySamplesAndWidenOverSixQuarters)
