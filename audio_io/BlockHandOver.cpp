@@ -71,16 +71,22 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
 
     applyChannelSelection(inputBlock, n, processor->channelSelection());
 
-    // Which inputs are in use is the service step's to keep (EngineInstance::keepInputsInUse);
-    // the hand-over shows an engaged backup on the input read-outs, by the same rule.
     bool engaged = false;
     if (processor->ioEnabled(kKindInput2)) {
         if (input2 != nullptr) {
             input2->record(0).deviceSlot.leftGain = processor->input2Gain();
             input2->record(0).deviceSlot.rightGain = processor->input2Gain();
         }
-        if (processor->addToInput1() && processor->addToInput1AsBackup())
+        if (processor->addToInput1() && !processor->addToInput1AsBackup()) {
+            processor->setInputsActive(true, true);
+        } else if (processor->addToInput1()) {
             engaged = input != nullptr && input->backup.engaged;
+            processor->setInputsActive(!engaged, engaged);
+        } else {
+            processor->setInputsActive(true, false);
+        }
+    } else {
+        processor->setInputsActive(true, false);
     }
     processor->showBackupOnInputReadouts(engaged);
 

@@ -792,7 +792,6 @@ void EngineInstance::serviceStep(const EngineLocks& locks)
         locks.serviceMutex.unlock();
         return;
     }
-    keepInputsInUse();
     if (flushed)
         resyncAfterFlush();
     // A changed input device asks for a flush after the next block.
@@ -824,20 +823,6 @@ void EngineInstance::serviceStep(const EngineLocks& locks)
     handover.run(*this, feed, n);
     advanceReaders(n);
     locks.serviceMutex.unlock();
-}
-
-void EngineInstance::keepInputsInUse()
-{
-    ProcessorLink* link = processor();
-    EngineInputList* input = inputList(kSlotInput);
-    if (!link->ioEnabled(kKindInput2) || !link->addToInput1()) {
-        link->setInputsActive(true, false);
-    } else if (!link->addToInput1AsBackup()) {
-        link->setInputsActive(true, true);
-    } else {
-        const bool engaged = input != nullptr && input->backup.engaged;
-        link->setInputsActive(!engaged, engaged);
-    }
 }
 
 void EngineInstance::flagUsers(SoundCardDevice* device)

@@ -170,10 +170,6 @@ public:
     // input frames and the bookkeeping around it. A mutex that cannot be had within 1000 ms makes
     // the step skip everything it would have done under it.
     void serviceStep(const EngineLocks& locks);
-    // Which inputs feed the processing (the hub's inputs in use), kept by the service step on
-    // every pass, both engine mutexes held: Input 2 added to Input sets both, Input 2 as Input's
-    // backup sets the one the backup state of Input's list names, any other case Input alone.
-    void keepInputsInUse();
     // After a device's state changed: every target on it sets its stream up again; a device of an
     // input asks for a flush.
     void flagUsers(SoundCardDevice* device);

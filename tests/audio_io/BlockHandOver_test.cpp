@@ -75,15 +75,12 @@ TEST_F(HandOverFixture, AQuitRequestStopsEverything)
     EXPECT_FALSE(processor.input1Active);
 }
 
-// Which inputs are in use is the service step's to keep (EngineInstance tests), not the
-// hand-over's, stopped or not.
-TEST_F(HandOverFixture, AStoppedProcessingGetsNoBlockAndTheInputsInUseAreLeftAlone)
+TEST_F(HandOverFixture, AStoppedProcessingGetsNoBlockButTheFlagsAreKept)
 {
     sink.stopped = true;
     instance.handover.run(instance, false, 4);
     EXPECT_TRUE(sink.blocks.empty());
-    EXPECT_FALSE(processor.input1Active);
-    EXPECT_FALSE(processor.input2Active);
+    EXPECT_TRUE(processor.input1Active);
 }
 
 TEST_F(HandOverFixture, ChannelSelectionsOfInput)
@@ -209,28 +206,35 @@ TEST_F(HandOverFixture, AnIndependentInput2TravelsWithTheBlockWhenSwitchedOn)
     capture(1.0f, 2.0f, 4, 30.0f, 40.0f);
     instance.handover.run(instance, false, 4);
     EXPECT_FLOAT_EQ(sink.blocks.back().input2[1], 80.0f);
+    EXPECT_TRUE(processor.input1Active);
+    EXPECT_FALSE(processor.input2Active);
 
-    // Input 2 added to Input: no Input 2 with the block (both inputs are in use then, which the
-    // service step keeps).
+    // Input 2 added to Input: both active, no Input 2 with the block.
     processor.add = true;
     instance.input2Mixed = true;
     instance.handover.run(instance, false, 4);
     EXPECT_FALSE(sink.blocks.back().hasInput2);
+    EXPECT_TRUE(processor.input1Active);
+    EXPECT_TRUE(processor.input2Active);
 
-    // Input 2 not enabled in the hub: its gains stay.
+    // Input 2 not enabled in the hub: its gains stay, only Input is active.
     processor.enabled[kKindInput2] = false;
     processor.gain2 = 5.0f;
     instance.handover.run(instance, false, 4);
     EXPECT_EQ(instance.inputList(1)->record(0).deviceSlot.leftGain, 2.0f);
+    EXPECT_TRUE(processor.input1Active);
+    EXPECT_FALSE(processor.input2Active);
 }
 
-TEST_F(HandOverFixture, AnEngagedBackupSwitchesTheReadouts)
+TEST_F(HandOverFixture, AnEngagedBackupSwitchesTheActiveInputAndTheReadouts)
 {
     processor.add = true;
     processor.asBackup = true;
     instance.input2Backup = true;
     instance.inputList(0)->backup.engaged = true;
     instance.handover.run(instance, false, 4);
+    EXPECT_FALSE(processor.input1Active);
+    EXPECT_TRUE(processor.input2Active);
     EXPECT_TRUE(processor.readoutsOverridden);
     EXPECT_FALSE(sink.blocks.back().hasInput2);
     instance.inputList(0)->backup.engaged = false;

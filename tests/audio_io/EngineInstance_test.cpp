@@ -341,32 +341,6 @@ TEST_F(InstanceFixture, HandsOverAtMost2048FramesAndAsksForMoreAtOnce)
     }
 }
 
-// The service step keeps which inputs feed the processing on every pass, frames or none: Input 2
-// added to Input uses both, as Input's backup the one the backup state names, otherwise Input.
-TEST_F(InstanceFixture, TheServiceStepKeepsTheInputsInUse)
-{
-    const struct {
-        bool input2Enabled, add, asBackup, engaged;
-        bool main, second;
-    } cases[] = {
-        {false, false, false, false, true, false}, {true, false, false, false, true, false},
-        {false, true, false, false, true, false},  {true, true, false, false, true, true},
-        {true, true, true, false, true, false},    {true, true, true, true, false, true},
-    };
-    for (const auto& c : cases) {
-        processor.enabled[kKindInput2] = c.input2Enabled;
-        processor.add = c.add;
-        processor.asBackup = c.asBackup;
-        instance.inputList(kSlotInput)->backup.engaged = c.engaged;
-        processor.input1Active = !c.main;
-        processor.input2Active = !c.second;
-        instance.serviceStep(locks);
-        EXPECT_TRUE(sink.blocks.empty());
-        EXPECT_EQ(processor.input1Active, c.main) << c.input2Enabled << c.add << c.asBackup << c.engaged;
-        EXPECT_EQ(processor.input2Active, c.second) << c.input2Enabled << c.add << c.asBackup << c.engaged;
-    }
-}
-
 TEST_F(InstanceFixture, WithoutFramesOutputsStillRestartAndNoFlushIsScheduled)
 {
     instance.beginRunning();
