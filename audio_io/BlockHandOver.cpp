@@ -71,6 +71,9 @@ void BlockHandOver::run(EngineInstance& instance, bool, int n)
 
     applyChannelSelection(inputBlock, n, processor->channelSelection());
 
+    // Which inputs feed the processing (the hub's inputs in use) is rewritten here on every
+    // block that gets this far: the hand-over is the part of the device service step that keeps
+    // them, so they follow the settings and the backup's state block by block.
     bool engaged = false;
     if (processor->ioEnabled(kKindInput2)) {
         if (input2 != nullptr) {
