@@ -67,7 +67,7 @@ bool AsioDevice::open()
 
     const int32_t selection = driverSelection.committed();
     const std::string name = host_.catalog().name(selection);
-    const int32_t fixedSize = kBlockSizes[std::clamp(blockSizeChoice.committed(), 0, kBlockSizeChoices - 1)];
+    const int32_t fixedSize = blockSizeForChoice(blockSizeChoice.committed());
 
     host_.periodMeter.reset();
     host_.rateHistory.reset();

@@ -10,11 +10,21 @@
 // thread; the driver's buffer switch serves its channels.
 class AsioDevice final : public DeviceInput, public OutputChannelBank {
 public:
-    // The block sizes of the block-size choice (0 means the driver's preferred size).
-    static constexpr int kBlockSizeChoices = 23;
-    static constexpr int32_t kBlockSizes[kBlockSizeChoices] = {0,   16,  32,  48,  64,  80,  96,  112,
-                                                               128, 144, 160, 176, 192, 240, 256, 384,
-                                                               480, 512, 720, 960, 1024, 2048, 4096};
+    // The block sizes of the block-size choice, in samples; a size of 0 or less means the driver's
+    // preferred size. The choice is held to 0 .. kHighestBlockSizeChoice before the lookup, so the
+    // three trailing -1 entries are reached by no choice: the table is the host's whole table,
+    // while the block-size setting offers the choices 0 .. 22 only.
+    static constexpr int kBlockSizeTableLength = 26;
+    static constexpr int kHighestBlockSizeChoice = 22;
+    static constexpr int32_t kBlockSizes[kBlockSizeTableLength] = {
+        0, 16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 240, 256, 384, 480, 512, 720, 960, 1024, 2048, 4096,
+        -1, -1, -1};
+    // The size a block-size choice opens the driver with (0 or less: the driver's preferred
+    // size): values above 22 count as 22, negative ones as 0.
+    static constexpr int32_t blockSizeForChoice(int32_t choice)
+    {
+        return kBlockSizes[choice < 0 ? 0 : (choice > kHighestBlockSizeChoice ? kHighestBlockSizeChoice : choice)];
+    }
 
     explicit AsioDevice(AsioIO& host);
     ~AsioDevice() override;

@@ -196,6 +196,10 @@ DeviceOptionLists::Asio DeviceOptionLists::buildAsioDriverOptions(const DeviceDi
     for (int i = -1; i < count; ++i) {
         // A driver the catalogue names with an empty text still gets its entry, with an empty
         // label: a stored choice and the driver index it selects keep their places.
+        // The label is the driver's name and the text its display name, the name where it has none.
+        // A driver has none: the catalogue keeps one name per driver (the registry's name, cut
+        // to 31 characters) and the directory gives ASIO drivers no display text, so both fields
+        // take that name, which is also the name the open loads the driver by.
         const std::string name = i < 0 ? std::string() : directory.deviceNames(DeviceDirectory::kAsioDriver, i).identity;
         auto at = asio.options.end();
         for (auto it = asio.options.begin(); it != asio.options.end(); ++it)

@@ -37,7 +37,7 @@ public:
     // Always -1: the spectrum is transformed from the whole window at every pass, so there is
     // no count of new samples to scroll by. The ring's per-slot counters and the restart mark
     // are left alone, since a waveform display reading the same ring takes those counters.
-    int32_t takeAdvance(int32_t slotArgument) override
+    int32_t takeNewSampleCount(int32_t slotArgument) override
     {
         (void)slotArgument;
         return -1;

@@ -48,7 +48,7 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
     setDisplayWidth(100);
 }
 
-int32_t ScopeItem::takeAdvance(int32_t slotArgument)
+int32_t ScopeItem::takeNewSampleCount(int32_t slotArgument)
 {
     if (capture_ == nullptr)
         return -1;
@@ -358,7 +358,7 @@ bool reserveOn(CaptureRing& ring, int32_t length, float offset)
 
 } // namespace
 
-bool ScopeItem::reserveCapture(int slotIndex, float offset, int32_t length)
+bool ScopeItem::requestCaptureLength(int slotIndex, float offset, int32_t length)
 {
     (void)slotIndex;
     if (capture_ == nullptr)
@@ -440,15 +440,15 @@ void ScopeItem::refreshSlot(int slot, float unused)
     const bool composite = widgetKind() == TYPE_MPX;
     bool deferred = false;
     if (!composite && r.sampleCount >= 1) {
-        if (reserveCapture(r.slotIndex, r.timeOffset, r.sampleCount)) {
+        if (requestCaptureLength(r.slotIndex, r.timeOffset, r.sampleCount)) {
             // The rate check alone would turn the second channel on for an item without second
-            // bitmaps, whose second ring reserveCapture never asked for the window: the layer
+            // bitmaps, whose second ring requestCaptureLength never asked for the window: the layer
             // would then read a window the second ring need not hold (entries a writer is
             // filling, or ones not kept). Such an item draws no second plane anyway.
             r.secondChannel = hasSecondBuffers_ && secondTraceUsable();
             r.gateShift = 0;
             advanceSlot(0, r.timeOffset, r.sampleCount, &r.gateShift);
-            r.newSampleCount = takeAdvance(r.slotIndex);
+            r.newSampleCount = takeNewSampleCount(r.slotIndex);
             if (r.newSampleCount < 0)
                 r.resetPending = true;
         } else {

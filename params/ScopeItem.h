@@ -121,13 +121,13 @@ public:
 
     // Asks the ring (and the second ring with second bitmaps) for room for a window of length
     // entries offset seconds back, plus a spare; true when the rings are long enough now.
-    virtual bool reserveCapture(int slotIndex, float offset, int32_t length);
+    virtual bool requestCaptureLength(int slotIndex, float offset, int32_t length);
     // The new samples of display slot s (the slot base, the followed item's when it follows one,
     // plus slotArgument) since the last call, or -1 when the whole window has to be drawn again:
     // no capture, nothing new, a lost position or a restart (cleared by the first call that has a
     // capture, whether or not it brings samples). The slot's counter is taken in every call that
     // has a capture.
-    virtual int32_t takeAdvance(int32_t slotArgument);
+    virtual int32_t takeNewSampleCount(int32_t slotArgument);
     // Whether the slot's second trace can be drawn: true when there is a second ring and the
     // first ring's rate (1.0 without a first ring) over the second's (at least 1) lies strictly
     // within 0.001 of 1, 2 or 4. The per-frame step asks it for the plot source's second channel;
@@ -181,7 +181,7 @@ public:
     // Decides where the window of the item's display slot ends (GUI thread). A window of at most
     // 0.1 s of an item whose value is below 0.06 is centred on the peak of a smoothed copy of the
     // newly arrived samples; a longer one ends 256 x oversampling entries before the slot's view
-    // position. Keeps the slot's advance (see takeAdvance). An item that follows another
+    // position. Keeps the slot's advance (see takeNewSampleCount). An item that follows another
     // takes that item's time offset. offsetSeconds: the view's time offset; windowSamples: the
     // window length in entries (nothing happens for 0 or less); decimationCode is set to 0.
     // slotArgument is not used. Nothing happens without a ring.
@@ -302,6 +302,11 @@ private:
     std::unique_ptr<CSimpleMutex[]> slotMutexes_ = std::make_unique<CSimpleMutex[]>(kDisplaySlots);
     // Each slot's plot source.
     PlotSource sources_[kDisplaySlots];
+    // The slot base stands behind the plot sources, where the item's own field list puts it. The
+    // descriptions of what the new-sample count reads name the captures, the followed item, the
+    // slot base and the restart mark in that sequence, the base before the mark; they list what
+    // that count touches, not where it lies, and the item's own list, which defines the record,
+    // holds: the base stays last of the named fields.
     int32_t slotBase_ = 0;
     // Beside the fields above: whether each slot's window waits for the rings to hold it.
     bool readDeferred_[kDisplaySlots] = {};

@@ -132,6 +132,15 @@ public:
     // marks stay as they are: the control takes its new input state from the control marks, and
     // a display slot's state export carries the item when its value changed, not when its input
     // state did.
+    // The value-item base's own rule gives the control marks here; the summaries of the settings
+    // pages' refresh speak of the value marks (markDirty on the slot), but they do not define the
+    // value item, and its own rule holds.
+    // Mend of a fault: marking the value marks instead would leave the bound control as it was,
+    // since the widget pass (pushChangesToWidgets) tells the bound controls of a new enabled
+    // state (ItemBinding::applyEnabled) only through the control marks: after a second-mask
+    // change a control would keep its old enabled look, drawn live where the slot no longer lets
+    // it edit or greyed where it now may, until some other change came by; this marks the
+    // control marks, which reach applyEnabled, and leaves the value marks alone.
     void applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask, const int32_t* viewMasks,
                         const int32_t* activeMasks) override
     {

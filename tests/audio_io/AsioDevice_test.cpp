@@ -113,6 +113,24 @@ TEST_F(AsioFixture, TheBlockSizeChoiceSelectsTheSizeAndTheRetrySpan)
     }
 }
 
+TEST_F(AsioFixture, TheBlockSizeTableHoldsTwentySixSizesAndTheChoiceStopsAt22)
+{
+    const std::vector<int32_t> expected = {0,   16,  32,  48,  64,  80,   96,   112,  128, 144, 160, 176, 192,
+                                           240, 256, 384, 480, 512, 720, 960, 1024, 2048, 4096, -1,  -1,  -1};
+    EXPECT_EQ(std::vector<int32_t>(std::begin(AsioDevice::kBlockSizes), std::end(AsioDevice::kBlockSizes)), expected);
+
+    // The open reaches the table through the clamp, so no choice lands on a trailing -1.
+    const struct {
+        int choice, size;
+    } cases[] = {{-9999, 256}, {22, 4096}, {23, 4096}, {25, 4096}, {26, 4096}};
+    for (const auto& c : cases) {
+        device->blockSizeChoice.setCommitted(c.choice);
+        device->openAttempts = 0;
+        ASSERT_TRUE(device->open()) << c.choice;
+        EXPECT_EQ(host->blockSize, c.size) << c.choice;
+    }
+}
+
 TEST_F(AsioFixture, OpenedChannelsAreListedInputsFirstAndMissingOutputsLoseTheirOwner)
 {
     request({0, 1}, {3});

@@ -258,7 +258,7 @@ TEST_F(MpxItemTest, ClearingThePlanesMarksTheItemChanged)
     // The item's own count is always -1 and consumes nothing; the scope's count clears the mark.
     ring.take(0);
     ring.add(0, 1);
-    item.ScopeItem::takeAdvance(0);
+    item.ScopeItem::takeNewSampleCount(0);
     ASSERT_FALSE(item.restartMark());
     item.ensureCapacity(0, 64);
     EXPECT_FALSE(item.restartMark()) << "nothing was cleared";
@@ -271,13 +271,13 @@ TEST_F(MpxItemTest, ClearingThePlanesMarksTheItemChanged)
 TEST_F(MpxItemTest, ItsCountOfNewSamplesIsAlwaysMinusOneAndTakesNothing)
 {
     TestCaptureRing ring(std::vector<float>(4096, 0.0f), 48000.0f);
-    EXPECT_EQ(MpxItem(&host, data.get(), 3, 1024, 24000, false).takeAdvance(0), -1) << "without a ring";
+    EXPECT_EQ(MpxItem(&host, data.get(), 3, 1024, 24000, false).takeNewSampleCount(0), -1) << "without a ring";
     MpxItem item(&host, data.get(), 1, 1024, 24000, false, &ring);
     ScopeItem wave(&host, data.get(), 2, TYPE_WAVE, &ring, nullptr, nullptr, 0, 0.05f, 0, 0, SettingsKey(),
                    LabelPair(), LabelPair());
     ring.take(0);
     ring.add(0, 1);
-    wave.takeAdvance(0);
+    wave.takeNewSampleCount(0);
     const struct {
         int slot;
         int32_t arrived;
@@ -285,8 +285,8 @@ TEST_F(MpxItemTest, ItsCountOfNewSamplesIsAlwaysMinusOneAndTakesNothing)
     for (const auto& c : cases) {
         ring.take(c.slot);
         ring.add(c.slot, c.arrived);
-        EXPECT_EQ(item.takeAdvance(c.slot), -1) << c.slot << " " << c.arrived;
-        EXPECT_EQ(wave.takeAdvance(c.slot), c.arrived > 0 ? c.arrived : -1)
+        EXPECT_EQ(item.takeNewSampleCount(c.slot), -1) << c.slot << " " << c.arrived;
+        EXPECT_EQ(wave.takeNewSampleCount(c.slot), c.arrived > 0 ? c.arrived : -1)
             << c.slot << ": the waveform still finds its count";
     }
     EXPECT_TRUE(item.restartMark()) << "left alone";

@@ -50,7 +50,7 @@ TEST_F(ScopeSlotTest, BitmapsGrowZeroedAndAreClearedAgainByTheNextResetOfThatSiz
     // A new length clears and marks a restart; the same length again changes nothing.
     ring.take(0);
     ring.add(0, 1);
-    item->takeAdvance(0);
+    item->takeNewSampleCount(0);
     item->bufferA(0)[5] = 9;
     item->bufferB(0)[5] = 9;
     item->resetSlot(0, 100);
@@ -59,7 +59,7 @@ TEST_F(ScopeSlotTest, BitmapsGrowZeroedAndAreClearedAgainByTheNextResetOfThatSiz
     EXPECT_TRUE(item->restartMark());
     ring.take(0);
     ring.add(0, 1);
-    item->takeAdvance(0);
+    item->takeNewSampleCount(0);
     item->bufferA(0)[5] = 9;
     item->resetSlot(0, 100);
     EXPECT_EQ(item->bufferA(0)[5], 9);
@@ -232,9 +232,9 @@ TEST_F(ScopeSlotTest, ReservationAsksForTheWindowWithASpareAndComparesRates)
     ring.setRingRate(192000.0f);
     auto item = make(0.05f, &ring);
     // 65536 spare + 9600 window + 0.01 s x 192000 back (a short window looks back too).
-    EXPECT_TRUE(item->reserveCapture(0, 0.01f, 9600 - 1920));
+    EXPECT_TRUE(item->requestCaptureLength(0, 0.01f, 9600 - 1920));
     EXPECT_EQ(ring.requestedLength.load(), 65536 + 9600);
-    EXPECT_FALSE(item->reserveCapture(0, 0.0f, 20000));
+    EXPECT_FALSE(item->requestCaptureLength(0, 0.0f, 20000));
     EXPECT_EQ(ring.requestedLength.load(), 65536 + 20000);
 
     CaptureRing second {80000};
@@ -271,7 +271,7 @@ TEST_F(ScopeSlotTest, ReservationAsksBothRingsAndAnswersWhetherBothHoldTheWindow
         first.setRingRate(48000.0f);
         second.setRingRate(48000.0f);
         auto pair = make(0.5f, &first, &second);
-        EXPECT_EQ(pair->reserveCapture(0, 0.0f, 20000), c.held) << c.firstLength << "/" << c.secondLength;
+        EXPECT_EQ(pair->requestCaptureLength(0, 0.0f, 20000), c.held) << c.firstLength << "/" << c.secondLength;
         EXPECT_EQ(first.requestedLength.load(), kNeed) << c.firstLength << "/" << c.secondLength;
         EXPECT_EQ(second.requestedLength.load(), c.secondAsked) << c.firstLength << "/" << c.secondLength;
     }
@@ -289,7 +289,7 @@ TEST_F(ScopeSlotTest, ReservationLooksBackForWindowsOfAtMostATenthOfASecond)
         CaptureRing ring {1000};
         ring.setRingRate(48000.0f);
         auto item = make(0.5f, &ring);
-        EXPECT_FALSE(item->reserveCapture(0, 1.0f, c.length));
+        EXPECT_FALSE(item->requestCaptureLength(0, 1.0f, c.length));
         EXPECT_EQ(ring.requestedLength.load(), c.requested) << c.length;
     }
 }

@@ -166,22 +166,22 @@ TEST_F(ScopeItemTest, FirstCountStartsOverAndConsumesTheCounter)
 {
     auto item = make(&capture);
     capture.setRingRate(48000.0f);
-    EXPECT_EQ(item->takeAdvance(0), -1) << "counter -1";
+    EXPECT_EQ(item->takeNewSampleCount(0), -1) << "counter -1";
     EXPECT_EQ(capture.peek(0), 0);
     EXPECT_FALSE(item->restartMark()) << "a restart met with nothing new is spent all the same";
     capture.add(0, 800);
-    EXPECT_EQ(item->takeAdvance(0), 800) << "the next samples count";
+    EXPECT_EQ(item->takeNewSampleCount(0), 800) << "the next samples count";
     EXPECT_EQ(capture.peek(0), 0);
     item->zoomValue(2.0f);
     ASSERT_TRUE(item->restartMark());
     capture.add(0, 800);
-    EXPECT_EQ(item->takeAdvance(0), -1) << "the restart, with samples";
+    EXPECT_EQ(item->takeNewSampleCount(0), -1) << "the restart, with samples";
     EXPECT_EQ(capture.peek(0), 0);
     EXPECT_FALSE(item->restartMark());
     capture.add(0, 800);
-    EXPECT_EQ(item->takeAdvance(0), 800);
+    EXPECT_EQ(item->takeNewSampleCount(0), 800);
     EXPECT_EQ(capture.peek(0), 0);
-    EXPECT_EQ(item->takeAdvance(0), -1) << "no advance in between";
+    EXPECT_EQ(item->takeNewSampleCount(0), -1) << "no advance in between";
 }
 
 TEST_F(ScopeItemTest, CountThroughTheRingRate)
@@ -199,13 +199,13 @@ TEST_F(ScopeItemTest, CountThroughTheRingRate)
         auto item = make(&counters);
         counters.take(3);
         counters.add(3, 1);
-        item->takeAdvance(3); // clears the restart mark
+        item->takeNewSampleCount(3); // clears the restart mark
         counters.setRingRate(c.rate);
         if (c.counter >= 0)
             counters.add(3, c.counter);
         else
             counters.markLost(3);
-        EXPECT_EQ(item->takeAdvance(3), c.expected) << c.rate << " " << c.counter;
+        EXPECT_EQ(item->takeNewSampleCount(3), c.expected) << c.rate << " " << c.counter;
         EXPECT_EQ(counters.peek(3), 0);
     }
 }
@@ -217,14 +217,14 @@ TEST_F(ScopeItemTest, RestartMarkIsSharedByAllSlots)
     capture.take(1);
     capture.take(2);
     capture.add(1, 1);
-    item->takeAdvance(1); // clears the restart mark
+    item->takeNewSampleCount(1); // clears the restart mark
     capture.add(1, 10);
     capture.add(2, 20);
     ASSERT_TRUE(item->zoomValue(1.0333333f)); // a new view
-    EXPECT_EQ(item->takeAdvance(2), -1);
-    EXPECT_EQ(item->takeAdvance(1), 10) << "the other slot keeps its own count";
+    EXPECT_EQ(item->takeNewSampleCount(2), -1);
+    EXPECT_EQ(item->takeNewSampleCount(1), 10) << "the other slot keeps its own count";
     capture.add(2, 5);
-    EXPECT_EQ(item->takeAdvance(2), 5);
+    EXPECT_EQ(item->takeNewSampleCount(2), 5);
 }
 
 // The item's fields in their order: the planes and their sizes, the second-plane switch, the
@@ -290,11 +290,11 @@ TEST_F(ScopeItemTest, LastPositionsLieBetweenTheSecondCaptureAndTheFollowedItem)
 TEST_F(ScopeItemTest, WithoutACaptureEverythingStaysAsItWas)
 {
     auto item = make(nullptr);
-    EXPECT_EQ(item->takeAdvance(0), -1);
+    EXPECT_EQ(item->takeNewSampleCount(0), -1);
     EXPECT_TRUE(item->restartMark());
     auto bad = make(&capture);
-    EXPECT_EQ(bad->takeAdvance(31), -1);
-    EXPECT_EQ(bad->takeAdvance(-1), -1);
+    EXPECT_EQ(bad->takeNewSampleCount(31), -1);
+    EXPECT_EQ(bad->takeNewSampleCount(-1), -1);
     EXPECT_TRUE(bad->restartMark());
 }
 
@@ -306,10 +306,10 @@ TEST_F(ScopeItemTest, FollowerUsesItsOwnCaptureAndMark)
     other.setRingRate(100.0f);
     other.take(4);
     other.add(4, 1);
-    follower->takeAdvance(4);
+    follower->takeNewSampleCount(4);
     EXPECT_TRUE(leader->restartMark()) << "the followed item's mark is left alone";
     other.add(4, 7);
-    EXPECT_EQ(follower->takeAdvance(4), 7);
+    EXPECT_EQ(follower->takeNewSampleCount(4), 7);
 }
 
 // A display slot's bitmaps, and the length last recorded for them, sit at the slot plus the base
@@ -372,7 +372,7 @@ TEST_F(ScopeItemTest, ZoomSteps)
         auto item = make(&capture, c.window);
         capture.take(0);
         capture.add(0, 1);
-        item->takeAdvance(0);
+        item->takeNewSampleCount(0);
         EXPECT_EQ(item->zoomValue(c.factor), c.zoomed) << c.window;
         EXPECT_FLOAT_EQ(item->current(), c.result) << c.window;
         EXPECT_EQ(item->restartMark(), c.zoomed);
@@ -443,7 +443,7 @@ TEST_F(ScopeItemTest, FollowerPassesTheZoomToTheEndOfItsChain)
     auto leaf = make(&capture, 7.0f, middle.get());
     capture.take(0);
     capture.add(0, 1);
-    leaf->takeAdvance(0);
+    leaf->takeNewSampleCount(0);
     EXPECT_TRUE(leaf->zoomValue(2.0f));
     EXPECT_FLOAT_EQ(root->current(), 2.0f);
     EXPECT_FLOAT_EQ(leaf->current(), 7.0f);
