@@ -728,28 +728,31 @@ void Model::checkWarnings()
     const InstanceProcessingSetupB& setup = processor_->setupB();
     const InstanceProcessingSetupB::FmSection& fm = setup.fmSettings;
     const int32_t* answers = processor_->displayCapture().dialogAnswers;
-    // The three FM warnings on the FM record's switches: the quality warning while pre-emphasis
-    // is in force with neither an FM transmitter output nor the stereo or the RDS coder, the
-    // BS.412 warning on the BS.412 control switch, the polar stereo warning on the stereo coder
-    // together with polar stereo. Three gates stand on top of these conditions, each the mend of
-    // a fault:
-    // - The FM processing runs: setup B's FM mode with the processor's switch that enables it,
-    //   as every reader of the FM record takes the record's switches (the record's own rules test
-    //   all three warnings only then). Without it the BS.412 and polar stereo warnings would tell
-    //   of a BS.412 control and a polar stereo coding that are not at work: neither switch takes
-    //   effect while the FM mode is off, and nothing in this edition turns the processor's
-    //   switch on, as no composite signal is made.
-    // - The user's don't-show answer for the warning is clear: these warnings have no linked
-    //   setting that would answer them in the popup, so without it the "Don't show" flags of the
-    //   configuration page would change nothing.
-    // - The condition has just begun to hold: the check runs every frame, and a warning switched
-    //   on at every frame would come back at the frame after the user closed it.
-    const bool fmOn = fm.fmMode && processor_->fmModesEnabled;
+    // The three FM warnings on the FM record's fields, in the record's order (fmMode first):
+    // - the quality warning while the FM processing runs with pre-emphasis and neither an FM
+    //   transmitter output nor a coder: the processor's switch that enables the FM processing
+    //   (fmModesEnabled), the record's on flag (fmMode) and the flag after it (preEmphasis), the mode table's choice,
+    //   its state word, 0 or more (these two are preEmphasisInForce), and the third, fifth and
+    //   seventh flags (fmOutput, stereoEncoder, rdsEncoder) clear;
+    // - the BS.412 warning on the record's twelfth field, its BS.412 switch (bs412Control);
+    // - the polar stereo warning on its fifth and sixth flags together (stereoEncoder,
+    //   polarStereo).
+    // The last two rise on their switches alone, in or out of the FM mode: they tell of what
+    // the stored FM settings ask for. The readers of the FM record take its switches only while
+    // the FM mode runs; for the warnings, which this check defines, its own rule holds.
+    // Two gates stand on top of all three conditions:
+    // - Mend of a fault: these warnings have no linked setting that would answer them in the
+    //   popup, so the "Don't show" choices of the configuration page would change nothing and a
+    //   warning the user chose not to see would still pop up; each rises only while its
+    //   don't-show answer is clear.
+    // - Mend of a fault: the check runs every frame, and a warning switched on at every frame
+    //   would open again at the frame after the user closed it; each is switched on only at the
+    //   frame its condition begins to hold.
     const bool raised[3] = {
-        fmOn && setup.preEmphasisInForce() && !fm.fmOutput && !fm.stereoEncoder && !fm.rdsEncoder
-            && answers[kFmQualityAnswer] == 0,
-        fmOn && fm.bs412Control && answers[kBs412Answer] == 0,
-        fmOn && fm.stereoEncoder && fm.polarStereo && answers[kPolarStereoAnswer] == 0,
+        processor_->fmModesEnabled && fm.fmMode && setup.preEmphasisInForce() && !fm.fmOutput && !fm.stereoEncoder
+            && !fm.rdsEncoder && answers[kFmQualityAnswer] == 0,
+        fm.bs412Control && answers[kBs412Answer] == 0,
+        fm.stereoEncoder && fm.polarStereo && answers[kPolarStereoAnswer] == 0,
     };
     const int32_t ids[3] = {PARAM_WARNING_FM_QUAL, PARAM_WARNING_BS412, PARAM_WARNING_POLARST};
     for (int i = 0; i < 3; ++i) {

@@ -273,9 +273,9 @@ public:
     // follows entry 3 of the display record's dialog answers, changed only when the entry
     // changed) and the enabled-state pass.
     void prepareParSet(int view);
-    // The processing side's warnings: the FM popups (quality, BS.412, polar stereo) while the FM
-    // processing runs, each raised when its condition begins to hold and its don't-show answer
-    // is clear; the stereo-RDS and break-away items follow the I/O hub's warning bytes whenever
+    // The processing side's warnings: the FM popups (quality while the FM processing runs,
+    // BS.412 and polar stereo on their switches alone), each raised when its condition begins to
+    // hold and its don't-show answer is clear; the stereo-RDS and break-away items follow the I/O hub's warning bytes whenever
     // either changes. Nothing without a processing object; the caller holds the tree lock.
     void checkWarnings();
     // The Dehummer's popup (off without analysis data; on when the data's settings stop matching

@@ -6,8 +6,9 @@
 #include <stdexcept>
 
 #include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/PairRingWriter.h"
+#include "dsp/chain/PairRunningSum.h"
 #include "dsp/chain/SampleMath.h"
-#include "dsp/chain/StereoFft.h"
 #include "platform/AlignedAlloc.h"
 #include "platform/RealFft.h"
 
@@ -276,7 +277,7 @@ __attribute__((flatten)) void FftLowpass::processFramesBaseline(const FftContext
 
 __attribute__((flatten)) bool FftLowpass::processOwnFrameBaseline()
 {
-    return processOwnFrameBody();
+    return processOwnFrameBody(ProcessorBuild::Build::Baseline);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -289,7 +290,7 @@ __attribute__((target("avx2,fma"), flatten)) void FftLowpass::processFramesWide(
 
 __attribute__((target("avx2,fma"), flatten)) bool FftLowpass::processOwnFrameWide()
 {
-    return processOwnFrameBody();
+    return processOwnFrameBody(ProcessorBuild::Build::Wide);
 }
 #else
 // No wide build on this processor family: the baseline stands in.
@@ -338,218 +339,10 @@ bool FftLowpass::ownStepFits(int32_t shift) const
     return historyWriteIndex >= 0 && historyWriteIndex < historyRingLength;
 }
 
-bool FftLowpass::analyzeFrame(float* store, float* bins, int32_t shift)
+inline bool FftLowpass::processOwnFrameBody(ProcessorBuild::Build build)
 {
-    if (!ownStepFits(shift))
-        return false;
-    if (ringFraming())
-        return analyzeRingFrame(store, bins, shift);
-    const int32_t n = frameLength;
-    const int32_t overlap = hopLength;
-    const int32_t f = int32_t{1} << shift;
-    const float* hop = historySource;
-    // The frame lives in the bound context's frame buffer, not in the block: it does not outlive
-    // the step, and the blocks bound to one context run one after the other on its chain slot.
-    float* frame = frameScratch();
-    const float* w = fadeWindow;
-
-    // Frame means, summed in time order around the overlap.
-    float sumL = 0.0f;
-    float sumR = 0.0f;
-    for (int32_t k = 0; k < overlap; ++k) {
-        const float* h = hop + 2 * (n - 2 * overlap + k);
-        sumL += h[0];
-        sumR += h[1];
-        sumL += store[2 * k];
-        sumR += store[2 * k + 1];
-    }
-    for (int32_t t = 0; t < n - 2 * overlap; ++t) {
-        sumL += hop[2 * t];
-        sumR += hop[2 * t + 1];
-    }
-    const float inverseN = 1.0f / static_cast<float>(n);
-    meanLeft = sumL * inverseN;
-    meanRight = sumR * inverseN;
-    const float mean[2] = {meanLeft, meanRight};
-
-    for (int32_t k = 0; k < overlap; k += f) {
-        const float* h = hop + 2 * (n - 2 * overlap + k);
-        float* head = frame + 2 * (k >> shift);
-        float* tail = frame + 2 * ((n - overlap + k) >> shift);
-        for (int32_t c = 0; c < 2; ++c) {
-            head[c] = (store[2 * k + c] - mean[c]) * w[k];
-            tail[c] = (h[c] - mean[c]) * (1.0f - w[k]);
-            store[2 * k + c] = h[c];
-        }
-    }
-    for (int32_t t = 0; t < n - 2 * overlap; t += f) {
-        float* p = frame + 2 * ((overlap + t) >> shift);
-        p[0] = hop[2 * t] - mean[0];
-        p[1] = hop[2 * t + 1] - mean[1];
-    }
-
-    return transformFrame(bins, shift);
-}
-
-bool FftLowpass::analyzeRingFrame(float* store, float* bins, int32_t shift)
-{
-    const int32_t n = frameLength;
-    const int32_t overlap = hopLength;
-    const int32_t f = int32_t{1} << shift;
-    const float* ring = historySource;
-    float* frame = frameScratch();
-    const float* w = fadeWindow;
-    // The frame length is a power of two (ownStepFits), and the ring is as long as a frame.
-    const int32_t mask = n - 1;
-    const int32_t start = framePosition & mask;
-    auto at = [&](int32_t k) { return ring + 2 * ((start + k) & mask); };
-
-    float sumL = 0.0f;
-    float sumR = 0.0f;
-    for (int32_t k = 0; k < n; ++k) {
-        sumL += at(k)[0];
-        sumR += at(k)[1];
-    }
-    const float inverseN = 1.0f / static_cast<float>(n);
-    meanLeft = sumL * inverseN;
-    meanRight = sumR * inverseN;
-    const float mean[2] = {meanLeft, meanRight};
-
-    for (int32_t k = 0; k < overlap; k += f) {
-        const float* first = at(k);
-        const float* last = at(n - overlap + k);
-        float* head = frame + 2 * (k >> shift);
-        float* tail = frame + 2 * ((n - overlap + k) >> shift);
-        for (int32_t c = 0; c < 2; ++c) {
-            head[c] = (first[c] - mean[c]) * w[k];
-            tail[c] = (last[c] - mean[c]) * (1.0f - w[k]);
-            store[2 * k + c] = last[c];
-        }
-    }
-    for (int32_t t = 0; t < n - 2 * overlap; t += f) {
-        const float* q = at(overlap + t);
-        float* p = frame + 2 * ((overlap + t) >> shift);
-        p[0] = q[0] - mean[0];
-        p[1] = q[1] - mean[1];
-    }
-    framePosition = (start + n - overlap) & mask;
-    return transformFrame(bins, shift);
-}
-
-bool FftLowpass::transformFrame(float* bins, int32_t shift)
-{
-    const int32_t f = int32_t{1} << shift;
-    if (!StereoFft(*this).forward(bins, frameOrder - shift, frameScratch()))
-        return false;
-    const int32_t kept = halfLength >> shift;
-    const auto gain = static_cast<float>(f);
-    if (shift > 0) {
-        for (int32_t bin = 0; bin < kept; ++bin)
-            scaleBin(bins, 4, bin, gain);
-        for (int32_t bin = kept; bin < halfLength; ++bin)
-            clearBin(bins, 4, bin);
-    }
-    return true;
-}
-
-bool FftLowpass::synthesizeFrame(const float* bins, float* store, int32_t /*callerWord*/, int32_t shift)
-{
-    if (!ownStepFits(shift))
-        return false;
-    const int32_t n = frameLength;
-    const int32_t overlap = hopLength;
-    const int32_t f = int32_t{1} << shift;
-    float* frame = frameScratch();
-    const float* w = fadeWindow;
-
-    if (!StereoFft(*this).inverse(bins, frameOrder - shift, frame))
-        return false;
-
-    // The taper lies where the fades are zero, so it changes nothing of a passed signal.
-    const auto taper = static_cast<int32_t>(static_cast<float>(overlap) * (fadeShapeFlag != 0 ? 0.25f : 0.085f));
-    if (taper > 0) {
-        const float step = 1.0f / static_cast<float>(taper);
-        for (int32_t k = 0; k < taper; k += f) {
-            const float g = static_cast<float>(k + 1) * step;
-            float* head = frame + 2 * (k >> shift);
-            float* tail = frame + 2 * ((n - 1 - k) >> shift);
-            head[0] *= g;
-            head[1] *= g;
-            tail[0] *= g;
-            tail[1] *= g;
-        }
-    }
-
-    if (!(meanLeft == 0.0f && meanRight == 0.0f)) {
-        const float mean[2] = {meanLeft, meanRight};
-        for (int32_t k = 0; k < overlap; k += f) {
-            float* head = frame + 2 * (k >> shift);
-            float* tail = frame + 2 * ((n - overlap + k) >> shift);
-            for (int32_t c = 0; c < 2; ++c) {
-                head[c] += mean[c] * w[k];
-                tail[c] += mean[c] * (1.0f - w[k]);
-            }
-        }
-        for (int32_t t = 0; t < n - 2 * overlap; t += f) {
-            float* p = frame + 2 * ((overlap + t) >> shift);
-            p[0] += mean[0];
-            p[1] += mean[1];
-        }
-        meanLeft = 0.0f;
-        meanRight = 0.0f;
-    }
-
-    const float c = 1.0f / static_cast<float>(f);
-    int32_t index = historyWriteIndex;
-    const int32_t ringLength = historyRingLength;
-    auto put = [&](float v) {
-        historyRing[index] = v;
-        if (++index == ringLength)
-            index = 0;
-    };
-    if (ringFraming()) {
-        // The hop is spliced onto what the ring holds: its first pairs fade from the ring's values
-        // there into the frame's.
-        const int32_t fadePairs = std::min(kRingCrossFadePairs, n - overlap);
-        const float step = fadePairs > 0 ? 1.0f / static_cast<float>(fadePairs) : 0.0f;
-        for (int32_t j = 0; j < n - overlap; ++j) {
-            const float* p = frame + 2 * (j >> shift);
-            for (int32_t ch = 0; ch < 2; ++ch) {
-                float v = p[ch] * c;
-                if (j < fadePairs) {
-                    const float x = (static_cast<float>(j) + 0.5f) * step;
-                    v = historyRing[index] * (1.0f - x) + v * x;
-                }
-                put(v);
-            }
-        }
-    } else {
-        for (int32_t k = 0; k < overlap; ++k) {
-            const float* s = store + 2 * (k >> shift);
-            const float* p = frame + 2 * (k >> shift);
-            put((s[0] + p[0]) * c);
-            put((s[1] + p[1]) * c);
-        }
-        for (int32_t t = 0; t < n - 2 * overlap; ++t) {
-            const float* p = frame + 2 * ((overlap + t) >> shift);
-            put(p[0] * c);
-            put(p[1] * c);
-        }
-    }
-    historyWriteIndex = index;
-
-    for (int32_t k = 0; k < overlap; ++k) {
-        const float* p = frame + 2 * ((n - overlap + k) >> shift);
-        store[2 * (k >> shift)] = p[0];
-        store[2 * (k >> shift) + 1] = p[1];
-    }
-    return true;
-}
-
-inline bool FftLowpass::processOwnFrameBody()
-{
-    if (!analyzeFrame(inputHalf, spectrum, forwardShift))
+    if (!PairRunningSum(*this).updateAs(build, inputHalf, spectrum, forwardShift))
         return false;
     shapeSpectrum(spectrum, 4, true);
-    return synthesizeFrame(spectrum, output, 1, inverseShift);
+    return PairRingWriter(*this).writeAs(build, spectrum, output, 1, inverseShift);
 }

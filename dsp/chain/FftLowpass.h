@@ -72,13 +72,14 @@ public:
     // allocates nothing, no lock.
     int32_t processFrames(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
 
-    // One hop of the own step: analyzeFrame(inputHalf, spectrum, forwardShift), the shaping of the
-    // stereo spectrum by settings (high-pass edge roll-off when highpassOn, the low-pass; bins up to
-    // halfLength - 1), synthesizeFrame(spectrum, output, 1, inverseShift). Needs the full buffer set, a
-    // bound context with its frame buffer and work areas (attachContext; the frame is built in the
-    // context's frame buffer), frameLength at most 2^order of construction and the frame buffer's pairs,
-    // hopLength at most half of it and the process-wide real FFT; otherwise it does nothing and
-    // returns false. Audio path: allocates nothing, no lock.
+    // One hop of the own step: PairRunningSum(*this).update(inputHalf, spectrum, forwardShift), the
+    // shaping of the stereo spectrum by settings (high-pass edge roll-off when highpassOn, the
+    // low-pass; bins up to halfLength - 1), PairRingWriter(*this).write(spectrum, output, 1,
+    // inverseShift). Needs the full buffer set, a bound context with its frame buffer and work
+    // areas (attachContext; the frame is built in the context's frame buffer), frameLength at most
+    // 2^order of construction and the frame buffer's pairs, hopLength at most half of it and the
+    // process-wide real FFT; otherwise it does nothing and returns false. Audio path: allocates
+    // nothing, no lock.
     bool processOwnFrame();
 
     // Both passes exist in the two builds of ProcessorBuild, the shaping, the framing and the
@@ -89,10 +90,10 @@ public:
                          int32_t channelCount, bool* dirFlag);
     bool processOwnFrameAs(ProcessorBuild::Build build);
 
-    // The two halves frame in one of two ways, chosen by the run-state flag (runFlag) at every call.
-    // Construction and reset clear it: the hop framing, in which the frame is the overlap kept in
-    // store followed by the hop in historySource and the output is overlap-added with the kept
-    // tail. With the flag set, the ring framing: historySource is an input ring of frameLength
+    // The two halves (PairRunningSum, PairRingWriter) frame in one of two ways, chosen by the
+    // run-state flag (runFlag) at every call. Construction and reset clear it: the hop framing, in
+    // which the frame is the overlap kept in store followed by the hop in historySource and the
+    // output is overlap-added with the kept tail. With the flag set, the ring framing: historySource is an input ring of frameLength
     // pairs, read from framePosition, and the first pairs of each output hop are cross-faded from
     // what historyRing holds at the write position. Nothing in the program sets the flag, so the
     // block always runs the hop framing; the ring framing keeps store current in both halves, so
@@ -101,27 +102,6 @@ public:
     // Pairs of an output hop that the ring framing cross-fades from the ring (fewer when the hop
     // is shorter).
     static constexpr int32_t kRingCrossFadePairs = 64;
-
-    // The analysis half of the own step: from the n = hopLength pairs of store followed by the
-    // frameLength - n pairs of historySource, removes the frame's means (into meanLeft, meanRight), fades
-    // the first n pairs in and the last n out with fadeWindow, keeps the hop's last n pairs in store,
-    // takes every 2^shift-th pair into the frame buffer and transforms it at order frameOrder - shift
-    // into spectrum (4 floats per bin), then scales bins below halfLength >> shift by 2^shift and
-    // clears bins from there to halfLength - 1. Same preconditions as processOwnFrame.
-    // In the ring framing the frame is instead the frameLength pairs of the input ring from
-    // framePosition on (wrapping at frameLength); store takes the frame's last n pairs, and
-    // framePosition moves on by frameLength - n, where the owner's next pairs go.
-    bool analyzeFrame(float* store, float* spectrum, int32_t shift);
-    // The synthesis half: transforms spectrum back, tapers the frame's first and last E pairs
-    // (E = trunc(0.085 n), or 0.25 n with fadeShapeFlag), restores the means through the fades
-    // (unless both are 0) and clears them, writes frameLength - n pairs into historyRing at
-    // historyWriteIndex (the first n overlap-added with store, all scaled by 2^-shift) and keeps the
-    // frame's last n pairs in store. callerWord is the caller's (the own step passes 1): kept for
-    // the callers, not read.
-    // In the ring framing the first min(kRingCrossFadePairs, frameLength - n) written pairs
-    // instead go from the ring's value at their place to the frame's, ring x (1 - x) + frame x x
-    // with x = (j + 0.5) / count, and store is not added in; the rest is as in the hop framing.
-    bool synthesizeFrame(const float* spectrum, float* store, int32_t callerWord, int32_t shift);
 
     // Rebuilds the first hopLength floats of fadeWindow as the raised-cosine ramp of the fade
     // (0 up to 0.1 hop, 1 from 0.9 hop; 0.25 and 0.75 hop with fadeShapeFlag), within the window's
@@ -171,17 +151,17 @@ private:
     // block pass; 4: the stereo spectrum of the own step, which keeps bin halfLength and scales the
     // frame means with the ramp when it starts at or below bin 0).
     void shapeSpectrum(float* bins, int32_t binStride, bool ownStep);
+    // Whether the own step can run at this decimation shift (the preconditions of processOwnFrame).
     bool ownStepFits(int32_t shift) const;
-    // The ring framing's analysis frame (analyzeFrame), and the forward transform with the bin
-    // scaling that both framings end with.
-    bool analyzeRingFrame(float* store, float* spectrum, int32_t shift);
-    bool transformFrame(float* spectrum, int32_t shift);
+    // The two halves of the own step work on the block's buffers through these views.
+    friend class PairRunningSum;
+    friend class PairRingWriter;
     void processFramesBaseline(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
     void processFramesWide(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
     void processFramesBody(const FftContext& context, float* channels, int32_t channelCount, bool* dirFlag);
     bool processOwnFrameBaseline();
     bool processOwnFrameWide();
-    bool processOwnFrameBody();
+    bool processOwnFrameBody(ProcessorBuild::Build build);
 
     float* inputPairs_ = nullptr;
     // 2^|order| of construction: the largest frame the own buffers take.

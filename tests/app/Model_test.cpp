@@ -1922,15 +1922,15 @@ TEST_F(ModelTest, AUsersRestoreOfAStoredValueIsNoted)
     EXPECT_TRUE(model->valuesRestored()) << "nothing clears the note";
 }
 
-// The FM warnings follow the FM processing as the processing itself sees it: setup B's FM mode
-// together with the processor's switch that enables it, never the FM output's own switch.
+// The FM quality warning follows the FM processing as the processing itself sees it: setup B's
+// FM mode together with the processor's switch that enables it, never the FM output's own switch.
 TEST_F(ModelTest, TheFmWarningsFollowTheFmModeOnlyWhileTheProcessorEnablesIt)
 {
     TreePages fmPages = instanceSetup().pages;
     TreeTestPage withWarning{[](SettingsTree& t, WalkFrame& f) {
         for (int32_t id : PresetCatalog::kActivePresetItems)
             I::text(t, f, id, "Presets", ("Active " + std::to_string(id)).c_str(), "", 384);
-        t.addItem(new WarningItem(t.model(), t.itemData(), PARAM_WARNING_BS412, nullptr, "BS.412", "Over", 300, 100,
+        t.addItem(new WarningItem(t.model(), t.itemData(), PARAM_WARNING_FM_QUAL, nullptr, "FM", "Quality", 300, 100,
                                   false),
                   f);
     }};
@@ -1940,9 +1940,9 @@ TEST_F(ModelTest, TheFmWarningsFollowTheFmModeOnlyWhileTheProcessorEnablesIt)
     setup.pagesFor = [&fmPages](InstanceProcessor&) { return fmPages; };
     ASSERT_TRUE(model->startInstance(setup));
     InstanceProcessor& processor = *model->processingObject();
-    SettingsItem& warning = *item(PARAM_WARNING_BS412);
+    SettingsItem& warning = *item(PARAM_WARNING_FM_QUAL);
     processor.setupB().fmSettings.fmMode = true;
-    processor.setupB().fmSettings.bs412Control = true;
+    ASSERT_TRUE(processor.setupB().preEmphasisInForce());
     const struct {
         bool enabled, outputOn, shown;
     } cases[] = {{false, true, false}, {false, false, false}, {true, false, true}};
@@ -1954,17 +1954,18 @@ TEST_F(ModelTest, TheFmWarningsFollowTheFmModeOnlyWhileTheProcessorEnablesIt)
         model->prepareParSet(0);
         // A condition that held already is no news: the next case starts from one that did not.
         EXPECT_EQ(warning.visible(), c.shown);
-        processor.setupB().fmSettings.bs412Control = false;
+        processor.setupB().fmSettings.preEmphasis = false;
         model->prepareParSet(0);
-        processor.setupB().fmSettings.bs412Control = true;
+        processor.setupB().fmSettings.preEmphasis = true;
     }
     model->closeInstance();
 }
 
 // The three FM warnings on the FM record's switches: the quality warning on pre-emphasis without
-// a transmitter output or a coder, the BS.412 warning on its switch, the polar stereo warning on
-// the stereo coder with polar stereo; each only while the FM processing runs and its don't-show
-// answer is clear, and once as its condition begins to hold: closed, it stays closed.
+// a transmitter output or a coder while the FM processing runs, the BS.412 warning on its switch
+// and the polar stereo warning on the stereo coder with polar stereo, those two in or out of the
+// FM mode; each only while its don't-show answer is clear, and once as its condition begins to
+// hold: closed, it stays closed.
 TEST_F(ModelTest, TheFmWarningsFollowTheirSwitchesTheirDontShowAnswersAndComeOnceAConditionBegins)
 {
     TreePages fmPages = instanceSetup().pages;
@@ -2011,7 +2012,21 @@ TEST_F(ModelTest, TheFmWarningsFollowTheirSwitchesTheirDontShowAnswersAndComeOnc
              f.stereoEncoder = true;
              f.polarStereo = true;
          },
-         false, -1, false, false, false},
+         false, -1, false, true, true},
+        {"pre-emphasis outside the FM mode", [](Fm& f) { f.fmMode = false; }, true, -1, false, false, false},
+        {"BS.412 control outside the FM mode",
+         [](Fm& f) {
+             f.fmMode = false;
+             f.bs412Control = true;
+         },
+         false, -1, false, true, false},
+        {"stereo with polar stereo outside the FM mode",
+         [](Fm& f) {
+             f.fmMode = false;
+             f.stereoEncoder = true;
+             f.polarStereo = true;
+         },
+         false, -1, false, false, true},
         {"quality warning not to be shown", [](Fm&) {}, true, 14, false, false, false},
         {"BS.412 warning not to be shown", [](Fm& f) { f.preEmphasis = false; f.bs412Control = true; }, true, 15,
          false, false, false},
@@ -2029,7 +2044,8 @@ TEST_F(ModelTest, TheFmWarningsFollowTheirSwitchesTheirDontShowAnswersAndComeOnc
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // A new minute for each case (the popups' flood guard counts switches within seconds),
-        // and a frame with the FM processing off: every condition starts from not holding.
+        // and a frame with the FM record at its defaults and the FM processing off: every
+        // condition starts from not holding.
         clockSeconds += 60;
         fm = Fm {};
         processor.fmModesEnabled = false;

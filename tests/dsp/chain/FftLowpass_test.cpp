@@ -14,6 +14,8 @@
 
 #include "ChainBlockSupport.h"
 #include "dsp/chain/BlockDescriptor.h"
+#include "dsp/chain/PairRingWriter.h"
+#include "dsp/chain/PairRunningSum.h"
 #include "platform/RealFft.h"
 #include "tests/support/HeapCallCounter.h"
 #include "tests/support/HeapExhaustion.h"
@@ -749,7 +751,7 @@ TEST_F(LowpassOwnStepTest, TheRingFramingTakesTheFrameFromTheInputRing)
     hopBlock.attachContext(slot.context());
     std::vector<float> kept(frame.begin(), frame.begin() + 2 * 1024);
     std::copy(frame.begin() + 2 * 1024, frame.end(), hopBlock.inputPairs());
-    ASSERT_TRUE(hopBlock.analyzeFrame(kept.data(), hopBlock.spectrum, 0));
+    ASSERT_TRUE(PairRunningSum(hopBlock).update(kept.data(), hopBlock.spectrum, 0));
     const std::vector<float> expected(hopBlock.spectrum, hopBlock.spectrum + 4 * 1024);
 
     block.runFlag = 1;
@@ -760,7 +762,7 @@ TEST_F(LowpassOwnStepTest, TheRingFramingTakesTheFrameFromTheInputRing)
         block.inputPairs()[2 * ((1500 + k) % 2048) + 1] = frame[2 * static_cast<size_t>(k) + 1];
     }
     std::vector<float> store(2 * 1024, -3.0f);
-    ASSERT_TRUE(block.analyzeFrame(store.data(), block.spectrum, 0));
+    ASSERT_TRUE(PairRunningSum(block).update(store.data(), block.spectrum, 0));
     for (size_t i = 0; i < expected.size(); ++i)
         ASSERT_NEAR(block.spectrum[i], expected[i], 2e-3f) << "float " << i;
     EXPECT_NEAR(block.meanLeft, hopBlock.meanLeft, 1e-6f);
@@ -795,7 +797,7 @@ TEST_F(LowpassOwnStepTest, TheRingFramingCrossFadesTheHopFromTheRing)
         block.meanRight = meanRight;
         store = tail;
         std::vector<float> spectrum = bins;
-        EXPECT_TRUE(block.synthesizeFrame(spectrum.data(), store.data(), word, 0));
+        EXPECT_TRUE(PairRingWriter(block).write(spectrum.data(), store.data(), word, 0));
         std::vector<float> out(2 * 1024);
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = block.historyRing[(static_cast<size_t>(start) + i) % 2050];
