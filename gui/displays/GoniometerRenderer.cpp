@@ -60,7 +60,7 @@ float linearised(uint32_t byte)
 
 GoniometerRenderer::GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                                        PairFeed* feed, PlotBufferPool* pool)
-    : PlotRenderer(theme, regions, item, pool), feed_(feed),
+    : CoveragePlotRenderer(theme, regions, item, pool), feed_(feed),
       source_(feed != nullptr ? &feed->pairSource(0) : nullptr)
 {
 }

@@ -15,7 +15,7 @@ constexpr int kTraceEntry = 126;
 
 PhaseRotatorRenderer::PhaseRotatorRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                                            PlotBufferPool* pool)
-    : PlotRenderer(theme, regions, item, pool)
+    : CoveragePlotRenderer(theme, regions, item, pool)
 {
 }
 

@@ -2,13 +2,10 @@
 
 #include "gui/displays/ThemeEntries.h"
 #include "gui/host/ImageSurface.h"
-#include "gui/host/PixelOps.h"
-#include "gui/host/RegionSet.h"
 #include "gui/toolkit/PlotBufferPool.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 PlotRenderer::PlotRenderer(const ColourTheme* theme, SettingsItem* item, PlotBufferPool* pool)
@@ -16,18 +13,8 @@ PlotRenderer::PlotRenderer(const ColourTheme* theme, SettingsItem* item, PlotBuf
 {
 }
 
-PlotRenderer::PlotRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
-                           PlotBufferPool* pool)
-    : PlotRenderer(theme, item, pool)
-{
-    regions_ = regions;
-    usesCoverage_ = true;
-}
-
 PlotRenderer::~PlotRenderer()
 {
-    coverage_ = nullptr;
-    pool_->release(coverageSlot_);
     canvas_ = nullptr;
     pool_->release(poolSlot_);
 }
@@ -43,21 +30,10 @@ void PlotRenderer::resize(Size size)
         return;
     if (size == this->size() && !claimPending_)
         return;
-    bool coverageHad = true;
-    if (usesCoverage_) {
-        const int64_t words = static_cast<int64_t>(size.width) * size.height;
-        float* storage = nullptr;
-        if (words >= 0 && words <= std::numeric_limits<uint32_t>::max())
-            storage = pool_->claim(coverageSlot_, static_cast<uint32_t>(words));
-        coverage_ = storage;
-        coverageHad = storage != nullptr || words <= 0;
-    }
     resized_ = true;
     rendered_ = false;
     Drawable::resize(size);
-    // The pool's wait ran out or the memory is not there: without coverage no shape can be
-    // drawn, so the picture waits for both buffers.
-    if (claimBuffers(size) && coverageHad) {
+    if (claimBuffers(size)) {
         claimPending_ = false;
         return;
     }
@@ -113,11 +89,6 @@ void PlotRenderer::setActive(bool active)
 
 void PlotRenderer::releaseBuffer()
 {
-    if (usesCoverage_) {
-        coverage_ = nullptr;
-        coverageView_ = CoverageCanvas {};
-        pool_->release(coverageSlot_);
-    }
     canvas_ = nullptr;
     claimPending_ = false;
     pool_->release(poolSlot_);
@@ -144,40 +115,4 @@ void PlotRenderer::paint(Point position)
     if (canvas_ == nullptr || width() <= 0 || height() <= 0)
         return;
     drawContext()->drawImage(canvas_, size(), position);
-}
-
-void PlotRenderer::clearCoverage()
-{
-    halfLineWidth_ = 0.5f * (regions_ != nullptr ? regions_->scale() : 1.0f);
-    if (coverage_ == nullptr) {
-        coverageView_ = CoverageCanvas {};
-        return;
-    }
-    coverageView_ = CoverageCanvas {coverage_, width(), height()};
-    std::memset(coverage_, 0, static_cast<size_t>(width()) * static_cast<size_t>(height()) * sizeof(float));
-}
-
-void PlotRenderer::colourCoverage(uint32_t colour, float gain)
-{
-    const size_t n = static_cast<size_t>(coverageView_.stride) * static_cast<size_t>(coverageView_.height);
-    float* cells = coverageView_.pixels;
-    for (size_t i = 0; i < n && cells != nullptr; ++i) {
-        float c = cells[i] * gain;
-        if (!(c >= 0.0f))
-            c = 0.0f;
-        else if (c > 1.0f)
-            c = 1.0f;
-        const uint32_t pixel = scaleArgbAlpha(colour, static_cast<uint32_t>(c * 255.0f));
-        // The pixel takes the place of the float it was made from.
-        std::memcpy(&cells[i], &pixel, sizeof pixel);
-    }
-    coverageView_ = CoverageCanvas {};
-}
-
-void PlotRenderer::compositeCoverage(uint32_t colour, float gain)
-{
-    const bool open = coverageView_.pixels != nullptr;
-    colourCoverage(colour, gain);
-    if (open && canvas() != nullptr)
-        compositeFullImageOver(canvas(), reinterpret_cast<const uint32_t*>(coverage_), size());
 }

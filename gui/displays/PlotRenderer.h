@@ -1,13 +1,11 @@
 #pragma once
 
-#include "gui/displays/CoverageCanvas.h"
 #include "gui/displays/WidgetRenderer.h"
 
 #include <cstdint>
 
 class ColourTheme;
 class PlotBufferPool;
-class RegionSet;
 
 // A renderer with a pixel canvas of its own: the base of the scope, DC-wave, composite-signal,
 // goniometer, spectrum, RF, BS.412 and curve displays. The canvas (32-bit ARGB, rows of width
@@ -18,16 +16,6 @@ class RegionSet;
 // painted. Kinds override render and, where they keep more state, resize, invalidate and
 // releaseBuffer.
 //
-// The displays that draw anti-aliased lines and areas (goniometer, curve, azimuth and phase
-// displays) draw through a coverage buffer beside the canvas: a float buffer of the same size from
-// the same pool, claimed and given back together with the canvas. Such a kind's render draws each
-// shape as coverage (clearCoverage, then the CoverageCanvas operations on coverageView()), then
-// turns it into one colour with an alpha ramp and lays it over the canvas (compositeCoverage).
-// The colouring writes the pixels over the coverage in place, so every shape starts with
-// clearCoverage. Only a renderer built with the region set (the constructor of those kinds)
-// claims coverage: a plot that never draws coverage claims none, and its coverage operations
-// find no buffer to open or colour.
-//
 // When the pool cannot supply a canvas (its lock stays busy or the memory is not there) the
 // renderer holds none and paints nothing; it claims again at the next frame. GUI thread only.
 class PlotRenderer : public WidgetRenderer {
@@ -35,18 +23,12 @@ public:
     // The theme entry of the plot background.
     static constexpr int kBackgroundEntry = 119;
 
-    // A plot without coverage. pool: where the canvas comes from; null takes the process-wide
-    // pool.
+    // pool: where the canvas comes from; null takes the process-wide pool.
     PlotRenderer(const ColourTheme* theme, SettingsItem* item, PlotBufferPool* pool = nullptr);
-    // A plot that draws through a coverage buffer; regions gives the GUI scale of the line width
-    // (null: scale 1).
-    PlotRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item, PlotBufferPool* pool = nullptr);
     ~PlotRenderer() override;
 
-    // Claims the buffers of the new size: with coverage the coverage buffer (zero-filled) first,
-    // then the canvas (cleared to the background), and marks the size changed; a negative
-    // dimension or the current size claims nothing. When the pool cannot serve the coverage the
-    // plot holds no canvas either and both are claimed again at the next frame.
+    // Claims a canvas of the new size (cleared to the background) and marks the size changed;
+    // a negative dimension or the current size changes nothing.
     void resize(Size size) override;
     // The visible field: a disabled plot is not painted.
     bool isVisible() const override { return visible(); }
@@ -67,8 +49,8 @@ protected:
     virtual int32_t render() = 0;
 
 public:
-    // Gives the canvas and the coverage buffer back; the size stays for a later claim. Declared
-    // after render so that the virtual operations keep the order paint, render, releaseBuffer.
+    // Gives the canvas back; the size stays for a later claim. Declared after render so that the
+    // virtual operations keep the order paint, render, releaseBuffer.
     virtual void releaseBuffer();
 
     uint32_t* canvas() const { return canvas_; }
@@ -83,29 +65,13 @@ public:
     // Fills the whole canvas with the background (theme entry 119).
     void clearToBackground();
 
-    // Opens an accumulation: the half line width follows the GUI scale (0.5 at scale 1), the view
-    // covers the coverage buffer, and every value is 0. Without a coverage buffer the view stays
-    // closed.
-    void clearCoverage();
-    // Colours the accumulation (below) and composites it over the canvas; the view closes.
-    void compositeCoverage(uint32_t colour, float gain);
-    // Colours the accumulation without compositing: each value v becomes the premultiplied pixel
-    // of colour with opacity trunc(clamp(v x gain, 0, 1) x 255) (a value that is not a number
-    // gives a transparent pixel); the colour's own alpha is not used. The view closes.
-    void colourCoverage(uint32_t colour, float gain);
-
-    float halfLineWidth() const { return halfLineWidth_; }
-    CoverageCanvas& coverageView() { return coverageView_; }
-    const float* coverage() const { return coverage_; }
-    int32_t coverageSlot() const { return coverageSlot_; }
-
 protected:
     // Claims the buffers of a new size: the canvas, cleared to the background. False when a
     // buffer could not be had. The kinds that keep planes of their item in step with the canvas
     // size (the DC-wave, composite-signal and goniometer plots) claim theirs here first: a claim
     // the pool could not serve is made again at the next frame through this one step, and their
-    // planes must follow every canvas they get, that retry included. The coverage buffer is
-    // claimed in resize, before this step.
+    // planes must follow every canvas they get, that retry included. The coverage layer claims
+    // its buffer in its own resize instead.
     virtual bool claimBuffers(Size size);
     // Whether a size is still waiting for its buffers (the pool could not serve the last claim).
     bool claimPending() const { return claimPending_; }
@@ -125,13 +91,6 @@ private:
     uint32_t* canvas_ = nullptr;
     int32_t poolSlot_ = -1;
     bool rendered_ = false;
-    float halfLineWidth_ = 0.5f;
-    const RegionSet* regions_ = nullptr;
-    CoverageCanvas coverageView_ {};
-    float* coverage_ = nullptr;
-    int32_t coverageSlot_ = -1;
-    // Built with the region set: this plot draws through the coverage buffer and claims it.
-    bool usesCoverage_ = false;
     bool resized_ = true;
     // A size whose canvas could not be had yet (claimed again at the next frame).
     Size wanted_ {};

@@ -1,7 +1,8 @@
-// Plot renderers on pooled canvases and their coverage buffers: the canvas life cycle (claimed while
+// Plot renderers on pooled canvases and the coverage layer: the canvas life cycle (claimed while
 // shown, given back while hidden), rendering at most once per frame, the background fill, the
 // colouring of coverage, and a canvas that cannot be had.
 
+#include "gui/displays/CoveragePlotRenderer.h"
 #include "gui/displays/PlotRenderer.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/ImageSurface.h"
@@ -34,9 +35,9 @@ protected:
     }
 };
 
-class CoveragePlot : public PlotRenderer {
+class CoveragePlot : public CoveragePlotRenderer {
 public:
-    using PlotRenderer::PlotRenderer;
+    using CoveragePlotRenderer::CoveragePlotRenderer;
 
 protected:
     int32_t render() override { return 0; }
@@ -242,27 +243,13 @@ TEST_F(PlotRendererTest, TheCoverageLayerClaimsAndGivesBackBothBuffersTogether)
         ASSERT_EQ(layer.coverage()[i], 0.0f);
 }
 
-// The coverage buffer, its view and its operations are the plot renderer's own: a plot built with
-// the region set claims the coverage (zero-filled) in the plot's resize and then the canvas, and
-// one whose buffers the pool cannot serve holds neither and claims both again at the next frame.
-TEST_F(PlotRendererTest, ThePlotRendererHoldsTheCoverageAndResizesIt)
+// The coverage layer's resize is its own operation in the resize slot: it claims the coverage
+// (zero-filled) and then runs the plot's resize; a layer whose buffers the pool cannot serve
+// holds neither and claims both again at the next frame.
+TEST_F(PlotRendererTest, TheCoverageLayerResizesThroughItsOwnOperation)
 {
-    constexpr bool coverageIsThePlots = requires(PlotRenderer& plot) {
-        plot.clearCoverage();
-        plot.colourCoverage(0u, 1.0f);
-        plot.compositeCoverage(0u, 1.0f);
-        plot.coverageView();
-        plot.coverage();
-        plot.coverageSlot();
-        plot.halfLineWidth();
-    };
-    EXPECT_TRUE(coverageIsThePlots) << "the plot renderer offers the coverage operations";
-    CountingPlot plain(&theme, &item, &pool);
-    plain.resize(Size {30, 10});
-    EXPECT_EQ(inUse(), 1u) << "a plot built without the region set claims no coverage";
-    plain.clearCoverage();
-    EXPECT_EQ(plain.coverageView().pixels, nullptr);
-    EXPECT_EQ(plain.coverage(), nullptr);
+    EXPECT_TRUE((std::is_same_v<decltype(&CoveragePlotRenderer::resize), void (CoveragePlotRenderer::*)(Size)>))
+        << "the layer overrides resize itself";
 
     PlotBufferPool small(4000);
     CoveragePlot layer(&theme, nullptr, &item, &small);
