@@ -23,7 +23,7 @@ constexpr int32_t kHistoryRows = 0;
 
 AzimuthRenderer::AzimuthRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                                  PlotBufferPool* pool)
-    : CoveragePlotRenderer(theme, regions, item, pool)
+    : PaletteLayer(theme, regions, item, pool)
 {
 }
 

@@ -60,7 +60,7 @@ float linearised(uint32_t byte)
 
 GoniometerRenderer::GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                                        PairFeed* feed, PlotBufferPool* pool)
-    : CoveragePlotRenderer(theme, regions, item, pool), feed_(feed),
+    : PaletteLayer(theme, regions, item, pool), feed_(feed),
       source_(feed != nullptr ? &feed->pairSource(0) : nullptr)
 {
 }

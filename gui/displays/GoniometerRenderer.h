@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/displays/CoveragePlotRenderer.h"
+#include "gui/displays/PaletteLayer.h"
 #include "platform/ProcessorBuild.h"
 
 #include <cstdint>
@@ -18,7 +18,7 @@ struct PlotSource;
 // of about three pixels' worth). Over everything: the centre row and column and both diagonals,
 // pulled toward a grey level chosen by the background's luminance, the rising diagonal (where
 // pairs of equal channels land) the strongest. GUI thread only; nothing is allocated in a frame.
-class GoniometerRenderer : public CoveragePlotRenderer {
+class GoniometerRenderer : public PaletteLayer {
 public:
     // The trace colour's theme entry.
     static constexpr int kTraceEntry = 126;

@@ -18,7 +18,7 @@ constexpr float kLevelFactor = -0.18095604f;
 
 MultibandCurveRenderer::MultibandCurveRenderer(const ColourTheme* theme, const RegionSet* regions,
                                                SettingsItem* item, PlotBufferPool* pool)
-    : CoveragePlotRenderer(theme, regions, item, pool)
+    : PaletteLayer(theme, regions, item, pool)
 {
 }
 

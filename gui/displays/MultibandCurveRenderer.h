@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/displays/CoveragePlotRenderer.h"
+#include "gui/displays/PaletteLayer.h"
 #include "platform/ProcessorBuild.h"
 
 // The picture of the TYPE_MBBANDS display: the log-frequency grid, a level line per dB over 48 dB
@@ -11,7 +11,7 @@
 // does not hold is left out. The window's region set (regions) is the drawing style whose GUI
 // scale sets the half line width; the pool is where the canvas and the coverage come from (null:
 // the process-wide pool, as the display widget leaves it). GUI thread only.
-class MultibandCurveRenderer : public CoveragePlotRenderer {
+class MultibandCurveRenderer : public PaletteLayer {
 public:
     MultibandCurveRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                            PlotBufferPool* pool = nullptr);

@@ -18,7 +18,7 @@ constexpr int kFaintEntry = 123;
 
 PeqCurveRenderer::PeqCurveRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                                    PlotBufferPool* pool)
-    : CoveragePlotRenderer(theme, regions, item, pool)
+    : PaletteLayer(theme, regions, item, pool)
 {
 }
 

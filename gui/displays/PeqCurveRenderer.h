@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/displays/CoveragePlotRenderer.h"
+#include "gui/displays/PaletteLayer.h"
 
 class PeqCurveItem;
 
@@ -12,7 +12,7 @@ class PeqCurveItem;
 // the grid alone. Each curve is coloured over the whole coverage buffer, which then holds the
 // curve's layer of premultiplied pixels, laid over the canvas at once; the buffer keeps the last
 // layer until the next curve clears it. GUI thread only.
-class PeqCurveRenderer : public CoveragePlotRenderer {
+class PeqCurveRenderer : public PaletteLayer {
 public:
     // Colour of the set values (its alpha byte is not used).
     static constexpr uint32_t kSetColour = 0x00408030u;

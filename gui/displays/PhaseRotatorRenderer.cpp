@@ -15,7 +15,7 @@ constexpr int kTraceEntry = 126;
 
 PhaseRotatorRenderer::PhaseRotatorRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
                                            PlotBufferPool* pool)
-    : CoveragePlotRenderer(theme, regions, item, pool)
+    : PaletteLayer(theme, regions, item, pool)
 {
 }
 

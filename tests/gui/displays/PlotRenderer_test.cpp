@@ -2,7 +2,7 @@
 // shown, given back while hidden), rendering at most once per frame, the background fill, the
 // colouring of coverage, and a canvas that cannot be had.
 
-#include "gui/displays/CoveragePlotRenderer.h"
+#include "gui/displays/PaletteLayer.h"
 #include "gui/displays/PlotRenderer.h"
 #include "gui/host/ColourTheme.h"
 #include "gui/host/ImageSurface.h"
@@ -35,9 +35,9 @@ protected:
     }
 };
 
-class CoveragePlot : public CoveragePlotRenderer {
+class CoveragePlot : public PaletteLayer {
 public:
-    using CoveragePlotRenderer::CoveragePlotRenderer;
+    using PaletteLayer::PaletteLayer;
 
 protected:
     int32_t render() override { return 0; }
@@ -248,7 +248,7 @@ TEST_F(PlotRendererTest, TheCoverageLayerClaimsAndGivesBackBothBuffersTogether)
 // holds neither and claims both again at the next frame.
 TEST_F(PlotRendererTest, TheCoverageLayerResizesThroughItsOwnOperation)
 {
-    EXPECT_TRUE((std::is_same_v<decltype(&CoveragePlotRenderer::resize), void (CoveragePlotRenderer::*)(Size)>))
+    EXPECT_TRUE((std::is_same_v<decltype(&PaletteLayer::resize), void (PaletteLayer::*)(Size)>))
         << "the layer overrides resize itself";
 
     PlotBufferPool small(4000);

@@ -15,11 +15,11 @@ class RegionSet;
 // The coverage operations (clearCoverage, colourCoverage, compositeCoverage) are this kind's own
 // rather than the plain plot's: they work on the coverage buffer, its view and the line width,
 // which only this kind holds, so a plot without coverage has nothing they could open or colour.
-class CoveragePlotRenderer : public PlotRenderer {
+class PaletteLayer : public PlotRenderer {
 public:
-    CoveragePlotRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
-                         PlotBufferPool* pool = nullptr);
-    ~CoveragePlotRenderer() override;
+    PaletteLayer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
+                 PlotBufferPool* pool = nullptr);
+    ~PaletteLayer() override;
 
     // Claims the coverage buffer of the new size (zero-filled) and then the canvas as every plot
     // does (cleared to the background, size marked changed); a negative dimension or the current

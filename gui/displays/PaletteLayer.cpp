@@ -1,4 +1,4 @@
-#include "gui/displays/CoveragePlotRenderer.h"
+#include "gui/displays/PaletteLayer.h"
 
 #include "gui/host/PixelOps.h"
 #include "gui/host/RegionSet.h"
@@ -8,19 +8,19 @@
 #include <cstring>
 #include <limits>
 
-CoveragePlotRenderer::CoveragePlotRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
-                                           PlotBufferPool* pool)
+PaletteLayer::PaletteLayer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
+                           PlotBufferPool* pool)
     : PlotRenderer(theme, item, pool), regions_(regions)
 {
 }
 
-CoveragePlotRenderer::~CoveragePlotRenderer()
+PaletteLayer::~PaletteLayer()
 {
     coverage_ = nullptr;
     pool().release(coverageSlot_);
 }
 
-void CoveragePlotRenderer::resize(Size size)
+void PaletteLayer::resize(Size size)
 {
     if (size.width < 0 || size.height < 0)
         return;
@@ -38,7 +38,7 @@ void CoveragePlotRenderer::resize(Size size)
         deferClaim();
 }
 
-void CoveragePlotRenderer::releaseBuffer()
+void PaletteLayer::releaseBuffer()
 {
     coverage_ = nullptr;
     coverageView_ = CoverageCanvas {};
@@ -46,7 +46,7 @@ void CoveragePlotRenderer::releaseBuffer()
     PlotRenderer::releaseBuffer();
 }
 
-void CoveragePlotRenderer::clearCoverage()
+void PaletteLayer::clearCoverage()
 {
     halfLineWidth_ = 0.5f * (regions_ != nullptr ? regions_->scale() : 1.0f);
     if (coverage_ == nullptr) {
@@ -57,7 +57,7 @@ void CoveragePlotRenderer::clearCoverage()
     std::memset(coverage_, 0, static_cast<size_t>(width()) * static_cast<size_t>(height()) * sizeof(float));
 }
 
-void CoveragePlotRenderer::colourCoverage(uint32_t colour, float gain)
+void PaletteLayer::colourCoverage(uint32_t colour, float gain)
 {
     const size_t n = static_cast<size_t>(coverageView_.stride) * static_cast<size_t>(coverageView_.height);
     float* cells = coverageView_.pixels;
@@ -74,7 +74,7 @@ void CoveragePlotRenderer::colourCoverage(uint32_t colour, float gain)
     coverageView_ = CoverageCanvas {};
 }
 
-void CoveragePlotRenderer::compositeCoverage(uint32_t colour, float gain)
+void PaletteLayer::compositeCoverage(uint32_t colour, float gain)
 {
     const bool open = coverageView_.pixels != nullptr;
     colourCoverage(colour, gain);
