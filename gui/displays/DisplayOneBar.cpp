@@ -4,7 +4,12 @@
 #include "gui/host/RegionSet.h"
 
 DisplayOneBar::DisplayOneBar(const GuiContext& context, SettingsItem* item, uint8_t barMode)
-    : DisplayWidget(context, std::make_unique<LevelBarLayer>(context.theme, barMode, item)), regions_(context.regions), barMode_(barMode)
+    : DisplayOneBar(context, std::make_unique<LevelBarLayer>(context.theme, barMode, item), barMode)
+{
+}
+
+DisplayOneBar::DisplayOneBar(const GuiContext& context, std::unique_ptr<LevelBarLayer> layer, uint8_t barMode)
+    : DisplayWidget(context, layer.get()), layer_(std::move(layer)), regions_(context.regions), barMode_(barMode)
 {
     attachToRegion(context.region(RegionId::readout));
     regionWidthChanged();

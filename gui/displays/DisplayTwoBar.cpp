@@ -5,7 +5,12 @@
 #include "gui/host/LayoutRegion.h"
 
 DisplayTwoBar::DisplayTwoBar(const GuiContext& context, DualMeterItem* item, uint8_t barMode, bool mono)
-    : DisplayWidget(context, std::make_unique<ValueBarLayer>(context.theme, barMode, item, mono)), regions_(context.regions), barMode_(barMode)
+    : DisplayTwoBar(context, std::make_unique<ValueBarLayer>(context.theme, barMode, item, mono), barMode)
+{
+}
+
+DisplayTwoBar::DisplayTwoBar(const GuiContext& context, std::unique_ptr<ValueBarLayer> layer, uint8_t barMode)
+    : DisplayWidget(context, layer.get()), layer_(std::move(layer)), regions_(context.regions), barMode_(barMode)
 {
     attachToRegion(context.region(RegionId::readout));
     regionWidthChanged();

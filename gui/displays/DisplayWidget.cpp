@@ -6,31 +6,15 @@
 #include "gui/host/LayoutRegion.h"
 #include "params/SettingsItem.h"
 
-DisplayWidget::DisplayWidget(const GuiContext& context, std::unique_ptr<WidgetRenderer> renderer)
-    : DisplayWidget(context, renderer.get())
-{
-    renderer_.get_deleter().owned = renderer != nullptr;
-    (void)renderer.release();
-}
-
-DisplayWidget::DisplayWidget(const GuiContext& context, WidgetRenderer* renderer)
-    : renderer_(renderer, RendererRelease {})
+DisplayWidget::DisplayWidget(const GuiContext& context, WidgetRenderer* renderer) : renderer_(renderer)
 {
     attachToRegion(context.region(RegionId::framed));
     setStyle(context.style(kDisplayStyle));
 }
 
-DisplayWidget::~DisplayWidget()
-{
-    // The renderer goes first and the pointer is cleared, then the widget base.
-    renderer_.reset();
-}
-
-void DisplayWidget::RendererRelease::operator()(WidgetRenderer* renderer) const
-{
-    if (owned)
-        delete renderer;
-}
+// The pointer may name a renderer that is gone already; nothing from here on reads it (the widget
+// base's own destructor runs as a plain widget's).
+DisplayWidget::~DisplayWidget() = default;
 
 void DisplayWidget::setAlphaOverride(uint8_t alpha)
 {

@@ -5,7 +5,6 @@
 #include "gui/toolkit/Widget.h"
 
 #include <cstdint>
-#include <memory>
 
 class SettingsItem;
 
@@ -16,14 +15,12 @@ class SettingsItem;
 // new, draws the renderer clipped to the widget's content, and shows the bound item's inactive
 // state as the inactive look (state bit 2).
 //
-// A renderer reaches the widget in one of two ways. A renderer made for the widget alone (the bar
-// layers of the meters and read-outs) is handed over at construction: the widget owns it, and its
-// destructor deletes it and clears the pointer first, so nothing the widget base does on its way
-// out reaches a renderer that is half gone. The plots, the level scales and the slider's bar build
-// their renderer in place, as a member of their own object, and lend its address: the widget
-// keeps such a renderer without owning it, since as a member of the derived object it is
-// destroyed before the base anyway (deleting it here would destroy it twice). A display may have
-// none (a read-out half with no bar of its own): it then draws nothing and is never active.
+// The renderer belongs to the concrete display class, never to the base: the plots, the level
+// scales and the slider's bar build theirs in place, as a member of their own object, and the
+// bars of the meters and read-outs keep the one made for them in a member as well. Either way it
+// is a member of the derived object, so it goes before the base does; the base only keeps its
+// address. A display may have none (a read-out half with no bar of its own): it then draws
+// nothing and is never active.
 // New display widgets start in the framed display region with the display style; a concrete
 // class may move them.
 //
@@ -39,15 +36,13 @@ public:
     static constexpr int kCaptionStyle = 142;
     static constexpr int kScaleStyle = 143;
 
-    // renderer: may be null (nothing to draw); the widget owns it and deletes it with itself.
-    DisplayWidget(const GuiContext& context, std::unique_ptr<WidgetRenderer> renderer);
-    // renderer: a member of the widget made from this class, built in place; lent, not deleted
-    // here.
+    // renderer: may be null (nothing to draw); kept, not owned: the class made from this one
+    // keeps it in a member that outlives the base's use of it.
     DisplayWidget(const GuiContext& context, WidgetRenderer* renderer);
-    // Deletes an owned renderer and clears the renderer pointer, then the widget base goes.
+    // Leaves the renderer alone: it went with the derived object's members before this runs.
     ~DisplayWidget() override;
 
-    WidgetRenderer* renderer() const { return renderer_.get(); }
+    WidgetRenderer* renderer() const { return renderer_; }
     uint32_t contentColour() const { return contentColour_; }
     // 255 keeps the style colour's alpha; any other value replaces it.
     uint8_t alphaOverride() const { return alphaOverride_; }
@@ -78,13 +73,7 @@ protected:
     bool fixTwiceTheRegion();
 
 private:
-    // Deletes the renderer only when the widget was handed it; a lent one is left to its owner.
-    struct RendererRelease {
-        bool owned = false;
-        void operator()(WidgetRenderer* renderer) const;
-    };
-
-    std::unique_ptr<WidgetRenderer, RendererRelease> renderer_;
+    WidgetRenderer* renderer_ = nullptr;
     uint8_t alphaOverride_ = 255;
     uint32_t contentColour_ = 0;
 };

@@ -16,7 +16,12 @@ std::unique_ptr<WidgetRenderer> ResampleBar::makeLayer(const GuiContext& context
 }
 
 ResampleBar::ResampleBar(const GuiContext& context, SettingsItem* item, int16_t index)
-    : DisplayWidget(context, makeLayer(context, item, index)), regions_(context.regions), index_(index)
+    : ResampleBar(context, makeLayer(context, item, index), index)
+{
+}
+
+ResampleBar::ResampleBar(const GuiContext& context, std::unique_ptr<WidgetRenderer> layer, int16_t index)
+    : DisplayWidget(context, layer.get()), layer_(std::move(layer)), regions_(context.regions), index_(index)
 {
 }
 

@@ -24,9 +24,15 @@ public:
     bool isItemActive() const override;
 
 private:
-    // The bar's layer for the index (null for any index but 0 and 1); the display base takes it
-    // and deletes it with the bar.
+    // The bar's layer for the index (null for any index but 0 and 1); the bar keeps it and the
+    // display base draws it.
     static std::unique_ptr<WidgetRenderer> makeLayer(const GuiContext& context, SettingsItem* item, int16_t index);
+    // The layer is made before the display base, which is handed its address.
+    ResampleBar(const GuiContext& context, std::unique_ptr<WidgetRenderer> layer, int16_t index);
+
+    // First of the members, so that it goes last of them: nothing of the bar outlives its layer
+    // but the display base, which no longer reads it then.
+    std::unique_ptr<WidgetRenderer> layer_;
 
     // The bar's own thickness where its region sets none comes from the region set's measures.
     RegionSet* regions_;

@@ -73,11 +73,11 @@ enum CursorShape : int32_t { CURSOR_ARROW = 0x7F00, CURSOR_IBEAM = 0x7F01, CURSO
 class PointerClient {
 public:
     virtual ~PointerClient() = default;
+    // Whether the widget lets the capture go (false keeps it while, say, a drag runs).
+    virtual bool canReleaseCapture() { return true; }
     // The widget's hover or ownership changed in the window; it recomputes its state and cursor
     // from that window's roles.
     virtual void updateHoverState(HostWindow* window) = 0;
-    // Whether the widget lets the capture go (false keeps it while, say, a drag runs).
-    virtual bool canReleaseCapture() { return true; }
     // Opens the value context menu the widget registered with, its corner at the point (window
     // coordinates); nothing for a widget without one.
     virtual void openTooltipAt(Point at) { (void)at; }

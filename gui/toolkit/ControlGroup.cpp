@@ -203,9 +203,7 @@ void ControlGroup::addLabel(SettingsItem* item)
     ListRow* row = ensureLabelsRow();
     std::unique_ptr<Widget> label;
     if (item != nullptr) {
-        auto text = std::make_unique<DisplayText>(context_, 2, true, LABEL_ELIDED);
-        text->bindItem(item);
-        label = std::move(text);
+        label = std::make_unique<DisplayText>(context_, 2, item, true, LABEL_ELIDED);
     } else {
         // A blank cell keeps the labels in line with the widgets of the menu columns.
         label = std::make_unique<StyledPanel>(context_.region(12 + row->axis()));

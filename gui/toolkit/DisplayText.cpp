@@ -13,12 +13,15 @@ constexpr int kDisplayTextStyle = 36;
 
 } // namespace
 
-DisplayText::DisplayText(const GuiContext& context, int32_t fontIndex, bool textRegion, int32_t mode)
+DisplayText::DisplayText(const GuiContext& context, int32_t fontIndex, SettingsItem* item, bool textRegion,
+                         int32_t mode)
     : TextLabel(context, fontIndex, std::vector<int32_t> {}, mode, false, 0, -1), helpHost_(context.screen)
 {
     setStyle(context.style(kDisplayTextStyle));
     attachToRegion(context.region(textRegion ? RegionId::framedCellPadded : RegionId::displayText));
     setSizePolicy(4, 3);
+    // Last, so that the binding's first refresh finds the look and the region in place.
+    bindItem(item);
 }
 
 DisplayText::~DisplayText()

@@ -4,7 +4,7 @@
 
 ListRow::ListRow(ListWidget* list, const GuiContext& context, int orientation, bool selectable, bool noItemCaption)
     : BoxContainer(orientation), list_(list), selectable_(selectable), noItemCaption_(noItemCaption),
-      caption_(context, 2, false, 0)
+      caption_(context, 2, nullptr, false, 0)
 {
     applyHidden(false);
     if (list_ != nullptr && list_->rowCaptions()) {

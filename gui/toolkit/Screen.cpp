@@ -297,9 +297,7 @@ Widget* Screen::makePlaceholderOrControl(SettingsItem* item, WidgetPlacement& pl
     else if (kind == TYPE_DISPLAYTEXT && item->hasNoValuePart()) {
         auto* textItem = dynamic_cast<TextItem*>(item);
         const int32_t mode = textItem != nullptr && textItem->hasTextFlag() ? LABEL_WRAPPED : LABEL_ELIDED;
-        auto text = std::make_unique<DisplayText>(context_, 2, true, mode);
-        text->bindItem(item);
-        made = std::move(text);
+        made = std::make_unique<DisplayText>(context_, 2, item, true, mode);
     } else
         made = std::make_unique<UnimplementedWidget>(context_, item);
     return made ? keep(std::move(made)) : nullptr;

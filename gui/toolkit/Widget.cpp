@@ -69,11 +69,22 @@ Widget::Widget() = default;
 
 Widget::~Widget()
 {
+    // Mend of a fault: an item binding that outlives its widget would call the destroyed widget
+    // at its next refresh and at its own end (bindingGone); the binding forgets the widget here.
     if (binding_ != nullptr && binding_->widget() == this)
         binding_->forgetWidget();
+    // Mend of a fault: a widget destroyed while it is the window's pointer target, cursor owner
+    // or capture holder would be called by the next pointer event (its hover step, its capture
+    // question); the window drops every role it holds.
     if (s_window != nullptr)
         s_window->input().forgetClient(this);
+    // Mend of a fault: the scroll record keeps the widget that owns each scroll axis and the one
+    // that claimed the cursor; the next wheel step or cursor change would follow a destroyed one.
     ScrollState::process().forget(this);
+    // Mend of a fault: a widget destroyed while its parent still lists it leaves a dangling
+    // pointer that the next layout, hit test or draw of the parent follows (composite widgets
+    // destroy parts placed in their children's boxes, and pages go while their switch panel
+    // lives); the widget leaves the child list and the parent drops what it kept of it.
     if (parent_ != nullptr) {
         // A widget is its parent's child once (removeChild takes it so too). From the back: the
         // children of a big box (a page tree, the pages) go last first, each found at once.
@@ -83,6 +94,9 @@ Widget::~Widget()
             siblings.erase(std::next(it).base());
         parent_->childLeft(this);
     }
+    // Mend of a fault: a child that outlives its parent (a member of an object destroyed later,
+    // or one only placed here) would take itself out of the destroyed parent's list by the step
+    // above, or announce its detach to it when it is placed elsewhere; its parent link is cleared.
     for (Widget* child : children_)
         child->parent_ = nullptr;
     // What the base owns goes before it leaves its region and style: the handler record (its
@@ -115,6 +129,10 @@ bool Widget::removeChild(Widget* child)
     if (it == children_.rend())
         return false;
     children_.erase(std::next(it).base());
+    // Mend of a fault: a panel keeps its main child, a switch panel its page list and current
+    // page, a scroll panel its content and scroll target apart from the child list; a child taken
+    // out would stay measured, shown and switched to by them, and be followed after it is
+    // destroyed. They drop it here, before the detach below re-measures them.
     childLeft(child);
     child->setParent(nullptr);
     return true;

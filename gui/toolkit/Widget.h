@@ -56,16 +56,24 @@ private:
 //
 // The base owns only its handler record and tooltip hook. Children, region, style and parent are
 // references; a widget that dies leaves its parent's child list and drops its children's parent
-// links, so no tree keeps a pointer to a destroyed widget.
+// links, so no tree keeps a pointer to a destroyed widget (the destructor names each step).
 //
-// The virtual operations come first, in the order of the widget's operation table; subclasses
-// extend it with the ones after the table. Nine of them are called by layers below the toolkit,
-// which cannot include it, through the interfaces the widget implements: an item binding calls
-// update, auxiliaryUpdate, childrenChanged and setEnabled (BoundWidget), the window's pointer
-// roles canReleaseCapture and updateHoverState (PointerClient), a layout region onSizeChanged and
-// refresh (RegionMember), a style colourChanged (StyleMember). Those interfaces declare them
-// first, so in the object's dispatch table they stand in their interface's part; the widget
-// declares its overrides at their places in the table order below.
+// The widget's operation table is the one every widget class extends: the operations below, in
+// this order, then each subclass's own after them. Nine of its operations are called by layers
+// below the toolkit, which cannot include it; those nine stand in the table of the face through
+// which their caller reaches the widget, in the same order as in the widget's table, and the
+// widget overrides them at their places below:
+// - BoundWidget, the face an item binding calls: setEnabled, update, auxiliaryUpdate,
+//   childrenChanged (with setHidden, setBinding and bindingGone, which are the binding's own);
+// - PointerClient, the face the window's input translator calls for its pointer roles:
+//   canReleaseCapture, updateHoverState (with openTooltipAt);
+// - RegionMember, the face a layout region calls on its members: onSizeChanged, refresh (with
+//   the spacing and layout parameter news);
+// - StyleMember, the face a style calls on its members: colourChanged (with the fill and content
+//   colour news).
+// FontUser carries fontChanged alone, one of the hooks after the table. Each of those layers holds
+// its widgets only through its face, so a call reaches the widget's override whichever face it
+// came through.
 class Widget : public BoundWidget,
                public PointerClient,
                public RegionMember,
@@ -179,7 +187,8 @@ public:
     // Makes room for n children, so that adding up to n never grows the list.
     void reserveChildren(size_t n) { children_.reserve(n); }
     // Called on the parent when a child leaves it (removed or destroyed), before the parent
-    // re-measures: a container drops what it keeps of the child.
+    // re-measures: a container drops what it keeps of the child (a panel its main child, a
+    // switch panel its page, a scroll panel its content and scroll target).
     virtual void childLeft(Widget* child) { (void)child; }
     // Moves widget to the top of newParent (see the rules in the implementation); false when
     // newParent is null.
@@ -453,15 +462,7 @@ protected:
     Point contentOffset_ {0, 0};
     Point scrollOffset_ {0, 0};
     LayoutRegion* region_ = nullptr;
-    // What the widget draws, owned here and made by the widget kind that draws it: a text
-    // label keeps its layout here. Null for every other widget (an icon keeps its glyph and a
-    // display widget its renderer themselves, with their own content colours).
-    std::unique_ptr<Drawable> drawable_;
-    // The colour a text label draws its text in (ARGB), from the style's text colour for the state.
-    uint32_t contentColour_ = 0;
     Size fixedSize_ {kUnset, kUnset};
-    // The size last given to setPreferredSize.
-    Size preferredSizeSet_ {0, 0};
     Size size_ {0, 0};
     Size allocatedSize_ {0, 0};
     Size contentSize_ {0, 0};
@@ -485,8 +486,6 @@ protected:
     bool hidden_ = false;
     bool effectivelyHidden_ = true;
     int32_t layoutLevel_ = 2;
-    int32_t layoutHolds_ = 0;
-    bool remeasurePending_ = false;
     int32_t damageLevel_ = 0;
     Rect damageRect_ {};
     CountedFlag* visibilityCounter_ = nullptr;
@@ -494,7 +493,22 @@ protected:
     std::unique_ptr<HandlerRecord> handlers_;
     std::unique_ptr<TooltipHook> tooltipHook_;
     bool floating_ = false;
+
+    // The base's own additions, after the widget record: nothing reads the record's fields by
+    // their place, so these keep apart from it.
     bool freePlacement_ = false;
     ItemBinding* binding_ = nullptr;
+    // What the widget draws, owned here and made by the widget kind that draws it: a text
+    // label keeps its layout here. Null for every other widget (an icon keeps its glyph and a
+    // display widget its renderer themselves, with their own content colours).
+    std::unique_ptr<Drawable> drawable_;
+    // The colour a text label draws its text in (ARGB), from the style's text colour for the state.
+    uint32_t contentColour_ = 0;
+    // The size last given to setPreferredSize.
+    Size preferredSizeSet_ {0, 0};
+    // How many holdLayout calls are not yet released, and whether a re-measuring waits for the
+    // last release.
+    int32_t layoutHolds_ = 0;
+    bool remeasurePending_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -245,31 +246,45 @@ TEST_F(DisplayWidgetTest, ATransparentDisplayWithoutARectangleYetIsStillLaidOutA
     EXPECT_FALSE(w.outerRect().empty());
 }
 
-// A renderer handed over at construction goes with the widget, once, before the widget base
-// leaves its parent; a lent one (a member of the display that lends it) is left to its owner.
-TEST_F(DisplayWidgetTest, TheWidgetDeletesARendererItIsHandedOnceBeforeItsBaseGoes)
+// The base never owns the renderer it is given: one the test keeps survives the widget, and a
+// display that keeps its renderer in a member (as the meter bars do) destroys it, once, before
+// the widget base leaves its parent.
+TEST_F(DisplayWidgetTest, TheRendererBelongsToTheDisplayClassAndGoesBeforeItsBase)
 {
-    for (const bool handed : {true, false}) {
+    EXPECT_FALSE((std::is_constructible_v<DisplayWidget, const GuiContext&, std::unique_ptr<WidgetRenderer>>))
+        << "the base takes no renderer to own";
+    // Keeps its renderer as the meter bars do: made before the base, held in a member.
+    class OwningDisplay : public DisplayWidget {
+    public:
+        OwningDisplay(const GuiContext& context, std::unique_ptr<CountingRenderer> renderer)
+            : DisplayWidget(context, renderer.get()), renderer_(std::move(renderer))
+        {
+        }
+
+    private:
+        std::unique_ptr<CountingRenderer> renderer_;
+    };
+    for (const bool displayOwns : {false, true}) {
         int deletions = 0;
         bool widgetStillPlaced = false;
         const Widget* placed = nullptr;
         auto made = std::make_unique<CountingRenderer>(&item, deletions, widgetStillPlaced, root, placed);
         CountingRenderer* drawn = made.get();
-        std::unique_ptr<DisplayWidget> w = handed ? std::make_unique<DisplayWidget>(context, std::move(made))
-                                                  : std::make_unique<DisplayWidget>(context, drawn);
+        std::unique_ptr<DisplayWidget> w = displayOwns ? std::make_unique<OwningDisplay>(context, std::move(made))
+                                                       : std::make_unique<DisplayWidget>(context, drawn);
         placed = w.get();
-        EXPECT_EQ(w->renderer(), drawn) << handed;
+        EXPECT_EQ(w->renderer(), drawn) << displayOwns;
         place(*w);
         w->draw(surface);
-        EXPECT_EQ(deletions, 0) << handed;
+        EXPECT_EQ(deletions, 0) << displayOwns;
 
         w.reset();
-        EXPECT_EQ(deletions, handed ? 1 : 0) << handed;
-        if (handed) {
-            EXPECT_TRUE(widgetStillPlaced) << "the renderer goes first, then the widget base that leaves its parent";
+        EXPECT_EQ(deletions, displayOwns ? 1 : 0) << displayOwns;
+        if (displayOwns) {
+            EXPECT_TRUE(widgetStillPlaced) << "the display's renderer goes first, then the widget base that leaves its parent";
         }
-        EXPECT_TRUE(root.children().empty()) << handed;
+        EXPECT_TRUE(root.children().empty()) << displayOwns;
         made.reset();
-        EXPECT_EQ(deletions, 1) << handed << ": deleted once, by whoever owns it";
+        EXPECT_EQ(deletions, 1) << displayOwns << ": deleted once, by whoever owns it";
     }
 }

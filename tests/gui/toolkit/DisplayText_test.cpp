@@ -21,13 +21,33 @@ TEST_F(DisplayTextTest, BindsOnceAndReservesTheCaptionPlusAnEllipsis)
     std::unique_ptr<ItemData> data = makeItemData();
     TextItem gain(&host, data.get(), 900, TYPE_DISPLAYTEXT, 16, "", ItemLabels("Gain|3 dB"));
     TextItem other(&host, data.get(), 901, TYPE_DISPLAYTEXT, 16, "", ItemLabels("Level|%s"));
-    DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, true, LABEL_ELIDED);
+    DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, nullptr, true, LABEL_ELIDED);
     text.bindItem(&gain);
     EXPECT_EQ(text.glyphCapacity(), 7); // "Gain|" and two more for the ellipsis
     EXPECT_EQ(text.text(), "Gain");
     text.bindItem(&other);
     EXPECT_EQ(text.item(), &gain) << "the first binding stays";
     EXPECT_TRUE(other.valueObservers().empty());
+}
+
+TEST_F(DisplayTextTest, AnItemGivenAtConstructionIsBoundAndShownAtOnce)
+{
+    // Without an item the label waits, empty, for bindItem.
+    for (const bool given : {true, false}) {
+        FakeItemHost host;
+        std::unique_ptr<ItemData> data = makeItemData();
+        TextItem gain(&host, data.get(), 900, TYPE_DISPLAYTEXT, 16, "", ItemLabels("Gain|3 dB"));
+        gain.setEnabled(false);
+        DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, given ? &gain : nullptr, true, LABEL_ELIDED);
+        EXPECT_EQ(text.item(), given ? &gain : nullptr) << given;
+        EXPECT_EQ(text.text(), given ? "Gain" : "") << given;
+        EXPECT_EQ(text.hasState(2), given) << "the inactive look of the disabled item, " << given;
+        EXPECT_EQ(gain.valueObservers().empty(), !given) << given;
+        text.bindItem(&gain);
+        EXPECT_EQ(text.item(), &gain) << given;
+        EXPECT_EQ(text.glyphCapacity(), 7) << given;
+        EXPECT_EQ(text.text(), "Gain") << given;
+    }
 }
 
 TEST_F(DisplayTextTest, TheInactiveLookFollowsTheItemsEnabledFlagAlone)
@@ -52,7 +72,7 @@ TEST_F(DisplayTextTest, TheInactiveLookFollowsTheItemsEnabledFlagAlone)
         gain.refreshEnabled(); // follows the bypass from here
         gain.setEnabled(c.enabled);
         ASSERT_EQ(gain.effectiveEnabled(), c.enabled && !c.bypass);
-        DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, true, LABEL_ELIDED);
+        DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, nullptr, true, LABEL_ELIDED);
         text.bindItem(&gain);
         text.setState(2, 0, !c.inactive); // the opposite look, so the pass must set it
         text.childrenChanged();
@@ -77,10 +97,10 @@ TEST_F(DisplayTextTest, OffersTheItemsHelpOnTheScreen)
     Screen screen(regions_, theme_, model_.get(), &makers_);
     screen.assemble();
     const GuiContext context {&regions_, &theme_, &screen};
-    DisplayText helped(context, 2, true, LABEL_ELIDED);
+    DisplayText helped(context, 2, nullptr, true, LABEL_ELIDED);
     helped.bindItem(withHelp);
     EXPECT_NE(helped.tooltipAction(5), nullptr);
-    DisplayText plain(context, 2, true, LABEL_ELIDED);
+    DisplayText plain(context, 2, nullptr, true, LABEL_ELIDED);
     plain.bindItem(withoutHelp);
     EXPECT_EQ(plain.tooltipAction(5), nullptr);
 }
@@ -93,7 +113,7 @@ TEST_F(DisplayTextTest, TakesThePanelTextLookAndItsRegionAndStaysWhileEmpty)
         RegionId region;
     };
     for (const Case& c : {Case {true, RegionId::framedCellPadded}, Case {false, RegionId::displayText}}) {
-        DisplayText text(context, 2, c.textRegion, LABEL_PLAIN);
+        DisplayText text(context, 2, nullptr, c.textRegion, LABEL_PLAIN);
         EXPECT_EQ(text.region(), context.region(c.region)) << c.textRegion;
         EXPECT_EQ(text.style(), context.style(36)) << c.textRegion;
         EXPECT_EQ(text.sizePolicyX(), 4);
@@ -138,7 +158,7 @@ TEST_F(DisplayTextTest, AnItemOfNoWidgetKindIsNotShown)
     std::unique_ptr<ItemData> data = makeItemData();
     TextItem plain(&host, data.get(), 902, 0, 16, "", ItemLabels("Gain|3 dB"));
     plain.setEnabled(false);
-    DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, true, LABEL_ELIDED);
+    DisplayText text(GuiContext {&regions_, &theme_, nullptr}, 2, nullptr, true, LABEL_ELIDED);
     text.bindItem(&plain);
     text.update();
     text.childrenChanged();

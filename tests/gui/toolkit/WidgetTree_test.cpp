@@ -22,7 +22,75 @@ public:
     int calls = 0;
 };
 
+// Records every child it is asked to remove, in order.
+class RemovalRecorder : public Widget {
+public:
+    bool removeChild(Widget* child) override
+    {
+        asked.push_back(child);
+        return Widget::removeChild(child);
+    }
+    std::vector<Widget*> asked;
+};
+
 } // namespace
+
+// The child list of three: a widget that is not a child is refused and nothing moves; emptying
+// the list asks for the last child first; bringing the last to the front takes nothing out, the
+// first goes out and comes back on top.
+TEST(WidgetTree, TheChildListOfThreeChangesOnlyAsItsOperationsSay)
+{
+    enum class Step { removeStranger, removeAll, bringLastToFront, bringFirstToFront };
+    const struct {
+        const char* what;
+        Step step;
+        std::vector<int> asked; // children asked for by removeChild: 0 a, 1 b, 2 c, 3 the stranger
+        std::vector<int> order; // the child list afterwards
+    } cases[] = {
+        {"a widget that is not a child removed", Step::removeStranger, {3}, {0, 1, 2}},
+        {"every child removed", Step::removeAll, {2, 1, 0}, {}},
+        {"the last child brought to the front", Step::bringLastToFront, {}, {0, 1, 2}},
+        {"the first child brought to the front", Step::bringFirstToFront, {0}, {1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        RemovalRecorder parent;
+        Widget other;
+        Widget a, b, cc, stranger;
+        Widget* const widgets[] = {&a, &b, &cc, &stranger};
+        parent.addChild(&a);
+        parent.addChild(&b);
+        parent.addChild(&cc);
+        other.addChild(&stranger);
+        parent.asked.clear();
+        switch (c.step) {
+        case Step::removeStranger:
+            EXPECT_FALSE(parent.removeChild(&stranger)) << c.what;
+            break;
+        case Step::removeAll:
+            parent.removeAllChildren();
+            break;
+        case Step::bringLastToFront:
+            EXPECT_TRUE(Widget::bringToFront(&cc, &parent)) << c.what;
+            break;
+        case Step::bringFirstToFront:
+            EXPECT_TRUE(Widget::bringToFront(&a, &parent)) << c.what;
+            break;
+        }
+        std::vector<Widget*> asked, order;
+        for (int i : c.asked)
+            asked.push_back(widgets[i]);
+        for (int i : c.order)
+            order.push_back(widgets[i]);
+        EXPECT_EQ(parent.asked, asked) << c.what;
+        EXPECT_EQ(parent.children(), order) << c.what;
+        for (Widget* w : {&a, &b, &cc})
+            EXPECT_EQ(w->parent(), order.empty() ? nullptr : &parent) << c.what;
+        EXPECT_EQ(stranger.parent(), &other) << c.what;
+        EXPECT_EQ(other.children(), std::vector<Widget*> {&stranger}) << c.what;
+        parent.removeAllChildren();
+        other.removeAllChildren();
+    }
+}
 
 TEST(WidgetTree, AParentHearsOfAChildAddedOrMovedInButNotOfOneRemoved)
 {
