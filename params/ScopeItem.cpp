@@ -363,12 +363,11 @@ bool ScopeItem::requestCaptureLength(int slotIndex, float offset, int32_t length
     (void)slotIndex;
     if (capture_ == nullptr)
         return false;
-    // Both rings are asked on every call, also while the first is short: the second then grows
-    // alongside the first instead of starting only once the first holds the window. A frame
-    // that cannot read one trace reads neither.
-    const bool first = reserveOn(*capture_, length, offset);
-    const bool second = !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
-    return first && second;
+    // The second ring is asked for the window only once the first holds it; a frame that cannot
+    // read one trace reads neither.
+    if (!reserveOn(*capture_, length, offset))
+        return false;
+    return !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
 }
 
 bool ScopeItem::secondTraceUsable() const

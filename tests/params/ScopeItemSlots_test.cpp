@@ -252,17 +252,17 @@ TEST_F(ScopeSlotTest, ReservationAsksForTheWindowWithASpareAndComparesRates)
     EXPECT_FALSE(item->secondTraceUsable()) << "no second ring";
 }
 
-// With two rings both are asked for the window on every call, also while the first is short; the
-// answer is whether both hold it.
-TEST_F(ScopeSlotTest, ReservationAsksBothRingsAndAnswersWhetherBothHoldTheWindow)
+// With two rings the second is asked for the window only once the first holds it; the answer is
+// whether both hold it.
+TEST_F(ScopeSlotTest, ReservationAsksTheSecondRingOnceTheFirstHoldsTheWindow)
 {
     constexpr int32_t kNeed = 65536 + 20000;
     struct Case {
         int32_t firstLength, secondLength;
         bool held;
         int32_t secondAsked;
-    } cases[] = {{1000, 1000, false, kNeed},
-                 {1000, 100000, false, kNeed},
+    } cases[] = {{1000, 1000, false, 0},
+                 {1000, 100000, false, 0},
                  {100000, 1000, false, kNeed},
                  {100000, 100000, true, kNeed}};
     for (const Case& c : cases) {
