@@ -105,6 +105,10 @@ public:
     std::atomic<bool> driftResamplingActive{false};
     bool minimizeToTray = true;
     bool startInTray = false;
+    // The processing page's post-amplifier limit switch ("Don't allow above 0 dB"). It is this
+    // record's, as the record's own field list gives it: the page builds the switch from it and
+    // the settings commit writes the switch back here; the processing reads nothing of it (the
+    // limit acts through the post-amplifier's maximum on the page).
     bool postAmpLimit = true;
     // At most 31 characters (the tray tooltip's extra text).
     char titleExtraText[32] = {};
