@@ -76,6 +76,9 @@ FftLowpass::FftLowpass(int32_t order, int32_t extraCount, int32_t frameCount, in
     }
 
     // The geometry of order 11 until a user sets its own; rate and run counters are not touched.
+    // The window filled for its hop of 1024 points is the block's raised-cosine fade, as the
+    // block's own construction gives it (the same ramp each later set-up rebuilds for its hop),
+    // which the shorter accounts of the constructor call a Hann window of 1024 points.
     applyFrameGeometry(11, 0.0f);
     if (inputHalf != nullptr)
         buildFadeWindow();

@@ -255,7 +255,8 @@ void ChainContext::buildChainParts(const FrameworkBLinks& links, bool secondLowp
     // The sender is built with no socket, nothing sent and its settings link, then reset here
     // (PI 0xFFFF, nothing remembered as sent) before the context stores it for the chain. Without
     // its storage (the allocation message says so) the context has no sender, and the stage
-    // RUREZ is left out of every block.
+    // RUREZ is left out of every block. The message gives the size of this build's sender record
+    // (its texts, socket and address), which is not the record size of another build.
     if (setupB != nullptr) {
         rdsSender_.reset(new_aligned<VazurAzeRovede>(setupB->rurez));
         if (rdsSender_ != nullptr)
@@ -434,6 +435,10 @@ void ChainContext::runChainB(int slot, float* samples, float* tapA, bool* tapAVa
 
 void ChainContext::requestStageStop()
 {
+    // Mend of a fault: storing the done stage (99) into every ring slot releases each wait once,
+    // but a block that goes on publishes its own lower stages over it, and the block after it
+    // then waits again with nobody left to publish, so the teardown's join never returns. The
+    // stop flag instead ends every wait from here on (ChainStopped), whatever the slots hold.
     stageStop_.store(true, std::memory_order_release);
     // One waiter per event: the thread of the block after the slot's block.
     for (int i = 0; i < ringSize_; ++i)
