@@ -217,8 +217,8 @@ __attribute__((target("avx2"))) void interleave_stereo_avx2(const float* left, c
 {
     const int32_t groups = frames / 8;
     for (int32_t g = 0; g < groups; ++g) {
-        const __m256 l = _mm256_load_ps(left + 8 * g);
-        const __m256 r = _mm256_load_ps(right + 8 * g);
+        const __m256 l = _mm256_loadu_ps(left + 8 * g);
+        const __m256 r = _mm256_loadu_ps(right + 8 * g);
         const __m256 lo = _mm256_unpacklo_ps(l, r);  // l0 r0 l1 r1 | l4 r4 l5 r5
         const __m256 hi = _mm256_unpackhi_ps(l, r);  // l2 r2 l3 r3 | l6 r6 l7 r7
         _mm256_store_ps(out + 16 * g, _mm256_permute2f128_ps(lo, hi, 0x20));
@@ -377,11 +377,14 @@ void completeInterleave(KernelFamily family, const float* first, const float* se
         return;
     const StereoKernelSet& kernels = kernelSet(family);
     // The chain's planes and frames (sample sets, slot buffers, transform areas) all lie on 64-byte
-    // boundaries, which the vector kernels' aligned loads and stores need. A buffer of another
-    // caller that does not would fault in them: the plain routine then converts the whole block.
-    const bool aligned = isAlignedTo(first, kernels.interleaveAlignment)
-                         && isAlignedTo(second, kernels.interleaveAlignment)
-                         && isAlignedTo(out, kernels.interleaveAlignment);
+    // boundaries, which the vector kernels' aligned accesses need: the 4-wide kernel's loads and
+    // stores, the 8-wide kernel's stores (its loads take any address). Mend of a fault: a buffer
+    // of another caller that is not so aligned would fault in them; the plain routine then
+    // converts the whole block, with the same values.
+    const bool inputsFit = family == KernelFamily::Avx2
+                           || (isAlignedTo(first, kernels.interleaveAlignment)
+                               && isAlignedTo(second, kernels.interleaveAlignment));
+    const bool aligned = inputsFit && isAlignedTo(out, kernels.interleaveAlignment);
     const int32_t whole = aligned ? frames - frames % kernels.group : 0;
     kernels.interleaveStereo(first, second, out, whole);
     interleave_stereo(first + whole, second + whole, out + 2 * whole, frames - whole);

@@ -31,8 +31,8 @@ void interleave_stereo_as(ProcessorBuild::Build build, const float* left, const 
 // The same for whole groups of four frames only; the last frames mod 4 are not written. Loads and
 // stores are 16-byte aligned: left, right and out must lie on 16-byte boundaries.
 void interleave_stereo_sse(const float* left, const float* right, float* out, int32_t frames);
-// The same for whole groups of eight frames only; the last frames mod 8 are not written. Loads and
-// stores are 32-byte aligned: left, right and out must lie on 32-byte boundaries.
+// The same for whole groups of eight frames only; the last frames mod 8 are not written. Stores
+// are 32-byte aligned: out must lie on a 32-byte boundary; left and right need no alignment.
 void interleave_stereo_avx2(const float* left, const float* right, float* out, int32_t frames);
 
 // Interleaved to planar: first[i] = in[2i], second[i] = in[2i + 1] for every frame i below

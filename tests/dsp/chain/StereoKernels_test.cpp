@@ -208,6 +208,31 @@ TEST(StereoKernelsDeathTest, VectorInterleavingsStoreOnlyAlignedVectors)
     }
 }
 
+// The 8-wide interleaving takes its planes from any address: only its destination lies on its
+// 32-byte boundary.
+TEST(StereoKernels, TheEightWideInterleavingTakesPlanesOffTheVectorBoundary)
+{
+    const auto families = availableKernelFamilies();
+    if (std::find(families.begin(), families.end(), KernelFamily::Avx2) == families.end())
+        GTEST_SKIP() << "no 256-bit vectors here";
+    for (const int shift : {1, 2, 3}) {
+        SCOPED_TRACE(shift);
+        GuardedFloats first(16 + shift);
+        GuardedFloats second(16 + shift);
+        for (int i = 0; i < 16 + shift; ++i) {
+            first[i] = 10.0f + static_cast<float>(i);
+            second[i] = 70.0f + static_cast<float>(i);
+        }
+        GuardedFloats out(32, -1.0f);
+        kernelSet(KernelFamily::Avx2).interleaveStereo(first.data() + shift, second.data() + shift, out.data(), 16);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(out[2 * i], first[i + shift]) << i;
+            EXPECT_EQ(out[2 * i + 1], second[i + shift]) << i;
+        }
+        EXPECT_TRUE(out.guardsIntact());
+    }
+}
+
 // Planes and frames off the family's boundary, each in turn and all at once, are interleaved by
 // the plain routine throughout: every frame converted, nothing written outside the frames.
 TEST(StereoKernels, CompleteInterleavingOffTheVectorBoundaryConvertsEveryFrame)
