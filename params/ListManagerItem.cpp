@@ -16,6 +16,10 @@ ListManagerItem::ListManagerItem(ItemHost* model, ItemData* itemData, int32_t id
       copyRow_(std::move(copyRow)), showRow_(std::move(showRow)),
       rowUsed_(static_cast<std::size_t>(std::max(maximum, 0)), 0), rowCount_(keptRows_)
 {
+    // Mend of a fault: the kept rows are marked in use in the row table, which has a slot per row
+    // up to the maximum; a count of kept rows above the maximum would write past it, and a
+    // negative one would start the row count below zero, so that the first rows counted in use
+    // would raise the list to fewer rows than it shows. The count is held to 0 .. maximum.
     for (int32_t r = 0; r < keptRows_; ++r)
         rowUsed_[static_cast<std::size_t>(r)] = 1;
 }

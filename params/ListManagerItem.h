@@ -27,7 +27,10 @@ public:
     // Rows that always exist.
     int32_t keptRows() const { return keptRows_; }
     // The row capacity: the number of row slots the list was built with (the low half of the
-    // maximum), which is how many rows of cell items the refresh passes walk.
+    // maximum), which is how many rows of cell items the refresh passes walk. This is the row
+    // count the page passes ask the list for (the rows whose cells follow the item); the list's
+    // own counter of rows in use, which its construction starts at the kept rows, is
+    // changeCount() below.
     int32_t rowCount() const { return static_cast<int32_t>(rowUsed_.size()); }
     // Whether row slot n is in use: a kept row or a row counted by countOnce; the list shows it
     // whatever its count.

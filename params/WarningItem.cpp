@@ -24,7 +24,11 @@ WarningItem::WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumIt
             linkedItem_->setVisible(true);
     }
     // Without choices the warning hands nothing on: its linked setting stays as the notice part
-    // left it (no page links a setting to a warning without choices).
+    // left it. That part's construction, which every notice runs (the question's and the
+    // warning's alike), hands a linked setting the empty list and takes it out of view; the
+    // notice's own account of its construction gives those two steps for every linked setting,
+    // so they are not skipped for a warning, and no page links a setting to a warning without
+    // choices.
 }
 
 std::unique_ptr<WarningItem> WarningItem::makeBasic(ItemHost* model, ItemData* itemData, int32_t id)
