@@ -6,7 +6,6 @@
 #include "params/WidgetKind.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 constexpr std::size_t kTextLimit = 8192;
@@ -91,22 +90,6 @@ void TextItem::exportState(ViewContext& view, ViewContext& exportContext, StateW
     const char* part = valuePart(exportContext.slot, 0);
     out.putText(part != nullptr ? part : "", kTextLimit);
     out.putText(current().c_str(), kTextLimit);
-}
-
-int32_t TextItem::labelPartLength(int slot)
-{
-    // With a value part the caption is measured in text buffer 0 whatever slot asks.
-    if (!hasNoValuePart())
-        return SettingsItem::labelPartLength(0);
-    // Without a value format the caption's room is reserved for the longest text as well, so a
-    // text that comes later never has to grow it.
-    const char* t = labelWithValue(slot, 0, std::string());
-    std::size_t caption = 0;
-    if (t != nullptr) {
-        const char* bar = std::strchr(t, '|');
-        caption = bar != nullptr ? static_cast<std::size_t>(bar - t + 1) : std::strlen(t);
-    }
-    return static_cast<int32_t>(caption) + maxLength_;
 }
 
 void TextItem::labelsChanged()

@@ -77,11 +77,6 @@ public:
     void exportValue(StateWords& out) override { exportTextSide(out); }
     // Recomputes the display width; a change of a measured width marks every slot (forced).
     void labelsChanged() override;
-    // With a value part after label 0's first '|', the length of the label text (label 0 with
-    // the current text, buffer 0) up to and including that '|'. Without one, label 0 formatted
-    // with the empty text in the slot's buffer, up to and including its first '|' (all of it
-    // without one), plus the maximum length.
-    int32_t labelPartLength(int slot) override;
     // A text has no place on a bar.
     float barPosition(int slot) const override
     {

@@ -140,10 +140,9 @@ TEST_F(TextItemTest, TypedTextIsTakenThroughTheTextSide)
               (std::vector<uint16_t>{16, 0, 0, 0, 0xFFFF, 0xFFFF}));
 }
 
-// The width counts a label without a value part whole. With a value part the caption length is
-// that of the label text up to and including its first '|'; without one it is the label formatted
-// with the empty text, up to and including its first '|' (whole without one), with room for the
-// longest text.
+// The width counts a label without a value part whole. The caption length is that of the label
+// text (formatted with the item's text) up to and including its first '|', the whole text without
+// one, with or without a value part.
 TEST_F(TextItemTest, WidthAndCaptionLengthOfLabelsWithAndWithoutValuePart)
 {
     struct Case {
@@ -154,11 +153,11 @@ TEST_F(TextItemTest, WidthAndCaptionLengthOfLabelsWithAndWithoutValuePart)
     const Case cases[] = {
         {"Presets|Preset: %s", 10 + 8, 8},  // caption up to '|'; the value part sizes the width
         {"Name|%s", 10, 5},                 // a format only: its caption alone
-        {"Name|", 10, 5 + 10},              // nothing after '|': to it, and room for a text
+        {"Name|", 10, 5},                   // nothing after '|': to it
         {"A|B|", 10 + 2, 2},                // a character after the first '|'
-        {"Now %s|", 10, 5 + 10},            // a format ending in '|': formatted empty, to its '|'
-        {"Preset name", 10 + 11, 11 + 10},  // no '|': the whole label, and room for a text
-        {"Now %s", 10 + 4, 4 + 10},         // formatted with the empty text, whole
+        {"Now %s|", 10, 5},                 // a format ending in '|': formatted empty, to its '|'
+        {"Preset name", 10 + 11, 11},       // no '|': the whole label
+        {"Now %s", 10 + 4, 4},              // formatted with the empty text, whole
     };
     for (const Case& c : cases) {
         TextItem item(&host, data.get(), 805, TYPE_DISPLAYTEXT, 10, "", ItemLabels(c.label));
