@@ -14,8 +14,8 @@ MeteringItem::MeteringItem(ItemHost* model, ItemData* itemData, int32_t id, int3
 
 char* MeteringItem::labelText(int slot, int n)
 {
-    // The caption has one label: only numbers past it have no text.
-    if (n > 0)
+    // The caption has one label, label 0: every other number has no text.
+    if (n != 0)
         return nullptr;
     return writeSlot(slot, "Metering");
 }

@@ -115,12 +115,12 @@ TEST_F(MeterItemsTest, MeteringItemLabelLayoutAndInfo)
 {
     MeteringItem m(&host, data.get(), 10622, 30, -30, 6, 1, 0);
     EXPECT_EQ(m.widgetKind(), TYPE_DISPLAYDBS);
-    // "Metering" for every number up to 0; only numbers past it have no text.
+    // "Metering" for label 0; every other number has no text.
     struct Row {
         int n;
         const char* text;
     };
-    for (const Row& r : {Row{-1, "Metering"}, Row{0, "Metering"}, Row{1, nullptr}})
+    for (const Row& r : {Row{-1, nullptr}, Row{0, "Metering"}, Row{1, nullptr}})
         EXPECT_STREQ(m.labelText(0, r.n), r.text) << r.n;
     EXPECT_EQ(m.displayWidth(), 0);
     EXPECT_EQ(m.layoutValue(), 7);
