@@ -255,7 +255,11 @@ private:
     // the slot (null: none); returns the window's distance b from the view position.
     int32_t triggerDistance(int32_t slot, const CaptureStorage* held, float span, int32_t window);
 
-    // The window value in force: a follower shows the window of the end of its chain.
+    // The window value in force: a follower shows the window of the end of its chain. The window's
+    // length in samples and the slot step's threshold, change test, time offset and sample count
+    // take this value, as the item's own accounts of the length and of a follower's current value
+    // give it (a follower's current value is its chain's); a shorter account of the slot step
+    // that names the item's own value is a summary of these.
     float windowValue() const;
     // Copies one ring's window for readSamplePairs.
     void copyPairWindow(CaptureRing& ring, int32_t index, float* out, int32_t count, int32_t first, float offset);
