@@ -27,6 +27,9 @@ void CopyItem::applySlotFlags(int32_t requiredLevel, int32_t level, int32_t mask
 
 bool CopyItem::isHighlightedInSlot(int slot) const
 {
+    // The copy button's test is the button item's, on its own flags, as the copy item's account
+    // gives it: that test also asks that the item takes input, which the GUI override file can
+    // take away (a blocked copy button does nothing, as a blocked button does).
     return active_ && overrideEditable() && (slot < 0 || enabledIn_.get(slot) != 0);
 }
 
