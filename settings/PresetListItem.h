@@ -114,7 +114,8 @@ public:
     bool listChangedInSlot(int slot) const override { return listChanged_.get(slot) != 0; }
     void markOptionsChanged(int slot) override;
     bool kindMatches() const override;
-    // The caption length is every item's: the label up to and including its first '|'.
+    // The caption length is the text base's (TextItem::labelPartLength), the longest name being
+    // its maximum length.
     // The list's control state in a slot: the GUI override and whether the slot shows the list
     // (the item's own flags, not those of a text read-out, which is never editable). Its
     // commands ask the command flags instead (handleCommand).

@@ -18,9 +18,10 @@ public:
 
 } // namespace
 
-// The caption is label 0 as shown (formatted with the current name), up to and including its
-// first '|', or whole without one.
-TEST(PresetListItemTest, TheCaptionLengthIsTheLabelUpToItsFirstBar)
+// With a value format after the '|' the caption is label 0 as shown, up to and including its
+// '|'; without one, the label formatted with an empty name, to its '|' or whole, plus the longest
+// name (64).
+TEST(PresetListItemTest, TheCaptionLengthHoldsTheLongestNameWhenTheLabelHasNoValueFormat)
 {
     FakeItemHost host;
     std::unique_ptr<ItemData> data = makeItemData();
@@ -31,10 +32,10 @@ TEST(PresetListItemTest, TheCaptionLengthIsTheLabelUpToItsFirstBar)
         {"Presets|Preset: %s", 8},  // the list's own label
         {"Name %s|x", 10},          // formatted with the current name "Rock"
         {"A|B|", 2},                // a character after the first '|'
-        {"Name|", 5},               // nothing after '|': up to it
-        {"Now %s|", 9},             // formatted with the current name, to its '|'
-        {"Preset name", 11},        // no '|': the whole label
-        {"Now %s", 8},              // formatted with the current name, whole
+        {"Name|", 5 + 64},          // nothing after '|': up to it, and room for a name
+        {"Now %s|", 5 + 64},        // formatted with an empty name, to its '|'
+        {"Preset name", 11 + 64},   // no '|': the whole label
+        {"Now %s", 4 + 64},         // formatted with an empty name, whole
     };
     for (const auto& c : cases) {
         RelabelledList list(&host, data.get(), "Rock");
