@@ -257,3 +257,17 @@ void PresetListItem::exportState(ViewContext& view, ViewContext& exportContext, 
     if (!listed)
         listChanged_.set(slot, 1);
 }
+
+int32_t PresetListItem::labelPartLength(int slot)
+{
+    // With a value part the caption is measured in text buffer 0 whatever slot asks.
+    if (!hasNoValuePart())
+        return SettingsItem::labelPartLength(0);
+    const char* t = labelWithValue(slot, 0, std::string());
+    std::size_t caption = 0;
+    if (t != nullptr) {
+        const char* bar = std::strchr(t, '|');
+        caption = bar != nullptr ? static_cast<std::size_t>(bar - t + 1) : std::strlen(t);
+    }
+    return static_cast<int32_t>(caption) + maxLength();
+}

@@ -114,8 +114,12 @@ public:
     bool listChangedInSlot(int slot) const override { return listChanged_.get(slot) != 0; }
     void markOptionsChanged(int slot) override;
     bool kindMatches() const override;
-    // The caption length is the text base's (TextItem::labelPartLength), the longest name being
-    // its maximum length.
+    // With a value part after label 0's first '|', the length of the label text (label 0 with
+    // the current name, buffer 0) up to and including that '|'. Without one, label 0 formatted
+    // with the empty name in the slot's buffer, up to and including its first '|' (all of it
+    // without one), plus the longest name: the list's caption keeps room for every name it can
+    // show. (A plain text item's caption is its label up to its first '|', as every item's.)
+    int32_t labelPartLength(int slot) override;
     // The list's control state in a slot: the GUI override and whether the slot shows the list
     // (the item's own flags, not those of a text read-out, which is never editable). Its
     // commands ask the command flags instead (handleCommand).
