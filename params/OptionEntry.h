@@ -35,7 +35,8 @@ struct OptionEntry {
     int level = 0;
     // When false the read-out shows nothing while this entry is chosen (group rows).
     bool shown = true;
-    // Carried along with the entry; nothing reads it.
+    // Carried along with the entry; nothing reads it. A number, 0 in every list, as the option
+    // record's own accounts give it.
     int reserved = 0;
 
     // An empty entry (value 0, empty texts, default attributes).

@@ -189,6 +189,7 @@ std::vector<PageRow> SchedulerSettings::makeRows()
              if (Scheduler* s = c.env().scheduler())
                  s->setEnabled(c.live().schedule.enabled);
          }},
+        // Two label forms, the long and the short one, as the scheduler page's row gives them.
         {.id = PARAM_PollKpsTimeScheduleLoadAll, .kind = ItemKind::Switch, .key = "GlobPoSA",
          .name = "Scheduler load config",
          .labels = {"Include configuration settings (can overwrite scheduling settings)|%s",

@@ -411,8 +411,11 @@ void NineBandBlock::initPart10()
         }
     }
 
-    // 4. The band layout: the first that applies. The band objects are reached through the
-    // sourced records' kind records.
+    // 4. The band layout: the first that applies, in the order of the block's own reset (the
+    // single and seven-band pairs, the alternate and low layouts, and the nine-band count and
+    // frequencies written over them last); a shorter account of the setup's construction that
+    // tests the nine-band layout first is a summary of this reset. The band objects are reached
+    // through the sourced records' kind records.
     auto kindRecord = [&](int j) -> NineBandBand* {
         return records && sourced[j] != nullptr ? sourced[j]->kindRecord : nullptr;
     };
