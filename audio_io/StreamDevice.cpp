@@ -440,20 +440,22 @@ std::string StreamDevice::streamErrorText() const
     return text.substr(0, DeviceText::kCapacity - 1);
 }
 
-bool StreamDevice::copyStreamErrorText()
+bool StreamDevice::copySideErrorText(const DeviceText* side)
 {
     setError({});
-    if (outputArea_ != nullptr && !outputArea_->errorText.empty())
-        setError(outputArea_->errorText.get());
+    if (side != nullptr && !side->empty())
+        setError(side->get());
     return !errorText.empty();
+}
+
+bool StreamDevice::copyStreamErrorText()
+{
+    return copySideErrorText(outputArea_ != nullptr ? &outputArea_->errorText : nullptr);
 }
 
 bool StreamDevice::copyStreamErrorTextB()
 {
-    setError({});
-    if (inputArea_ != nullptr && !inputArea_->errorText.empty())
-        setError(inputArea_->errorText.get());
-    return !errorText.empty();
+    return copySideErrorText(inputArea_ != nullptr ? &inputArea_->errorText : nullptr);
 }
 
 bool StreamDevice::updateStatusText()

@@ -113,6 +113,9 @@ public:
     void moveToIndex(int32_t deviceIndex);
 
 private:
+    // The device's error text emptied, then a side's text (at most 127 characters) when that side
+    // has an area and a text; whether the device's text is now non-empty.
+    bool copySideErrorText(const DeviceText* side);
     static void inputCallback(const float* input, float* output, int frames, unsigned flags, void* user);
     static void outputCallback(const float* input, float* output, int frames, unsigned flags, void* user);
     // The rest of a side's first open: the device's texts into the area, the side's channels, the

@@ -23,20 +23,6 @@ constexpr float kPi = 3.14159265358979f;
 // The largest order whose frame geometry fits the block's int32 fields (spans of 2^30 floats).
 constexpr int32_t kLargestLaidOutOrder = 29;
 
-void scaleBin(float* bins, int32_t binStride, int32_t bin, float factor)
-{
-    float* b = bins + binStride * bin;
-    for (int32_t i = 0; i < binStride; ++i)
-        b[i] *= factor;
-}
-
-void clearBin(float* bins, int32_t binStride, int32_t bin)
-{
-    float* b = bins + binStride * bin;
-    for (int32_t i = 0; i < binStride; ++i)
-        b[i] = 0.0f;
-}
-
 }  // namespace
 
 FftLowpass::FftLowpass(int32_t order, int32_t extraCount, int32_t frameCount, int32_t, int32_t)

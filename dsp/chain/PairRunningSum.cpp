@@ -1,6 +1,7 @@
 #include "dsp/chain/PairRunningSum.h"
 
 #include "dsp/chain/FftLowpass.h"
+#include "dsp/chain/SampleMath.h"
 #include "dsp/chain/StereoFft.h"
 
 bool PairRunningSum::update(float* history, float* bins, int32_t shift) const
@@ -146,16 +147,10 @@ bool PairRunningSum::transformFrame(float* bins, int32_t shift) const
     const int32_t kept = b.halfLength >> shift;
     const auto gain = static_cast<float>(f);
     if (shift > 0) {
-        for (int32_t bin = 0; bin < kept; ++bin) {
-            float* v = bins + 4 * bin;
-            for (int32_t i = 0; i < 4; ++i)
-                v[i] *= gain;
-        }
-        for (int32_t bin = kept; bin < b.halfLength; ++bin) {
-            float* v = bins + 4 * bin;
-            for (int32_t i = 0; i < 4; ++i)
-                v[i] = 0.0f;
-        }
+        for (int32_t bin = 0; bin < kept; ++bin)
+            scaleBin(bins, 4, bin, gain);
+        for (int32_t bin = kept; bin < b.halfLength; ++bin)
+            clearBin(bins, 4, bin);
     }
     return true;
 }

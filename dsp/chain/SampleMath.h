@@ -44,3 +44,19 @@ inline int32_t clampedTrunc(float x, int32_t lo, int32_t hi, int32_t nanValue)
     const auto t = static_cast<int32_t>(x);
     return t < lo ? lo : (t > hi ? hi : t);
 }
+
+// Multiplies every float of one bin (binStride floats from bin x binStride) by factor.
+inline void scaleBin(float* bins, int32_t binStride, int32_t bin, float factor)
+{
+    float* b = bins + binStride * bin;
+    for (int32_t i = 0; i < binStride; ++i)
+        b[i] *= factor;
+}
+
+// Sets every float of one bin to 0.
+inline void clearBin(float* bins, int32_t binStride, int32_t bin)
+{
+    float* b = bins + binStride * bin;
+    for (int32_t i = 0; i < binStride; ++i)
+        b[i] = 0.0f;
+}

@@ -437,9 +437,7 @@ void HostWindow::releaseWindow()
     forgetWindowEvents();
     // The copy in flight ends before the back buffer it copies from goes, and a new open makes
     // a new back buffer with its tables as first made, at the client size it then finds.
-    stopDrawThread();
-    surface_.reset();
-    surfaceCleared_ = true;
+    releaseDrawBuffers();
 }
 
 void HostWindow::forgetWindowEvents()
