@@ -116,7 +116,10 @@ void MeterReadout::updateView(int view, float delay)
     if (history_ != nullptr) {
         history_->lookup(view, delay, valueA_[view], valueG_[view], valueBl_[view], valueBg_[view], held_[view],
                          sourceFlag_ != 0);
-        valueM_[view] = history_->newest().a;
+        // The current reading is the value the ring keeps beside its series (-1: none), not an
+        // entry of them: the series are what the lookup above aggregated. The flag the ring keeps
+        // beside it is for the two-channel meters; a single read-out has no place it would go.
+        valueM_[view] = history_->levelHint();
     }
     const Values v = valuesOf(view);
     const Values d = reportedOf(view);

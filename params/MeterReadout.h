@@ -49,7 +49,8 @@ public:
     // A view's values with the range rule, and for a decibel scale converted to positions
     // (1 at 0 dB, 0 at minus the span; a and g held at 0). Returns the m output.
     float* read(int view, float& a, float& g, float& bl, float& bg, float& m, float& held);
-    // Fetches a view's values (delay seconds back) and status text. The change test compares the
+    // Fetches a view's values (delay seconds back; m is the ring's level hint, its value beside
+    // the series) and status text. The change test compares the
     // values held before this fetch with those last drawn, so a change shows one update after the
     // fetch that brought it; a change, the mode not yet drawn (the first update) or a new status
     // text redraws: the drawn copies take the newest values and the view is marked changed

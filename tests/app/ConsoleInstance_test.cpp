@@ -115,8 +115,8 @@ TEST(ConsoleInstance, TheRurezPageShowsTheRunningSendersStateAndLevel)
         processor.processingState()->recordRurezLevel(processor.chainContextB(), 0.05f);
         meter.updateView(0, 0.0f);
         meter.read(0, a, g, bl, bg, m, n);
-        EXPECT_EQ(m, sender.level());
         EXPECT_EQ(a, sender.level());
+        EXPECT_EQ(m, -1.0f) << "the level goes into the series; the ring keeps no current reading beside it";
         tree.refreshReadouts();
         EXPECT_EQ(activePi.current(), 0x5A02);
 
@@ -126,9 +126,13 @@ TEST(ConsoleInstance, TheRurezPageShowsTheRunningSendersStateAndLevel)
         const float quiet = sender.level();
         EXPECT_LT(quiet, 0.25f);
         processor.processingState()->recordRurezLevel(processor.chainContextB(), 0.05f);
+        EXPECT_EQ(processor.processingState()->histories[ProcessingState::kRurezLevelHistory].newest().a, quiet);
+        // The first look after the loud one still takes the loud entry it last stood on; the next
+        // shows the quiet level alone.
+        meter.updateView(0, 0.0f);
         meter.updateView(0, 0.0f);
         meter.read(0, a, g, bl, bg, m, n);
-        EXPECT_EQ(m, quiet);
+        EXPECT_EQ(a, quiet);
         instance.close();
         EXPECT_EQ(runner.attachedProcessor(), nullptr);
         EXPECT_FALSE(runner.processingThreadRunning());

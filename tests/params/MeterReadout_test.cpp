@@ -165,7 +165,8 @@ TEST_F(MeterReadoutTest, UpdateViewRedrawsOnMovedValues)
 namespace {
 
 // A ring without a time base, whose newest entry the test sets: the read-out shows that entry
-// (a, g, bl, bg), its a as the current reading, and no held extreme.
+// (a, g, bl, bg) and no held extreme; its current reading is the ring's level hint (none unless
+// the test sets one).
 struct SetSource {
     MeterHistory history;
     void show(float a, float g = -1.0f, float bl = -1.0f, float bg = -1.0f) { history.append(a, g, bl, bg, -1.0f); }
@@ -347,7 +348,38 @@ TEST_F(MeterReadoutTest, TheTickUpdatesTheLocalScreensViewLookingBackByTheDispla
         float a, g, bl, bg, mm, held;
         m.read(0, a, g, bl, bg, mm, held);
         EXPECT_FLOAT_EQ(a, c.shown) << "display delay " << c.delay << " s";
-        EXPECT_FLOAT_EQ(mm, 99.0f) << "the current reading is the newest entry";
+        EXPECT_FLOAT_EQ(mm, -1.0f) << "the current reading is the ring's own value, none here";
+    }
+}
+
+// The m value is the value the ring keeps beside its series (its level hint, -1 for none), not
+// an entry of the series; a move of it alone redraws, one update after the lookup that brought it.
+TEST_F(MeterReadoutTest, TheCurrentReadingIsTheRingsLevelHint)
+{
+    struct Case {
+        float hint;
+        float next;
+        bool redraws;
+    };
+    const Case cases[] = {{0.25f, 0.25f, false}, {0.25f, 0.5f, true}, {-1.0f, -1.0f, false}, {-1.0f, 0.3f, true}};
+    for (const Case& c : cases) {
+        SetSource source;
+        source.history.setLevelHint(c.hint, 1);
+        MeterReadout m(&host, data.get(), 10665, 2, 100, 0, 25, 5, &source.history, 0, 0, 34, nullptr, -1, false,
+                       ItemLabels("CPU usage|%.1f %%"));
+        source.show(0.6f, 0.1f, 0.2f, 0.3f); // the series stay put throughout
+        m.updateView(0, 0.0f);              // a new scheme: commits
+        float a, g, bl, bg, mm, held;
+        m.read(0, a, g, bl, bg, mm, held);
+        EXPECT_EQ(mm, c.hint) << c.hint;
+        EXPECT_EQ(a, 0.6f);
+        source.history.setLevelHint(c.next, 1);
+        m.updateView(0, 0.0f); // fetched; the test still looks at the values before it
+        m.valueMarks().fill(0);
+        m.updateView(0, 0.0f);
+        EXPECT_EQ(m.valueMarks().get(0), c.redraws ? 1 : 0) << c.hint << " -> " << c.next;
+        m.read(0, a, g, bl, bg, mm, held);
+        EXPECT_EQ(mm, c.next) << c.hint << " -> " << c.next;
     }
 }
 

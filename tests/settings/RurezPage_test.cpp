@@ -1033,7 +1033,7 @@ TEST_F(RurezPageTest, LevelReadoutShowsTheDetectedLevelFromTheHistory)
         meter.updateView(0, 0.0f);
         meter.read(0, a, g, bl, bg, m, n);
         EXPECT_EQ(a, level);
-        EXPECT_EQ(m, level);
+        EXPECT_EQ(m, -1.0f) << "the ring keeps no current reading beside the level series";
     }
 
     // Without a processing side the read-out has nothing to show.
