@@ -16,6 +16,14 @@ class NumericItem;
 // turns a raised flag into the item's change marks, and its widgets read the values through the
 // accessors. A reader never waits on the processing side and may see values of two successive
 // reports side by side.
+//
+// Mend of a fault: setting the 31 display-slot marks and the force mark and queueing the item
+// (markDirty with -1 and force) inside the report would run on the processing thread: the queue
+// takes the model's change-queue mutex with a wait of up to a second and may grow its list, so a
+// GUI pass holding that mutex would stall the block by as much (an audible drop-out), and a list
+// that grows takes memory on the audio path. The report stores the values and raises a flag
+// instead, and the next tick sets the same marks and queues the item on the GUI thread: a change
+// reaches the widgets at their next frame, which is when they would have read it anyway.
 class ResampleItem : public SettingsItem {
 public:
     // indicationEnabled: whether the turbo-mode indication may come on; the threshold items (may

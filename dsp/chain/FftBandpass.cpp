@@ -7,6 +7,8 @@
 #include "dsp/chain/SampleMath.h"
 #include "platform/RealFft.h"
 
+// Every caller asks for order kOrder, and the block is laid out for that order alone (see the
+// header), so the order argument selects nothing.
 FftBandpass::FftBandpass(FftContext context, int32_t /*order*/) : FftFrameBlock(context)
 {
     // The base part is laid out for order 13 (frame 8192, half 4096, quarter 1024) and bound by

@@ -480,6 +480,8 @@ void SelfTestRunner::measure(int64_t end, const SelfTestSignal* signal)
         const float strongestHz = static_cast<float>(strongest) * binHz;
         last_.frequency[ch] = strongestHz;
         last_.peak[ch] = peak;
+        // Without a step signal the look is for an identification tone, which needs only its
+        // frequency: nothing of it is reported, so the rest of the spectrum is not summed.
         if (signal == nullptr) {
             last_.fundamental[ch] = static_cast<float>(std::sqrt(power(strongest)));
             continue;

@@ -40,6 +40,16 @@ struct StftGeometry;
 // sweeps within one window; a square wave's are its odd harmonics. A channel the step keeps silent
 // reports all it carries against the level of the channel that carries the signal.
 //
+// Mend of a fault: measured as the strongest bin alone against the rest of the spectrum with only
+// that bin and its near neighbours left out, every step whose signal has more than one component
+// would read as distorted on a clean path: the five-tone signal's other four tones, a square
+// wave's odd harmonics and the part of a sweep outside the strongest bin's neighbours would all
+// count as harmonics, tens of per cent above any threshold, so those steps would log a failing
+// line for every window and a broken path could not be told from a sound one there. The step's
+// sent components (known from its entry number) are left out instead, each with its window lobe,
+// and the fundamental is the strongest of them; for a single steady tone this is the strongest
+// bin and its near neighbours. The report's values and format stay as they are.
+//
 // The entry number also says, through the test programme (the sender's script and step
 // durations, which every reset loads), which test step follows the entry's identification tone
 // and how long it lasts.

@@ -98,7 +98,10 @@ public:
     std::unique_ptr<SpectralGeometryWindows, WindowsFree> recordWindows[FrameGeometry::kPerSlot - 1];
     FrameGeometry geometry[FrameGeometry::kPerSlot];
     // The slot's FFT-domain blocks, bound to the transform pair: dftBlock the input conversion
-    // (geometry 2 into the chain's frame), mpxBlocks[k] the output conversion of ring k.
+    // (geometry 2 into the chain's frame), mpxBlocks[k] the output conversion of ring k. The
+    // composite-signal spectral blocks are these four: DFT blocks like dftBlock, whose per-block
+    // step is the chain body's output conversion (convertOutputWith) rather than an operation of
+    // a class of their own.
     struct BlockFree {
         void operator()(DftBlock* block) const;
     };

@@ -56,6 +56,12 @@ FrameworkB::~FrameworkB()
 void FrameworkB::createBlocks(const FftContext& pair, const MpxBandSettings* bandShaperSettings,
                               TableBlock* firstCurveTable, int32_t value)
 {
+    // Framework B's composite set: the band shaper (a frame block of order 13) and its two
+    // long-frame blocks, the emphasis curves (frame order 11, 2,048-point frames), with the
+    // equaliser record the second curve reads. The long-frame blocks' reset (run state cleared, time constant 25.0, further input
+    // -1.0, the option and path flags off) is EmphasisCurve::reset. A curve carries its tables
+    // beside that record, so it is larger than the record alone.
+    //
     // A block that cannot be had is left null after the allocation message: the composite call
     // runs without the treatment it serves. A curve carries its tables, so one that was had is
     // complete. Without its record the second curve is built all the same, with no settings to

@@ -1187,9 +1187,11 @@ bool InstanceProcessor::commitSettings()
     hub.normalOutputHeld.store(restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[1].store(settings.lowLatencyOutputEnabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[0].store(settings.fmOutputEnabled, std::memory_order_relaxed);
-    // The normal output's delivery gain is otherwise fixed by the connection reset; the operator's
-    // volume setting for that output has no other way to the blocks, so the commit carries it
-    // there. Its buffer watchdog (framework B's output stage) reads the switch and thresholds once
+    // The normal output's delivery gain is the output's volume: the reset gives it 1.0 and the
+    // operator's volume setting for that output is its value from then on, so the commit carries
+    // the setting there. The delivery side reads the gain and counts the reset as its only writer;
+    // the hub's own description of the field, which takes the normal output's volume from the
+    // setting, is the one that holds. Its buffer watchdog (framework B's output stage) reads the switch and thresholds once
     // per sub-block.
     hub.deliveryGain[4].store(settings.normalOutputVolume, std::memory_order_relaxed);
     hub.autoRestart[4].store(settings.normalOutputAutoRestart, std::memory_order_relaxed);

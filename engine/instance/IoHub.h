@@ -190,9 +190,9 @@ public:
     int32_t appliedAsioBlockSize = -1;
     // The gain the engine applies to both channels of a delivered output, as a factor: 0.707 for
     // the FM output, 0.5 for the low-latency output and 1.0 for the normal and streaming outputs
-    // after a connection reset. The settings commit also writes position 4 from the normal
-    // output's volume setting, since that setting acts nowhere else; the collect threads read it
-    // per block.
+    // after a connection reset. Position 4 is the normal output's volume: the settings commit
+    // writes it from that output's volume setting (the delivery reads the field and has no other
+    // writer of its own). The collect threads read it per block.
     std::atomic<float> deliveryGain[kKinds] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     // A second output volume and a per-output switch for it, reset with the connections: while the
     // switch is set, deliverBlock gives the second channel this volume instead of deliveryGain.
