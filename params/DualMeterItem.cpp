@@ -287,7 +287,8 @@ void DualMeterItem::exportValue(StateWords& out)
 
 char* DualMeterItem::labelText(int slot, int n)
 {
-    // The caption has one label, number 0; no other number has a text.
+    // The caption has one label, number 0; no other number has a text, below 0 as well (the
+    // read-out items' descriptions differ there; see MeteringItem::labelText).
     if (n != 0)
         return nullptr;
     return writeSlot(slot, "Metering");

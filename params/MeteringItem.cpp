@@ -14,7 +14,10 @@ MeteringItem::MeteringItem(ItemHost* model, ItemData* itemData, int32_t id, int3
 
 char* MeteringItem::labelText(int slot, int n)
 {
-    // The caption has one label, label 0: every other number has no text.
+    // The caption has one label, label 0: every other number has no text. The read-out items'
+    // descriptions differ on the numbers below 0 (one gives them the caption too); this follows
+    // the one that gives the caption to label 0 alone, as the two-channel meter does, and no
+    // caller asks a number below 0.
     if (n != 0)
         return nullptr;
     return writeSlot(slot, "Metering");
