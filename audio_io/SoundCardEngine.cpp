@@ -552,15 +552,24 @@ void SoundCardEngine::processingPass()
 
 void SoundCardEngine::overseerPass(int elapsedMs)
 {
+    // A stopped instance is disabled over two passes: the pass that finds the stop acknowledged
+    // takes it out of service (its device step and the disable step); the device work of that
+    // pass closes what the disable step let go, and the next pass runs one more device step and
+    // only then says disabled. The stop waits for that, so once it goes on no device is left
+    // open for the instance.
     if (EngineInstance* record = instances_[0]; record != nullptr) {
         const int32_t state = record->state.load(std::memory_order_acquire);
-        if (state == EngineInstance::kStopAcknowledged) {
+        if (state == EngineInstance::kStopAcknowledged || state == EngineInstance::kDisabling) {
             AudioMutexGuard service(serviceMutex_.get(), kEngineMutexWaitMs);
             AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
             if (service && devices) {
-                record->state.store(EngineInstance::kDisabling, std::memory_order_release);
-                record->takeOutOfService(*this);
-                record->state.store(EngineInstance::kDisabled, std::memory_order_release);
+                if (state == EngineInstance::kStopAcknowledged) {
+                    record->state.store(EngineInstance::kDisabling, std::memory_order_release);
+                    record->takeOutOfService(*this);
+                } else {
+                    record->deviceStep(*this);
+                    record->state.store(EngineInstance::kDisabled, std::memory_order_release);
+                }
             }
         }
     }
