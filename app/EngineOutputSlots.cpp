@@ -63,8 +63,9 @@ public:
         if (SoundCardDevice* device = record().deviceSlot.deviceNow())
             device->restartFlag.setCommitted(true);
     }
-    // The device keeps every error text it shows as its last error itself (SoundCardDevice's
-    // error setter), so the restart has nothing to copy; reading the text would take its lock.
+    // The restart keeps the device's error text as its last error when the overseer runs it (the
+    // device pass), so the request has nothing to copy here; reading the text on the collect
+    // thread would take its lock.
     const char* deviceErrorText() const override { return ""; }
     void setLastError(const char*) override {}
 

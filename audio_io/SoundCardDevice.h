@@ -127,8 +127,9 @@ public:
 
     // The device runs: open and started, with an empty error text. Any thread.
     bool runs() const { return openFlag.current() && startedFlag.current() && errorText.empty(); }
-    // Sets the error text (an empty text empties it); a non-empty text is also kept as the last
-    // error.
+    // Sets the error text (an empty text empties it). The last error is left as it is: a restart
+    // keeps the error text it finds as the last error (the restart's requests and the overseer's
+    // restart itself).
     void setError(std::string_view text);
 
     // The drift-resampler set-up of one reader (engine service thread): resampling follows mode;

@@ -624,6 +624,12 @@ void SoundCardEngine::devicePass(int elapsedMs)
             // reopen back, and the device recovery would read the devices again for it and reopen
             // it at once. A device let go because nothing uses it any more has nothing left to
             // explain: its last error goes with it.
+            // What the device failed with is kept as its last error as the restart runs, for
+            // every restart request: those made on the audio path (the buffer watch) cannot read
+            // the text, which takes a lock, and the overseer's own (a silent device, a lost
+            // stream) make it here.
+            if (d->restartFlag.committed() && !d->errorText.empty())
+                d->lastErrorText.set(d->errorText.get());
             d->errorText.clear();
             if (!d->restartFlag.committed())
                 d->lastErrorText.clear();

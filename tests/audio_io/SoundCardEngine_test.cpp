@@ -1056,7 +1056,7 @@ TEST_F(EngineFixture, ADeviceClosedWithoutARestartForgetsItsLastError)
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->openFlag.current());
     device->setError("Device timed out - reopen attempt 1");
-    ASSERT_EQ(device->lastErrorText.get(), "Device timed out - reopen attempt 1");
+    device->lastErrorText.set("Device timed out - reopen attempt 1");
     engine.applyIoSettings(IoSettings{});
     std::vector<float> out(2 * 256);
     for (int i = 0; i < 100 && device->openFlag.current(); ++i) {
