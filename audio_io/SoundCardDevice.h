@@ -19,7 +19,10 @@ class StreamDevice;
 // The device interface that every sound-card device object has once: the virtual base of its
 // input side (DeviceInput) and of its output channel bank (OutputChannelBank). It carries the
 // device's open/started/restart/running requests, its error texts, its watchdog and one
-// CaptureReader per (instance, I/O slot, record index).
+// CaptureReader per (instance, I/O slot, record index). Its per-use state is that reader table
+// alone: nothing in the engine reads or writes a further tracked index or a table of stream
+// entries at this level, nor name buffers or device markers on the input side (DeviceInput), so
+// the device keeps none.
 //
 // Threads: the overseer thread opens, starts, stops and watches the device; the engine's service
 // thread reads its state and readers; the device's own callback thread only resets the watchdog.
