@@ -36,13 +36,15 @@ public:
     // The fill of the ring that feeds the record's first channel: count is the ring's target
     // fill (one buffer), sum the frames between its read and write position (0 .. twice the
     // target). A device that does not run, or has no ring for the channel, has nothing to report
-    // (idle); a ring that is not yet in step answers nothing.
+    // (idle, so the hub shows the output as quiet rather than failed); a ring that is bound but
+    // not yet in step answers nothing, and that is a fault while it lasts.
     bool queryFill(int32_t& count, int32_t& sum, bool& idle) override
     {
         SoundCardDevice* device = record().deviceSlot.deviceNow();
         OutputChannelBank* bank = device != nullptr ? device->streamTable() : nullptr;
         const int32_t channel = record().deviceSlot.leftChannel.current();
-        if (device == nullptr || bank == nullptr || !device->runs() || channel < 0 || channel >= kDeviceChannels) {
+        if (device == nullptr || bank == nullptr || !device->runs() || channel < 0 || channel >= kDeviceChannels
+            || bank->rings[channel].load(std::memory_order_acquire) == nullptr) {
             idle = true;
             return false;
         }
@@ -61,8 +63,9 @@ public:
         if (SoundCardDevice* device = record().deviceSlot.deviceNow())
             device->restartFlag.setCommitted(true);
     }
-    // The device keeps every error text it shows as its last error itself (SoundCardDevice's
-    // error setter), so the restart has nothing to copy; reading the text would take its lock.
+    // The restart keeps the device's error text as its last error when the overseer runs it (the
+    // device pass), so the request has nothing to copy here; reading the text on the collect
+    // thread would take its lock.
     const char* deviceErrorText() const override { return ""; }
     void setLastError(const char*) override {}
 

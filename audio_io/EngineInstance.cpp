@@ -530,10 +530,17 @@ bool EngineInstance::queryIoState(IoState& out)
         SoundCardDevice* device = list != nullptr ? list->target(0).deviceSlot.deviceNow() : nullptr;
         return device != nullptr && device->openFlag.current();
     };
+    // A first target whose requested rate in effect is negative keeps the drift correction off
+    // against it, and so does one whose stream status in effect is negative: that marks a failed
+    // output stream, whose clock says nothing the inputs could follow.
     out.refNegative = false;
-    for (EngineTargetList* list : {fm, normal})
-        if (firstDeviceOpen(list) && list->target(0).requestedRate < 0.0f)
+    for (EngineTargetList* list : {fm, normal}) {
+        if (!firstDeviceOpen(list))
+            continue;
+        const EngineTargetRecord& first = list->target(0);
+        if (first.requestedRate < 0.0f || first.streamStatus.current() < 0.0f)
             out.refNegative = true;
+    }
 
     EngineTargetList* reference = firstDeviceOpen(fm) ? fm : normal;
     out.refSlot = reference == fm ? kSlotFmOutput : kSlotNormalOutput;

@@ -162,6 +162,8 @@ public:
     int inputFramesReady(bool raw);
     // The reference output of the drift correction (the FM output when its first device is open,
     // else the Normal output); false unless its device runs and its first channel is set.
+    // refNegative: the first target of an output with an open device has a negative requested
+    // rate or a failed stream (negative stream status), both in effect.
     bool queryIoState(IoState& out);
     // Decides the drift correction of every running device against the reference's clock and
     // sets up the readers' resamplers (service step, both engine mutexes held).

@@ -21,7 +21,8 @@ public:
     virtual RouteRecord& recordAt(int index) = 0;
     virtual const RouteRecord& recordAt(int index) const = 0;
     // Applies every record (the target lists set up their streams; the input lists do nothing).
-    // True when a record put a new ring in use.
+    // True when a record put a new ring in use. It takes no argument: the input lists' version
+    // does nothing with one, and the target lists' step needs none.
     virtual bool applyRecords() { return false; }
     // The check over the eight records: true when any record reports that its stream is open on
     // its device; with enabledOnly a record counts only while it is enabled (the value in

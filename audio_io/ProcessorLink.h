@@ -30,6 +30,8 @@ public:
     // The hand-over's input check failed for a block of the given seconds: the processing adds
     // them to its fault time. True when the sum would pass the processing's limit; the fault time
     // is then 0 again and the hand-over resets its input.
+    // The engine's hand-over does not call it: the input-latency check that would feed it can
+    // never act (see the hand-over's gathering), so the fault time of a running program stays 0.
     virtual bool addHandOverFault(float seconds) = 0;
 
     // The hub's I/O flags by kind: the I/O is enabled; Input 2 is switched on.

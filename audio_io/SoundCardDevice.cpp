@@ -107,8 +107,6 @@ void SoundCardDevice::syncChannelValues()
 void SoundCardDevice::setError(std::string_view text)
 {
     errorText.set(text);
-    if (!text.empty())
-        lastErrorText.set(text);
 }
 
 void SoundCardDevice::setupReaderResampler(int instance, int slot, int record, int mode, float fillA,

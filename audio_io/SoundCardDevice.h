@@ -19,7 +19,10 @@ class StreamDevice;
 // The device interface that every sound-card device object has once: the virtual base of its
 // input side (DeviceInput) and of its output channel bank (OutputChannelBank). It carries the
 // device's open/started/restart/running requests, its error texts, its watchdog and one
-// CaptureReader per (instance, I/O slot, record index).
+// CaptureReader per (instance, I/O slot, record index). Its per-use state is that reader table
+// alone: nothing in the engine reads or writes a further tracked index or a table of stream
+// entries at this level, nor name buffers or device markers on the input side (DeviceInput), so
+// the device keeps none.
 //
 // Threads: the overseer thread opens, starts, stops and watches the device; the engine's service
 // thread reads its state and readers; the device's own callback thread only resets the watchdog.
@@ -127,8 +130,9 @@ public:
 
     // The device runs: open and started, with an empty error text. Any thread.
     bool runs() const { return openFlag.current() && startedFlag.current() && errorText.empty(); }
-    // Sets the error text (an empty text empties it); a non-empty text is also kept as the last
-    // error.
+    // Sets the error text (an empty text empties it). The last error is left as it is: a restart
+    // keeps the error text it finds as the last error (the restart's requests and the overseer's
+    // restart itself).
     void setError(std::string_view text);
 
     // The drift-resampler set-up of one reader (engine service thread): resampling follows mode;

@@ -552,15 +552,24 @@ void SoundCardEngine::processingPass()
 
 void SoundCardEngine::overseerPass(int elapsedMs)
 {
+    // A stopped instance is disabled over two passes: the pass that finds the stop acknowledged
+    // takes it out of service (its device step and the disable step); the device work of that
+    // pass closes what the disable step let go, and the next pass runs one more device step and
+    // only then says disabled. The stop waits for that, so once it goes on no device is left
+    // open for the instance.
     if (EngineInstance* record = instances_[0]; record != nullptr) {
         const int32_t state = record->state.load(std::memory_order_acquire);
-        if (state == EngineInstance::kStopAcknowledged) {
+        if (state == EngineInstance::kStopAcknowledged || state == EngineInstance::kDisabling) {
             AudioMutexGuard service(serviceMutex_.get(), kEngineMutexWaitMs);
             AudioMutexGuard devices(deviceMutex_.get(), kEngineMutexWaitMs);
             if (service && devices) {
-                record->state.store(EngineInstance::kDisabling, std::memory_order_release);
-                record->takeOutOfService(*this);
-                record->state.store(EngineInstance::kDisabled, std::memory_order_release);
+                if (state == EngineInstance::kStopAcknowledged) {
+                    record->state.store(EngineInstance::kDisabling, std::memory_order_release);
+                    record->takeOutOfService(*this);
+                } else {
+                    record->deviceStep(*this);
+                    record->state.store(EngineInstance::kDisabled, std::memory_order_release);
+                }
             }
         }
     }
@@ -615,6 +624,12 @@ void SoundCardEngine::devicePass(int elapsedMs)
             // reopen back, and the device recovery would read the devices again for it and reopen
             // it at once. A device let go because nothing uses it any more has nothing left to
             // explain: its last error goes with it.
+            // What the device failed with is kept as its last error as the restart runs, for
+            // every restart request: those made on the audio path (the buffer watch) cannot read
+            // the text, which takes a lock, and the overseer's own (a silent device, a lost
+            // stream) make it here.
+            if (d->restartFlag.committed() && !d->errorText.empty())
+                d->lastErrorText.set(d->errorText.get());
             d->errorText.clear();
             if (!d->restartFlag.committed())
                 d->lastErrorText.clear();

@@ -41,7 +41,8 @@ public:
     // The channel of the process.
     static MessageChannel& process();
 
-    // Stores a counted message: the text (cut at 1023 characters), kind 2, count + 1.
+    // Stores a counted message: the text (cut at 1023 characters), kind 2, count + 1. Every text
+    // goes to the one slot: no text is set aside in a second buffer, as nothing would read one.
     void postWarning(const char* text);
     // Stores a notice: the text, kind 1; count and error flag unchanged.
     void postNotice(const char* text);

@@ -661,6 +661,12 @@ bool Framework::awaitNextSlot()
         for (int k = 0; k < kRings; ++k)
             currentOutputStart_[k] = slotOutputStart_[nextSlot_][k];
     }
+    // The requested configuration is taken over after the launch and the wait, never before: the
+    // block just launched was cut with the one in force, and an offer made while its hop was
+    // gathered governs the cutting from the next hop on. The submission's own order holds here
+    // over the collect side's account of a copy before the launch; the block set-up's offer while
+    // no frame is gathered takes effect at once (setRequestedConfig), so a first block is never
+    // cut with a stale one.
     active_ = requested_.values;
     if (outputReady_)
         prefetchHandBack(active_.inputHop());

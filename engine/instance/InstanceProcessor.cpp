@@ -434,6 +434,8 @@ void InstanceProcessor::updateDataPaths()
     multiProcessor = logical != 1;
     const std::string folder = userPaths->userFolder();
     const std::string name = userPaths->dataName();
+    // The upload and TLS paths are texts only: nothing creates the folders here or in the user
+    // paths' resolve, since no part of this edition writes into them.
     storePath(uploadFolder, dataFolderPath(folder, name, ".upload/"));
     storePath(dataFolder, dataFolderPath(folder, name, ""));
     std::string tls(dataFolder, strnlen(dataFolder, kPathChars));

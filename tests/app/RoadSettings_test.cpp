@@ -15,6 +15,7 @@
 #include "audio_io/EngineInstance.h"
 #include "audio_io/EngineLayout.h"
 #include "audio_io/EngineRecordList.h"
+#include "audio_io/OutputChannelBank.h"
 #include "audio_io/SoundCardEngine.h"
 #include "core/MessageChannel.h"
 #include "core/UserPaths.h"
@@ -530,6 +531,37 @@ TEST_F(RoadWithSettings, TheFillQueryOfATargetWithoutAChannelGivesTheFaultCode)
     status = 0;
     EXPECT_TRUE(slots->bufferFill(4, fill, status));
     EXPECT_EQ(status, -1) << "with its channel back the device answers";
+}
+
+// An output whose first channel on a running device has no ring bound to it: the device has no
+// entry for the stream, so it has nothing to report, and the answer is the idle code 0 (fill as
+// the caller left it), not the fault code -3.
+TEST_F(RoadWithSettings, TheFillQueryOfAChannelWithoutARingIsIdle)
+{
+    play(0.5, 1000.0, 0.5f);
+    EngineOutputSlots* slots = instance->audioRoad()->outputSlots();
+    ASSERT_NE(slots, nullptr);
+    EngineInstance* engineRecord = engine.engineInstance();
+    ASSERT_NE(engineRecord, nullptr);
+    EngineRecordList* list = engineRecord->slots[slotForKind(4)].list.get();
+    ASSERT_NE(list, nullptr);
+    DeviceSlot& deviceSlot = list->recordAt(0).deviceSlot;
+    SoundCardDevice* device = deviceSlot.deviceNow();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->runs());
+    ASSERT_NE(device->streamTable(), nullptr);
+    constexpr int32_t kUnboundChannel = 10;
+    ASSERT_EQ(device->streamTable()->rings[kUnboundChannel].load(), nullptr);
+    DeviceInterface<int32_t>& channel = deviceSlot.leftChannel;
+    const int32_t kept = channel.current();
+    float fill = 0.25f;
+    int32_t status = -1;
+    channel.set(kUnboundChannel);
+    const bool answered = slots->bufferFill(4, fill, status);
+    channel.set(kept);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fill, 0.25f);
 }
 
 // The JACK server behind the card comes back at another rate than the settings' 48 kHz: the next

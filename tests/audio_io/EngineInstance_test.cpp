@@ -732,6 +732,38 @@ TEST_F(InstanceFixture, DriftCorrectionFollowsTheClocksOfTheDevices)
     }
 }
 
+// The reference's first target keeps the drift correction off against it (refNegative) when its
+// requested rate or its stream status in effect is negative: the latter marks a failed stream.
+// The committed status alone changes nothing.
+TEST_F(InstanceFixture, ANegativeRateOrAFailedStreamOfTheReferenceIsReportedAsNegative)
+{
+    const struct {
+        float requestedRate;
+        float statusInEffect;
+        float statusCommitted;
+        bool refNegative;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f, false},
+        {-1.0f, 0.0f, 0.0f, true},
+        {0.0f, -1.0f, 0.0f, true},
+        {0.0f, 0.0f, -1.0f, false},
+    };
+    TestDevice reference;
+    OutputRing ring;
+    runOutput(kSlotFmOutput, reference, ring);
+    EngineTargetRecord& first = instance.targetList(kSlotFmOutput)->target(0);
+    for (const auto& c : cases) {
+        first.requestedRate = c.requestedRate;
+        first.streamStatus.setCurrent(c.statusInEffect);
+        first.streamStatus.setCommitted(c.statusCommitted);
+        EngineInstance::IoState state;
+        EXPECT_TRUE(instance.queryIoState(state)) << c.requestedRate << " " << c.statusInEffect;
+        EXPECT_EQ(state.refSlot, kSlotFmOutput);
+        EXPECT_EQ(state.refNegative, c.refNegative) << c.requestedRate << " " << c.statusInEffect << " "
+                                                    << c.statusCommitted;
+    }
+}
+
 TEST_F(InstanceFixture, NoDriftSetUpWithoutARunningReference)
 {
     TestDevice reference;

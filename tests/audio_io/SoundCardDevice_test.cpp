@@ -213,3 +213,28 @@ TEST(SoundCardDevice, TheChannelSyncCopiesThe64ValuesUnderTheEngineMutexOnlyWhen
             mutex.unlock();
     }
 }
+
+// Setting the error text changes the error text alone (cut at 127 characters, emptied by an empty
+// text); the last error stays what it was, whatever the new text.
+TEST(SoundCardDevice, SettingTheErrorTextLeavesTheLastErrorAsItWas)
+{
+    const std::string longText(200, 'x');
+    const struct {
+        const char* last;
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"", "Device in use", "Device in use"},
+        {"an earlier failure", "Device in use", "Device in use"},
+        {"an earlier failure", "", ""},
+        {"", longText, longText.substr(0, 127)},
+    };
+    for (const auto& c : cases) {
+        TestDevice device;
+        device.lastErrorText.set(c.last);
+        device.setError("a text before");
+        device.setError(c.text);
+        EXPECT_EQ(device.errorText.get(), c.error) << c.text;
+        EXPECT_EQ(device.lastErrorText.get(), c.last) << c.text;
+    }
+}

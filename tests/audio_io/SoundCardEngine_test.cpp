@@ -1056,7 +1056,7 @@ TEST_F(EngineFixture, ADeviceClosedWithoutARestartForgetsItsLastError)
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->openFlag.current());
     device->setError("Device timed out - reopen attempt 1");
-    ASSERT_EQ(device->lastErrorText.get(), "Device timed out - reopen attempt 1");
+    device->lastErrorText.set("Device timed out - reopen attempt 1");
     engine.applyIoSettings(IoSettings{});
     std::vector<float> out(2 * 256);
     for (int i = 0; i < 100 && device->openFlag.current(); ++i) {
@@ -1137,9 +1137,11 @@ TEST_F(EngineFixture, TheOpenPassOpensAndSetsUpEveryDeviceBeforeAnyStarts)
 }
 
 // Taking the instance out of service drops every request and runs the device step, which lets
-// the output's channels go and forgets its device; nothing is left pending a release, and the
-// instance is disabled in the same overseer pass.
-TEST_F(EngineFixture, TakenOutOfServiceAnOutputLetsItsChannelsGoAndTheInstanceIsDisabledInTheSamePass)
+// the output's channels go and forgets its device; nothing is left pending a release. The device
+// work of the same overseer pass closes the device nothing uses any more, and only the next pass
+// says the instance is disabled, after one more device step: the stop, which waits for that, goes
+// on with no device left open for the instance.
+TEST_F(EngineFixture, TakenOutOfServiceAnOutputLetsItsChannelsGoAndTheNextPassDisablesTheInstance)
 {
     const int card = api.addDevice("system", PortAudioApi::kHostJack, "JACK Audio Connection Kit", 2, 2);
     SoundCardDevice* device = runOnTestClock(card);
@@ -1155,11 +1157,15 @@ TEST_F(EngineFixture, TakenOutOfServiceAnOutputLetsItsChannelsGoAndTheInstanceIs
     engine.processingPass();
     ASSERT_EQ(record->state.load(), EngineInstance::kStopAcknowledged);
     engine.overseerPass(10);
-    EXPECT_EQ(record->state.load(), EngineInstance::kDisabled);
+    EXPECT_EQ(record->state.load(), EngineInstance::kDisabling) << "disabled in the pass that took it out of service";
     EXPECT_EQ(bank->channels[channel].committed(), ChannelAssignment::unassigned());
     EXPECT_EQ(target.claimedChannels[0], -1);
     EXPECT_FALSE(target.releasePending);
     EXPECT_EQ(target.deviceSlot.deviceNow(), nullptr);
+    EXPECT_FALSE(device->openFlag.current()) << "the device that nothing uses is closed";
+    EXPECT_FALSE(api.running());
+    engine.overseerPass(10);
+    EXPECT_EQ(record->state.load(), EngineInstance::kDisabled);
 }
 
 // The program's stop takes the processing away from the outputs, whose rings then play silence:

@@ -1176,6 +1176,16 @@ TEST(InstanceConstruction, TheMembersAfterTheBandFiltersHoldTheirStartValuesInOr
     }
 }
 
+// The start record's fields in their order: the framework option, the engine record, the
+// instance number and, last, the channel word that the attach sets.
+TEST(InstanceConstruction, TheStartRecordsFieldsComeInTheirOrder)
+{
+    EXPECT_LT(offsetof(InstanceStartInfo, frameworkBOption), offsetof(InstanceStartInfo, engineInstanceRecord));
+    EXPECT_LT(offsetof(InstanceStartInfo, engineInstanceRecord), offsetof(InstanceStartInfo, instanceNumber));
+    EXPECT_LT(offsetof(InstanceStartInfo, instanceNumber), offsetof(InstanceStartInfo, channel));
+    EXPECT_LT(offsetof(InstanceStartInfo, channel), offsetof(InstanceStartInfo, pathSources));
+}
+
 // The hub's engine instance index is the start record's channel word: -1 as the program start
 // leaves it (and without a record), 0 once an engine attach has set it.
 TEST(InstanceConstruction, TheHubsEngineIndexIsTheStartRecordsChannelWord)
