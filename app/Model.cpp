@@ -47,6 +47,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -1126,12 +1127,14 @@ void Model::processParameterChanges()
     // and remove live items under this lock: after a wait that timed out the list may be half
     // changed, so this frame leaves the meters as they are and the next frame fetches again.
     if (tickMutex_.tryLockFor(SettingsItem::kMutexWaitMs)) {
+        // Released on every way out: a tick that throws leaves this stage through the frame's
+        // guard, and the threads that add or remove live items must still get the lock.
+        const std::unique_lock<CSimpleMutex> hold(tickMutex_, std::adopt_lock);
         const float displayDelay = refreshValue();
         for (SettingsItem* item : ticks_) {
             if (item->shownWidgetCount() > 0)
                 item->tick(displayDelay);
         }
-        tickMutex_.unlock();
     }
     // The queue is taken under its mutex and pushed without it: a push that changes an item (its
     // own or one kept in step) queues it, and queueing waits for this mutex. What the pushes queue

@@ -55,7 +55,10 @@ public:
     // samples and flags from the window's start into samples and flags, and the marker traces
     // into markerA and markerB when the item has them. The window is kept inside the series; a
     // series shorter than count fills only its length. Returns the number of points copied: 0
-    // without a series.
+    // without a series. The count is this system's own addition: the DC wave renderer draws
+    // exactly that many points, so a window cut to a short series never draws past what was
+    // copied. The caller's form of this step also carries an integer and a pointer before the
+    // buffers; neither has any effect, so they are not taken.
     int32_t render(float* samples, float* flags, float* markerA, float* markerB, int32_t count) const;
 
     // Ticked once per frame while a display shows the item: slot 0's record takes the window

@@ -12,6 +12,8 @@
 class LinkItem : public SettingsItem {
 public:
     // target is copied (null reads as empty); linkFlag is kept as given (0 to 255).
+    // The page builder's form of a link row also carries an integer before the target; it has
+    // no effect on the item, so the constructor does not take it.
     LinkItem(ItemHost* owner, ItemData* textSlots, int32_t id, const char* target, uint8_t linkFlag,
              const ItemLabels& labels);
 

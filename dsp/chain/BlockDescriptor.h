@@ -14,14 +14,15 @@ inline constexpr int kBlockChannelStride = 4224;
 // The description of the block a chain slot is working on. The framework's chain step fills it
 // before each block; the chain body and its blocks only read it.
 //
-// Framework B's block record: ten fields in its order (frame count, overlap, two further ints,
-// transform order, rate, the over-half byte, the window set, the pool, the hop), then two fields
-// this system adds, each with its reason at the field. Framework A's body runs the same stages
-// (ZidudChain) over the same record, so its blocks come through it too; framework A's own frame
-// record differs in two places, a float input rate fourth and the block's window and
-// overlap-add block eighth. Here the fourth field is an int (the input rate in whole Hz) and the
-// eighth the window set, as framework B lays them out; the overlap-add block, which framework B's
-// record does not have, follows the hop. The stages reach every field by name, so the order
+// The block record both frameworks hand their chain body: ten fields in their order (frame
+// count, overlap, its second copy, the overlap ratio, transform order, rate, the over-half byte,
+// the window set, the pool, the hop), then two fields this system adds, each with its reason at
+// the field. Framework A's body runs the same stages (ZidudChain) over the same record, so its
+// blocks come through it too. Framework A's own frame record differs in two places, a float
+// input rate fourth and the block's window and overlap-add block eighth; this record is the
+// block's description, so its own layout holds for both: the overlap ratio fourth and the window
+// set eighth, the overlap-add block after the hop, and framework A's input rate reaches the
+// chain through its block configuration. The stages reach every field by name, so the order
 // changes no result.
 struct BlockDescriptor {
     // Frames per channel in the block: 2^order.
@@ -30,10 +31,8 @@ struct BlockDescriptor {
     int32_t overlap = 2048;
     // A second overlap count, equal to overlap.
     int32_t overlapCopy = 2048;
-    // Sample rate of the frames the framework's block configuration takes in (before any
-    // decimation to sampleRate), in whole Hz; 0 when the configuration has no positive rate.
-    // No stage reads it.
-    int32_t inputRate = 176400;
+    // 2 x overlap / frames: 1.0 at half overlap; 0 for a block without frames. No stage reads it.
+    float overlapRatio = 1.0f;
     // Transform order: frames = 2^order.
     int32_t order = 12;
     // Sample rate of the block in Hz.

@@ -199,7 +199,6 @@ void ChainBodyB::convertInput(ChainBlock& block, float* out)
     Slot& s = slots_[block.slot];
     s.settings = s.launchedSettings;
     s.substitute = s.launchedSubstitute;
-    s.inputRate = block.config->inputRate;
     Spectral& sp = *s.spectral;
     const int32_t inFrames = std::clamp(block.config->inputBlockFrames, 0, static_cast<int32_t>(kPlane));
     const int channels = std::clamp(block.config->samplesPerFrame, 1, 2);
@@ -224,8 +223,7 @@ void ChainBodyB::fillDescriptor(Slot& s, const FrameGeometry& g, SampleSetPool* 
     d.overlapCopy = d.overlap;
     d.order = fits ? g.order : 0;
     d.sampleRate = g.rate > 0.0f ? g.rate : 48000.0f;
-    // The record keeps the rate in whole Hz; a configuration without a positive rate gives 0.
-    d.inputRate = s.inputRate >= 1.0f && s.inputRate < 2.0e9f ? static_cast<int32_t>(std::lround(s.inputRate)) : 0;
+    d.overlapRatio = d.frames > 0 ? 2.0f * static_cast<float>(d.overlap) / static_cast<float>(d.frames) : 0.0f;
     d.overlapsHalf = 2 * d.overlap > d.frames;
     d.overlapAdd = g.windowObject;
     d.samplePool = pool;

@@ -172,8 +172,6 @@ private:
         // the launch, in effect from the block's input on, as the settings are).
         bool launchedSubstitute = false;
         bool substitute = false;
-        // The input rate of the block's configuration, for the descriptor.
-        float inputRate = 176400.0f;
         BlockDescriptor descriptor;
         bool tapAValid = false;
         bool tapBValid = false;

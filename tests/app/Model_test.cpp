@@ -15,6 +15,7 @@
 #include "gui/host/RootView.h"
 #include "params/ButtonItem.h"
 #include "params/EnumItem.h"
+#include "params/ItemData.h"
 #include "params/ItemBinding.h"
 #include "params/MeterValueCheck.h"
 #include "params/ModelAction.h"
@@ -22,6 +23,7 @@
 #include "params/ParamIds.h"
 #include "params/PeqCurveItem.h"
 #include "params/QuestionItem.h"
+#include "params/SettingsItem.h"
 #include "params/WarningItem.h"
 #include "params/SubLevelItem.h"
 #include "params/WidgetKind.h"
@@ -1277,6 +1279,37 @@ TEST(ModelReset, TakesNoLock)
     model.unlockUpdateMutex();
     reset.wait();
     EXPECT_TRUE(finished) << "the reset waited for a lock";
+}
+
+namespace {
+
+// A live item whose fetch fails, as one whose queued update cannot get memory does.
+class FailingTickItem : public SettingsItem {
+public:
+    using SettingsItem::SettingsItem;
+    bool wantsTicks() const override { return true; }
+    void tick(float) override { throw std::runtime_error("tick failed"); }
+};
+
+} // namespace
+
+// A live item's tick that throws leaves the frame stage through its guard; the threads that add
+// and remove live items must still get the list's lock afterwards.
+TEST(ModelFrameItems, ATickThatThrowsLeavesTheLiveItemLockFree)
+{
+    Model model;
+    ItemData data;
+    FailingTickItem item(&model, &data, 1, TYPE_EMPTY, ItemLabels("|"));
+    ASSERT_TRUE(item.registerForTicks());
+    item.addShownWidget(1);
+    EXPECT_THROW(model.processParameterChanges(), std::runtime_error);
+    auto other = std::async(std::launch::async, [&model] {
+        const bool taken = model.lockTickMutex(std::chrono::milliseconds(SettingsItem::kMutexWaitMs));
+        if (taken)
+            model.unlockTickMutex();
+        return taken;
+    });
+    EXPECT_TRUE(other.get()) << "the frame stage kept the live items' lock";
 }
 
 TEST(ModelSubLevelTree, GroupsWithSettingsBesideTheirSubGroupsGetAnOtherNode)

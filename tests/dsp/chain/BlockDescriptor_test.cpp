@@ -6,15 +6,15 @@
 #include <iterator>
 #include <type_traits>
 
-// Framework B's block record's ten fields lie in their order: the fourth an int (the input rate),
-// the window set eighth, between the over-half flag and the pool; the overlap-add block and the
-// substitute flag, this system's additions, come after the hop. A fresh record carries the
-// configuration's defaults and points at nothing.
+// The block record's ten fields lie in their order: the fourth the overlap ratio, a float at byte
+// 12 right after the three ints, the window set eighth, between the over-half flag and the pool;
+// the overlap-add block and the substitute flag, this system's additions, come after the hop. A
+// fresh record carries the configuration's defaults and points at nothing.
 TEST(BlockDescriptor, TheRecordsFieldsLieInTheirOrderAndTheAdditionsFollowTheHop)
 {
     const std::size_t offsets[] = {
         offsetof(BlockDescriptor, frames),       offsetof(BlockDescriptor, overlap),
-        offsetof(BlockDescriptor, overlapCopy),  offsetof(BlockDescriptor, inputRate),
+        offsetof(BlockDescriptor, overlapCopy),  offsetof(BlockDescriptor, overlapRatio),
         offsetof(BlockDescriptor, order),        offsetof(BlockDescriptor, sampleRate),
         offsetof(BlockDescriptor, overlapsHalf), offsetof(BlockDescriptor, windowSet),
         offsetof(BlockDescriptor, samplePool),   offsetof(BlockDescriptor, hop),
@@ -24,9 +24,10 @@ TEST(BlockDescriptor, TheRecordsFieldsLieInTheirOrderAndTheAdditionsFollowTheHop
         EXPECT_LT(offsets[k - 1], offsets[k]) << "field " << k;
     // The pool follows the window set directly, as the record's two pointers lie.
     EXPECT_EQ(offsetof(BlockDescriptor, samplePool), offsetof(BlockDescriptor, windowSet) + sizeof(void*));
-    // The first five fields but the rate are 32-bit ints, the fourth among them.
+    // Three 32-bit ints, then the ratio as a 32-bit float at byte 12, then the order.
     EXPECT_TRUE((std::is_same_v<decltype(BlockDescriptor::overlapCopy), int32_t>));
-    EXPECT_TRUE((std::is_same_v<decltype(BlockDescriptor::inputRate), int32_t>));
+    EXPECT_TRUE((std::is_same_v<decltype(BlockDescriptor::overlapRatio), float>));
+    EXPECT_EQ(offsetof(BlockDescriptor, overlapRatio), 12u);
     EXPECT_TRUE((std::is_same_v<decltype(BlockDescriptor::order), int32_t>));
     EXPECT_TRUE((std::is_same_v<decltype(BlockDescriptor::sampleRate), float>));
 
@@ -34,7 +35,7 @@ TEST(BlockDescriptor, TheRecordsFieldsLieInTheirOrderAndTheAdditionsFollowTheHop
     EXPECT_EQ(d.frames, 4096);
     EXPECT_EQ(d.overlap, 2048);
     EXPECT_EQ(d.overlapCopy, d.overlap);
-    EXPECT_EQ(d.inputRate, 176400);
+    EXPECT_EQ(d.overlapRatio, 1.0f) << "2 x 2048 / 4096";
     EXPECT_EQ(d.order, 12);
     EXPECT_EQ(d.sampleRate, 44100.0f);
     EXPECT_FALSE(d.overlapsHalf);

@@ -49,7 +49,7 @@ void RurezBlockTest::setGeometry(int order, int hop, float sampleRate)
     desc_.hop = hop;
     desc_.overlap = frames - hop;
     desc_.overlapCopy = desc_.overlap;
-    desc_.inputRate = static_cast<int32_t>(sampleRate);
+    desc_.overlapRatio = 2.0f * static_cast<float>(desc_.overlap) / static_cast<float>(frames);
     desc_.overlapsHalf = desc_.overlap > frames / 2;
     desc_.sampleRate = sampleRate;
     windows_.outputWindow = window_.data();

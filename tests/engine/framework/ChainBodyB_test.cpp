@@ -727,7 +727,7 @@ TEST(ChainBodyB, TheSlotsConversionsWorkInTheSlotsTransformPairWithTheirOwnLowpa
 }
 
 // The stages of a block see the slot's own sample-set pool in the descriptor, as they see the
-// block's geometry, its configuration's input rate, its overlap-add block and the window set
+// block's geometry, its overlap ratio, its overlap-add block and the window set
 // taken from that block there: blocks through the framework's chain step on each of two slots.
 TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
 {
@@ -753,7 +753,8 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
             EXPECT_EQ(d.samplePool, pool) << "slot " << slot;
             EXPECT_EQ(d.frames, 256) << "slot " << slot;
             EXPECT_EQ(d.hop, d.frames - d.overlap) << "slot " << slot;
-            EXPECT_EQ(d.inputRate, static_cast<int32_t>(c.inputRate)) << "slot " << slot;
+            EXPECT_EQ(d.overlap, 128) << "slot " << slot;
+            EXPECT_EQ(d.overlapRatio, 1.0f) << "slot " << slot << ": 2 x 128 / 256";
             // The block's overlap-add block is its chain geometry's window object, and the
             // block's window is that object's.
             const SpectralGeometryWindows* windows = body.slotWindows(slot, 0);

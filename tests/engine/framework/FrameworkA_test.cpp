@@ -827,9 +827,12 @@ TEST(ChainBodyA, TheResultBytesSayWhichBufferHoldsTheBlock)
         EXPECT_EQ(c.twoPassActive.load(), k.mode == 6);
         EXPECT_EQ(c.multiPass.load(), k.mode == 6);
         // The stages read the block through the frame record the context's geometry gave: its
-        // overlap-add block is the geometry's window object, whose table window shapes the tone.
+        // overlap-add block is the geometry's window object, whose table window shapes the tone;
+        // its overlap ratio is 2 x overlap / frames (three quarters shared: 1.5).
         const BlockDescriptor& d = body.slotDescriptor(0);
         EXPECT_EQ(d.frames, frames);
+        EXPECT_EQ(d.overlap, 3 * frames / 4);
+        EXPECT_EQ(d.overlapRatio, 1.5f);
         EXPECT_EQ(d.overlapAdd, worker.geometry[0].windowObject);
         ASSERT_NE(d.overlapAdd, nullptr);
         ASSERT_NE(d.overlapAdd->tables(), nullptr);
