@@ -60,10 +60,13 @@ void EnumItem::setUnknownTexts(const std::string& label, const std::string& text
 
 bool EnumItem::setValue(const int32_t& value)
 {
+    // An item the GUI override blocks takes no value at all, as every value family's setter.
     if (!overrideEditable_)
         return false;
     const int32_t v = value; // value may refer into the stored values
     const bool wasUnknown = unknownActive_;
+    // "No value" while the unknown choice is shown keeps that choice: the value is stored
+    // without a search, since an option with the value -9999 must not end the unknown choice.
     if (wasUnknown && v == kNoValue)
         return ValueItem<int32_t>::setValue(v);
 
@@ -81,7 +84,9 @@ bool EnumItem::setValue(const int32_t& value)
         // Also with an empty list: a device list is detached (no options) while it is rebuilt or
         // while no device is present, and the device stored in the settings file must stay the
         // item's value then, held as the unknown choice and saved again (isStoredInSlot keeps an
-        // empty list with outside values).
+        // empty list with outside values). An empty list changes nothing only on an item that
+        // takes no outside values (below); dropping the value here would lose the user's stored
+        // device whenever the settings are read while no device list is there.
         result = ValueItem<int32_t>::setValue(v);
         unknownActive_ = true;
     } else {
@@ -93,10 +98,10 @@ bool EnumItem::setValue(const int32_t& value)
         unknownText_[0] = '\0';
         unknownActive_ = false;
     }
-    // A change of the unknown state alone counts as a change: the same value turning from the
-    // unknown choice into a listed one (or back) changes the choice shown, so bound lists rebuild
-    // (markOptionsChanged) and a chooser's command reports it and runs the item's popup
-    // (handleCommand).
+    // A change of the unknown state alone counts as a change, not only a change of the stored
+    // value: the same value turning from the unknown choice into a listed one (or back) changes
+    // the choice shown, so bound lists rebuild (markOptionsChanged) and a chooser's command
+    // reports it and runs the item's popup (handleCommand).
     if (unknownActive_ != wasUnknown) {
         markOptionsChanged(-1);
         return true;
@@ -250,6 +255,9 @@ void EnumItem::setOptionCount(int32_t count)
 
 EnumItem* EnumItem::setOptions(const OptionEntry* options)
 {
+    // The array the item holds already changes nothing and queues nothing: nothing in the list
+    // changed, and marking it would queue the item and resend the list to every view (a new
+    // count that comes with it is marked by setOptionCount).
     if (options == options_)
         return this;
     options_ = options;

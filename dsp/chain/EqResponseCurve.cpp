@@ -228,6 +228,9 @@ bool EqResponseCurve::updateWide(float sampleRate, int32_t size, std::span<float
 inline bool EqResponseCurve::updateBody(float sampleRate, int32_t size, std::span<float> out, bool clampToFloor,
                                         int32_t callerSlot)
 {
+    // Mend of a fault: callers are to pass a slot in 0..235 and an array of n + 1 floats, and an
+    // update that trusted them would write past the slot tables or the caller's array on a
+    // wrong call. Such a call writes nothing and answers false, as an unchanged slot does.
     if (callerSlot < 0 || callerSlot >= kCallerSlots)
         return false;
     const int32_t n = std::max(1, size / 2);
@@ -237,8 +240,11 @@ inline bool EqResponseCurve::updateBody(float sampleRate, int32_t size, std::spa
     const EqBandSet& b = *bands;
     const auto s = static_cast<std::size_t>(callerSlot);
     if (bandsChanged(b)) {
-        // Every change maps the caller's slot again, also one that left the curve as it was (a
-        // set switched off): that caller hears of the change through a true result.
+        // Every change maps the caller's slot again, without the slot test, also one that left
+        // the curve as it was (a set switched off, which keeps the revision): that caller hears
+        // of the change through a true result. The slot test is for calls without a change only;
+        // after a change the slot's key may still match (the same size, rate, revision, object
+        // and stamp) while the caller's points were made before the change.
         keepBands(b);
         lastRevision_ = revision;
         if (b.on != 0) {

@@ -472,6 +472,9 @@ void ChainContext::startSecondThread(int slot)
     std::fill(std::begin(fresh.values), std::end(fresh.values), 0);
     // The slot's third low-pass block, in the other buffer layout (2^14 frames) with two frame
     // buffers and no spectrum: made with every slot, after its six per-slot values are cleared.
+    // Unlike the two C/L low-passes above, which the worker start builds with all arguments 0,
+    // this one has its own layout, (-14, 0, 2, 0, 0); the worker start's storage of a slot is
+    // laid out with it, so it is kept although no stage of this edition runs it yet.
     fresh.framedLowpass = std::shared_ptr<FftLowpass>(new_aligned<FftLowpass>(-14, 0, 2, 0, 0), deleteLowpassBlock);
     storage_[slot] = std::move(fresh);
     SlotStorage& st = storage_[slot];

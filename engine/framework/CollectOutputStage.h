@@ -22,9 +22,9 @@ class FrameworkB;
 //   H  writes it into the delay bank and delivers it to the normal and streaming outputs;
 //   I  third output: ring 2's final frames, with the deferred meter, into the delay bank's
 //      entries 14 and 15 (nothing else reads ring 2, and nothing goes to the I/O hub);
-//   J  (after the framework gave the slot's lock back, lowered the frames in flight and released
-//      the collect mutex) publishes the delay buffers, the display delays and every buffer's read
-//      index.
+//   J  (after the framework gave the slot's lock back and released the collect mutex; it lowered
+//      the frames in flight before the rings were fed) publishes the delay buffers, the display
+//      delays and every buffer's read index.
 // Steps C to F and K run only when the FM rings were gathered. The scratch is the framework's
 // planar delivery block (channel c at float c x 25,088).
 //

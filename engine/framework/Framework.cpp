@@ -1352,6 +1352,13 @@ inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
     // The FM output's switch is read once for the slot, before the frames in flight drop by the
     // slot's new frames.
     const bool fmRings = links_.outputs->collectsFmRings(*this);
+    // The frames in flight drop by the slot's new frames before the rings are fed, while the
+    // collect mutex is held: the engine side reads the count only under that mutex, so a take
+    // sees the count and the rings of the same slots. Lowered only after the release instead, a
+    // take landing between the release and the lowering would read a count that still holds the
+    // slot just delivered and re-seat its output ring a hop off. The hop is read before the
+    // hand-back below lets the chain slot rewrite its record for its next block.
+    lowerQueuedFrames(w.geometry[2].hop);
     for (int k = fmRings ? 0 : 2; k < kRings; ++k) {
         if ((shape_.collectedRings >> k) & 1u)
             ringInput(slot, k, k < 2 ? w.geometry[4] : w.geometry[2], pathSource(k, slot), channels);
@@ -1382,13 +1389,6 @@ inline void Framework::collectSlot(int slot, bool threaded, CollectBuild build)
     }
     links_.outputs->deliverSlot(*this, sb);
     slotLock_[slot].release();
-    // The frames in flight drop by the slot's new frames once they are delivered. Mend of a
-    // fault: lowered after the collect mutex is released, an engine-side take landing between
-    // the release and the lowering would read, under the mutex, a count that still holds the
-    // block just delivered, and re-seat its output ring a hop off; lowered just before the
-    // release, every take sees the count and the deliveries of the same passes. The hop is the
-    // copy taken before the hand-back: the slot's own record may already hold its next block's.
-    lowerQueuedFrames(sb.geometry[2].hop);
     if (held)
         collectMutex_.unlock();
     links_.outputs->afterSlot(*this, sb);

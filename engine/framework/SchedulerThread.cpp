@@ -65,8 +65,11 @@ void SchedulerThread::update()
     if (!guard.owns_lock() || host_.load(std::memory_order_acquire) != host)
         return;
     if (!wanted) {
-        // Signal only: the thread may be inside a load that waits up to 10 s for the settings lock,
-        // and this runs on the real-time processing thread.
+        // Mend of a fault: waiting here for the thread to end would stall the real-time
+        // processing thread until the scheduler's cycle under way is over (its 1000 ms wait, or
+        // a settings load that waits up to 10 s for the settings lock), and the outputs would
+        // underrun meanwhile. This only asks the thread to end and wakes it; it finishes its
+        // cycle on its own, and the next start or stop() joins it.
         running_.store(false, std::memory_order_release);
         requestStop();
         wake_.set();
@@ -75,7 +78,9 @@ void SchedulerThread::update()
     if (running_.load(std::memory_order_acquire))
         return;
     if (hasHandle()) {
-        // A thread asked to end (or ended by a fault) is joined only once it has ended.
+        // A thread asked to end (or ended by a fault) is joined only once it has ended: joining
+        // it earlier would be the same wait on the processing thread, and starting a second one
+        // beside it would let two cycles load settings at once. A later call starts the new one.
         if (!ended_.load(std::memory_order_acquire))
             return;
         join();

@@ -76,10 +76,12 @@ public:
 
     // Starts the thread when polling or scheduling is enabled and none runs; asks it to end when
     // both are disabled. The per-block step calls it on the real-time processing thread, so it
-    // never waits: a thread asked to end finishes its cycle (a settings load may hold the settings
-    // lock for seconds) on its own and is joined by the next start or by stop(); while it still
-    // runs a start waits for a later call, and a call that finds another start or stop under way
-    // does nothing this time. Cheap when nothing changes.
+    // never waits (mend of a fault: waiting for the thread's end there would stall the block
+    // thread for the rest of the scheduler's cycle, up to its 1000 ms wait or a settings load
+    // that holds the settings lock for seconds, and the outputs would underrun): a thread asked
+    // to end finishes its cycle on its own and is joined by the next start or by stop(); while
+    // it still runs a start waits for a later call, and a call that finds another start or stop
+    // under way does nothing this time. Cheap when nothing changes.
     void update();
     // Stops the thread: ends its wait, lets the cycle under way (or the one whose wait it ended)
     // finish with any load it starts, and waits for its end, also for a thread that update() only

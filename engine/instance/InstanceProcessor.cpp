@@ -1146,7 +1146,10 @@ bool InstanceProcessor::updateModeFlags()
 
 bool InstanceProcessor::commitSettings()
 {
-    // The values the pass has just written go out together, before anything that follows them.
+    // An addition to the commit's steps: the settings record is where this program stages every
+    // processing setting, and the processing thread reads it only as the whole published
+    // snapshot. The values the pass has just written go out together here, before anything that
+    // follows them, so the commit stays the one point from which the processing sees them.
     publishSettings();
     const DisplayCapture& capture = *displayCapture_;
     CrossThreadSettings next = crossThreadSettings_->load();
@@ -1163,8 +1166,11 @@ bool InstanceProcessor::commitSettings()
 
     activeChainSlotsA.store(chainSlotsA, std::memory_order_relaxed);
     activeChainSlotsB.store(chainSlotsB, std::memory_order_relaxed);
-    // The slots a raised thread count needs are built now, on framework B's slot set-up thread,
-    // rather than when the processing first asks for them. (Framework A's come with its feed.)
+    // An addition to the commit's steps: the slots a raised thread count needs are built now, on
+    // framework B's slot set-up thread, rather than when the processing first asks for them.
+    // Left to the launch, a slot's worker (its buffers and its thread) would be made on the
+    // processing thread with the block that first reaches it. The request only signals; it never
+    // waits. (Framework A's come with its feed.)
     if (frameworkB_)
         frameworkB_->requestSlots(chainSlotsB);
     activeAllowMulticore.store(settings.allowMulticore, std::memory_order_relaxed);
@@ -1186,15 +1192,21 @@ bool InstanceProcessor::commitSettings()
     hub.input2On.store(settings.input2Enabled, std::memory_order_relaxed);
     hub.connectionEnabled[3].store(settings.input2Enabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[4].store(settings.normalOutputEnabled, std::memory_order_relaxed);
+    // An addition to the hub's switches: while restrictedIo is set framework B's collect step
+    // delivers nothing to the normal output. The collect step reads the hub, not the processor,
+    // so the commit, which already writes the flag's other two effects here, carries it there.
     hub.normalOutputHeld.store(restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[1].store(settings.lowLatencyOutputEnabled && !restrictedIo, std::memory_order_relaxed);
     hub.connectionEnabled[0].store(settings.fmOutputEnabled, std::memory_order_relaxed);
-    // The normal output's delivery gain is the output's volume: the reset gives it 1.0 and the
-    // operator's volume setting for that output is its value from then on, so the commit carries
-    // the setting there. The delivery side reads the gain and counts the reset as its only writer;
-    // the hub's own description of the field, which takes the normal output's volume from the
-    // setting, is the one that holds. Its buffer watchdog (framework B's output stage) reads the switch and thresholds once
-    // per sub-block.
+    // Additions to the commit's hub values: the I/O page's page-state pass puts the normal
+    // output's volume and its buffer watchdog's switch and two thresholds into the hub. Here the
+    // page's values come to the processor in the settings record, and the commit is where that
+    // record reaches the hub, so they go with it: without these stores the delivery gain would
+    // stay what the connection reset gave it (the reset gives 1.0), and the watchdog would stay
+    // off. The delivery side counts the reset as the gain's only writer; the hub's own
+    // description of the field, which takes the normal output's volume from the setting, is the
+    // one that holds. Framework B's output stage reads the switch and thresholds once per
+    // sub-block.
     hub.deliveryGain[4].store(settings.normalOutputVolume, std::memory_order_relaxed);
     hub.autoRestart[4].store(settings.normalOutputAutoRestart, std::memory_order_relaxed);
     hub.restartBelow[4].store(settings.normalOutputRestartBelow, std::memory_order_relaxed);
@@ -1203,6 +1215,8 @@ bool InstanceProcessor::commitSettings()
     next.optionEnabled = true;
     next.optionValue = 0.0f;
     crossThreadSettings_->store(next);
+    // An addition to the commit: it answers the FM output's switch. No caller in the program
+    // reads it (the construction's commit drops it too).
     return settings.fmOutputEnabled;
 }
 
@@ -1261,6 +1275,11 @@ void InstanceProcessor::reserveInputConversion(int32_t floats)
 void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
 {
     setupB_->applyDefaults();
+    // The long run of unnamed processing defaults, in one value: its six words (one 1, five 0),
+    // its levels 15.0, 3.5 and 10.0, its unnamed switches (six on, the rest off) and its five
+    // unit gains, among them the unit gain that closes the defaults; SetupOptions keeps them in
+    // the processor's member order. The named defaults that lie between them follow one by one,
+    // the connection reset after them.
     settings.setupOptions = SetupOptions{};
     // The pre- and post-amplifier gains start at unity with the other processing defaults.
     settings.preAmpGain = 1.0f;
@@ -1272,8 +1291,6 @@ void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
     settings.setupOptionGate = false;
     pollFileEnabled.store(false, std::memory_order_relaxed);
     settings.bypass = false;
-    settings.optionalBlockPercentA = settings.optionalBlockPercentB = 10.0f;
-    settings.scaBandWidth = 7000.0f;
     settings.scaCarrierLow = 67000.0f;
     settings.scaCarrierHigh = 92000.0f;
     scaEnabled1 = false;
@@ -1284,6 +1301,10 @@ void InstanceProcessor::setupProcessingA(int32_t /*unused*/)
     input2VuruActive = false;
     IoHub& hub = *ioHub_;
     hub.resetConnections();
+    // The two optional blocks' levels and the subcarrier bands' width come after the connection
+    // reset, which reads none of the processor's settings.
+    settings.optionalBlockPercentA = settings.optionalBlockPercentB = 10.0f;
+    settings.scaBandWidth = 7000.0f;
     // The FM output's and the low-latency output's buffers below their floors are raised (NaN
     // stays: the comparisons fail).
     if (hub.connectionBufferMs[0].load(std::memory_order_relaxed) < 0.05f)

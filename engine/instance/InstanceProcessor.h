@@ -934,8 +934,9 @@ public:
     // The settings tree's pending-flag hook; does nothing.
     void onTreeFlag(int32_t) {}
     // Processing setup B's defaults again, the processing options (SetupOptions and the named
-    // settings among them, the pre- and post-amplifier gains at 1.0), the hub's connections reset, and the FM and low-latency output
-    // buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
+    // settings among them, the pre- and post-amplifier gains at 1.0), the hub's connections
+    // reset, then the optional blocks' levels and the subcarrier bands' width, and the FM and
+    // low-latency output buffers raised to 1.0 and 0.08 s when below 0.05 and 0.03.
     void setupProcessingA(int32_t unused = 1);
     // The CPU preset defaults of this machine (the two default routines on its preset table).
     void chooseDefaultCpuPresets(const CpuPresetInfo (&presets)[kCpuPresetCount]);

@@ -24,8 +24,9 @@ inline constexpr int32_t kManualCpuPreferences = 3;
 
 // The processing options that InstanceProcessor::setupProcessingA sets besides the named settings,
 // in their order: words, switches, gains and levels that no setting item edits. The named
-// settings it sets between them (the input tilt switch, the option gate, the bypass, the optional
-// block percentages, the subcarrier bands and the input-2 choices) are fields of their own below.
+// settings it sets between them (the input tilt switch, the option gate, the bypass, the
+// subcarrier bands and the input-2 choices) and after the connection reset (the optional block
+// percentages and the subcarrier bands' width) are fields of their own below.
 struct SetupOptions {
     int32_t wordA = 0;
     bool flagA = false;

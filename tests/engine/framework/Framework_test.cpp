@@ -1497,9 +1497,9 @@ public:
 };
 
 // The collect step reads the FM output's switch for a slot first and lowers the frames in flight
-// by the slot's new frames only once the slot's output is delivered: the question and the output
-// work still see the count the slot's block left, the end of the pass sees it lowered.
-TEST(FrameworkB, TheFramesInFlightAreLoweredAfterTheSlotIsDelivered)
+// by the slot's new frames right after it, before the rings are fed: the question still sees the
+// count the slot's block left, the output work and the end of the pass see it lowered.
+TEST(FrameworkB, TheFramesInFlightAreLoweredBeforeTheRingsAreFed)
 {
     InFlightAtFmQuestion outputs;
     FrameworkRig rig(nullptr, nullptr, &outputs);
@@ -1510,8 +1510,8 @@ TEST(FrameworkB, TheFramesInFlightAreLoweredAfterTheSlotIsDelivered)
     ASSERT_GE(outputs.slots, 2);
     for (int i = 0; i < outputs.slots; ++i) {
         EXPECT_EQ(outputs.newFrames[i], 128) << "slot pass " << i;
-        EXPECT_EQ(outputs.atQuestion[i], outputs.atOutputWork[i]) << "slot pass " << i;
-        EXPECT_EQ(outputs.atOutputWork[i] - outputs.atPassEnd[i], 128) << "slot pass " << i;
+        EXPECT_EQ(outputs.atQuestion[i] - outputs.atOutputWork[i], 128) << "slot pass " << i;
+        EXPECT_EQ(outputs.atOutputWork[i], outputs.atPassEnd[i]) << "slot pass " << i;
     }
 }
 
