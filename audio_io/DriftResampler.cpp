@@ -215,10 +215,13 @@ void DriftResampler::append(const float* frames, int count)
 
 void DriftResampler::appendPlanar(const float* left, const float* right, int count)
 {
+    // A single channel goes into the left column alone: the right column of those frames keeps
+    // what it held, and no reader of a one-channel stream takes its right side.
     for (int f = 0; f < count; ++f) {
         float* frame = ring.frames[(ring.writeIndex + f) & kRingMask];
         frame[0] = left[f];
-        frame[1] = right != nullptr ? right[f] : 0.0f;
+        if (right != nullptr)
+            frame[1] = right[f];
     }
     ring.writeIndex = (ring.writeIndex + count) & kRingMask;
 }
@@ -277,13 +280,30 @@ int DriftResampler::deliverableWith(int available) const
 
 void DriftResampler::produceFrame(float& left, float& right)
 {
+    // The block front end and the capture readers form the first tap's kernel argument in single
+    // precision and in this order: the half taps less the read position, then the whole frame
+    // added back.
+    const int p = int(ring.readPosition);
+    const float x = ((float(-ring.halfLength) - float(ring.readPosition)) + float(p)) * ring.cutoffScale;
+    produceFrameFrom(p, x, left, right);
+}
+
+void DriftResampler::produceDeliveryFrame(float& left, float& right)
+{
+    // The output delivery forms the fraction of the read position first (the position and its
+    // whole frame each in single precision), then takes it and the half taps from 0. Just below
+    // a power of two the sum of the half taps and the position rounds to a coarser step than
+    // the fraction, so the two orders give first taps a little apart there.
+    const int p = int(ring.readPosition);
+    const float x = (float(-ring.halfLength) - (float(ring.readPosition) - float(p))) * ring.cutoffScale;
+    produceFrameFrom(p, x, left, right);
+}
+
+void DriftResampler::produceFrameFrom(int p, float x, float& left, float& right)
+{
     const float* tables = ring.kernelTables;
     const int halfLength = ring.halfLength;
     const float cutoffScale = ring.cutoffScale;
-    const int p = int(ring.readPosition);
-    // The first tap's kernel argument, in single precision and in this order: the half taps less
-    // the read position, then the whole frame added back.
-    float x = ((float(-halfLength) - float(ring.readPosition)) + float(p)) * cutoffScale;
     float weightSum = 0.0f;
     float leftSum = 0.0f;
     float rightSum = 0.0f;
@@ -325,7 +345,7 @@ int DriftResampler::produceIntoScratch(int n)
     n = std::min(n, kScratchFrames);
     int produced = 0;
     while (produced < n && backlog() > ring.halfLength) {
-        produceFrame(scratch[0][produced], scratch[1][produced]);
+        produceDeliveryFrame(scratch[0][produced], scratch[1][produced]);
         ++produced;
     }
     return produced;

@@ -128,7 +128,8 @@ public:
     // where writing all of them modulo the ring would have left them; the write index moves on by
     // count. Nothing for a count of 0 or less.
     void append(const float* frames, int count);
-    // Appends count frames of one or two planar channels; with one channel the right side is 0.
+    // Appends count frames of one or two planar channels; with one channel (right null) only the
+    // left side of the frames is written, the right side keeps what it held.
     void appendPlanar(const float* left, const float* right, int count);
 
     // Frames between the read position and the write index, negative when the read position is
@@ -146,14 +147,25 @@ public:
     // reads frames that were not written.
     int produce(float* out, int n);
     // Produces up to n output frames (at most kScratchFrames) into scratch, channel 0 into its
-    // first row and channel 1 into its second, and returns how many it produced.
+    // first row and channel 1 into its second, and returns how many it produced. This is the
+    // output delivery's read-out: each frame as produceDeliveryFrame makes it.
     int produceIntoScratch(int n);
     // One output frame at the read position (a mono stream reads left alone), then the read
     // position moved on by the step, wrapping at the ring's end. It does not look at the write
-    // index: the caller makes sure the taps reach only frames that were appended.
+    // index: the caller makes sure the taps reach only frames that were appended. The first tap's
+    // kernel argument is (-halfLength - readPosition + whole frame) x cutoffScale, in single
+    // precision and in that order: the block front end's and the capture readers' rule.
     void produceFrame(float& left, float& right);
+    // The same frame as the output delivery forms it: the first tap's kernel argument is
+    // (-halfLength - (readPosition - whole frame)) x cutoffScale, the fraction formed first from
+    // the position and its whole frame each in single precision. Within halfLength frames below
+    // a power of two the two rules round to first taps a little apart.
+    void produceDeliveryFrame(float& left, float& right);
 
 private:
+    // The taps of one output frame around whole frame p, the first tap at kernel argument x, then
+    // the read position moved on.
+    void produceFrameFrom(int p, float x, float& left, float& right);
     // Appended frames beyond what the taps of the next output frame need, wrapped into half a ring
     // either side (negative: the ring is short of frames).
     double backlogBeyondTaps() const;

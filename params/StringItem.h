@@ -42,9 +42,10 @@ public:
     bool refusesLongerTexts() const { return refusesLongerTexts_; }
 
     // Shows the text as asterisks (the export then never carries the text): ten for any text set
-    // (none for an empty one), and while the user types as many as were typed. Nothing in
-    // the program masks a string item: the window's own masked entry hides what is typed, one
-    // bullet per character.
+    // (none for an empty one), and while the user types as many as were typed. Masking belongs
+    // to the string item's own make-up (the masked flag, the asterisk count its text setters
+    // keep), but no string item is masked: the flag is only ever off. Nothing in the program
+    // masks one: the window's own masked entry hides what is typed, one bullet per character.
     void setMasked(bool on);
     bool masked() const { return masked_; }
 
@@ -59,7 +60,9 @@ public:
     // length of a text typed into an open edit (at most maxLength).
     int32_t maskLength() const { return maskLength_; }
     // Items whose texts every store of this item empties (through their own stores), also when
-    // the text is the one the item holds. None as the item is made; the item itself never joins.
+    // the text is the one the item holds: part of the string item's own make-up, beside the
+    // masking. None as the item is made and no item of the program adds one (which items would
+    // join is open); the item itself never joins.
     void addClearedItem(StringItem& other);
 
     // --- ItemTextInterface ---
@@ -87,11 +90,14 @@ public:
     bool hidesSecondText() override { return masked_; }
     bool isFreeText() override { return !fixedText_; }
     bool displayHint() override { return displayHint_; }
-    // The caret of the open edit, -1 without one: not the interface's constant -1. As long as no
-    // entry edits the text (the settings tree, the loaders, a display taking the state) it is -1;
-    // while one does, the entry has handed its edit state here (setEditState) and the export
-    // carries where the caret stands, the mark by which the item tells a typed text from one set
-    // from outside (its asterisks follow only the typing).
+    // The caret of the open edit, -1 without one: not the interface's constant -1. The text
+    // side's table of operations would give the base's constant -1 here; the string item's own
+    // rule, which holds, answers the position field of its edit state (-1 without one), so that
+    // its six-word export carries the edit position as two words, low word first, -1 without an
+    // open edit. As long as no entry edits the text (the settings tree, the loaders, a display
+    // taking the state) it is -1; while one does, the entry has handed its edit state here
+    // (setEditState) and the export carries where the caret stands, the mark by which the item
+    // tells a typed text from one set from outside (its asterisks follow only the typing).
     int32_t linkedNumber() override { return editPosition(); }
     // The current text itself (the slot is not used).
     const char* valueText(int slot) override;
@@ -140,10 +146,12 @@ private:
     // UTF-8 characters.
     std::size_t boundedLength(const std::string& value) const;
 
-    // The four text buffers the value places point at (current, factory default, preset value,
-    // last loaded).
-    std::string texts_[4];
+    // Characters a text can hold, not counting the terminating zero; fixed at construction.
     int32_t maxLength_;
+    // The four text buffers the value places point at (current, factory default, preset value,
+    // last loaded): one buffer per place, each a string whose room is reserved to maxLength at
+    // construction, so that no store allocates and no text grows beyond it.
+    std::string texts_[4];
     bool masked_ = false;
     // The text is no free text (never set: a string item's text always is).
     bool fixedText_ = false;

@@ -234,15 +234,9 @@ public:
     float compositeGain = 1.0f;
 
     // --- the FM alternate switch-over, one entry per chain slot (sub-block 0 .. 6), in this
-    // order: the finished block's copy, the block's own test result, the run count; all clear as
+    // order: the block's own test result, the finished block's copy, the run count; all clear as
     // the framework is made ---
 
-    // fmAltReady: the slot's copy of fmAltPending, made at the end of every block before the
-    // slot's output is ready; what the output stage goes by for the sub-block. The chain thread
-    // writes it and the collect thread reads it, so each entry is one atomic byte, stored with
-    // release and read with acquire. The collect step takes it before it hands the slot back:
-    // from then on the slot may already be writing its next block's flag.
-    std::atomic<bool> fmAltReady[kShape.slots] = {};
     // fmAltPending: the alternate composite output (ring 1) of the block the slot works on is
     // valid: a spectral option is on and the block keeps its length through the chain (the
     // condition under which the output stage keeps the return gain at 1.0). The slot's chain
@@ -250,6 +244,12 @@ public:
     // others. Only that chain step reads and writes it (on the slot's chain thread, or inline
     // on the submitting thread, which the slot's hand-offs order), so it is a plain flag.
     bool fmAltPending[kShape.slots] = {};
+    // fmAltReady: the slot's copy of fmAltPending, made at the end of every block before the
+    // slot's output is ready; what the output stage goes by for the sub-block. The chain thread
+    // writes it and the collect thread reads it, so each entry is one atomic byte, stored with
+    // release and read with acquire. The collect step takes it before it hands the slot back:
+    // from then on the slot may already be writing its next block's flag.
+    std::atomic<bool> fmAltReady[kShape.slots] = {};
     // fmAltCount: consecutive FM passes of the sub-block that found fmAltReady set, 0 .. 2. The
     // output stage's alone (the collect thread, or inline the submitting thread); a sub-block
     // whose FM rings were not gathered leaves it as it was.

@@ -279,6 +279,83 @@ TEST(DriftResampler, NeverProducesFramesThatWereNotWritten)
     EXPECT_EQ(r->backlog(), 16);
 }
 
+namespace {
+
+// One output frame as the taps give it with the first tap at kernel argument x around whole
+// frame p: the window and sinc tables read as the ring reads them, left channel.
+float tapsAt(const DriftResampler& r, int p, float x)
+{
+    const int h = r.ring.halfLength;
+    float sum = 0.0f;
+    float acc = 0.0f;
+    for (int t = 0; t <= 2 * h; ++t) {
+        const float y = 256.0f * x + 264192.0f;
+        const int j = int(y);
+        const float f = y - float(j);
+        const float w = ((1.0f - f) * r.sincTable[j] + f * r.sincTable[j + 1]) * r.window[t];
+        acc = acc + w * r.ring.frames[(p - h + t) & 0x7fff][0];
+        sum = sum + w;
+        x = x + r.ring.cutoffScale;
+    }
+    return acc * (1.0f / sum);
+}
+
+} // namespace
+
+// Just below a power of two (here 32768) the two ways of forming the first tap's argument round
+// apart: the output delivery takes the fraction of the read position first, the block front end
+// the half taps less the position and then the whole frame back. Each read-out keeps its own.
+TEST(DriftResampler, TheDeliveryAndTheFrontEndFormTheFirstTapEachInItsOwnOrder)
+{
+    struct Case {
+        const char* name;
+        bool delivery;
+    };
+    for (const Case c : {Case{"output delivery", true}, Case{"block front end", false}}) {
+        ResamplerPtr r = makeResampler();
+        r->setRatio(256.0f, 0.5f, 1.0f, 1.0f);
+        ASSERT_EQ(r->ring.halfLength, 16);
+        const double position = 32752.771;
+        const int p = 32752;
+        // A ramp of 1000 per frame around the read position: the output tells where the taps lie.
+        for (int d = -40; d < 60; ++d)
+            r->ring.frames[(p + d) & 0x7fff][0] = 1000.0f * float(d);
+        r->ring.writeIndex = (p + 60) & 0x7fff;
+        r->ring.readPosition = position;
+        const float h = float(r->ring.halfLength);
+        const float step = r->ring.cutoffScale;
+        const float fractionFirst = tapsAt(*r, p, (-h - (float(position) - float(p))) * step);
+        const float wholeFrameLast = tapsAt(*r, p, ((-h - float(position)) + float(p)) * step);
+        ASSERT_GT(std::fabs(fractionFirst - wholeFrameLast), 0.5f) << "the two orders must differ here";
+        float out = 0.0f;
+        if (c.delivery) {
+            ASSERT_EQ(r->produceIntoScratch(1), 1);
+            out = r->scratch[0][0];
+        } else {
+            float right = 0.0f;
+            r->produceFrame(out, right);
+        }
+        EXPECT_FLOAT_EQ(out, c.delivery ? fractionFirst : wholeFrameLast) << c.name;
+    }
+}
+
+// A one-channel append writes the left side of its frames and leaves their right side alone.
+TEST(DriftResampler, AOneChannelAppendLeavesTheRightSideAsItWas)
+{
+    ResamplerPtr r = makeResampler();
+    r->ring.writeIndex = 32766;
+    for (int f = 0; f < 4; ++f)
+        r->ring.frames[(32766 + f) & 0x7fff][1] = 7.0f;
+    const float left[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    r->appendPlanar(left, nullptr, 4);
+    EXPECT_EQ(r->ring.writeIndex, 2);
+    for (int f = 0; f < 4; ++f) {
+        const int at = (32766 + f) & 0x7fff;
+        EXPECT_EQ(r->ring.frames[at][0], left[f]) << f;
+        EXPECT_EQ(r->ring.frames[at][1], 7.0f) << f;
+    }
+}
+
 // Whatever a delivery's block length (up to 25088 frames), a fresh resampler gives all but the
 // taps' frames at once, and every later block of the same length gives as many frames as it holds.
 TEST(DriftResampler, EveryBlockLengthAfterAFreshStartIsDeliveredWhole)

@@ -1213,8 +1213,8 @@ TEST(FrameworkB, TheAlternateFlagsAndTheirCountAreItsOwnInTheirOrderAndStartClea
     EXPECT_EQ(sizeof framework.fmAltReady, 7u);
     EXPECT_EQ(sizeof framework.fmAltCount, 7 * sizeof(int32_t));
     const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
-    EXPECT_LT(at(framework.fmAltReady), at(framework.fmAltPending));
-    EXPECT_LT(at(framework.fmAltPending), at(framework.fmAltCount));
+    EXPECT_LT(at(framework.fmAltPending), at(framework.fmAltReady));
+    EXPECT_LT(at(framework.fmAltReady), at(framework.fmAltCount));
     for (int i = 0; i < 7; ++i) {
         EXPECT_FALSE(framework.fmAltPending[i]) << "slot " << i;
         EXPECT_FALSE(framework.fmAltReady[i].load()) << "slot " << i;
@@ -1224,7 +1224,7 @@ TEST(FrameworkB, TheAlternateFlagsAndTheirCountAreItsOwnInTheirOrderAndStartClea
 }
 
 // Framework B's own fields keep their order among themselves (the composite gain, the
-// alternate switch-over's copy, test result and count, setup B's link, the self-test control),
+// alternate switch-over's test result, copy and count, setup B's link, the self-test control),
 // and the self-test control lies inside the framework, its two switches with it.
 TEST(FrameworkB, ItsOwnFieldsKeepTheirOrderAndHoldTheSelfTestControlInside)
 {
@@ -1234,8 +1234,8 @@ TEST(FrameworkB, ItsOwnFieldsKeepTheirOrderAndHoldTheSelfTestControlInside)
     auto framework = std::make_unique<FrameworkB>(links);
     const auto at = [](const auto& field) { return reinterpret_cast<const char*>(&field); };
     SelfTest& control = framework->selfTestControl();
-    const std::vector<const char*> order = {at(framework->compositeGain), at(framework->fmAltReady),
-                                            at(framework->fmAltPending), at(framework->fmAltCount),
+    const std::vector<const char*> order = {at(framework->compositeGain), at(framework->fmAltPending),
+                                            at(framework->fmAltReady),   at(framework->fmAltCount),
                                             at(framework->setupBLink),   at(control)};
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
