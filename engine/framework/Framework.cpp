@@ -1143,14 +1143,22 @@ void Framework::releaseFailedBlock(int slot, bool threaded)
     slotOutputReady_[slot].set();
 }
 
+int64_t Framework::failureClockMs() const
+{
+    return processClockMs();
+}
+
 bool Framework::recordCrash(int slot)
 {
-    const auto now = static_cast<int32_t>(processClockMs());
+    const auto now = static_cast<int32_t>(failureClockMs());
     const int32_t replaced = crashTimes_[slot][crashIndex_[slot]];
     crashTimes_[slot][crashIndex_[slot]] = now;
     crashIndex_[slot] = (crashIndex_[slot] + 1) % kCrashHistory;
     ++crashCount_[slot];
-    // The span of the slot's last ten failures (for the first ten: since construction).
+    // The span of the slot's last ten failures (for the first ten: since construction), from
+    // the replaced time to this failure's. Framework A's chain threads run this same routine and
+    // keep this rule; the rule of the chain context's lane threads, which looks at the two oldest
+    // held times alone (ChainContext::laneFailed), is theirs and does not judge a chain thread.
     const uint32_t span = static_cast<uint32_t>(now) - static_cast<uint32_t>(replaced);
     return span <= kCrashSpanMs && crashCount_[slot] >= kCrashHistory;
 }

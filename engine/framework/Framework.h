@@ -228,6 +228,8 @@ public:
     // The slot's exit request: set by stop(), cleared by the slot's chain step as it leaves.
     bool exitPending(int slot) const { return stopSlot_[slot].load(std::memory_order_acquire); }
     int32_t crashCount(int slot) const { return crashCount_[slot]; }
+    // Entry i (0..9) of the slot's ring of failure times (ms; the construction's time at first).
+    int32_t crashTime(int slot, int i) const { return crashTimes_[slot][i]; }
     int32_t slotSequence(int slot) const { return slotSequence_[slot]; }
     int32_t slotBlockStart(int slot) const { return slotBlockStart_[slot]; }
     int32_t slotInputPos(int slot) const { return slotInputPos_[slot]; }
@@ -474,6 +476,10 @@ protected:
     virtual void setFmAltPending(int /*slot*/, bool /*valid*/) {}
     virtual void publishFmAltReady(int /*slot*/) {}
     virtual bool fmAltReadyOf(int /*slot*/) const { return false; }
+    // The time of a chain thread's failure (ms): the process clock, whose value at the
+    // construction seeds every slot's ring (a test framework may give times of its own). The
+    // failing thread.
+    virtual int64_t failureClockMs() const;
     // The framework's own output work in place of the default one, when the links named none.
     // Only from a subclass constructor, before the first block.
     void useDefaultOutputs(CollectOutputs* outputs);
@@ -564,7 +570,9 @@ private:
     void buildSelfTestParts();
     // Keeps the stage ring, the launcher and the collect step going after a block failed.
     void releaseFailedBlock(int slot, bool threaded);
-    // Records a failure of slot s; true when it is to count as an error.
+    // Records a failure of slot s; true when it is to count as an error: from the tenth failure
+    // on, when the failure this one replaces in the ring, the tenth before it, lies at most
+    // kCrashSpanMs back.
     bool recordCrash(int slot);
 
     void collectThread();

@@ -709,6 +709,80 @@ TEST(FrameworkB, TenFailuresOfASlotWithinTenMinutesAreAnError)
     MessageChannel::process().clearPending();
 }
 
+// A framework B whose chain-thread failures happen at given times after its construction (the
+// time that seeds the slots' rings).
+class TimedFailureFramework : public FrameworkB {
+public:
+    TimedFailureFramework(Links links, std::vector<int64_t> offsetsMs)
+        : FrameworkB(links), offsets(std::move(offsetsMs)), constructed(crashTime(0, 0))
+    {
+    }
+    ~TimedFailureFramework() override { stop(); }
+
+protected:
+    int64_t failureClockMs() const override
+    {
+        const std::size_t i = std::min<std::size_t>(next++, offsets.size() - 1);
+        return constructed + offsets[i];
+    }
+
+private:
+    const std::vector<int64_t> offsets;
+    const int64_t constructed;
+    mutable std::atomic<std::size_t> next{0};
+};
+
+// From the tenth failure on, a chain thread's failure is an error when the failure it replaces in
+// the ring, the tenth before it, lies at most 599,999 ms back; how close the two oldest held
+// times lie to each other does not count.
+TEST(FrameworkB, AChainThreadsFailureIsAnErrorWhenTheTenthFailureBeforeItLiesWithinTheSpan)
+{
+    struct Failure {
+        int64_t atMs; // after the construction
+        bool error;
+    };
+    const Failure failures[] = {
+        {1000, false}, {2000, false}, {3000, false}, {4000, false}, {5000, false},
+        {6000, false}, {7000, false}, {8000, false}, {9000, false},
+        // 600,000 ms after the construction, though the construction and the first failure, the
+        // two oldest held times, lie 1,000 ms apart.
+        {600000, false},
+        // 599,999 ms after the first failure.
+        {600999, true},
+        // Long after the second failure, though the second and the third lie 1,000 ms apart.
+        {1300000, false},
+    };
+    FailingBody body;
+    std::vector<int64_t> times;
+    for (std::size_t i = 0; i < std::size(failures); ++i) {
+        body.failOn.push_back(static_cast<int>(i));
+        times.push_back(failures[i].atMs);
+    }
+    std::unique_ptr<ChainContext> context = ChainContext::forFrameworkB(nullptr);
+    Framework::Links links;
+    links.context = context.get();
+    links.body = &body;
+    TimedFailureFramework framework(links, times);
+    ASSERT_TRUE(framework.setRequestedConfig(smallBlocks(256)));
+    testing::internal::CaptureStderr();
+    for (std::size_t i = 0; i < std::size(failures); ++i) {
+        MessageChannel::process().clearPending();
+        for (int n = 0; n < 128; ++n) {
+            float frame[2] = {0.0f, 0.0f};
+            const float side[2] = {0.5f, 0.5f};
+            ASSERT_FALSE(framework.submitFrames(frame, side));
+        }
+        ASSERT_TRUE(awaitRestartRequest(framework, 0)) << "failure " << i + 1;
+        EXPECT_EQ(MessageChannel::process().kind(),
+                  failures[i].error ? MessageChannel::KIND_ERROR : MessageChannel::KIND_MESSAGE)
+            << "failure " << i + 1;
+    }
+    (void)testing::internal::GetCapturedStderr();
+    EXPECT_EQ(framework.crashCount(0), static_cast<int32_t>(std::size(failures)));
+    framework.stop();
+    MessageChannel::process().clearPending();
+}
+
 // A body that notes the stage label each block carries when the framework hands it its input and
 // when its processing starts, then leaves a label of its own behind.
 class LabelNotingBody : public PassThroughBody {
