@@ -134,8 +134,13 @@ bool InstanceRunner::startProcessingThread()
     flushMark_ = 0;
     stopRequested_.store(false, std::memory_order_release);
     runnerStopped_.store(false, std::memory_order_release);
+    // Mend of a fault: a quit asked before a stop stayed asked after it, and the block hand-over
+    // returns at once while it is set (nothing else clears it), so a runner started again would
+    // hand over no block for its whole run; the quit belongs to the run it ended, and a start
+    // clears it.
     quitRequested_.store(false, std::memory_order_release);
-    resyncRequested_.store(false, std::memory_order_release);
+    // The resync a stop asked for stays asked: the first pass with the new instance attached
+    // drops what the ring holds by then and starts in step with the producer.
     // Made by the first start; made clear by a later one (a stop signalled them all).
     makeRingEvents();
     for (Event* e : allEvents())
@@ -196,11 +201,13 @@ void InstanceRunner::start(bool withGui, const InstanceStartInfo* start)
                     guiSteps_.resetWindowPlacements();
                 loadScreen();
             }
-            // Every start but the first brings the scheduler thread in step here; at the first
-            // the per-block step does so with the first block.
-            if (instanceStartedBefore_)
-                updateSchedulerThread();
-            instanceStartedBefore_ = true;
+            // Every start that creates the instance brings the scheduler thread in step here, the
+            // first as well: left to the first block's step, an instance that hears no audio (no
+            // device yet, an idle input) would poll and schedule nothing. The start is where the
+            // instance's threads are brought up, and its rule holds over the scheduler's own
+            // account of its callers, which leaves the first start to the first block. The
+            // per-block step's call after this finds the thread running and starts none.
+            updateSchedulerThread();
             current->instanceEnabled.store(true, std::memory_order_release);
         } else {
             if (!withGui)

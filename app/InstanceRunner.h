@@ -303,8 +303,9 @@ public:
     // Gives the runner's scheduler thread the instance it serves, its host and clock (before
     // start, while no processing thread runs). The runner owns the thread's record, made by its
     // constructor: the running flag, the thread, its wake event, the last polled time and the
-    // last scheduled file, which a new attach keeps. The per-block step starts and stops the
-    // thread as the settings ask and places it on the cores of the GUI thread's setting. The
+    // last scheduled file, which a new attach keeps. The start that creates the instance and
+    // then the per-block step start and stop the thread as the settings ask; the per-block step
+    // places it on the cores of the GUI thread's setting. The
     // instance attaches when it starts (ConsoleInstance::start).
     void attachScheduler(SchedulerHost& host, SchedulerClock& clock);
     // Stops the scheduler thread and lets its host go, for a host that is about to end (after
@@ -388,7 +389,8 @@ public:
     // The GUI mutex: made by every start with the GUI, closed by the stop (null meanwhile).
     CSimpleMutex* guiMutex() { return guiMutex_.get(); }
     bool processingThreadRunning() const { return processingThreadHandle_.isStarted(); }
-    // Asks the processing thread to drop every pending entry at its next pass.
+    // Asks the processing thread to drop every pending entry at its next pass with an instance
+    // attached. The stop asks for it, and the next start leaves it asked for its first such pass.
     void requestResync() { resyncRequested_.store(true, std::memory_order_release); }
     bool resyncRequested() const { return resyncRequested_.load(std::memory_order_acquire); }
     // The set-up request the per-block step passes with every block to the sample step: set by
@@ -462,10 +464,6 @@ private:
     // thread only).
     Model* model_ = nullptr;
     bool startupSettingsPending_ = false;
-    // Whether a start has created the instance before (the starting thread only): the scheduler
-    // thread is brought in step by the start from the second such start on; at the first, the
-    // first block's step starts it.
-    bool instanceStartedBefore_ = false;
     // The per-sample step's set-up request (see sampleSetupRequest()); set by the constructor.
     bool sampleSetupRequest_ = false;
     GuiSteps guiSteps_;

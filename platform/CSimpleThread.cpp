@@ -67,6 +67,9 @@ bool CSimpleThread::start(std::function<void()> body, const char* name, int prio
     const int error = pthread_create(&native, nullptr, &CSimpleThread::entry, arg);
     if (error != 0) {
         delete arg;
+        // Mend of a fault: a thread that could not be made would otherwise be missing without a
+        // word (a frame ticker that never ticks, a window that never draws); its failure is
+        // written to the standard error stream, and the caller goes on as it chooses.
         std::fprintf(stderr, "Creating thread %s failed: %s\n", name ? name : "", std::strerror(error));
         return false;
     }

@@ -150,11 +150,12 @@ void EnumOptionList::pick()
     if (!enabled())
         return;
     if (EnumItem* item = binding_.enumItem()) {
-        // A row the item does not offer (the unknown row, or an option that went away before
-        // the list heard of it) is a refused choice: the item stays as it is. The after-choice
-        // hook runs and the list closes all the same; the item's changed options rebuild it.
-        if (value() != EnumItem::kNoValue && EnumItemBinding::offersKey(item, value()))
-            item->activateChoice(value());
+        // Every row's value goes to the item, which alone decides what it takes: the unknown row
+        // keeps a held device as it is, and an option that went away before the list heard of
+        // it is taken as the item's rules say (a device list holds it as its unknown choice, a
+        // list without one refuses it or falls back). The after-choice hook runs and the list
+        // closes whatever the item did; the item's changed options rebuild it.
+        item->activateChoice(value());
         item->execute(0);
     }
     dropDown_->setOpen(false);

@@ -16,10 +16,11 @@ class DropDown;
 // a heading). A heading is shown only while an option under it is. Row widgets are kept per
 // value for the list's life: a rebuild reattaches the row of every value it met before (the
 // unknown row of a device choice comes back as the same widget) and only makes rows for new
-// values. Choosing a row stores its value in the item, runs the item's after-choice hook and
-// closes the drop-down; a choice the item refuses (the unknown row, an option that vanished)
-// leaves the item as it is, and the hook and the close follow all the same. The drop-down's two
-// value labels show the current option's text, and nothing while that text is empty.
+// values. Choosing a row hands its value to the item, runs the item's after-choice hook and
+// closes the drop-down; the item's own rules decide what it takes (the unknown row leaves a held
+// device as it is; an option that vanished becomes a device list's unknown choice), and the hook
+// and the close follow whatever it did. The drop-down's two value labels show the current
+// option's text, and nothing while that text is empty.
 class EnumOptionList : public TreeList<int32_t> {
 public:
     EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown<Router>* dropDown, SettingsItem* secondItem);

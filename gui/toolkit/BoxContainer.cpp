@@ -1,7 +1,7 @@
 #include "gui/toolkit/BoxContainer.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -149,11 +149,13 @@ void BoxContainer::layoutSequential(bool forward)
             if (!stretchable)
                 len = cmin + std::min(cpref - cmin, extra);
             else
-                // The product passes the range of 32 bits once a content is some 46,000 pixels
-                // long (a few hundred rows of a list).
+                // The product is taken in 64 bits: it passes the range of 32 once a content is
+                // some 46,000 pixels long (a few hundred rows of a list). The quotient stays the
+                // single-precision one of every other share, so that a box lays out the same
+                // lengths however long its content.
                 len = cmin
-                      + static_cast<int32_t>(std::lround(static_cast<double>(cpref - cmin) * static_cast<double>(extra)
-                                                         / static_cast<double>(flex)));
+                      + roundHalfAway(static_cast<float>(int64_t {cpref - cmin} * int64_t {extra})
+                                      / static_cast<float>(flex));
         }
         extra -= len - cmin;
         remMin -= cmin;

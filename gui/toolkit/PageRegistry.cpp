@@ -183,12 +183,11 @@ void PageRegistry::removeFromHistory(Page* page)
 
 void PageRegistry::updateNavigatorButtons()
 {
-    // Issue 30 ("Back and Forward look active but do nothing: buttons are enabled only when they
-    // can act"), kept over the index-only rule (back inactive at index 0 or less, forward at the
-    // last entry or beyond): Back and Forward look active only when pressing them shows a page.
-    // So a button is active only when some page on its side of the history can be shown now
-    // (walking skips and drops those that cannot); by the index alone a button whose side holds
-    // only hidden or floating pages looks active and does nothing when pressed.
+    // Mend of a fault: with the states taken from the history index alone (back inactive at index
+    // 0 or less, forward at the last entry or beyond), Back and Forward looked active and did
+    // nothing when pressed, on the home page before any history and whenever their side of the
+    // history held only hidden or floating pages (walking skips and drops those); a button is
+    // active only when some page on its side of the history can be shown now.
     // Where every page can be shown, both rules give the same states.
     auto showable = [](const Page* page) { return page != nullptr && !page->hiddenApplied() && !page->floating(); };
     bool canGoBack = false, canGoForward = false;
@@ -241,9 +240,9 @@ bool PageRegistry::goForward()
 
 bool PageRegistry::onPageVisibility(Page* page, bool shown)
 {
-    // A page of the history that comes or goes decides whether back and forward can act (the
-    // rule of issue 30, see updateNavigatorButtons); without this a button would stay active
-    // over pages it can no longer show, and do nothing when pressed.
+    // Mend of a fault: Back and Forward looked active and did nothing when pressed once the pages
+    // on their side had gone; a page of the history that comes or goes decides at once whether
+    // they can act (a button is active only when it can show a page, see updateNavigatorButtons).
     updateNavigatorButtons();
     if (shown) {
         if (page == requestedPage_) {
@@ -316,9 +315,9 @@ void PageRegistry::addNavigator(PageNavigator* navigator)
 {
     navigator->addHistoryButtons();
     navigators_.push_back(navigator);
-    // With no history yet neither button can act: set them now, or they would look active and do
-    // nothing when pressed until the first page is shown (the rule of issue 30, see
-    // updateNavigatorButtons).
+    // Mend of a fault: waiting for the first history change, Back and Forward looked active and
+    // did nothing when pressed until the first page was shown; with no history yet neither can
+    // act, and a button is active only when it can show a page (see updateNavigatorButtons).
     updateNavigatorButtons();
 }
 

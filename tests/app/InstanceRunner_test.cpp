@@ -296,12 +296,45 @@ TEST(ProcessingThread, StopWakesAnIdleThreadAndAStartRunsAgain)
     for (int round = 0; round < 3; ++round) {
         startWith(rig.runner, &rig.processor);
         ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
+        // A resync the stop asked for and its thread did not serve is served by the first pass
+        // with the instance: the block goes in after it, not to be dropped by it.
+        ASSERT_TRUE(eventually([&] { return !rig.runner.resyncRequested(); }));
         ASSERT_TRUE(rig.write(256, 0));
         ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == round + 1; }));
         rig.runner.stop();
         EXPECT_FALSE(rig.runner.processingThreadRunning());
         EXPECT_EQ(rig.runner.ringReadIndex(), 512);
     }
+}
+
+// The stop asks for a resync; a thread that ends without a pass after it (here it finishes the
+// block under way and leaves) leaves it asked, and the next start keeps it so: the first pass with
+// the new instance attached drops what the ring holds by then (a block written while the thread
+// ran with nothing attached) and lowers the frames in flight by it, and later blocks are taken.
+TEST(ProcessingThread, TheNextStartServesTheResyncTheStopAskedFor)
+{
+    RunnerRig rig;
+    ASSERT_TRUE(rig.startHoldingABlock(256));
+    std::thread stopper([&] { rig.runner.stop(); });
+    ASSERT_TRUE(eventually([&] { return rig.runner.resyncRequested(); }));
+    rig.releaseHeld();
+    stopper.join();
+    ASSERT_EQ(rig.runner.blocksTaken(), 1);
+    EXPECT_TRUE(rig.runner.resyncRequested()) << "no pass after the stop's request";
+    ASSERT_TRUE(rig.runner.startProcessingThread());
+    EXPECT_TRUE(rig.runner.resyncRequested()) << "the start dropped the stop's resync";
+    ASSERT_TRUE(rig.write(256, 1000));
+    const int32_t queued = rig.processor.frameworkB().queuedFrames() + 300;
+    rig.processor.frameworkB().addQueuedFrames(300);
+    startWith(rig.runner, &rig.processor);
+    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
+    ASSERT_TRUE(eventually([&] { return !rig.runner.resyncRequested(); }));
+    EXPECT_EQ(rig.runner.ringReadIndex(), 512);
+    EXPECT_EQ(rig.processor.frameworkB().queuedFrames(), queued - 256);
+    EXPECT_EQ(rig.runner.blocksTaken(), 1);
+    ASSERT_TRUE(rig.write(256, 2000));
+    ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == 2; }));
+    EXPECT_EQ(rig.step.samples[512], 2000.0f) << "only the block after the resync";
 }
 
 // The instance's start has the processing thread running before it creates the instance: the
@@ -726,24 +759,30 @@ TEST(Runner, TheStepStartsTheSchedulerThreadAndTheStopJoinsIt)
     EXPECT_FALSE(rig.runner.schedulerThread()->isRunning());
 }
 
-// Every start that creates the instance but the runner's first brings the scheduler thread in
-// step with the settings at once, before any block; at the first, the first block's step does.
-TEST(Runner, EveryStartButTheFirstBringsTheSchedulerThreadInStep)
+// Every start that creates the instance, the runner's first as well, brings the scheduler thread
+// in step with the settings at once, before any block (an instance that hears no audio still
+// polls and schedules); the per-block step then finds it running and starts no second one.
+TEST(Runner, EveryStartThatCreatesTheInstanceBringsTheSchedulerThreadInStep)
 {
     PollingHost host;
     NoFileClock clock;
     RunnerRig rig;
     rig.runner.attachScheduler(host, clock);
-    startWith(rig.runner, &rig.processor);
-    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
-    EXPECT_FALSE(rig.runner.schedulerThread()->runningFlag()) << "the first start leaves it to the first block";
-    EXPECT_EQ(rig.runner.blocksTaken(), 0);
-    rig.runner.stop();
-    startWith(rig.runner, &rig.processor);
-    ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
-    EXPECT_TRUE(rig.runner.schedulerThread()->runningFlag()) << "the second start";
-    rig.runner.stop();
-    EXPECT_FALSE(rig.runner.schedulerThread()->threadAlive());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the first start" : "the start after a stop");
+        startWith(rig.runner, &rig.processor);
+        ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
+        EXPECT_TRUE(rig.runner.schedulerThread()->runningFlag());
+        EXPECT_EQ(rig.runner.blocksTaken(), round) << "before any block of this start";
+        const int tid = rig.runner.schedulerThread()->handle().tid;
+        // A block before the first pass with the instance could meet the stop's resync.
+        ASSERT_TRUE(eventually([&] { return !rig.runner.resyncRequested(); }));
+        ASSERT_TRUE(rig.write(256, 0));
+        ASSERT_TRUE(eventually([&] { return rig.runner.blocksTaken() == round + 1; }));
+        EXPECT_EQ(rig.runner.schedulerThread()->handle().tid, tid) << "the block's step started another thread";
+        rig.runner.stop();
+        EXPECT_FALSE(rig.runner.schedulerThread()->threadAlive());
+    }
 }
 
 namespace {

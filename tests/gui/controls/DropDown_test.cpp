@@ -622,20 +622,27 @@ TEST_F(DropDownTest, DropDownListGivesBothValueLabelsItsRowsGlyphReserve)
     EXPECT_EQ(dynamic_cast<EnumDropDownList*>(button.optionSource()->listOwner()), nullptr);
 }
 
-// The device list: a choice reaches the item, runs the item's after-choice hook and closes the
-// list, and so does a choice the item refuses (the unknown row of a saved device that is gone,
-// an option that went away under the open list), which leaves the item as it is. A device
-// without a name leaves both value labels empty (the plain enum list shows its placeholder).
-TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
+// The device list: every choice reaches the item, runs the item's after-choice hook and closes
+// the list, and the item's own rules decide what it takes: the unknown row of a saved device that
+// is gone leaves the held device as it is, and an option that went away under the open list is
+// taken as the device list's unknown choice. A device without a name leaves both value labels
+// empty (the plain enum list shows its placeholder).
+TEST_F(DropDownTest, DeviceListChoicesAllReachTheItemRunTheHookAndClose)
 {
     class HookedItem : public EnumItem {
     public:
         using EnumItem::EnumItem;
+        bool activateChoice(const int32_t& value) override
+        {
+            activated.push_back(value);
+            return EnumItem::activateChoice(value);
+        }
         int32_t execute(int slot) override
         {
             hookRuns += slot == 0 ? 1 : 100;
             return 0;
         }
+        std::vector<int32_t> activated;
         int hookRuns = 0;
     };
     struct Case {
@@ -643,11 +650,14 @@ TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
         const char* stored; // null: the listed device 2 is chosen
         int32_t pick;
         bool vanishes; // the picked option goes away before the list hears of it
+        int32_t valueAfterPick;
+        bool unknownAfterPick;
         const char* valueAfter;
     } cases[] = {
-        {"listed device", nullptr, 0, false, "HDA Intel PCH"},
-        {"unknown row", "USB Studio", kUnknown, false, "USB Studio (not detected)"},
-        {"vanished option", nullptr, 1, true, "system"},
+        {"listed device", nullptr, 0, false, 0, false, "HDA Intel PCH"},
+        {"unknown row", "USB Studio", kUnknown, false, kUnknown, true, "USB Studio (not detected)"},
+        // The unknown choice keeps the texts of the choice last selected.
+        {"vanished option", nullptr, 1, true, 1, true, "system"},
     };
     for (const Case& c : cases) {
         std::vector<OptionEntry> table = deviceTable();
@@ -657,7 +667,6 @@ TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
                         true);
         if (c.stored != nullptr)
             item.setValue(item.valueForText(0, c.stored));
-        const int32_t before = item.current();
         auto* box = place<EnumListDropDown>(&item, Point {20, 20});
         auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
         ASSERT_NE(list, nullptr) << c.name;
@@ -669,13 +678,13 @@ TEST_F(DropDownTest, DeviceListChoicesRunTheHookAndCloseAlsoWhenRefused)
             item.setOptionCount(static_cast<int32_t>(fewer.size()));
             item.setOptions(fewer.data());
         }
+        item.activated.clear();
         list->pick();
+        EXPECT_EQ(item.activated, std::vector<int32_t> {c.pick}) << c.name << ": the choice did not reach the item";
         EXPECT_EQ(item.hookRuns, 1) << c.name;
         EXPECT_FALSE(box->isOpen()) << c.name;
-        if (c.pick == 0 && !c.vanishes)
-            EXPECT_EQ(item.current(), 0) << c.name;
-        else
-            EXPECT_EQ(item.current(), before) << c.name << ": a refused choice changed the item";
+        EXPECT_EQ(item.current(), c.valueAfterPick) << c.name;
+        EXPECT_EQ(item.isUnknownActive(), c.unknownAfterPick) << c.name;
         list->update();
         EXPECT_EQ(box->valueLabel().text(), c.valueAfter) << c.name;
         control_.reset();

@@ -79,6 +79,9 @@ TEST(BoxLayout, PackingModesShareTheLengthAsTheRulesSay)
         {1, {{0, 100, true}, {0, 60000, true}}, 60100, "100 60000"},
         {1, {{0, 100, true}, {0, 2560000, true}}, 2560100, "100 2560000"},
         {1, {{0, 100, true}, {0, 2560000, true}}, 1280050, "100 1279950"},
+        // A later stretchable child's share is the single-precision quotient of the exact
+        // product, rounded half away: 4126 x 4096 / 4159 = 4063.5 as a float, so 4064.
+        {1, {{0, 100, true}, {0, 4126, true}, {0, 33, false}}, 4196, "100 4064 32"},
         // Mode 2: equal shares of what the fixed children leave, rounded, the last takes the rest.
         {2, {{0, 30, false}, {0, 0, true}, {0, 0, true}, {0, 0, true}}, 100, "30 23 24 23"},
         {2, {{30, 30, false}, {20, 20, false}}, 100, "30 20"},
