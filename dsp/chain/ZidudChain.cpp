@@ -531,12 +531,12 @@ void ZidudChain::fcStage()
 
 void ZidudChain::clStage()
 {
+    label(kLabelCl);
     // The block's own decision, never a context value a later block may have rewritten. With two
     // copies the main output comes from the tap, also for a block without channels, where FC
-    // copied nothing: such a block has no channel to take from either buffer. It is in place
-    // before the stage's label goes out.
+    // copied nothing: such a block has no channel to take from either buffer. Only this thread
+    // reads it (END and the chain step after the body), so it follows the label.
     block_.tapAValid = entry_.dualOutput;
-    label(kLabelCl);
     results_.multiPass = entry_.outputCopies > 1;
     // Before the publish of 30: the blocks' passes overlap after it, so an older block stating
     // its copies there could land after a newer one.
@@ -551,10 +551,8 @@ void ZidudChain::clStage()
         host_.handOff(30);
     else
         host_.publish(30);
-    // Both elements are asked in every block, so that the stage selection sees each query.
-    const bool clRuns = host_.stageRuns(kClElement);
-    const bool passesRun = host_.stageRuns(kOutputPassElement);
-    if (clRuns && passesRun) {
+    // The output passes are gated by their own element alone; C/L's element 30 is not asked.
+    if (host_.stageRuns(kOutputPassElement)) {
         for (int32_t pass = 0; pass < entry_.outputCopies; ++pass)
             outputPass(pass);
     }
@@ -590,8 +588,9 @@ void ZidudChain::outputPass(int32_t pass)
 
     if (blockLimit > cutoff && slot_.passLowpass != nullptr && desc != nullptr) {
         slot_.passLowpass->prepareForBlock(*desc);
+        // Only the cutoff: every other setting of this block keeps its constructor default
+        // (automatic transition, no high-pass), as no other stage uses the block.
         slot_.passLowpass->settings->cutoffHz = cutoff;
-        slot_.passLowpass->settings->highpassHz = -1.0f;
         slot_.passLowpass->processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     const bool w = settings_.transitionLowpassOn && !entry_.listenDiff;

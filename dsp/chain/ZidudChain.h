@@ -133,10 +133,8 @@ struct ZidudEntry {
 // Threads: one object per block run, on the slot's chain thread; allocates nothing, takes no lock.
 class ZidudChain {
 public:
-    // Stage numbers the body asks the stage selection about. C/L (element 30, which resolves to
-    // its variant 31 or 43) runs its output passes only while both it and the output passes'
-    // own element 63 run.
-    static constexpr int32_t kClElement = 30;
+    // Stage numbers the body asks the stage selection about. C/L runs its output passes only
+    // while their element 63 runs.
     static constexpr int32_t kLowpassElement = 56;
     static constexpr int32_t kInputCopyElement = 61;
     static constexpr int32_t kHiyfElement = 34;

@@ -227,8 +227,14 @@ void IoHub::resetConnectionDefaults()
     // Besides the wanted values and the applied copies, three groups are this half's own and not
     // the first half's: the allowed flags (every connection allowed; the engine rewrites the low
     // latency output's), the applied buffer sizes (the float the comparison pass pushes to the
-    // device, unknown until it has) and the streaming output's untouched stream group. The
-    // teardown, which runs this half alone, therefore resets them too.
+    // device, unknown until it has) and the streaming output's untouched stream group. The hub's
+    // record gives the allowed flags and that group to this half alone, and where the shorter list
+    // of what this half writes leaves them out, the record's own table holds: neither the hub's
+    // initialisation nor the first half writes them. Mend of a fault: without these writes no
+    // connection but the low latency output would ever be allowed (the engine rewrites only that
+    // one), so the engine would open no FM, normal or streaming output and no input, and the
+    // streaming output would keep a stream group of zeros instead of its defaults; this half
+    // therefore writes them, and the teardown, which runs this half alone, resets them too.
     for (int k = 0; k < kKinds; ++k) {
         const ConnectionDefaults& row = kConnections[k];
         sampleRate[k] = kSampleRate;

@@ -342,7 +342,7 @@ void AlignedBufferBlock::releaseRecords()
     }
 }
 
-void NineBandBlock::initPart04(bool nineBand, int32_t newMode, int32_t newFlags, bool sevenBand, bool alternative,
+void NineBandBlock::initPart04(bool nineBand, int32_t newMode, uint32_t newFlags, bool sevenBand, bool alternative,
                                bool lowThreeBand, bool singleBand)
 {
     releaseRecords();

@@ -260,8 +260,8 @@ struct SourcedBlock {
 // pointer. Each one starts a cache line of its own, as every sub-block of setup B does. Its
 // destructor releases, entry by entry, the kind record, the sourced record, then the band object.
 //
-// The owned tables are nine band objects, a word and two tables of nine records, as the nine-band
-// block itself lays them out: where the buffer block is also described with eight entries in its
+// The owned tables are nine band objects and two tables of nine records, one right after the
+// other, as the nine-band block itself lays them out: where the buffer block is also described with eight entries in its
 // first group and the ninth released with the other two groups only, the nine-band block's own
 // description holds (nine band objects, every one freed): a first group of eight would leave the
 // ninth band object, which the set-up makes as well, unfreed. The operations on the record are
@@ -272,7 +272,8 @@ struct alignas(64) AlignedBufferBlock {
     bool enabled = false;
     bool switchA = false;
     bool switchB = false;
-    int32_t flags = 0;
+    // Bit 0: the block owns nine kind records; bit 1: nine sourced records.
+    uint32_t flags = 0;
     int32_t mode = 0;
     int32_t configuredMode = 0;
     bool sevenBandLayout = false;
@@ -321,13 +322,8 @@ struct alignas(64) AlignedBufferBlock {
     float levelD = 0.0f;
     float levelE = 0.0f;
     float levelF = 0.0f;
+    // The three pointer tables follow one another: band objects, kind records, sourced records.
     NineBandBand* bands[kBands] = {};
-    // A 32-bit word between the band objects and the record tables, which sits in the block's
-    // layout but holds nothing the block uses: nothing sets it after construction, and the
-    // teardown does not touch it. Its layout has eight band pointers before this word; the block
-    // keeps all nine band objects in one table (the set-up stores band j = 0 .. 8 in bands[j]
-    // and the teardown frees the ninth as well, see releaseRecords), so the word follows the ninth.
-    int32_t groupWord = 0;
     KindParamBlock* kindParams[kBands] = {};
     SourcedBlock* sourced[kBands] = {};
     bool switchI = false;
@@ -355,6 +351,12 @@ struct alignas(64) AlignedBufferBlock {
     float bandParamP[kBands] = {};
     float bandParamQ[kBands] = {};
     float bandParamR[kBands] = {};
+    // This system's own word after the block's last field, not one of the block's parameters: the
+    // buffer block is also described with a 32-bit word between its first pointer group and the
+    // other two. The nine-band block's own field order holds (the kind records right after the
+    // band objects), so the word lives here instead; it holds nothing the block uses: nothing
+    // sets it after construction, and the teardown does not touch it.
+    int32_t groupWord = 0;
 
     AlignedBufferBlock() = default;
     AlignedBufferBlock(const AlignedBufferBlock&) = delete;
@@ -377,7 +379,7 @@ struct alignas(64) NineBandBlock : AlignedBufferBlock {
     // time); a record table whose bit is clear is neither read nor written. An object that cannot
     // be had writes "Memory allocation of size %d failed.\n" and leaves its entry null; the others
     // are made and set up all the same, and a record of a missing band object has no band.
-    void initPart04(bool nineBand, int32_t mode, int32_t flags, bool sevenBand, bool alternative, bool lowThreeBand,
+    void initPart04(bool nineBand, int32_t mode, uint32_t flags, bool sevenBand, bool alternative, bool lowThreeBand,
                     bool singleBand);
     // The reset by the stored configuration: layout, level family and defaults; writes the band
     // objects and records that exist.

@@ -355,15 +355,17 @@ TEST_F(ZidudChainTest, ASkippedSlotClaimsNoIncomingCopy)
     EXPECT_NE(std::find(host.claims.begin(), host.claims.end(), "incoming_copy"), host.claims.end());
 }
 
-TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenBeforeTheClLabel)
+TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenAfterTheClLabel)
 {
-    // One pass and two: the block's decision is in place when the C/L stage's label goes out.
+    // One pass and two: the C/L stage's label goes out first, with the byte still holding what
+    // it held before the stage; the block's decision follows it.
     for (const bool bypass : {false, true}) {
         SCOPED_TRACE(bypass);
         settings.processMode = 1;
         settings.processingOff = bypass;
+        block.tapAValid = !bypass;
         int seen = 0;
-        bool validAtLabel = !bypass;
+        bool validAtLabel = bypass;
         host.onLabel = [&](const char* text) {
             if (std::string(text) == "Zidud_OZ PC C/L") {
                 ++seen;
@@ -373,7 +375,7 @@ TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenBeforeTheClLabel)
         run();
         host.onLabel = nullptr;
         EXPECT_EQ(seen, 1);
-        EXPECT_EQ(validAtLabel, bypass);
+        EXPECT_EQ(validAtLabel, !bypass) << "not yet written at the label";
         EXPECT_EQ(block.tapAValid, bypass);
     }
 }
@@ -677,9 +679,9 @@ TEST_F(ZidudChainTest, ClPublishesThirtyInFrameworkBsBodyAndWaitsInAsOnlyWhenAsk
     }
 }
 
-// C/L asks the stage selection for its own element 30 in every block, and its output passes run
-// only while both 30 and the passes' element 63 run.
-TEST_F(ZidudChainTest, ClRunsItsOutputPassesOnlyWhileElementThirtyRuns)
+// C/L's output passes run only while their element 63 runs; C/L's own element 30 is never asked,
+// so refusing it changes nothing.
+TEST_F(ZidudChainTest, ClRunsItsOutputPassesOnlyWhileElementSixtyThreeRuns)
 {
     for (int32_t refused : {-1, 30, 63}) {
         SCOPED_TRACE(refused);
@@ -687,8 +689,8 @@ TEST_F(ZidudChainTest, ClRunsItsOutputPassesOnlyWhileElementThirtyRuns)
         h.refused = refused;
         ZidudChain chain(h, shared, slot, settings, block);
         chain.run();
-        EXPECT_EQ(h.clAsks, 1);
-        EXPECT_EQ(h.levels.size(), refused == -1 ? 1u : 0u) << "the output passes ran or not";
+        EXPECT_EQ(h.clAsks, 0);
+        EXPECT_EQ(h.levels.size(), refused == 63 ? 0u : 1u) << "the output passes ran or not";
     }
 }
 
@@ -844,8 +846,8 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
     shared.lpEtcSecondLowpass = shared.lp2EtcLowpass = nullptr;
 }
 
-// The C/L stage's first low-pass cuts at the pass's cutoff with no high-pass edge of its own,
-// whatever the block held before.
+// The C/L stage's first low-pass cuts at the pass's cutoff with no high-pass edge: the stage
+// writes only the cutoff and leaves the block's other settings as they were.
 TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
 {
     FftSlot fft;
@@ -863,7 +865,8 @@ TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
     fill(1000.0f, -1000.0f);
     run();
     EXPECT_EQ(lowpass.settings->cutoffHz, 5000.0f) << "the first low-pass ran at the pass's cutoff";
-    EXPECT_EQ(lowpass.settings->highpassHz, -1.0f);
+    EXPECT_FALSE(lowpass.settings->highpassOn);
+    EXPECT_EQ(lowpass.settings->highpassHz, 300.0f) << "left as it was";
 }
 
 TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)

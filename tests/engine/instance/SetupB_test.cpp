@@ -1538,13 +1538,16 @@ TEST(SmallStageRecord, ItsFieldsAndWhatItsResetWrites)
     EXPECT_EQ(groupScale, 3.0f) << "the settings side's copy stays";
 }
 
-// The block's pointer tables: the band objects, then a 32-bit word, then the kind and sourced
-// tables of nine each, in that order; the teardown leaves the word alone.
-TEST(NineBandBlock, AWordSeparatesTheBandObjectsFromTheRecordTables)
+// The block's pointer tables: the band objects, then the kind and sourced tables of nine each,
+// one right after the other; the system's own 32-bit word lies after the block's last field.
+TEST(NineBandBlock, ThePointerTablesFollowOneAnotherAndTheWordComesLast)
 {
     const size_t bandsEnd = offsetof(NineBandBlock, bands) + sizeof(NineBandBlock::bands);
-    EXPECT_GE(offsetof(NineBandBlock, kindParams), bandsEnd + sizeof(int32_t));
+    EXPECT_EQ(offsetof(NineBandBlock, kindParams), bandsEnd);
     EXPECT_EQ(offsetof(NineBandBlock, sourced), offsetof(NineBandBlock, kindParams) + sizeof(NineBandBlock::kindParams));
+    EXPECT_EQ(offsetof(NineBandBlock, groupWord),
+              offsetof(NineBandBlock, bandParamR) + sizeof(NineBandBlock::bandParamR));
+    EXPECT_TRUE(std::is_unsigned_v<decltype(NineBandBlock::flags)>) << "flags is a bit set";
 }
 
 // The nine-band block's record is the buffer block that owns its objects: its teardown releases
@@ -1555,7 +1558,7 @@ TEST(NineBandBlock, TheBufferBlockReleasesWhatItsFlagsAnnounce)
     static_assert(std::is_base_of_v<AlignedBufferBlock, NineBandBlock>);
     static_assert(sizeof(NineBandBlock) == sizeof(AlignedBufferBlock));
     struct Case {
-        int32_t flags;
+        uint32_t flags;
         long released;
     };
     for (const Case& c : {Case {0, 9}, Case {1, 18}, Case {2, 18}, Case {3, 27}}) {
