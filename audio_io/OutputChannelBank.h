@@ -24,6 +24,10 @@ public:
     // Highest channel index usable on the device; -1 until the device is opened.
     std::atomic<int32_t> highestChannel {-1};
     // Per channel: its owner (current: in effect, read by the callback; committed: requested).
+    // Each is a per-channel value record of six integers, the two copies of (instance, slot,
+    // target), whose kind is its holder's type: there is one kind here, and it is changed only
+    // through its own operations. The channel reset tells each record set(-1, -1, -1), which
+    // stores the three values into both copies, and never writes a copy by itself.
     DeviceInterface<ChannelAssignment> channels[kDeviceChannels];
     // Set by every callback and by resetPendingSyncs; rings are bound only once it is set.
     std::atomic<bool> callbackActive {false};

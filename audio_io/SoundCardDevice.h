@@ -24,6 +24,11 @@ class StreamDevice;
 // entries at this level, nor name buffers or device markers on the input side (DeviceInput), so
 // the device keeps none.
 //
+// Its versions of the status text (no text of its own: it tells whether the error text is
+// empty), the state reset, the channel reset and the name code (-1) are the base device's, which
+// the two device classes keep or extend: StreamDevice (both stream parts of a PortAudio device)
+// and AsioDevice (the engine's own). StreamDevice's class comment says which serves each kind.
+//
 // Threads: the overseer thread opens, starts, stops and watches the device; the engine's service
 // thread reads its state and readers; the device's own callback thread only resets the watchdog.
 class SoundCardDevice {
@@ -39,7 +44,11 @@ public:
     DeviceInterface<bool> openFlag;
     // The device's streams are started.
     DeviceInterface<bool> startedFlag;
-    // The device is to be closed and opened again (its channel set or its state changed).
+    // The device is to be closed and opened again (its channel set or its state changed). This
+    // is the device state's "must be restarted" value (4): a state that is a set of requests here
+    // rather than one number, so the restart is its own flag. The overseer tests its committed
+    // copy on every pass (devicePass), stops the device, flags its users, clears the flag and
+    // opens the device again.
     DeviceInterface<bool> restartFlag;
     // The device runs its channels.
     DeviceInterface<bool> runningFlag;

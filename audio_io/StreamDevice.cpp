@@ -474,7 +474,8 @@ bool StreamDevice::updateStatusText()
 int32_t StreamDevice::nameCode() const
 {
     // The input side is the first part and the output side the second, as in the status text:
-    // the second part's code, the first part's while the second has none.
+    // the second part's code, and when that is -1 the value the answer held before it, the
+    // first part's.
     return outputNameCode_ != -1 ? outputNameCode_ : inputNameCode_;
 }
 

@@ -20,6 +20,25 @@
 // The one class of every PortAudio device (beside the engine's ASIO device, the only other): a
 // device is always opened for both directions, so the single-stream kinds and the further kind
 // would be this class with a side left unused, and no device of this edition is one of them.
+//
+// How the device kinds' versions of the status text, the state reset, the channel reset and the
+// name code are served here. One object is the device made of two stream parts; its input side
+// (DeviceInput, first part) is the single stream device, its output side (OutputChannelBank,
+// second part) the second stream device:
+// - the base device: SoundCardDevice itself, whose resetState every kind keeps (the refresh
+//   step, the text, the stamp, the channel reset, the time-out) and whose resetChannelValues
+//   sets the input side's 64 values in both copies to 0 and clears its flags;
+// - the single stream: copyStreamErrorTextB (the input side's stream text), the base channel
+//   reset, and the input side's name code;
+// - the second stream: copyStreamErrorText (the output side's stream text), the 64 output
+//   records set free with their flags (resetOutputChannelRecords), and the output side's code;
+// - the two parts together: updateStatusText (both texts joined), resetChannelValues (the base
+//   version, then the output records), and refresh/nameCode (both parts' codes);
+// - the further device (an output bank of its own, no stream text, no name code): no device of
+//   this edition is one; every output bank is this class's second part or the ASIO device's;
+// - the engine's ASIO device: AsioDevice (the host's status text, the base channel reset then
+//   its output records, the base name code -1).
+// Each side's open runs its own copy of its stream text; the device's status is the joined one.
 class StreamDevice final : public DeviceInput, public OutputChannelBank {
 public:
     // What a JACK device says while its server is away: the same text from the moment the server
@@ -92,7 +111,19 @@ public:
     bool copyStreamErrorTextB();
     // The sides' error texts joined, without changing anything.
     std::string streamErrorText() const;
+    // The device's name code: the second part's (output side), the first part's (input side)
+    // when the second's is -1. The codes are worked out by refresh.
     int32_t nameCode() const override;
+    // Works out the parts' name codes, first part then second: only for a part with channels
+    // and a device name (the text after the name's first "(", or the whole name, at most four
+    // characters packed big-endian); a part without either keeps its code. The codes are
+    // computed here, the state reset's refresh step, and kept: each side's open reads the
+    // part's name, its name flag (the area's usable mark) and its channel count and resets the
+    // state right after, so the code is ready as soon as the values it is made of are. Nothing
+    // else changes a name or its flag; a move to another index reads the channel counts again,
+    // but a part whose flag is set had channels at its open and so holds the code of that name
+    // already. Working the codes out at each call would thus answer the same, and nameCode only
+    // reads two numbers (no stream area touched, nothing changed by a caller that asks).
     void refresh() override;
     void resetChannelValues() override;
     // A device of PortAudio's JACK host API that stops calling back has lost its server: its

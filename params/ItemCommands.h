@@ -26,7 +26,9 @@ public:
     static void exportValueState(SettingsItem& part, ItemValueScale& scale, ItemTextInterface& text,
                                  const ViewContext& exportContext, StateWords& out);
 
-    // The same for items with a text side alone: the two texts only.
+    // The same for items with a text side alone: the two texts only. The first text is the
+    // item's own labelValuePart (a string item's fills in its text, or shows asterisks when
+    // masked), the second empty when the item hides it.
     static void exportTextState(SettingsItem& part, ItemTextInterface& text, const ViewContext& exportContext,
                                 StateWords& out);
 

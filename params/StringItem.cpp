@@ -109,13 +109,20 @@ const char* StringItem::labelValuePart(int slot)
 {
     // Unmasked, the first text is label 0 filled in with the current text (labelText), from
     // behind its first '|': the text as the label shows it, "abc" for "Target server IP/name|%s"
-    // holding "abc". A string item's own value part shows its text; the interface's default (the
-    // format as held, not filled in) is for the items whose displays fill in their value
-    // themselves.
+    // holding "abc". Not the interface's default, label 0 as held ("%s"), although the text-only
+    // export is shared with the items that use that default: the string item's own rule for its
+    // display text holds, the same text its value part gives the controls. It is what a display
+    // shows beside the caption, and the bare format would put a literal "%s" there. The
+    // interface's default stays for the items whose displays fill in their value themselves. A
+    // label that ends with '|' gives the empty first text either way.
     if (!masked_)
         return valuePart(slot, 0);
-    // Masked, the asterisks count the length the text setters keep: the current text's, and
-    // while the user types as many as were typed.
+    // Masked, the asterisks count what the text setters keep in maskLength (setValue, setFromText):
+    // ten for any non-empty text set from outside, and while the user types as many as were
+    // typed. Not a count of the current text's own characters: the string item's own rule for
+    // that count holds, the member its setters keep, and it keeps the length of a loaded secret
+    // from showing. A text of five characters typed into an open edit gives five asterisks
+    // either way.
     char* buf = textSlot(slot);
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(maskLength_, 0)), kTextLimit);
     std::memset(buf, '*', n);

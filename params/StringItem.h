@@ -69,6 +69,8 @@ public:
 
     // Masked: maskLength asterisks (at most 8192); otherwise label 0 filled in with the current
     // text, from behind its first '|' on (empty without a '|'). Null when the item has no label.
+    // Both are the string item's own: not the interface's default (label 0 as held) nor a count
+    // of the current text's characters.
     // The text lives in the slot's shared buffer until the slot's next text operation.
     const char* labelValuePart(int slot) override;
     int32_t maxTextLength() override { return maxLength_; }
