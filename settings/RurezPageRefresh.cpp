@@ -26,14 +26,6 @@ void copyText(const std::string& value, char (&field)[N])
     std::memset(field + n, 0, N - n);
 }
 
-// An item's current text into its field, on every pass.
-template <std::size_t N>
-void copyCurrentText(SettingsItem* item, char (&field)[N])
-{
-    if (const auto* text = dynamic_cast<const StringItem*>(item))
-        copyText(text->text(), field);
-}
-
 // An item's text into its field only when it changed since the last copy (clearing the item's
 // text-changed flag), so a field changed elsewhere keeps its text until the page's text changes.
 template <std::size_t N>
@@ -179,13 +171,9 @@ void RurezPageRefresh::copyValues(SettingsTree& tree, RurezSettings& out)
     out.enabled = SettingsItem::currentInt(item(PARAM_Rurez_on)) != 0 ? 1 : 0;
     if (const auto* threshold = tree.itemObjectById<const ValueItem<float>>(PARAM_RUREZ_THRESHOLD))
         out.threshold = threshold->current();
-    // The host is a value of the server settings, stored on every pass like the port beside it;
-    // only the ten RDS texts below wait for a change of their item's text. A host written into
-    // the record elsewhere stays only when a read-out pass took it into the item first. Storing
-    // the same host again costs the sender nothing: its target test compares the host's text
-    // with the one its socket was opened for, so an unchanged host keeps that socket (no new
-    // look-up, no resend).
-    copyCurrentText(item(PARAM_RurezIP), out.host);
+    // The host is a text like the ten below: it reaches the record once per change of the page's
+    // host, so a host written into the record elsewhere stays until the page's host changes.
+    takeChangedText(item(PARAM_RurezIP), out.host);
     out.port = SettingsItem::currentInt(item(PARAM_RurezPort));
     out.piCode[0] = SettingsItem::currentInt(item(PARAM_RUREZ_PI_0));
     out.piCode[1] = SettingsItem::currentInt(item(PARAM_RUREZ_PI_1));

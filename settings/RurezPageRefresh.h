@@ -55,9 +55,8 @@ public:
     static void showRecordValue(SettingsItem& item, const RurezSettings& record, const RurezSettings& committed);
 
     // Copies the page's values, found by identifier in the tree, into a record in the page's
-    // order: every value, the host's text among them, on every pass; each of the ten RDS texts
-    // only when it changed since its last copy (a text field changed elsewhere keeps its text
-    // until then).
+    // order: every value on every pass, each text (the host and the ten RDS texts) only when it
+    // changed since its last copy (a text field changed elsewhere keeps its text until then).
     // The tone frequency, which has no item, is left alone.
     static void copyValues(SettingsTree& tree, RurezSettings& out);
     // The page-state pass's last step: the page's values into the record of the processing side,

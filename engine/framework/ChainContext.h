@@ -570,9 +570,9 @@ public:
     // never reads it (ZidudShared::clWaitsOnRequest).
     std::atomic<bool> clWaitRequest{false};
     // The level factor of the last block whose first C/L pass ran (1.0 until one has; a block
-    // whose passes the stage selection refuses leaves it as it was), stored by that pass. The
-    // processor's per-block I/O exchange reads it without a lock and enters it, scaled, into the
-    // meter history (BlockDriver's chain-share series).
+    // whose passes the stage selection refuses leaves it as it was), stored by that pass. Other
+    // threads may read it without a lock; the processor's history recording does not take it
+    // into any read-out history.
     std::atomic<float> passOneLevel{1.0f};
     // Cutoff sources 2 and 3 (the user's FM and AM cutoffs, each with its own switch in the
     // record) may come into force: chain settings members, as above.

@@ -23,11 +23,9 @@ constexpr float kMpxFillDivisor = 0.7943282f;
 // Levels are fractions of this full scale.
 constexpr float kFullScale = 32768.0f;
 // I/O kinds of the hub.
-constexpr int kFmOutputKind = 0;
 constexpr int kInputKind = 2;
 constexpr int kInput2Kind = 3;
 constexpr int kNormalOutputKind = 4;
-constexpr int kStreamingOutputKind = 5;
 
 } // namespace
 
@@ -198,13 +196,7 @@ void ProcessingState::recordHistories(int32_t frames, int32_t channels, ChainCon
         : ThreadLoad{};
     state.append(kGuiHistory, gui.shown, gui.history, -1.0f, -1.0f, period);
     recordRurezLevel(chainContext, period);
-    // The chain's level share, read without a lock as the chain threads write it. The series is
-    // the level times 1/51200 alone: the entry is also said to carry a further factor of its own,
-    // but nothing in the chain context or the history entry names which value that would be, so
-    // the factor is taken as 1 rather than guessed from a neighbouring field.
-    const float share = chainContext.passOneLevel.load(std::memory_order_relaxed);
-    state.append(kChainShareHistory, share * kChainShareScale, -1.0f, -1.0f, -1.0f,
-                 period);
+    // The Rurez level is the last entry: no other history of the array is written here.
     state.inputs.historyUpdated = true;
     recordedPeriods_.fetch_add(1, std::memory_order_relaxed);
 }
@@ -317,12 +309,14 @@ void ProcessingState::recordIoStatus(float period)
     int32_t status = 0;
     const bool asked = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed);
     const bool measured = outputStatus(hub, kNormalOutputKind, fill, status);
-    // A buffer out of range for more than ten seconds while the automatic restart waits longer
-    // than a quarter second on top of its own ten. Mend of a fault: an unanswered query (fill -1)
-    // counted as below the range and warned "Sound card buffer problem" ten seconds after a JACK
-    // server stopped, a wrong report that sent the operator to the buffer settings, and its end
-    // was never told, since a gone device never answers in range again. Only a buffer the device
-    // measured counts; a device that is gone or stopped has its own message and its own end.
+    // The buffer warning: a buffer out of range for more than ten seconds while the automatic
+    // restart waits longer than a quarter second on top of its own ten.
+    // Mend of a fault: counting an unanswered query (fill -1) as a buffer below the range would
+    // warn "Sound card buffer problem" ten seconds after a JACK server stopped or a device went
+    // away, a wrong report beside the device's own message that sends the operator to the buffer
+    // settings, and one that would stay, since a gone device never answers in range again. Only
+    // a fill the device measured counts here; an unanswered query sets the timer back to 0, and
+    // the gone or stopped device is told by its own status (-3 in this history) and message.
     const float extra = hub.appliedBufferSize[kNormalOutputKind].load(std::memory_order_relaxed);
     const bool inRange = fill >= 0.125f && fill <= 0.875f;
     if (asked && measured && !inRange && extra > 0.25f)
@@ -330,24 +324,11 @@ void ProcessingState::recordIoStatus(float period)
     else
         m.normalOutputBufferTime = 0.0f;
     m.normalOutputBufferWarning.store(m.normalOutputBufferTime > 10.0f, std::memory_order_relaxed);
+    // The status histories end with the normal output's: the FM and streaming outputs have no
+    // buffer read-out (the program page's buffer meters show Input, Input 2 and the normal
+    // output), so their fill and restart progress are not recorded.
     state.append(kIoStatusHistory + 2, fill, static_cast<float>(status),
                  hub.restartProgress[kNormalOutputKind].load(std::memory_order_relaxed), -1.0f, -1.0f);
-
-    // The FM and streaming outputs: the same entry as the normal output's (fill, status, the
-    // buffer watch's restart progress), in histories of their own, so that their watch's
-    // progress is kept beside their fill as the normal output's is. Neither has a buffer warning.
-    // The recording's own table of histories lists only the first three status histories; the
-    // I/O exchange is given these two as well, and they are kept. No read-out shows them yet: the
-    // program page's buffer meters are bound to histories 0 to 2 only.
-    const int others[][2] = {{kFmOutputStatusHistory, kFmOutputKind},
-                             {kStreamingOutputStatusHistory, kStreamingOutputKind}};
-    for (const auto& [history, kind] : others) {
-        float otherFill = -1.0f;
-        int32_t otherStatus = 0;
-        outputStatus(hub, kind, otherFill, otherStatus);
-        state.append(history, otherFill, static_cast<float>(otherStatus),
-                     hub.restartProgress[kind].load(std::memory_order_relaxed), -1.0f, -1.0f);
-    }
 }
 
 bool ProcessingState::outputStatus(const IoHub& hub, int kind, float& fill, int32_t& status)

@@ -18,15 +18,11 @@ class TimingStats;
 // without a lock (each history publishes its entries whole, see MeterHistory).
 class ProcessingState {
 public:
+    // The rings of the state block. The recording feeds the few listed below recordHistories;
+    // the others stay as the reset left them.
     static constexpr int kHistories = 116;
     // The history of the Rurez page's level read-out: series A the detected tone level.
     static constexpr int kRurezLevelHistory = 86;
-    // The history of framework B's chain level share: series A the share the chain's final
-    // low-pass pass reported for its last block, times 1/51200. No read-out shows it yet; the
-    // ring beside the Rurez page's is ours to choose, as is leaving the entry's other series
-    // unset (-1.0).
-    static constexpr int kChainShareHistory = 87;
-    static constexpr float kChainShareScale = 1.953125e-05f;
     // Sample rings the monitor measures.
     static constexpr int kRingRefs = 13;
 
@@ -153,11 +149,8 @@ public:
     // Seconds of unbroken input silence beyond which the monitor counts a long silence.
     static constexpr float kLongSilenceSeconds = 60.0f;
     // The history indices the recording writes.
+    // Input, Input 2 and the normal output: histories 0, 1 and 2.
     static constexpr int kIoStatusHistory = 0;
-    // The FM and streaming outputs' status histories follow those of Input, Input 2 and the
-    // normal output (0, 1, 2); history 5 stays unwritten.
-    static constexpr int kFmOutputStatusHistory = 3;
-    static constexpr int kStreamingOutputStatusHistory = 4;
     static constexpr int kInputLevelHistory = 6;
     static constexpr int kOutputLevelHistory = 8;
     static constexpr int kMpxPowerHistory = 23;
@@ -172,13 +165,12 @@ public:
     // the input levels with the low-input watch (histories 6, 7) against the gain references
     // (inputGains of the main and second input, or inputGain twice while the second input feeds
     // the processing), the composite power (23), the I/O status of Input, Input 2 and the normal
-    // output with its buffer watch (0, 1, 2) and of the FM and streaming outputs (3, 4), the
-    // output levels (8, 9; the range by the FM
+    // output with its buffer watch (0, 1, 2), the output levels (8, 9; the range by the FM
     // output's peak times outputScale), framework B's loads with the high-load watch (34, 35..41:
     // cpuTotal, cpuTotalHistory and seven entries each of threadLoads and threadLoadHistories),
-    // the GUI thread's load (47), the Rurez level of chainContext's tone detector (86) and the
-    // chain's level share. channels 2 or more switch on the second meter channel. The processing
-    // thread; allocates nothing.
+    // the GUI thread's load (47) and the Rurez level of chainContext's tone detector (86). No
+    // other history is written. channels 2 or more switch on the second meter channel. The
+    // processing thread; allocates nothing.
     void recordHistories(int32_t frames, int32_t channels, ChainContext& chainContext, float cpuTotal,
                          float cpuTotalHistory, const float* threadLoads, const float* threadLoadHistories,
                          float outputScale, const float* inputGains, float inputGain);

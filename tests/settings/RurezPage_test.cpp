@@ -821,8 +821,8 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     tree->refreshPageStates();
     ASSERT_STREQ(published().radioText[0], "on air");
 
-    // Text fields changed elsewhere keep their texts while the page's texts stay as they are.
-    // The host is no such text: like the port, every pass stores the page's host.
+    // Text fields changed elsewhere keep their texts while the page's texts stay as they are,
+    // the host's as well.
     publishRecord([](RurezSettings& s) {
         std::strcpy(s.radioText[0], "X");
         std::strcpy(s.radioText[1], "Y");
@@ -830,7 +830,7 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     });
     tree->refreshPageStates();
     EXPECT_STREQ(published().radioText[0], "X");
-    EXPECT_STREQ(published().host, "127.0.0.1");
+    EXPECT_STREQ(published().host, "elsewhere");
 
     // A changed text reaches its field once; the others are still left alone.
     get<StringItem>(PARAM_RUREZ_RT_0).setValue(std::string("next"));
@@ -841,13 +841,13 @@ TEST_F(RurezPageTest, ATextReachesTheRecordOnlyWhenItChanged)
     EXPECT_STREQ(published().host, "encoder");
     publishRecord([](RurezSettings& s) { std::strcpy(s.host, "elsewhere"); });
     tree->refreshPageStates();
-    EXPECT_STREQ(published().host, "encoder") << "the page's host is put back on the next pass";
+    EXPECT_STREQ(published().host, "elsewhere") << "an unchanged host leaves the field alone";
 }
 
-// Every pass stores the page's host into the record, also an unchanged one, and the sender on
-// that record looks a host up only when it changed: the same host stored again keeps its socket,
-// with no new look-up and no datagram, while a new host is looked up and sent to at once.
-TEST_F(RurezPageTest, EveryPassStoresTheHost_OnlyAChangedHostIsLookedUpAgain)
+// The sender on the page's record looks a host up only when it changed: passes that leave the
+// page's host as it is keep the sender's socket, with no new look-up and no datagram, while a
+// new host reaches the record and is looked up and sent to at once.
+TEST_F(RurezPageTest, AnUnchangedHostIsNotLookedUpAgain_AChangedHostIsSentToAtOnce)
 {
     auto lookups = std::make_shared<std::atomic<int>>(0);
     std::atomic<int> sends{0};
@@ -900,9 +900,7 @@ TEST_F(RurezPageTest, EveryPassStoresTheHost_OnlyAChangedHostIsLookedUpAgain)
     ASSERT_TRUE(runUntil([&] { return sends == 1; }));
     EXPECT_EQ(*lookups, 1);
 
-    // A host written into the record elsewhere is put back by the next pass, before any block
-    // sees it; passes and blocks after it store the same host again and again.
-    publishRecord([](RurezSettings& r) { std::strcpy(r.host, "elsewhere"); });
+    // Passes and blocks with the page's host as it is.
     for (int pass = 0; pass < 20; ++pass) {
         tree->refreshPageStates();
         ASSERT_STREQ(published().host, "encoder.test") << pass;

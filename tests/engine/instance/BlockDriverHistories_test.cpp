@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -217,21 +218,32 @@ TEST(BlockDriverHistories, TheStateHeadCarriesThePowerMetersFigures)
     EXPECT_EQ(rig.state.inputs.powerFill, BlockDriver::compositePowerFill(meter->chunkCount(), meter->windowChunks()));
 }
 
-// Every recording appends the chain's level share, as the last block left it, times 1/51200 to
-// its history, with the period's length.
-TEST(BlockDriverHistories, ARecordingStoresTheChainsLevelShare)
+// A recording appends one entry to each of its histories and to no other, with every output on
+// and the chain's level share set: the status histories of Input, Input 2 and the normal output
+// (0 to 2), the input and output levels (6 to 9), the composite power (23), framework B's loads
+// (34 to 41), the GUI load (47) and the Rurez level (86).
+TEST(BlockDriverHistories, ARecordingWritesItsHistoriesAndNoOther)
 {
-    Rig rig(0.0f, 0.0f);
-    MeterHistory& history = rig.state.histories[ProcessingState::kChainShareHistory];
-    for (const float share : {1.0f, 0.75f, 0.5f}) {
-        rig.p.chainContextB().passOneLevel.store(share);
-        rig.record();
-        const MeterHistory::Entry e = history.newest();
-        EXPECT_FLOAT_EQ(e.a, share * 1.953125e-05f) << share;
-        EXPECT_EQ(e.b, -1.0f) << share;
-        EXPECT_EQ(e.d, -1.0f) << share;
+    Rig rig(16384.0f, 16384.0f);
+    FillSlots slots;
+    slots.fill = 0.3f;
+    IoHub& hub = rig.p.ioHub();
+    hub.slotTable.store(&slots);
+    for (int kind = 0; kind < 6; ++kind) {
+        hub.connectionEnabled[kind].store(true);
+        hub.restartProgress[kind].store(0.5f);
     }
-    EXPECT_FLOAT_EQ(history.period(), 512.0f / 48000.0f);
+    rig.p.chainContextB().passOneLevel.store(0.5f);
+    rig.record();
+
+    std::vector<int> written = {0, 1, 2, 6, 7, 8, 9, 23, 47, ProcessingState::kRurezLevelHistory};
+    for (int h = 34; h <= 41; ++h)
+        written.push_back(h);
+    for (int h = 0; h < ProcessingState::kHistories; ++h) {
+        const bool listed = std::find(written.begin(), written.end(), h) != written.end();
+        EXPECT_EQ(rig.state.histories[h].writePosition(), listed ? 1 : 0) << "history " << h;
+    }
+    hub.slotTable.store(nullptr);
 }
 
 // The published level is the root of the mean square over the filled blocks, scaled so that a
@@ -441,44 +453,42 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsRaisesItsFlagOnly
     }
 }
 
-// The three outputs' status histories keep each output's fill, status and restart progress: the
-// normal output's in history 2, the FM output's in 3 and the streaming output's in 4; an output
-// that is off records fill -1 and status 0, and history 5 stays unwritten.
-TEST(BlockDriverHistories, TheThreeOutputsRecordTheirFillStatusAndRestartProgress)
+// The normal output's status history keeps its fill, status and restart progress; an output
+// that is off records fill -1 and status 0. The FM and streaming outputs, on beside it with
+// their own fill and restart progress, have no status history: histories 3, 4 and 5 stay
+// unwritten.
+TEST(BlockDriverHistories, TheNormalOutputRecordsItsFillStatusAndRestartProgress)
 {
-    struct Case {
-        int kind;
-        int history;
-    };
-    const Case cases[] = {{4, BlockDriver::kIoStatusHistory + 2},
-                          {0, ProcessingState::kFmOutputStatusHistory},
-                          {5, ProcessingState::kStreamingOutputStatusHistory}};
-    for (const Case& c : cases) {
-        Rig rig(16384.0f, 0.0f);
-        FillSlots slots;
-        slots.fill = 0.3f;
-        rig.p.ioHub().slotTable.store(&slots);
-        IoHub& hub = rig.p.ioHub();
-        hub.connectionEnabled[c.kind].store(false);
-        hub.restartProgress[c.kind].store(0.25f);
-        rig.record();
-        const Entry off = newest(rig.state, c.history);
-        EXPECT_EQ(off.a, -1.0f) << c.kind;
-        EXPECT_EQ(off.b, 0.0f) << c.kind;
-        EXPECT_EQ(off.c, 0.25f) << c.kind;
-
-        hub.connectionEnabled[c.kind].store(true);
-        hub.restartProgress[c.kind].store(0.75f);
-        rig.record();
-        EXPECT_EQ(rig.state.histories[c.history].writePosition(), 2) << c.kind;
-        const Entry on = newest(rig.state, c.history);
-        EXPECT_FLOAT_EQ(on.a, 0.3f) << c.kind;
-        EXPECT_EQ(on.b, -1.0f) << c.kind;
-        EXPECT_EQ(on.c, 0.75f) << c.kind;
-        EXPECT_EQ(on.d, -1.0f) << c.kind;
-        EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + 5].writePosition(), 0) << c.kind;
-        rig.p.ioHub().slotTable.store(nullptr);
+    Rig rig(16384.0f, 0.0f);
+    FillSlots slots;
+    slots.fill = 0.3f;
+    rig.p.ioHub().slotTable.store(&slots);
+    IoHub& hub = rig.p.ioHub();
+    const int history = BlockDriver::kIoStatusHistory + 2;
+    for (const int kind : {0, 5}) {
+        hub.connectionEnabled[kind].store(true);
+        hub.restartProgress[kind].store(0.5f);
     }
+    hub.connectionEnabled[4].store(false);
+    hub.restartProgress[4].store(0.25f);
+    rig.record();
+    const Entry off = newest(rig.state, history);
+    EXPECT_EQ(off.a, -1.0f);
+    EXPECT_EQ(off.b, 0.0f);
+    EXPECT_EQ(off.c, 0.25f);
+
+    hub.connectionEnabled[4].store(true);
+    hub.restartProgress[4].store(0.75f);
+    rig.record();
+    EXPECT_EQ(rig.state.histories[history].writePosition(), 2);
+    const Entry on = newest(rig.state, history);
+    EXPECT_FLOAT_EQ(on.a, 0.3f);
+    EXPECT_EQ(on.b, -1.0f);
+    EXPECT_EQ(on.c, 0.75f);
+    EXPECT_EQ(on.d, -1.0f);
+    for (int h = 3; h <= 5; ++h)
+        EXPECT_EQ(rig.state.histories[BlockDriver::kIoStatusHistory + h].writePosition(), 0) << h;
+    rig.p.ioHub().slotTable.store(nullptr);
 }
 
 TEST(BlockDriverHistories, ALowInputWarnsAfterItsSlowAverageFallsAndSilenceChangesNothing)
