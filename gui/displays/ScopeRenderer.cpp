@@ -167,7 +167,10 @@ void scopeFrameBody(ScopeFrame& f)
     // A plot without columns still runs the envelope's set-up, which primes its span entries; one
     // without rows runs every step as well (they write no byte of it: the scroll, the column
     // steps and the colouring go over its rows only, and the trace leaves it alone).
-    if (f.width < 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables || f.sampleCount < 1) {
+    // A negative width has no picture to write. Mend of a fault: a frame without its first bitmap,
+    // its samples or its drawing tables would write or read through a null pointer; it draws
+    // nothing, sets its start sample to 0 and leaves every bitmap byte as it was instead.
+    if (f.width < 0 || f.bitmapA == nullptr || f.samples == nullptr || !tables) {
         if (tables)
             R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
         f.startSample = 0;
@@ -175,6 +178,17 @@ void scopeFrameBody(ScopeFrame& f)
     }
     R::prologue(f);
     R::scrollBitmap(f);
+    // A window of fewer than one sample counts as one sample for the scales and the scroll: the
+    // prologue holds its start sample at 0, so the scroll clears the stale picture (unless the
+    // window is short), and the frame is coloured with nothing drawn on it.
+    if (f.sampleCount < 1) {
+        R::buildTraceRamps(*f.scratch, f.background, f.traceColour);
+        if (f.canvas != nullptr) {
+            R::colour(f, f.shortWindow);
+            R::drawReferenceLines(f.canvas, f.width, f.height, f.marginArgument);
+        }
+        return;
+    }
     const int32_t n = f.width;
     const int32_t h = f.height;
     const bool dense = R::prepareDensePass(f);

@@ -1504,6 +1504,36 @@ TEST(ScopeFrames, EmptyOrDegenerateInputNeverWritesOutsideTheBitmaps)
     EXPECT_EQ(f.frame.startSample, 0);
 }
 
+TEST(ScopeFrames, AWindowBelowOneSampleClearsTheStalePicture)
+{
+    // A window of fewer than one sample counts as one: the start sample goes to 0 and the scroll
+    // clears the visible columns of rows 0 .. height - 1 of each bitmap of the mode, leaving the
+    // spare bytes and the spill row as they were.
+    struct Case {
+        int32_t count, first;
+        bool second;
+    } cases[] = {{0, 0, false}, {0, 3, true}, {-5, -1, true}};
+    const int32_t w = 10;
+    const int32_t h = 6;
+    for (const Case& c : cases) {
+        FrameFixture f(w, h, std::vector<float>(4, 1000.0f));
+        std::fill(f.a.bytes.begin(), f.a.bytes.end(), uint8_t {9});
+        std::fill(f.b.bytes.begin(), f.b.bytes.end(), uint8_t {9});
+        f.frame.sampleCount = c.count;
+        f.frame.startSample = c.first;
+        f.frame.secondChannel = c.second;
+        ScopeRenderer::render(f.frame);
+        EXPECT_EQ(f.frame.startSample, 0) << c.count;
+        for (int32_t row = 0; row <= h; ++row) {
+            for (int32_t col = 0; col < w + 5; ++col) {
+                const uint8_t stale = row == h || col >= w ? 9 : 0;
+                ASSERT_EQ(f.a.at(col, row), stale) << c.count << " " << col << "," << row;
+                ASSERT_EQ(f.b.at(col, row), c.second ? stale : 9) << c.count << " " << col << "," << row;
+            }
+        }
+    }
+}
+
 TEST(ScopeFrames, TheStartSampleIsZeroedOnlyWhenNoColumnIsKept)
 {
     // A plot without columns keeps none (the scroll edge is 0): the start sample goes to 0, also
