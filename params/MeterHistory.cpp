@@ -86,11 +86,6 @@ MeterHistory::Entry MeterHistory::entry(int i) const
     return e;
 }
 
-MeterHistory::Entry MeterHistory::newest() const
-{
-    return entry(writePosition() - 1);
-}
-
 int32_t MeterHistory::readPosition(int slot) const
 {
     if (slot < 0 || slot >= kSlots)

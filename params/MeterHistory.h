@@ -60,8 +60,6 @@ public:
     // position stays.
     void lookup(int slot, float delay, float& outA, float& outB, float& outC, float& outD, float& outPeak,
                 bool peakMode);
-    // The newest entry (entry kEntries - 1 while nothing was appended).
-    Entry newest() const;
     // Entry i of the ring (0 .. kEntries - 1; others wrap), as one whole.
     Entry entry(int i) const;
     // Index of the next entry to write; the newest is writePosition() - 1.

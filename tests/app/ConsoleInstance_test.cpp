@@ -50,6 +50,7 @@
 #include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
 #include "tests/support/HeapCallCounter.h"
+#include "tests/support/NewestEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST(ConsoleInstance, TheRurezPageShowsTheRunningSendersStateAndLevel)
         const float quiet = sender.level();
         EXPECT_LT(quiet, 0.25f);
         processor.processingState()->recordRurezLevel(processor.chainContextB(), 0.05f);
-        EXPECT_EQ(processor.processingState()->histories[ProcessingState::kRurezLevelHistory].newest().a, quiet);
+        EXPECT_EQ(newestEntry(processor.processingState()->histories[ProcessingState::kRurezLevelHistory]).a, quiet);
         // The first look after the loud one still takes the loud entry it last stood on; the next
         // shows the quiet level alone.
         meter.updateView(0, 0.0f);

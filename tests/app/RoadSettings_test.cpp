@@ -53,6 +53,7 @@
 #include <thread>
 #include <vector>
 #include "tests/support/StatusTexts.h"
+#include "tests/support/NewestEntry.h"
 
 namespace {
 
@@ -403,9 +404,9 @@ TEST_F(RoadWithSettings, TheReadOutsAndScopesFollowTheAudio)
     // The input level meter shows the half-scale tone; the HD output's buffer history a fill of
     // a device that answers (status -1) near the middle.
     MeterHistory* input = links.levels(0);
-    EXPECT_NEAR(input->newest().a, 0.5f, 0.05f);
+    EXPECT_NEAR(newestEntry(*input).a, 0.5f, 0.05f);
     MeterHistory& normal = state.histories[BlockDriver::kIoStatusHistory + 2];
-    const MeterHistory::Entry last = normal.newest();
+    const MeterHistory::Entry last = newestEntry(normal);
     EXPECT_EQ(last.b, -1.0f) << "the output's device answered";
     EXPECT_GT(last.a, 0.0f);
     EXPECT_LT(last.a, 1.0f);
@@ -439,12 +440,12 @@ TEST_F(RoadWithSettings, TheInputBufferReadOutShowsTheCaptureRingOfTheInputsDevi
     EXPECT_FALSE(engineSide.inputFill(1, count, sum, idle)) << "Input 2 has no device";
 
     ProcessingState& state = *processor->processingState();
-    const MeterHistory::Entry input = state.histories[BlockDriver::kIoStatusHistory].newest();
+    const MeterHistory::Entry input = newestEntry(state.histories[BlockDriver::kIoStatusHistory]);
     EXPECT_EQ(input.a, 1.0f);
     EXPECT_EQ(input.b, -1.0f) << "the input's device answered";
     EXPECT_GE(input.c, 0.0f);
     EXPECT_LT(input.c, 0.5f);
-    const MeterHistory::Entry second = state.histories[BlockDriver::kIoStatusHistory + 1].newest();
+    const MeterHistory::Entry second = newestEntry(state.histories[BlockDriver::kIoStatusHistory + 1]);
     EXPECT_EQ(second.b, 0.0f);
     EXPECT_EQ(second.c, -1.0f);
 }

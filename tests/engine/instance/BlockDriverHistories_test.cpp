@@ -10,6 +10,7 @@
 #include "engine/instance/ProcessingState.h"
 #include "core/CaptureRing.h"
 #include "tests/support/HeapCallCounter.h"
+#include "tests/support/NewestEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ struct Entry {
 Entry newest(const ProcessingState& state, int h)
 {
     const MeterHistory& m = state.histories[h];
-    const MeterHistory::Entry e = m.newest();
+    const MeterHistory::Entry e = newestEntry(m);
     return {e.a, e.b, e.c, e.d, m.period()};
 }
 

@@ -13,6 +13,7 @@
 #include "engine/instance/ProcessingState.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 #include "tests/support/HeapCallCounter.h"
+#include "tests/support/NewestEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -397,7 +398,7 @@ TEST(ProcessingState, AMeterReaderSeesEveryEntryWholeWhileTheProcessingAppends)
         float a, b, c, d, peak;
         history.lookup(3, 0.0f, a, b, c, d, peak, true);
         torn += (a != b || b != c || c != d) ? 1 : 0;
-        const MeterHistory::Entry e = history.newest();
+        const MeterHistory::Entry e = newestEntry(history);
         torn += (e.a != e.b || e.b != e.c || e.c != e.d) ? 1 : 0;
         wentBack = wentBack || e.a < lastNewest;
         lastNewest = e.a;
@@ -405,7 +406,7 @@ TEST(ProcessingState, AMeterReaderSeesEveryEntryWholeWhileTheProcessingAppends)
     processing.join();
     EXPECT_EQ(torn, 0);
     EXPECT_FALSE(wentBack) << "the newest entry never goes back while the writer moves on";
-    EXPECT_EQ(history.newest().a, static_cast<float>(kAppends));
+    EXPECT_EQ(newestEntry(history).a, static_cast<float>(kAppends));
     EXPECT_EQ(history.writePosition(), kAppends % MeterHistory::kEntries);
 }
 
