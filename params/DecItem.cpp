@@ -10,6 +10,7 @@
 
 long long DecItem::maximumFor(int32_t digits)
 {
+    // A negative count is taken as 0 digits (the constructor says why).
     if (digits <= 0)
         return 0;
     if (digits >= 19)
@@ -22,10 +23,13 @@ long long DecItem::maximumFor(int32_t digits)
 
 DecItem::DecItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, int32_t defaultValue,
                  const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
-                 const ItemLabels& labels, int32_t minimum)
-    : Int64Item(owner, textSlots, id, TYPE_DEC, minimum, maximumFor(digits), maximumFor(digits), defaultValue, keys,
+                 const ItemLabels& labels)
+    : Int64Item(owner, textSlots, id, TYPE_DEC, 0, maximumFor(digits), maximumFor(digits), defaultValue, keys,
                 groupLabels, extraLabels, labels)
 {
+    // The value text reserves a character per digit. A negative count reserves none: it keeps
+    // the range rule defined (10^digits - 1 is no whole number below one digit, and maximumFor
+    // takes such a count as 0), and a negative width would be no character count at all.
     maxDigits_ = digits < 0 ? 0 : digits;
 }
 

@@ -6,18 +6,16 @@
 #include <string>
 
 // A whole number of a fixed count of decimal digits (the Rurez server port, glitch counters,
-// the detected DPI): an Int64Item of widget kind TYPE_DEC with the range minimum (0 unless
-// given) to 10^digits - 1, typed and shown as plain decimal digits. Its own texts never add a
-// display offset.
+// the detected DPI): an Int64Item of widget kind TYPE_DEC with the range 0 to 10^digits - 1,
+// typed and shown as plain decimal digits. Its own texts never add a display offset.
 class DecItem : public Int64Item {
 public:
     // defaultValue is widened with its sign and stored unchecked into all four stored values.
-    // The range starts at 0 unless minimum is given. The tenth argument is this program's own:
-    // a page row hands its own minimum on, and every decimal row (the detected DPI included,
-    // whose 0 every reader takes as 96) gives 0, so each decimal item's range starts at 0.
+    // The range starts at 0; a builder that needs another lower end sets it after construction
+    // (the blocks-per-line row raises it to 1).
     DecItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t digits, int32_t defaultValue,
             const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
-            const ItemLabels& labels, int32_t minimum = 0);
+            const ItemLabels& labels);
 
     // Largest value of a digit count: 0 for 0 digits, 10^digits - 1 up to 18 digits, the largest
     // 64-bit value from 19 digits on.

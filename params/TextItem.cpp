@@ -15,7 +15,7 @@ TextItem::TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widg
                    const char* initialText, const ItemLabels& labels)
     : ItemTextInterface(this),
       TextValueItem(model, itemData, id, widgetKind, labels, SettingsKey(""), LabelPair(), LabelPair()),
-      maxLength_(std::max<int32_t>(maxLength, 0)), displayWidth_(std::max<int32_t>(maxLength, 0))
+      maxLength_(std::max<int32_t>(maxLength, 0))
 {
     setValuePlaces(texts_);
     storeAll(initialText != nullptr ? initialText : "");
@@ -100,8 +100,11 @@ void TextItem::labelsChanged()
         const std::size_t bar = formatted.find('|');
         partLength = std::min(bar != std::string::npos ? formatted.size() - bar - 1 : formatted.size(), kTextLimit);
     }
-    const int32_t width = static_cast<int32_t>(partLength) + maxLength_;
-    if (width != displayWidth_ && displayWidth_ != -1)
+    const int32_t extent = static_cast<int32_t>(partLength) + maxLength_;
+    // The first measurement (at registration) only stores the extent: no control is bound yet,
+    // and each control takes the item whole when it binds. A later change (a new language's
+    // labels) has every display slot take the item again.
+    if (extent != textExtent_ && textExtent_ != -1)
         markDirty(-1, true);
-    displayWidth_ = width;
+    textExtent_ = extent;
 }

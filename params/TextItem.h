@@ -18,8 +18,10 @@ public:
 
     // The most characters a stored text holds.
     int32_t maxLength() const { return maxLength_; }
-    // Width of the item's text: the label's value part plus the maximum length.
-    int32_t displayWidth() const { return displayWidth_; }
+    // Characters the item's text needs: the label's value part plus the maximum length; -1
+    // until the labels are first measured (labelsChanged, which registration runs). Not the
+    // control width (SettingsItem::displayWidth).
+    int32_t textExtent() const { return textExtent_; }
     // The item's text flag (clear at construction; builders set it on their long message texts
     // after registration). The text side reports it, and the screen shows a read-out that has it
     // wrapped into lines instead of cut short. Not the text side's alternate-look byte.
@@ -60,8 +62,8 @@ public:
 
     // --- Text side ---
 
-    // The display width.
-    int32_t maxTextLength() override { return displayWidth_; }
+    // The text extent.
+    int32_t maxTextLength() override { return textExtent_; }
     // A typed text becomes the value (a taken text opens the item's popup and marks the model).
     bool setFromText(const char* text, int32_t flag = 0) override;
     // The text flag.
@@ -73,9 +75,10 @@ public:
 
     // The label's value part for the slot and the current text, when the slot changed or forced.
     void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
-    // Display width, two zero flags, the text flag and -1.
+    // Text extent, two zero flags, the text flag and -1.
     void exportValue(StateWords& out) override { exportTextSide(out); }
-    // Recomputes the display width; a change of a measured width marks every slot (forced).
+    // Measures the text extent; a change of an extent measured before marks every slot
+    // (forced). The first measurement marks nothing.
     void labelsChanged() override;
     // A text has no place on a bar.
     float barPosition(int slot) const override
@@ -91,6 +94,6 @@ protected:
     int32_t maxLength_;
     bool textFlag_ = false;
     bool textChanged_ = false;
-    int32_t displayWidth_;
+    int32_t textExtent_ = -1;
     bool commandFlag_ = false;
 };

@@ -44,13 +44,14 @@ struct ValuePlaces<std::string> {
 template <typename T>
 class ValueItem : public SettingsItem {
 public:
-    // Builds the SettingsItem part, then the value part: stored values T{}, control enabled in
-    // every slot (the reason is at controlEnabledIn_), group mode 3, saved, takes group values, excludable, no popup, the value-text
-    // buffer in the second half of text buffer 0, the key and both records copied, and the
-    // section and item names taken from the records (file text when set, else display text).
+    // Builds the SettingsItem part, then the value part: stored values T{}, control enabled but
+    // in no slot yet (the first refresh sets the slots), group mode 3, saved, takes group values,
+    // excludable, no popup, the value-text buffer in the second half of text buffer 0, the key
+    // and both records copied, and the section and item names taken from the records (file text
+    // when set, else display text).
     ValueItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const ItemLabels& labels,
               const SettingsKey& keys, const LabelPair& section, const LabelPair& name)
-        : SettingsItem(model, itemData, id, widgetKind, labels), controlEnabledIn_(1), sectionRecord_(section),
+        : SettingsItem(model, itemData, id, widgetKind, labels), sectionRecord_(section),
           nameRecord_(name), keys_(keys)
     {
         valueTextBuffer_ = itemData->text[0] + ItemData::kValueTextOffset;
@@ -288,11 +289,15 @@ public:
         if (on == controlEnabled_)
             return this;
         controlEnabled_ = on;
-        // The bound control takes its enabled look from the control marks; every display slot
-        // takes the item again from the value marks (not forced), as in applySlotFlags, so the
-        // state exports and the controls that read the input state in their value update show
-        // the change.
+        // Every display slot learns of the new input state through the control marks, which the
+        // bound controls take as their enabled state (ItemBinding::applyEnabled).
         markControlChanged(-1);
+        // Mend of a fault: the control marks alone would leave the slider's loaded-value marker
+        // as it was. The slider shows that marker only while the item is editable and decides it
+        // in its value update (SliderControl::updateMarker), which the control marks do not run:
+        // an item made not editable would keep the marker shown, and a click on it would still
+        // put the loaded value back. So the value marks are set too (not forced), and the value
+        // update redraws the marker.
         markDirty(-1, false);
         return this;
     }
@@ -398,10 +403,9 @@ protected:
     // The editable byte, its per-slot bytes and their change marks are the value part's, not the
     // plain item's: an item without a value has no control whose input state they would keep.
     bool controlEnabled_ = true;
-    // Enabled in every slot from the start (the constructor). The first refresh sets every entry
-    // of each item on a table page from the slot masks, so the tree's items never keep this
-    // start; an item no first refresh reaches (one built outside a table page) stays usable in
-    // every slot instead of being shut out of all of them.
+    // Enabled in no slot from the start. The tree's first refresh sets every entry from the slot
+    // masks (every value item of the program stands on a table page, whose first refresh walks
+    // it), and a slot that becomes enabled there marks its control.
     SlotFlags controlEnabledIn_;
     SlotFlags controlChanged_;
     int32_t groupMode_ = 3;

@@ -98,7 +98,7 @@ std::vector<PageRow> OverviewPage::makeRows()
         // The detected DPI is written to files but never taken from one: the monitor's wins. The
         // window brings what it detects into its own range, and every reader takes a DPI of 0 as 96.
         {.id = PARAM_MainWindow_DPI, .kind = ItemKind::Decimal, .key = "GlobWDPI", .name = "Main Window DPI",
-         .labels = {"Detected DPI|%d"}, .section = Section::Configuration, .min = 0, .digits = 4,
+         .labels = {"Detected DPI|%d"}, .section = Section::Configuration, .digits = 4,
          .live = PAGE_LIVE(display.dpi), .after = kWindowItem | kNotFromAnyFile | kNotEditable, .level = 100, .mask = 0x400},
         {.id = PARAM_MainWindowPos_WIDTH, .kind = ItemKind::Number, .key = "GlobWPWi", .name = "Main Window width",
          .labels = {"Main Window width at DPI of 96|%.0f"}, .section = Section::Configuration, .min = -32768,

@@ -265,7 +265,7 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
     }
     case ItemKind::Decimal:
         return new DecItem(model, data, row.id, row.digits, static_cast<int32_t>(liveInteger(c, row)), key, section,
-                           name, labels, static_cast<int32_t>(row.min));
+                           name, labels);
     case ItemKind::Text:
         return new StringItem(model, data, row.id, row.maxLength, liveText(c, row).c_str(), key, section, name, labels);
     case ItemKind::DisplayText:

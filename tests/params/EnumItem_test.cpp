@@ -26,10 +26,13 @@ protected:
     std::unique_ptr<EnumItem> make(const std::vector<OptionEntry>& options, bool unknownAllowed, int32_t initial,
                                    int kind = TYPE_ENUM, const char* label = "Choice|%s", int32_t maximum = 10)
     {
-        return std::make_unique<EnumItem>(&host, data.get(), 9051, kind, options.empty() ? nullptr : options.data(),
-                                          unknownAllowed, static_cast<int32_t>(options.size()), maximum, initial,
-                                          SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
-                                          ItemLabels(label), false);
+        auto item = std::make_unique<EnumItem>(&host, data.get(), 9051, kind,
+                                               options.empty() ? nullptr : options.data(), unknownAllowed,
+                                               static_cast<int32_t>(options.size()), maximum, initial,
+                                               SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
+                                               ItemLabels(label), false);
+        openInEverySlot(*item);
+        return item;
     }
     // Option marks of slots 0 to 29 all set (the rule for all slots leaves 30 alone).
     static bool allOptionMarks(EnumItem& item)

@@ -7,8 +7,10 @@
 #include "params/SettingsItem.h"
 #include "platform/CSimpleMutex.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -149,3 +151,24 @@ public:
 
 // The tree's text area, allocated once per test (it is large).
 inline std::unique_ptr<ItemData> makeItemData() { return std::make_unique<ItemData>(); }
+
+// What the tree's first refresh leaves on an item of a page whose masks open every display slot:
+// shown, listed and editable in each of them, with the control marks of that refresh taken. A
+// value item is editable in no slot until a refresh, so a test that builds one alone and works
+// it through a control or a command runs this first.
+inline void openInEverySlot(SettingsItem& item)
+{
+    int32_t masks[SettingsItem::kSlotCount];
+    std::fill(std::begin(masks), std::end(masks), -1);
+    item.applySlotFlags(0, 0, -1, masks, masks);
+    for (int slot = 0; slot < SettingsItem::kSlotCount; ++slot)
+        item.takeControlChanged(slot);
+}
+
+// The item, opened in every slot (above): for a test's item factory.
+template <class Item>
+std::unique_ptr<Item> opened(std::unique_ptr<Item> item)
+{
+    openInEverySlot(*item);
+    return item;
+}

@@ -15,6 +15,9 @@ protected:
     FakeItemHost host;
     std::unique_ptr<ItemData> data = makeItemData();
     TestIntItem item{&host, data.get(), 400, 0};
+
+    // The item as the first refresh of its page leaves it, before anything binds it.
+    void SetUp() override { openInEverySlot(item); }
 };
 
 // An item that wants per-frame ticks.

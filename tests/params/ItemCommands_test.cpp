@@ -28,7 +28,7 @@ int32_t floatWord(float amount)
     return std::bit_cast<int32_t>(amount);
 }
 
-// A 0..100 item (100 steps) whose step sizes the test chooses.
+// A 0..100 item (100 steps) whose step sizes the test chooses, open in every slot as on a page.
 class SteppedItem : public NumericItem {
 public:
     int32_t small = 5, medium = 10, large = 20;
@@ -36,6 +36,7 @@ public:
         : NumericItem(host, data, 5000, TYPE_FLOAT, 0.0f, 100.0f, 100.0f, initial, 0, 1.0f, SettingsKey("K"),
                       LabelPair("S"), LabelPair("N"), ItemLabels(label), 1.0f, false, false)
     {
+        openInEverySlot(*this);
     }
     void stepSizes(int32_t& s, int32_t& m, int32_t& l) override
     {
@@ -135,6 +136,7 @@ TEST_F(ItemCommandsTest, RefusedAndEmptyCommands)
     // A zero step count: handled, nothing moves.
     NumericItem flat(&host, data.get(), 5001, TYPE_FLOAT, 3.0f, 3.0f, 1.0f, 3.0f, 0, 1.0f, SettingsKey(), LabelPair(),
                      LabelPair(), ItemLabels("F|%f"), 1.0f, false, false);
+    openInEverySlot(flat);
     EXPECT_EQ(step(flat, 1, 0), 1);
     EXPECT_FLOAT_EQ(flat.current(), 3.0f);
     EXPECT_EQ(step(item, 0.0f / 0.0f, 0), 0) << "still not editable";
@@ -189,6 +191,7 @@ TEST_F(ItemCommandsTest, StepCommandsDriveTheSixtyFourBitItemsToo)
 {
     Int64Item item(&host, data.get(), 6000, TYPE_INT, 0, 100, 100, 15, SettingsKey(), LabelPair(), LabelPair(),
                    ItemLabels("N|%d"));
+    openInEverySlot(item);
     const int32_t words[] = {0, 2, floatWord(1.0f), 0};
     EXPECT_EQ(item.handleCommand(view, words, 4, view), 1);
     EXPECT_EQ(item.current(), 16) << "the default small step is 1";

@@ -20,7 +20,7 @@ TEST(ItemHost, TypedLookUpsFindAnItemOnlyAsItsOwnLayout)
     std::unique_ptr<ItemData> data = makeItemData();
     Int64Item count(&host, data.get(), 100, TYPE_INT, 0, 10, 10, 3, SettingsKey(), LabelPair(), LabelPair(),
                     ItemLabels("Count|%d"));
-    DecItem perLine(&host, data.get(), 101, 2, 4, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("Per line|%d"), 1);
+    DecItem perLine(&host, data.get(), 101, 2, 4, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("Per line|%d"));
     NumericItem zoom(&host, data.get(), 102, TYPE_FLOAT, 0, 2, 2, 1, 0, 1, SettingsKey(), LabelPair(), LabelPair(),
                      ItemLabels("Zoom|%f"), 1, false, false);
     FloatItem gain(&host, data.get(), 103, -10, 10, 20, 0, 0, 1, 0, 1, SettingsKey(), LabelPair(), LabelPair(),

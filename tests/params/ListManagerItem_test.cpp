@@ -29,7 +29,7 @@ protected:
 
     std::unique_ptr<ListManagerItem> make(int32_t keptRows, int32_t initial, int32_t minimum = 1)
     {
-        return std::make_unique<ListManagerItem>(
+        return opened(std::make_unique<ListManagerItem>(
             &host, data.get(), 8140, keptRows, minimum, 12, 127, initial, SettingsKey("GlobPolN"), LabelPair("S"),
             LabelPair("Scheduler items shown"),
             "Time schedule (example times: 'mon 10:30', '22:45', 'sat sun 12:00')|",
@@ -41,7 +41,7 @@ protected:
                 rows.text[static_cast<std::size_t>(to)] = rows.text[static_cast<std::size_t>(from)];
                 rows.log.push_back("move " + std::to_string(from) + ">" + std::to_string(to));
             },
-            [this](int64_t r, bool show) { rows.shown[static_cast<std::size_t>(r)] = show; });
+            [this](int64_t r, bool show) { rows.shown[static_cast<std::size_t>(r)] = show; }));
     }
     int shownCount() const
     {

@@ -21,10 +21,10 @@ protected:
 
     std::unique_ptr<PopupButtonItem> make(bool initial, int32_t style = 0, bool inverted = false)
     {
-        return std::make_unique<PopupButtonItem>(
+        return opened(std::make_unique<PopupButtonItem>(
             &host, data.get(), 600, initial, style, SettingsKey("GlobDepK"), LabelPair("Global processing settings", "Common"),
             LabelPair("Keep deprecated settings"),
-            ItemLabels("Clean up unused deprecated settings on preset load|%s", "Clean up deprecated|%s"), inverted);
+            ItemLabels("Clean up unused deprecated settings on preset load|%s", "Clean up deprecated|%s"), inverted));
     }
 };
 

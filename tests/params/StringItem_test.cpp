@@ -25,8 +25,8 @@ protected:
     std::unique_ptr<StringItem> make(int maxLength, const char* initial, const char* label = "Target server IP/name|%s",
                                      const char* key = "ZV4Serv")
     {
-        return std::make_unique<StringItem>(&host, data.get(), 8091, maxLength, initial, SettingsKey(key),
-                                            LabelPair("Rurez"), LabelPair("IP address"), ItemLabels(label));
+        return opened(std::make_unique<StringItem>(&host, data.get(), 8091, maxLength, initial, SettingsKey(key),
+                                                   LabelPair("Rurez"), LabelPair("IP address"), ItemLabels(label)));
     }
     std::vector<uint16_t> exportOf(StringItem& item, bool force = false)
     {

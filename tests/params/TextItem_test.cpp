@@ -57,20 +57,36 @@ TEST_F(TextItemTest, CommandsAreTakenOnlyWithTheSlotControlledFlagInEnabledSlots
     EXPECT_FALSE(item.isHighlightedInSlot(0)) << "the read-out's control stays inactive";
 }
 
-TEST_F(TextItemTest, DisplayWidthFollowsTheLabel)
+// The extent is unmeasured (-1) until the labels are complete; their first measurement only
+// stores it, and a measurement that gives the same extent again marks nothing either.
+TEST_F(TextItemTest, TextExtentFollowsTheLabel)
 {
     TextItem empty(&host, data.get(), 801, TYPE_DISPLAYTEXT, 64, "", ItemLabels("Presets|Preset: %s"));
     for (int kind : {0, 2, 3, 5})
         EXPECT_EQ(empty.valueByKind(kind), "");
-    EXPECT_EQ(empty.displayWidth(), 64); // until the labels are complete
+    EXPECT_EQ(empty.textExtent(), -1); // until the labels are complete
     FakeWidget w;
     ItemBinding b(&empty, &w);
     empty.labelsChanged();
-    EXPECT_EQ(empty.displayWidth(), 64 + 8); // "Preset: " plus the text
-    EXPECT_EQ(empty.valueMarks().get(30), 1);
-    empty.valueMarks().fill(0);
+    EXPECT_EQ(empty.textExtent(), 64 + 8); // "Preset: " plus the text
+    for (int slot = 0; slot < SlotFlags::kCount; ++slot)
+        EXPECT_EQ(empty.valueMarks().get(slot), 0) << "first measurement, slot " << slot;
     empty.labelsChanged(); // unchanged: nothing marked
     EXPECT_EQ(empty.valueMarks().get(30), 0);
+}
+
+// A measured extent that changes (the labels rebuilt for a language: the braces of a literal go)
+// marks every display slot, forced.
+TEST_F(TextItemTest, AChangedTextExtentMarksEverySlotForced)
+{
+    TextItem item(&host, data.get(), 807, TYPE_DISPLAYTEXT, 10, "", ItemLabels("Preset {name}"));
+    item.labelsChanged();
+    EXPECT_EQ(item.textExtent(), 10 + 13);
+    EXPECT_EQ(item.valueMarks().get(30), 0);
+    item.translateLabels({});
+    EXPECT_EQ(item.textExtent(), 10 + 11);
+    for (int slot = 0; slot < SlotFlags::kCount; ++slot)
+        EXPECT_EQ(item.valueMarks().get(slot), 1) << slot;
 }
 
 TEST_F(TextItemTest, NewTextIsStoredMarkedAndHandedOverOnce)
@@ -162,7 +178,7 @@ TEST_F(TextItemTest, WidthAndCaptionLengthOfLabelsWithAndWithoutValuePart)
     for (const Case& c : cases) {
         TextItem item(&host, data.get(), 805, TYPE_DISPLAYTEXT, 10, "", ItemLabels(c.label));
         item.labelsChanged();
-        EXPECT_EQ(item.displayWidth(), c.width) << c.label;
+        EXPECT_EQ(item.textExtent(), c.width) << c.label;
         EXPECT_EQ(item.labelPartLength(3), c.captionLength) << c.label;
     }
 }

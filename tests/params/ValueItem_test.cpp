@@ -29,9 +29,11 @@ protected:
     FakeWidget widget;
     ItemBinding binding{&item, &widget};
 
-    // The binding queued the visible item; its pass runs before the test's changes.
+    // The item stands open in every slot, as the first refresh of a page leaves it; the binding
+    // queued the visible item, and its pass runs before the test's changes.
     void SetUp() override
     {
+        openInEverySlot(item);
         host.runChangePass();
         widget.calls.clear();
     }
@@ -226,17 +228,34 @@ TEST_F(ValueItemTest, ResetIfDisabledFallsBackOnlyFromThePresetValue)
     EXPECT_EQ(item.current(), 9);
 }
 
-TEST_F(ValueItemTest, ANewItemIsHighlightedAndHeldInEverySlot)
+// A new item's control is enabled but in no display slot: the first refresh opens the slots whose
+// second masks match and marks their controls by the slot rule.
+TEST_F(ValueItemTest, ANewItemIsEditableInNoSlotUntilTheFirstRefresh)
 {
-    // The per-slot flags start set: an item that no refresh pass walks stays usable in every
-    // display slot instead of being shut out of all of them.
-    for (int s = -1; s < SlotFlags::kCount; ++s) {
-        EXPECT_TRUE(item.isHighlightedInSlot(s)) << s;
-        EXPECT_TRUE(item.isHeldInSlot(false, s)) << s;
-        EXPECT_TRUE(item.isEditableInSlot(s)) << s;
+    TestIntItem fresh(&host, data.get(), 302, 4);
+    EXPECT_TRUE(fresh.isHighlightedInSlot(-1));
+    EXPECT_TRUE(fresh.isHeldInSlot(false, -1));
+    EXPECT_TRUE(fresh.isEditableInSlot(-1));
+    for (int s = 0; s < SlotFlags::kCount; ++s) {
+        EXPECT_FALSE(fresh.isHighlightedInSlot(s)) << s;
+        EXPECT_FALSE(fresh.isHeldInSlot(false, s)) << s;
+        EXPECT_FALSE(fresh.isEditableInSlot(s)) << s;
+        EXPECT_FALSE(fresh.takeControlChanged(s)) << "nothing changed yet: " << s;
     }
-    EXPECT_FALSE(item.takeControlChanged(30)) << "nothing changed yet";
 
+    int32_t view[SlotFlags::kCount];
+    int32_t active[SlotFlags::kCount] = {};
+    std::fill(std::begin(view), std::end(view), 4);
+    active[0] = active[3] = 4;
+    fresh.applySlotFlags(0, 0, 4, view, active);
+    for (int s = 0; s < SlotFlags::kCount; ++s) {
+        EXPECT_EQ(fresh.isEditableInSlot(s), s == 0 || s == 3) << s;
+        EXPECT_EQ(fresh.takeControlChanged(s), s <= 4 || s == 30) << s;
+    }
+}
+
+TEST_F(ValueItemTest, HeldInASlotFollowsTheItemsOwnFlags)
+{
     // Without a slot the per-slot answer is the item's own, for every flag combination.
     for (const bool held : {false, true})
         for (const bool onRequest : {false, true})

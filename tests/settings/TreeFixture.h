@@ -14,6 +14,8 @@
 #include "settings/PresetCatalog.h"
 #include "settings/SettingsTree.h"
 
+#include "tests/params/FakeItemHost.h"
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -151,6 +153,13 @@ class TreeTestPage : public PageSegment {
 public:
     explicit TreeTestPage(std::function<void(SettingsTree&, WalkFrame&)> builder) : builder_(std::move(builder)) {}
     void build(SettingsTree& tree, WalkFrame& frame) override { builder_(tree, frame); }
+    // The first refresh opens every item in every display slot, as a table page's rows with open
+    // masks are opened.
+    void refreshSlots(SettingsTree& tree, WalkFrame& frame) override
+    {
+        for (int32_t i = 0; i < itemCount(); ++i)
+            openInEverySlot(*tree.takeItem(frame));
+    }
     void refreshEnabled(SettingsTree& tree, WalkFrame& frame) override
     {
         ++enabledRuns;

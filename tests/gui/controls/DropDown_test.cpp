@@ -66,7 +66,8 @@ protected:
         Widget::setHostWindow(nullptr);
     }
 
-    // An item that lives until the fixture ends (after the controls bound to it).
+    // An item that lives until the fixture ends (after the controls bound to it), open in every
+    // slot as the first refresh of its page leaves it.
     EnumItem* makeItem(const std::vector<OptionEntry>& options, int32_t initial, bool unknownAllowed, bool asList,
                        const char* label = "Device|%s", int32_t id = 9051)
     {
@@ -76,6 +77,7 @@ protected:
                                                     table.empty() ? nullptr : table.data(), unknownAllowed,
                                                     static_cast<int32_t>(table.size()), 10, initial, SettingsKey("Key"),
                                                     LabelPair("Section"), LabelPair("Name"), ItemLabels(label), asList));
+        openInEverySlot(*items_.back());
         return items_.back().get();
     }
     // The control for the item in the root, as a freely placed child at a position.
@@ -665,6 +667,7 @@ TEST_F(DropDownTest, DeviceListChoicesAllReachTheItemRunTheHookAndClose)
         HookedItem item(&host_, data_.get(), 9051, TYPE_ENUM, table.data(), true, static_cast<int32_t>(table.size()),
                         10, 2, SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"), ItemLabels("Device|%s"),
                         true);
+        openInEverySlot(item);
         if (c.stored != nullptr)
             item.setValue(item.valueForText(0, c.stored));
         auto* box = place<EnumListDropDown>(&item, Point {20, 20});
@@ -737,6 +740,7 @@ TEST_F(DropDownTest, ChoiceListPickOfTheUnknownRowActivatesAndExecutes)
         HookedItem item(&host_, data_.get(), 9051, TYPE_ENUM, table.data(), true, static_cast<int32_t>(table.size()),
                         10, 2, SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"), ItemLabels("Device|%s"),
                         false);
+        openInEverySlot(item);
         item.setValue(item.valueForText(0, "USB Studio"));
         ASSERT_TRUE(item.isUnknownActive());
         WidgetPlacement placement;

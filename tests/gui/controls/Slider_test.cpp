@@ -29,15 +29,15 @@ protected:
     std::unique_ptr<NumericItem> numeric(int32_t kind, float lo, float hi, float initial, bool reversed = false,
                                          bool ratio = false, int32_t code = 0)
     {
-        return std::make_unique<NumericItem>(&host_, data_.get(), 3000, kind, lo, hi, 100.0f, initial, code, 1.0f,
-                                             SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
-                                             ItemLabels("Amount|%.1f"), 1.0f, reversed, ratio);
+        return opened(std::make_unique<NumericItem>(&host_, data_.get(), 3000, kind, lo, hi, 100.0f, initial, code,
+                                                    1.0f, SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
+                                                    ItemLabels("Amount|%.1f"), 1.0f, reversed, ratio));
     }
     std::unique_ptr<Int64Item> integer(long long lo, long long hi, long long initial)
     {
-        return std::make_unique<Int64Item>(&host_, data_.get(), 3001, TYPE_INT, lo, hi, hi, initial,
-                                           SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
-                                           ItemLabels("Count|%d units"));
+        return opened(std::make_unique<Int64Item>(&host_, data_.get(), 3001, TYPE_INT, lo, hi, hi, initial,
+                                                  SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
+                                                  ItemLabels("Count|%d units")));
     }
 
     // The width the bar runs along: the track without its region's spacing and border.
@@ -90,9 +90,10 @@ TEST_F(SliderTest, BarShowsTheValuesShareOfTheRangeForEveryKind)
          [&](SettingsItem* i) { return std::make_unique<FloatSlider>(ctx, i, true, nullptr); }, 0.25f},
         {"decibels: -12 dB of -24 .. 0 dB",
          [&] {
-             return std::make_unique<FloatItem>(&host_, data_.get(), 3002, 0.0630957f, 1.0f, 100.0f, 0.2511886f, 1,
-                                                1.0f, 1.0f, 100.0f, SettingsKey("Key"), LabelPair("Section"),
-                                                LabelPair("Name"), ItemLabels("Level|%+.1f dB (%.0f%%)"));
+             return opened(std::make_unique<FloatItem>(&host_, data_.get(), 3002, 0.0630957f, 1.0f, 100.0f,
+                                                       0.2511886f, 1, 1.0f, 1.0f, 100.0f, SettingsKey("Key"),
+                                                       LabelPair("Section"), LabelPair("Name"),
+                                                       ItemLabels("Level|%+.1f dB (%.0f%%)")));
          },
          [&](SettingsItem* i) { return std::make_unique<FloatDbSlider>(ctx, i, true, nullptr); }, 0.5f},
         {"reciprocal: 0.4 of 1/4 .. 4", [&] { return numeric(TYPE_FLOATINVDISP, 0.25f, 4.0f, 0.4f, false, true); },
@@ -101,8 +102,9 @@ TEST_F(SliderTest, BarShowsTheValuesShareOfTheRangeForEveryKind)
          [&](SettingsItem* i) { return std::make_unique<FloatRevSlider>(ctx, i, true, nullptr); }, 0.75f},
         {"tilt: 1 s",
          [&] {
-             return std::make_unique<TiltItem>(&host_, data_.get(), 458, 5.0f, 50.0f, 1.0f, 6, SettingsKey("Key"),
-                                               LabelPair("Section"), LabelPair("Name"), ItemLabels("Tilt|%s"));
+             return opened(std::make_unique<TiltItem>(&host_, data_.get(), 458, 5.0f, 50.0f, 1.0f, 6,
+                                                      SettingsKey("Key"), LabelPair("Section"), LabelPair("Name"),
+                                                      ItemLabels("Tilt|%s")));
          },
          [&](SettingsItem* i) { return std::make_unique<TiltSlider>(ctx, i, true, nullptr); }, 0.6411908f},
         {"integer", [&] { return integer(0, 1000, 250); },

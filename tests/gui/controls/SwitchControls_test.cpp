@@ -23,9 +23,9 @@ protected:
 
     std::unique_ptr<PopupButtonItem> item(bool initial, int32_t look, bool inverted = false)
     {
-        return std::make_unique<PopupButtonItem>(&host_, data_.get(), 600, initial, look, SettingsKey("Switch"),
-                                                 LabelPair("Section"), LabelPair("Switch"),
-                                                 ItemLabels("Keep it running|%s"), inverted);
+        return opened(std::make_unique<PopupButtonItem>(&host_, data_.get(), 600, initial, look, SettingsKey("Switch"),
+                                                        LabelPair("Section"), LabelPair("Switch"),
+                                                        ItemLabels("Keep it running|%s"), inverted));
     }
     static WidgetOptions glyphs()
     {

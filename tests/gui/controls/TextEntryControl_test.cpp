@@ -30,12 +30,14 @@ namespace {
 
 class TextEntryTest : public ControlFixture {
 protected:
-    // The items as the settings tree completes them (their text metrics measured).
+    // The items as the settings tree completes them (their text metrics measured, every slot
+    // opened by the first refresh).
     std::unique_ptr<HexItem> hex(long long initial)
     {
         auto item = std::make_unique<HexItem>(&host_, data_.get(), 8047, 4, initial, SettingsKey("Pi"),
                                               LabelPair("Rurez"), LabelPair("PI"), ItemLabels("PI code|%X"));
         item->labelsChanged();
+        openInEverySlot(*item);
         return item;
     }
     std::unique_ptr<DecItem> dec(int32_t initial, int32_t digits = 4)
@@ -43,12 +45,13 @@ protected:
         auto item = std::make_unique<DecItem>(&host_, data_.get(), 8092, digits, initial, SettingsKey("Port"),
                                               LabelPair("Rurez"), LabelPair("Port"), ItemLabels("Port|%d"));
         item->labelsChanged();
+        openInEverySlot(*item);
         return item;
     }
     std::unique_ptr<StringItem> text(int32_t maxLength, const char* initial)
     {
-        return std::make_unique<StringItem>(&host_, data_.get(), 8527, maxLength, initial, SettingsKey("Rt"),
-                                            LabelPair("Rurez"), LabelPair("RT"), ItemLabels("RadioText|%s"));
+        return opened(std::make_unique<StringItem>(&host_, data_.get(), 8527, maxLength, initial, SettingsKey("Rt"),
+                                                   LabelPair("Rurez"), LabelPair("RT"), ItemLabels("RadioText|%s")));
     }
 
     // Begins editing, replaces the whole text by typing, and applies with Enter.
@@ -129,6 +132,7 @@ TEST_F(TextEntryTest, WhatTypingStoresOrWhyTheItemRefusesIt)
     StringItem host(&host_, data_.get(), 8091, 16, "127.0.0.1", SettingsKey("Serv"), LabelPair("Rurez"),
                     LabelPair("IP address"), ItemLabels("Target server IP/name|%s"));
     host.setRefusesLongerTexts(true);
+    openInEverySlot(host);
     StringEntry hostEntry(ctx, &host, true, true, nullptr);
     checkAll(host, hostEntry, [&] { return host.text(); },
              {
@@ -139,6 +143,7 @@ TEST_F(TextEntryTest, WhatTypingStoresOrWhyTheItemRefusesIt)
 
     TextItem title(&host_, data_.get(), 12262, TYPE_DISPLAYTEXT, 32, "Studio", ItemLabels("Title bar info|%s"));
     title.labelsChanged();
+    openInEverySlot(title);
     // A read-out text takes typing only while its item's control is on (off as it is built).
     DisplayTextEntry titleEntry(ctx, &title, true, true, nullptr);
     checkAll(title, titleEntry, [&] { return title.current(); }, {{"a read-out text", "Studio B", "Studio", ""}});

@@ -79,6 +79,7 @@ int main()
     EqCurveSource source(&curve);
     PeqCurveItem item(&host, data.get(), kCurveId, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("Curve|"),
                       PeqCurveItem::Scale {.setCount = 64, .range = 12}, &source);
+    openInEverySlot(item);
     for (SettingsItem* i : {static_cast<SettingsItem*>(&page), static_cast<SettingsItem*>(&menu),
                             static_cast<SettingsItem*>(&item)})
         host.add(i);

@@ -49,8 +49,8 @@ class CurveEditorsTest : public ::testing::Test {
 protected:
     std::unique_ptr<PeqCurveItem> item(PeqCurveItem::Scale scale, ResponseCurveSource* source = nullptr)
     {
-        return std::make_unique<PeqCurveItem>(&host, data.get(), 565, SettingsKey(), LabelPair(), LabelPair(),
-                                              ItemLabels("EQ|"), scale, source);
+        return opened(std::make_unique<PeqCurveItem>(&host, data.get(), 565, SettingsKey(), LabelPair(), LabelPair(),
+                                                     ItemLabels("EQ|"), scale, source));
     }
 
     FakeItemHost host;

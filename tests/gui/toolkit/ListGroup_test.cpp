@@ -12,6 +12,7 @@
 #include "params/ListManagerItem.h"
 #include "params/SettingsKey.h"
 
+#include "tests/params/FakeItemHost.h"
 
 #include <fstream>
 
@@ -79,7 +80,8 @@ TEST_F(ListGroupScreen, AnOrdinaryTableAlwaysShowsItsAddBar)
 
 namespace {
 
-// A list of four entries with its own limits, in a group of its own.
+// A list of four entries with its own limits, in a group of its own; the item is open in every
+// slot, as the first refresh of a page leaves it.
 struct OwnList {
     OwnList(ItemHost* model, ItemData* data, int32_t keptRows, int32_t minimum,
             int32_t maximum, int32_t count, GuiContext context)
@@ -88,6 +90,7 @@ struct OwnList {
                [](int64_t, bool) {}),
           popup(context), group(&popup, &item, &host, false, false)
     {
+        openInEverySlot(item);
         for (int i = 0; i < 4; ++i)
             group.addEntry();
     }
