@@ -115,6 +115,9 @@ void DisplayOneMeter::update()
     if (readout->currentMode() == -1) {
         float a, g, bl, bg, m, held;
         readout->read(0, a, g, bl, bg, m, held);
+        // The status code is g truncated. A value outside -9 .. 1 is no status code and takes the
+        // default colour as code 1 does; asking code 1 for it keeps the conversion defined for a
+        // value beyond the integers' range or not a number, with the same colour.
         const uint32_t colour =
             display_.layer().statusColour(g > -9.0f && g < 1.0f ? static_cast<int32_t>(g) : 1);
         const uint32_t sum = ((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF);

@@ -89,6 +89,8 @@ void LevelBarLayer::paint(Point position)
     uint32_t secondColour = themeColour(theme_, ThemeEntry::kMeterPeak);
     const int32_t mode = readout_->currentMode();
     if (mode == -1) {
+        // The status code truncated; a value outside -9 .. 1 takes code 1's (the default) colour,
+        // as its own truncation would, with the conversion kept defined (see DisplayOneMeter).
         bar = statusColour(second > -9.0f && second < 1.0f ? static_cast<int32_t>(second) : 1);
         if (second == -3.0f)
             main = 1.0f;
