@@ -100,14 +100,14 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     // A state whose storage cannot be had stays null after the allocation message and the
     // construction goes on: the instance then runs without read-out histories or level watch,
     // and every user of the state tests for it.
-    // The hub is not left null when its storage cannot be had: after the allocation message the
-    // construction ends here with std::bad_alloc, and the instance's start is refused (the model
-    // gives the processor's storage back and lets the exception on). Every road of the instance
-    // goes through the hub without a test for it: the processing defaults and the settings
-    // commit right here, framework B's output stage with its switches and watchdogs, the
-    // sound-card engine's attach and device step, the settings tree's I/O pages and the per-block
-    // code from the first block on. Without its hub the instance could neither take input nor
-    // deliver output, and a null hub in any one of those places would be a crash, not a
+    // Mend of a fault: the hub is not left null when its storage cannot be had. After the
+    // allocation message the construction ends here with std::bad_alloc, and the instance's start
+    // is refused (the model gives the processor's storage back and lets the exception on). Every
+    // road of the instance goes through the hub without a test for it: the processing defaults and
+    // the settings commit right here, framework B's output stage with its switches and watchdogs,
+    // the sound-card engine's attach and device step, the settings tree's I/O pages and the per-
+    // block code from the first block on. Without its hub the instance could neither take input
+    // nor deliver output, and a null hub in any one of those places would be a crash, not a
     // skipped step.
     processingState_.reset(ProcessingState::create());
     ioHub_ = std::make_unique<IoHub>(instanceNumber);
