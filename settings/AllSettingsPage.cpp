@@ -20,7 +20,10 @@ SettingsItem* makeErrorTexts(PageContext& c)
 }
 
 // "Old mouse behavior" is a deprecated setting: hidden at its default unless deprecated
-// settings are shown.
+// settings are shown. Its availability follows the processing's show-deprecated flag, the byte
+// that the value-applying refresh writes from "Show deprecated settings"; it is the same flag
+// that keeps the I/O page's second tilt stage shown, which is why that page's rule and this one
+// read one value (forceShowDeprecated) under its own name.
 void deprecatedRule(PageContext& c)
 {
     c.item().setAvailability(!c.live().processor.forceShowDeprecated, false);

@@ -273,13 +273,17 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
          .labels = {"CPU usage|%s"}, .section = Section::Configuration, .optionSource = Options::CpuPresets,
          .limit = 256, .live = PAGE_LIVE(cpu.presetKind), .after = kNoReset | kNotStored | kTakeForce, .level = 100,
          .mask = 0x200, .state = legacyPreset},
-        // A changed preference applies the preset at the set-affinities switch below. The passes
-        // keep the preference the user (or an older configuration's preset) chose: putting it
-        // back to "None" in every pass would undo a Throughput or Latency choice in the same pass
-        // (the one-thread preset applied, the core-count lists disabled) and would let "Manual"
+        // A changed preference applies the preset at the set-affinities switch below.
+        // Mend of a fault: putting the preference back to "None" after the core-count rows in
+        // every pass (and taking that reset's flag as the preference's change) would undo a
+        // Throughput or Latency choice, typed or read from a settings file, in the very pass that
+        // follows it (the one-thread preset applied, the core-count lists disabled, a core-count
+        // change applying the one-thread preset instead of the chosen one), and would let "Manual"
         // last only until the next pass, which would lay the one-thread preset over the user's
-        // placements. Only a new tree starts at "None" (the latency row's builder and first-refresh
-        // rules; the first refresh runs before any settings file is read).
+        // placements; no choice but "None" could be kept. So the passes keep the preference the
+        // user (or an older configuration's preset) chose, and this row's own flag tells that the
+        // preference changed. Only a new tree starts at "None" (the latency row's builder and
+        // first-refresh rules; the first refresh runs before any settings file is read).
         {.id = PARAM_CPU_PREFERENCES, .kind = ItemKind::Enum, .key = "GlobCPUP", .name = "CPU preferences",
          .labels = {"Processing thread distribution|%s", "Prefer|%s"}, .section = Section::Configuration,
          .options = cpuPreferenceOptions, .limit = 256, .live = PAGE_LIVE(cpu.preference), .level = 1, .mask = 0x200,

@@ -855,13 +855,14 @@ std::vector<PageRow> IoPage::makeRows()
          .level = 100,
          .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
          .build = input2ModeFromSwitches, .state = backupSwitchThenMode},
-        // The mode has no key of its own: it is saved under its name ("Input 2 Mode"), as every
-        // saved item is, beside the four switches it stands for. A file whose mode line and
-        // switches disagree (an edit by hand) gives the switches' use when the load changed one
-        // of them, as the switches' rule above runs before the mode's.
+        // The mode has no key and is not stored: files keep the input 2 use in the four switches
+        // above alone, and a load that changes one of them hands the use to the mode through the
+        // switches' rule. The mode keeps its name, so the "Input 2 Mode" line of an older file
+        // (which always holds the switches beside it) changes nothing the switches say: their
+        // rule runs before the mode's.
         {.id = PARAM_INPUT2_Mode, .kind = ItemKind::Enum, .name = "Input 2 Mode", .labels = {"Use for|%s"},
          .section = Section::SoundcardInput2, .options = input2ModeOptions, .limit = 128,
-         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled, .level = 0,
+         .live = PAGE_LIVE(processor.input2Mode), .after = kVisibleFollowsEnabled | kNotStored, .level = 0,
          .mask = 0x20,
          .enabled = input2Active, .pageState = switchesFromInput2Mode},
         {.id = PARAM_INPUT2_AddToInput1_AsBackup_Level, .kind = ItemKind::Decibel, .key = "ScI2AdBL",

@@ -139,6 +139,9 @@ TEST_F(SettingsAtStart, DependentSettings_AreReadBackExactlyAfterARestartWhateve
     const struct {
         const char* what;
         const char* entries;
+        // Lines of older files beside the entries, which the start passes over and the stop
+        // leaves out.
+        const char* older = "";
     } cases[] = {
         {"the post amplifier above 0 dB with its limit off, and settings kept while what enables them is off",
          "[Common]\n"
@@ -215,7 +218,6 @@ TEST_F(SettingsAtStart, DependentSettings_AreReadBackExactlyAfterARestartWhateve
          "Block size=512\n"
          "[Soundcard - Input 2]\n"
          "Enabled=0\n"
-         "Input 2 Mode=Combine\n"
          "Add to normal Input=1\n"
          "Add to normal Input - Backup=0\n"
          "Add to normal Input - Backup - Threshold level=0.5\n"
@@ -239,8 +241,11 @@ TEST_F(SettingsAtStart, DependentSettings_AreReadBackExactlyAfterARestartWhateve
          "[Quello Tone Configuration]\nCPU preferences=Throughput\nCPU opt latency=1\nNo affinities=0\n"},
         {"CPU cores for latency, threads assigned to cores",
          "[Quello Tone Configuration]\nCPU preferences=Latency\nCPU opt throughput=1\nNo affinities=1\n"},
-        {"an input 2 that backs the main input up", "[Soundcard - Input 2]\nEnabled=1\nInput 2 Mode=Backup\n"
-                                                    "Add to normal Input=1\nAdd to normal Input - Backup=1\n"},
+        // The input 2 use is kept in its four switches; an older file's mode line, here one that
+        // says otherwise, changes nothing.
+        {"an input 2 that backs the main input up",
+         "[Soundcard - Input 2]\nEnabled=1\nAdd to normal Input=1\nAdd to normal Input - Backup=1\n",
+         "[Soundcard - Input 2]\nInput 2 Mode=Combine\n"},
     };
     runAndStop();
     const std::string firstStart = readWholeFile(settingsFile());
@@ -251,7 +256,10 @@ TEST_F(SettingsAtStart, DependentSettings_AreReadBackExactlyAfterARestartWhateve
         SCOPED_TRACE(c.what);
         if (oneCore && std::string(c.what).rfind("CPU cores", 0) == 0)
             continue;
-        writeWholeFile(settingsFile(), withEntries(firstStart, entriesOf(c.entries)));
+        Entries written = entriesOf(c.entries);
+        const Entries older = entriesOf(c.older);
+        written.insert(older.begin(), older.end());
+        writeWholeFile(settingsFile(), withEntries(firstStart, written));
         const std::string said = runAndStop();
         EXPECT_EQ(said.find("could not be used"), std::string::npos) << said;
         const std::string saved = readWholeFile(settingsFile());
@@ -262,6 +270,8 @@ TEST_F(SettingsAtStart, DependentSettings_AreReadBackExactlyAfterARestartWhateve
                 << "[" << where.first << "] " << where.second << "=" << value << " was saved as "
                 << (found != got.end() ? found->second : "(missing)");
         }
+        for (const auto& [where, value] : older)
+            EXPECT_EQ(got.count(where), 0u) << "[" << where.first << "] " << where.second << " was saved";
 
         writeWholeFile(settingsFile(), reversedEntries(saved));
         runAndStop();

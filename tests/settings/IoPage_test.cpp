@@ -340,10 +340,10 @@ TEST_F(IoPageTree, TheHubsItemsStartFromItsCurrentValuesUntilAFileIsLoaded)
     links.ioHub.reset();
 }
 
-// The input 2 use is kept in files by its mode line ("Input 2 Mode", the label of its choice)
-// and its four switches; a save and a new start keep the choice, and where the switches of a file
-// edited by hand say otherwise than its mode line, the switches say what input 2 does.
-TEST_F(IoPageTree, TheInputTwoUseTravelsInItsModeAndItsFourSwitches)
+// The input 2 use is kept in files by its four switches alone: the mode item writes no line, a
+// line of it in an older file changes nothing the switches say, and a save and a new start keep
+// the choice.
+TEST_F(IoPageTree, TheInputTwoUseTravelsInItsFourSwitches)
 {
     set(PARAM_INPUT2_Enabled, 1);
     set(PARAM_INPUT2_Mode, 1);
@@ -355,8 +355,7 @@ TEST_F(IoPageTree, TheInputTwoUseTravelsInItsModeAndItsFourSwitches)
     ASSERT_TRUE(tree->saveSettingsFile(path, ID_SAVE_TOTALINI, false, true, -1));
     IniSectionMap saved;
     ASSERT_TRUE(readIniFile(false, path, saved, nullptr));
-    const std::string missing = "(missing)";
-    EXPECT_EQ(saved.value("Soundcard - Input 2", "Input 2 Mode", missing), "Combine");
+    EXPECT_FALSE(saved.hasKey("Soundcard - Input 2", "Input 2 Mode"));
     EXPECT_TRUE(saved.hasKey("Soundcard - Input 2", "Add to normal Input"));
 
     build();
@@ -378,7 +377,7 @@ TEST_F(IoPageTree, TheInputTwoUseTravelsInItsModeAndItsFourSwitches)
     refresh();
     EXPECT_EQ(value(PARAM_INPUT2_Mode), 4) << "SCA, not the backup a new tree starts with";
 
-    // A file whose mode line and switches disagree: the switches say what input 2 does.
+    // An older file with a mode line beside its switches: the switches say what input 2 does.
     build();
     dir.write("old.ini", "[Soundcard - Input 2]\r\nEnabled=1\r\nInput 2 Mode=Combine\r\n"
                          "Add to normal Input=0\r\nAdd to normal Input - Backup=0\r\n"
