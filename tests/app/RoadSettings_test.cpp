@@ -49,6 +49,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +127,17 @@ protected:
     }
     // The page-state pass with its commit into the running instance.
     void commit() { tree->refreshPageStates(); }
+
+    // The engine record of the normal output's first target: its device slot and channels.
+    // Throws (the test fails) when the engine has no such record.
+    RouteRecord& normalOutputTarget()
+    {
+        EngineInstance* engineRecord = engine.engineInstance();
+        EngineRecordList* list = engineRecord != nullptr ? engineRecord->slots[slotForKind(4)].list.get() : nullptr;
+        if (list == nullptr)
+            throw std::runtime_error("the engine has no record list of the normal output");
+        return list->recordAt(0);
+    }
 
     using Played = RoadPacing::Played;
     Played play(double seconds, double frequency, float amplitude, bool outputRuns = true)
@@ -513,11 +525,7 @@ TEST_F(RoadWithSettings, TheFillQueryOfATargetWithoutAChannelGivesTheFaultCode)
     play(0.5, 1000.0, 0.5f);
     EngineOutputSlots* slots = instance->audioRoad()->outputSlots();
     ASSERT_NE(slots, nullptr);
-    EngineInstance* engineRecord = engine.engineInstance();
-    ASSERT_NE(engineRecord, nullptr);
-    EngineRecordList* list = engineRecord->slots[slotForKind(4)].list.get();
-    ASSERT_NE(list, nullptr);
-    DeviceInterface<int32_t>& channel = list->recordAt(0).deviceSlot.leftChannel;
+    DeviceInterface<int32_t>& channel = normalOutputTarget().deviceSlot.leftChannel;
     const int32_t kept = channel.current();
     ASSERT_GE(kept, 0);
     ASSERT_EQ(processor->ioHub().ioState[4].load(), 0) << "a sound-card connection";
@@ -542,11 +550,7 @@ TEST_F(RoadWithSettings, TheFillQueryOfAChannelWithoutARingIsIdle)
     play(0.5, 1000.0, 0.5f);
     EngineOutputSlots* slots = instance->audioRoad()->outputSlots();
     ASSERT_NE(slots, nullptr);
-    EngineInstance* engineRecord = engine.engineInstance();
-    ASSERT_NE(engineRecord, nullptr);
-    EngineRecordList* list = engineRecord->slots[slotForKind(4)].list.get();
-    ASSERT_NE(list, nullptr);
-    DeviceSlot& deviceSlot = list->recordAt(0).deviceSlot;
+    DeviceSlot& deviceSlot = normalOutputTarget().deviceSlot;
     SoundCardDevice* device = deviceSlot.deviceNow();
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->runs());
