@@ -336,6 +336,10 @@ void compositeImageOverAs(CompositeVariant variant, uint32_t* pixels, int32_t st
     Rect r;
     if (!imageRegion(clip, imageSize, position, r))
         return;
+    // The region is walked a row at a time, left to right, not in row pairs with the columns of
+    // both rows interleaved: each result depends only on its own canvas and image pixel, so the
+    // order does not show in the canvas, and a whole row lets the vector loop take four pixels
+    // of it per step.
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const uint32_t* src = image + static_cast<int64_t>(y - position.y) * imageSize.width - position.x;
         uint32_t* row = pixels + static_cast<int64_t>(y) * stride;
