@@ -200,10 +200,12 @@ int32_t CaptureRing::grownLength(int32_t requested)
     return ((requested + 16) & ~15) + kSpareEntries;
 }
 
-// Mend of a fault: the growth start belongs to the collect thread's read-position update, but
-// the collect thread is on the processing path, which never allocates (an allocation there can
-// stall the block). So the GUI side makes the storage ahead of time, here, and the start only
-// takes it; without a spare ready the growth waits for the next alignment after one is made.
+// The growth start belongs to the collect thread's read-position update, and the collect thread
+// is on the processing path, which in this program never allocates (an allocation there can stall
+// the block), growth starts included. So the GUI side makes the storage ahead of time, here, and
+// the start only takes it; without a spare ready the growth waits for the next alignment after
+// one is made. The lengths are those of a storage made by the start itself (grownLength): a ring
+// of 52,672 entries asked for 100,000 still grows to 128,688 once the spare is there.
 void CaptureRing::prepareSpare()
 {
     freeStorage(staleSpare.exchange(nullptr));
