@@ -111,10 +111,12 @@ void MpxPowerMeter::completeBlock(float total)
     const int32_t length = ringLengthFor(meterRate.load(std::memory_order_relaxed));
     if (length <= 0) {
         // Mend of a fault: a rate that gives no window (below about 8.53 Hz, the -1.0 of a meter
-        // whose rate was never set, or not a number) stored the block into entry 0 and grew the sum
-        // while the count stayed 0, so the reading was a level over no blocks. Such a rate now
-        // measures with an empty window: the block is dropped and nothing of the ring is touched
-        // but the window, which empties.
+        // whose rate was never set, or not a number) stored each block into entry 0 and kept the
+        // sum going. But a window of 0 blocks clears no entry, and neither does a reset, so the sum
+        // took out an entry 0 left from the last measured minute: a quieter block made it negative,
+        // and the status publication, which reads it unsigned over at least one block, showed an
+        // enormous composite level. Such a rate now measures with an empty window: the block is
+        // dropped and nothing of the ring is touched but the window, which empties.
         blockSamples_ = 0;
         blockAccumulator_ = 0.0f;
         chunkCount_.store(0, std::memory_order_relaxed);

@@ -169,6 +169,8 @@ TEST(MpxPowerMeter, ResetEmptiesTheMeterAndARateWithoutAWindowStoresNoBlock)
     EXPECT_EQ(meter.blockSamples(), 0);
     // A rate below about 8.53 Hz (or none) gives a window of 0 blocks: its block ends reach no ring
     // entry and leave the meter empty, after a reset and straight after a measured minute alike.
+    // The blocks there are quieter than the minute before, so a sum that took out the old entry 0
+    // would go below zero.
     for (bool measuredFirst : {false, true}) {
         for (float rate : {-1.0f, 0.0f, 8.0f, std::numeric_limits<float>::quiet_NaN()}) {
             SCOPED_TRACE(testing::Message() << rate << (measuredFirst ? " after a minute" : " after a reset"));
@@ -179,7 +181,7 @@ TEST(MpxPowerMeter, ResetEmptiesTheMeterAndARateWithoutAWindowStoresNoBlock)
             if (!measuredFirst)
                 m.reset();
             m.meterRate = rate;
-            feed(m, 1000.0f, 2 * 1024 + 5);
+            feed(m, 500.0f, 2 * 1024 + 5);
             EXPECT_EQ(m.powerSum(), 0u);
             EXPECT_EQ(m.chunkCount(), 0);
             EXPECT_EQ(m.windowChunks(), 0);
