@@ -165,8 +165,10 @@ ProcessorInfo detectProcessorInfo(const ProcessorDetectionSources& sources)
             info.physicalCoreCount = count;
             info.logicalProcessorCount = count;
             // The variable gives one count and says nothing of how threads share cores: the
-            // layout is set from the topology alone and stays undetermined (0) here. Its readers
-            // place threads on an undetermined layout as on one without second threads.
+            // layout is decided in the topology branch above only, and the fallback leaves it as
+            // detection starts it, undetermined (0), even though the two counts are equal here.
+            // Its readers place threads on an undetermined layout as on one without second
+            // threads.
         }
     }
     fillCpuPresetTable(info.physicalCoreCount, info.logicalProcessorCount, info.cpuPresetTable);
