@@ -962,7 +962,10 @@ void InstanceProcessor::updateCaptureOffsets()
     // The rule of framework B's output stage, from the block set-up's figures: the auxiliary
     // stage's latency while it runs and counts, plus the overlap tail that waits for the next
     // block, over the processing rate (at least 1.0; one that is not a number gives delays that
-    // are not numbers, as there); the delayed chain buffer waits half the tail.
+    // are not numbers, as there); the delayed chain buffer waits half the tail. The stage runs
+    // here when it is enabled at a latency level of 12 or more, the level being the latency
+    // setting as the block set-up uses it: the exponent of the block length it plans, which may
+    // lie below the setting (the set-up's auxStageActive holds exactly that test).
     int32_t extra = 0;
     if (chainContextB_ && frameworkB_ && chainContextB_->auxStageActive.load(std::memory_order_relaxed)
         && frameworkB_->auxStageDelayCounted.load(std::memory_order_relaxed))
