@@ -369,6 +369,9 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
         {.id = ID_SUBLEVEL_SIZES_SUPPORTLEGACY, .kind = ItemKind::SubLevel, .labels = {"Sizes"},
          .section = Section::SkinAndSizes, .depth = 2, .level = 100, .mask = 0x400},
         heading(ID_OPEN_CUSTOMIZATION_SIZES, "Dimensions", 100, 0x400),
+        // The zoom and the blocks-per-row items keep the keys their builder gives them, "VelZoomt"
+        // and "VelPlopt"; the page's refresh table lists them as "PemZoomt" and "PemPlopt", but
+        // the settings files carry the builder's keys.
         {.id = PARAM_Zoom, .kind = ItemKind::Number, .key = "VelZoomt", .name = "Zoom", .labels = {"Zoom|%3.f%%"},
          .section = Section::SkinAndSizes, .min = 0.5, .max = 2, .scale = 10, .format = 0x10000000 - 1, .factor = 100,
          .live = PAGE_LIVE(sizes->zoom), .after = kTakeForce, .level = 100, .mask = 0x400, .state = sizeChanged},
