@@ -58,8 +58,10 @@ float f(int32_t v)
 
 RegionSet::RegionSet(const FontFile* const* files)
 {
-    for (size_t i = 0; i < files_.size(); ++i)
-        files_[i] = files != nullptr ? files[i] : FontFile::table().entries[i].get();
+    // The program's own files are taken from the font table when update() first gives the faces
+    // their files (sizeFonts); that first request builds the table.
+    if (files != nullptr)
+        std::copy(files, files + files_.size(), files_.begin());
     library_ = std::make_unique<FontLibrary>();
     if (library_->error() != 0) {
         std::fprintf(stderr, "%d (%X)\n", library_->error(), static_cast<unsigned>(library_->error()));
@@ -112,6 +114,11 @@ void RegionSet::readSettings(const GuiSettings& settings)
 
 void RegionSet::sizeFonts()
 {
+    if (files_[0] == nullptr) {
+        const FontFileTable& table = FontFile::table();
+        for (size_t i = 0; i < files_.size(); ++i)
+            files_[i] = table.entries[i].get();
+    }
     for (int i = 0; i < kFaceCount; ++i) {
         const FaceRow& row = kFaces[i];
         const float points = fontSizes_[static_cast<size_t>(row.sizeIndex)] + row.extraPoints;

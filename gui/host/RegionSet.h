@@ -65,7 +65,8 @@ public:
 
     // Initialises FreeType (a failure writes "<e> (<E hex>)" to standard error and ends the
     // process with code 1), makes the faces and the label cache and runs update() on the
-    // built-in defaults. files: the seven font files by kind; null takes the program's table.
+    // built-in defaults. files: the seven font files by kind; null takes the program's table,
+    // which that first update asks for.
     explicit RegionSet(const FontFile* const* files = nullptr);
     ~RegionSet();
     RegionSet(const RegionSet&) = delete;
