@@ -67,8 +67,8 @@ public:
     // Moves the label (and its layout) to another face.
     void setFace(FontFace* face);
     FontFace* face() const { return textLayout().face(); }
-    // The glyph entries the label reserves from now on; false when the value is the current one.
-    virtual bool setGlyphCapacity(int32_t count);
+    // The glyph entries the label reserves from now on (setGlyphCapacity, among the added
+    // operations below).
     int32_t glyphCapacity() const { return glyphCapacity_; }
     // The glyph entries the layout has reserved (never shrinks).
     int32_t reservedGlyphs() const { return reservedGlyphs_; }
@@ -100,6 +100,9 @@ public:
     // here would hide, so that the same call on an entry would answer differently by the type it
     // is reached through.
     virtual Point textOrigin() const { return contentOrigin_; }
+    // Sets the glyph entries the label reserves from now on; false when the value is the
+    // current one.
+    virtual bool setGlyphCapacity(int32_t count);
     virtual void reserveLayout();
     virtual void drawOverlay(ImageSurface& surface) { (void)surface; }
     virtual void beforeResize() {}
