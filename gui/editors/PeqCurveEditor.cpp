@@ -103,8 +103,8 @@ bool PeqCurveEditor::onPress(HostWindow* window)
     PeqCurveItem* item = curveItem();
     // An item without points has none to set: such a press is not taken, as the point under the
     // pointer would be index 0 and lie outside the item's array.
-    if (item == nullptr || item->setCount() <= 0 || !renderer_.visible()
-        || !item->effectiveEnabled() || !item->isHighlightedInSlot(0) || !tryCapturePointer(window))
+    if (item == nullptr || item->setCount() <= 0 || !renderer_.visible() || !item->isHighlightedInSlot(0)
+        || !tryCapturePointer(window))
         return false;
     const Point2 p = pointUnderPointer();
     lastIndex_ = p.index;

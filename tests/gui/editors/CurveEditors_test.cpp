@@ -277,7 +277,9 @@ TEST_F(CurveEditorsTest, EditorIgnoresADragWithoutAPressAndItsBindingLeavesTheIt
         EXPECT_EQ(peq->valueObservers().size(), 1u);
         EXPECT_FALSE(editor.onDrag(nullptr));
         EXPECT_EQ(peq->table().changeCount, 0);
+        // The change pass tells the editor of the item's new state; its curve goes inactive.
         peq->setEnabled(false);
+        editor.childrenChanged();
         EXPECT_FALSE(editor.onPress(nullptr)) << "a disabled item takes no press";
         EXPECT_EQ(peq->table().changeCount, 0);
         EXPECT_FALSE(editor.onRelease(nullptr)) << "a release is never reported handled";
@@ -286,11 +288,16 @@ TEST_F(CurveEditorsTest, EditorIgnoresADragWithoutAPressAndItsBindingLeavesTheIt
     EXPECT_TRUE(peq->stateObservers().empty());
 }
 
-// The editor takes a press only while its item may be changed from this GUI's view.
+// The editor takes a press only while its item may be changed from this GUI's view. The bypass
+// alone, which holds the item off, leaves its curve active and the press taken.
 TEST_F(CurveEditorsTest, PressIsRefusedWhileTheItemIsNotEditableInThisView)
 {
-    for (bool editable : {true, false}) {
+    for (auto [editable, bypass] : {std::pair {true, false}, {false, false}, {true, true}}) {
+        SCOPED_TRACE(testing::Message() << "editable " << editable << ", bypass " << bypass);
         auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+        host.bypass = bypass;
+        peq->refreshEnabled();
+        ASSERT_EQ(peq->effectiveEnabled(), !bypass);
         int32_t viewMasks[31];
         int32_t activeMasks[31];
         for (int i = 0; i < 31; ++i) {
@@ -301,6 +308,7 @@ TEST_F(CurveEditorsTest, PressIsRefusedWhileTheItemIsNotEditableInThisView)
         peq->applySlotFlags(0, 0, 4, viewMasks, activeMasks);
         HostWindow window {nullptr};
         PeqCurveEditor editor(context, peq.get());
+        editor.childrenChanged();
         ShownRoot root;
         root.addChild(&editor);
         root.resize(Size {200, 100}, false);
