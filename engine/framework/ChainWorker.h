@@ -36,7 +36,8 @@ public:
     static constexpr std::size_t kScratchFloats = 8448;
     static constexpr std::size_t kFftScratchBytes = 1052800;
     // Frames of the quad buffer sets of geometry records 1 to 4, framework B's and framework A's:
-    // the longest frame each record's window set holds.
+    // the longest frame each record's window set holds. Each set is sized for its own record,
+    // not every one for the longest frame of any record (25,088 + 320 floats a table).
     static constexpr int32_t kQuadFrames[4] = {6272, 25088, 16384, 25088};
     static constexpr int32_t kQuadFramesA[4] = {256, 1024, 1024, 1024};
 
