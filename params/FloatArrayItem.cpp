@@ -6,7 +6,10 @@
 FloatArrayItem::FloatArrayItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind,
                                const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                                const ItemLabels& labels)
-    : ValueItem<FloatTable*>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels)
+    : // A curve table is editable from no display slot until the first refresh of its page sets
+      // its slots.
+      ValueItem<FloatTable*>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels,
+                             EditableSlots::None)
 {
     storeAll(&table_);
 }

@@ -119,6 +119,12 @@ inline void SpectralBigfBlock::updateWindowsBody(const StftGeometry& geometry)
 
     const bool overHalf = N < 2 * A;
     const bool blend = overHalf && 4 * H != N;
+    // The rebuild key is frame length, overlap, tail length and order, and nothing else: the
+    // window set-up's own change test. A change of geometry, as the callers see it, is a new frame
+    // length, hop or long-overlap flag; the hop and that flag follow from frame length and overlap
+    // wherever a record is filled (StftGeometry::apply, and the framework's copy of a chain
+    // slot's frame geometry), so a change of either is already a change of the key. The hop is
+    // read for the rebuild but, like the record's other fields, never compared.
     if (N == builtFrameLength_ && A == builtOverlapLength_ && B == builtTailLength_
         && order == builtFftOrder_ && !rebuildRequested_)
         return;

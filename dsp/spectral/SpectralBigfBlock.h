@@ -41,8 +41,10 @@ public:
     // pool, with the same tables either way. A geometry the tables cannot hold (frame length
     // above the capacity, a negative frame, an overlap or tail outside 0 .. frame length) is
     // refused with one run-time check per change and leaves the block not ready. The update takes
-    // the record alone: the constant second value (0) its callers are described with selects
-    // nothing. The thread that owns the record (a slot's, or the processor's for its own records).
+    // the record alone: the constant second value (0) its callers hand along selects nothing, and
+    // a forced rebuild is asked for with requestRebuild (the key is explained at the change test
+    // in updateWindowsBody). The thread that owns the record (a slot's, or the processor's for
+    // its own records).
     void updateWindows(const StftGeometry& geometry);
     // updateWindows in a given build of ProcessorBuild (tests compare them; Wide must only be
     // asked for where ProcessorBuild::wideRuns()); updateWindows runs this processor's build. Both

@@ -1,6 +1,11 @@
+#include "params/EnumItem.h"
+#include "params/Int64Item.h"
 #include "params/ItemBinding.h"
 #include "params/LinkItem.h"
 #include "params/NumericItem.h"
+#include "params/PeqCurveItem.h"
+#include "params/PopupButtonItem.h"
+#include "params/ScopeItem.h"
 #include "params/StringItem.h"
 #include "params/ValueItem.h"
 #include "params/WidgetKind.h"
@@ -12,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -228,29 +234,90 @@ TEST_F(ValueItemTest, ResetIfDisabledFallsBackOnlyFromThePresetValue)
     EXPECT_EQ(item.current(), 9);
 }
 
-// A new item's control is enabled but in no display slot: the first refresh opens the slots whose
-// second masks match and marks their controls by the slot rule.
-TEST_F(ValueItemTest, ANewItemIsEditableInNoSlotUntilTheFirstRefresh)
+// A new item's control is enabled, and each family's constructor says from which display slots
+// it may be edited: the numeric, scope, 64-bit, text and on/off items from every slot, the
+// enumerated choices and the curve tables from none. The first refresh then sets the slots from
+// the second masks and marks the controls of each slot whose entry changed, by the slot rule.
+TEST_F(ValueItemTest, ANewItemIsEditableFromTheSlotsItsFamilyStartsWith)
 {
-    TestIntItem fresh(&host, data.get(), 302, 4);
-    EXPECT_TRUE(fresh.isHighlightedInSlot(-1));
-    EXPECT_TRUE(fresh.isHeldInSlot(false, -1));
-    EXPECT_TRUE(fresh.isEditableInSlot(-1));
-    for (int s = 0; s < SlotFlags::kCount; ++s) {
-        EXPECT_FALSE(fresh.isHighlightedInSlot(s)) << s;
-        EXPECT_FALSE(fresh.isHeldInSlot(false, s)) << s;
-        EXPECT_FALSE(fresh.isEditableInSlot(s)) << s;
-        EXPECT_FALSE(fresh.takeControlChanged(s)) << "nothing changed yet: " << s;
-    }
-
+    using Make = std::function<std::unique_ptr<SettingsItem>()>;
+    const struct {
+        const char* family;
+        Make make;
+        bool editableFromEverySlot;
+    } cases[] = {
+        {"numeric",
+         [&] {
+             return std::make_unique<NumericItem>(&host, data.get(), 310, TYPE_FLOAT, 0.0f, 10.0f, 10.0f, 1.0f, 1,
+                                                  1.0f, SettingsKey("Num"), LabelPair("S"), LabelPair("N"),
+                                                  ItemLabels("Amount|%.1f"), 1.0f, false, false);
+         },
+         true},
+        {"scope",
+         [&] {
+             return std::make_unique<ScopeItem>(&host, data.get(), 311, TYPE_WAVE, nullptr, nullptr, nullptr, 0, 0.05f,
+                                                0, 1, SettingsKey(), LabelPair(), LabelPair());
+         },
+         true},
+        {"64-bit integer",
+         [&] {
+             return std::make_unique<Int64Item>(&host, data.get(), 312, TYPE_INT, 0, 100, 100, 5, SettingsKey("Int"),
+                                                LabelPair("S"), LabelPair("N"), ItemLabels("Count|%d"));
+         },
+         true},
+        {"text",
+         [&] {
+             return std::make_unique<StringItem>(&host, data.get(), 313, 16, "abc", SettingsKey("Txt"),
+                                                 LabelPair("S"), LabelPair("N"), ItemLabels("Name|%s"));
+         },
+         true},
+        {"on/off",
+         [&] {
+             return std::make_unique<PopupButtonItem>(&host, data.get(), 314, true, 0, SettingsKey("Sw"),
+                                                      LabelPair("S"), LabelPair("N"), ItemLabels("Switch|%s"), false);
+         },
+         true},
+        {"enumerated choice",
+         [&] {
+             return std::make_unique<EnumItem>(&host, data.get(), 315, TYPE_ENUM, nullptr, true, 0, 10, 2,
+                                               SettingsKey("En"), LabelPair("S"), LabelPair("N"),
+                                               ItemLabels("Choice|%s"), false);
+         },
+         false},
+        {"curve table",
+         [&] {
+             return std::make_unique<PeqCurveItem>(&host, data.get(), 316, SettingsKey(), LabelPair(), LabelPair(),
+                                                   ItemLabels("EQ|"), PeqCurveItem::Scale {.setCount = 64, .range = 12},
+                                                   nullptr);
+         },
+         false},
+    };
     int32_t view[SlotFlags::kCount];
     int32_t active[SlotFlags::kCount] = {};
     std::fill(std::begin(view), std::end(view), 4);
     active[0] = active[3] = 4;
-    fresh.applySlotFlags(0, 0, 4, view, active);
-    for (int s = 0; s < SlotFlags::kCount; ++s) {
-        EXPECT_EQ(fresh.isEditableInSlot(s), s == 0 || s == 3) << s;
-        EXPECT_EQ(fresh.takeControlChanged(s), s <= 4 || s == 30) << s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        const std::unique_ptr<SettingsItem> fresh = c.make();
+        EXPECT_TRUE(fresh->isHighlightedInSlot(-1));
+        EXPECT_TRUE(fresh->isHeldInSlot(false, -1));
+        EXPECT_TRUE(fresh->isEditableInSlot(-1));
+        for (int s = 0; s < SlotFlags::kCount; ++s) {
+            EXPECT_EQ(fresh->isHighlightedInSlot(s), c.editableFromEverySlot) << s;
+            EXPECT_EQ(fresh->isHeldInSlot(false, s), c.editableFromEverySlot) << s;
+            EXPECT_EQ(fresh->isEditableInSlot(s), c.editableFromEverySlot) << s;
+            EXPECT_FALSE(fresh->takeControlChanged(s)) << "nothing changed yet: " << s;
+        }
+
+        // The refresh opens slots 0 and 3 alone: a family that starts open closes every other
+        // slot, which marks every control; one that starts closed marks 0 to 4 and the force
+        // entry.
+        fresh->applySlotFlags(0, 0, 4, view, active);
+        for (int s = 0; s < SlotFlags::kCount; ++s) {
+            EXPECT_EQ(fresh->isEditableInSlot(s), s == 0 || s == 3) << s;
+            EXPECT_EQ(fresh->takeControlChanged(s), c.editableFromEverySlot || s <= 4 || s == 30) << s;
+        }
+        host.pending.clear(); // the marks queued the item, which goes now
     }
 }
 
