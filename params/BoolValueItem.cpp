@@ -5,8 +5,7 @@
 BoolValueItem::BoolValueItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind,
                              const ItemLabels& labels, const SettingsKey& keys, const LabelPair& section,
                              const LabelPair& name)
-    : // An on/off item starts editable from every display slot.
-      ValueItem<bool>(model, itemData, id, TYPE_BOOL, labels, keys, section, name, EditableSlots::Every)
+    : ValueItem<bool>(model, itemData, id, TYPE_BOOL, labels, keys, section, name)
 {
     (void)widgetKind;
 }

@@ -25,10 +25,7 @@ EnumItem::EnumItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widg
                    bool unknownAllowed, int32_t optionCount, int32_t maximum, int32_t initialValue,
                    const SettingsKey& keys, const LabelPair& section, const LabelPair& name, const ItemLabels& labels,
                    bool showAsList)
-    : // An enumerated choice is editable from no display slot until the first refresh of its
-      // page sets its slots.
-      ValueItem<int32_t>(model, itemData, id, widgetKind, labels, keys, section, name, EditableSlots::None),
-      unknownAllowed_(unknownAllowed),
+    : ValueItem<int32_t>(model, itemData, id, widgetKind, labels, keys, section, name), unknownAllowed_(unknownAllowed),
       showAsList_(showAsList), options_(options), optionCount_(optionCount), maximum_(maximum)
 {
     for (int32_t& p : listPositions_)

@@ -6,10 +6,7 @@
 FloatArrayItem::FloatArrayItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t widgetKind,
                                const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                                const ItemLabels& labels)
-    : // A curve table is editable from no display slot until the first refresh of its page sets
-      // its slots.
-      ValueItem<FloatTable*>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels,
-                             EditableSlots::None)
+    : ValueItem<FloatTable*>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels)
 {
     storeAll(&table_);
 }

@@ -60,9 +60,7 @@ Int64Item::Int64Item(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
                      long long rangeMax, long long barScale, long long initialValue, const SettingsKey& keys,
                      const LabelPair& groupLabels, const LabelPair& extraLabels, const ItemLabels& labels)
     : ItemValueScale(this), ItemTextInterface(this),
-      // A 64-bit integer item starts editable from every display slot.
-      ValueItem<long long>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels,
-                           EditableSlots::Every),
+      ValueItem<long long>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels),
       rangeMin_(rangeMin), rangeMax_(rangeMax), barScale_(barScale),
       lowPinValue_(LLONG_MIN), highPinValue_(LLONG_MAX)
 {

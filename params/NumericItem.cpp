@@ -27,8 +27,7 @@ NumericItem::NumericItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32
                          const SettingsKey& keys, const LabelPair& groupLabels, const LabelPair& extraLabels,
                          const ItemLabels& labels, float displayMultiplier, bool reversed, bool ratioForm)
     : ItemValueScale(this), ItemTextInterface(this),
-      // A numeric item starts editable from every display slot.
-      ValueItem<float>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels, EditableSlots::Every),
+      ValueItem<float>(owner, textSlots, id, widgetKind, labels, keys, groupLabels, extraLabels),
       rangeMin_(rangeMin), rangeMax_(rangeMax), effMin_(rangeMin),
       effMax_(rangeMax), barScale_(barScale), curveExponent_(std::fabs(curve)), curveNegative_(curve < 0.0f),
       displayMultiplier_(displayMultiplier),

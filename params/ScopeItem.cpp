@@ -24,10 +24,7 @@ ScopeItem::ScopeItem(ItemHost* owner, ItemData* textSlots, int32_t id, int32_t w
                      CaptureRing* secondCapture, ScopeItem* followed, uint8_t secondBuffers, float initialValue,
                      uint8_t fixedWindow, uint8_t shortWindowAllowed, const SettingsKey& keys,
                      const LabelPair& groupLabels, const LabelPair& extraLabels)
-    : // A scope item has the numeric items' value part, editable from every display slot at the
-      // start.
-      ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels,
-                       EditableSlots::Every),
+    : ValueItem<float>(owner, textSlots, id, widgetKind, ItemLabels("|"), keys, groupLabels, extraLabels),
       hasSecondBuffers_(secondBuffers), capture_(capture), secondRing_(secondCapture),
       shortWindowAllowed_(shortWindowAllowed), followed_(followed), fixedSpan_(fixedWindow)
 {

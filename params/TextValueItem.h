@@ -13,13 +13,7 @@
 // text buffers and points the places at them (setValuePlaces) before it stores its first text.
 class TextValueItem : public ValueItem<std::string> {
 public:
-    // Builds the value part of a text item, editable from every display slot at the start, with
-    // its four value places empty.
-    TextValueItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const ItemLabels& labels,
-                  const SettingsKey& keys, const LabelPair& section, const LabelPair& name)
-        : ValueItem<std::string>(model, itemData, id, widgetKind, labels, keys, section, name, EditableSlots::Every)
-    {
-    }
+    using ValueItem<std::string>::ValueItem;
 
     // Whether two texts are the same value (as far as the item keeps them).
     bool valuesEqual(const std::string& a, const std::string& b) const override = 0;

@@ -37,13 +37,6 @@ struct ValuePlaces<std::string> {
     const std::string& at(int i) const { return *values[i]; }
 };
 
-// Where a new value item may be edited from before a refresh of its page sets its display slots
-// from the slot masks. Each value family's constructor gives its own start.
-enum class EditableSlots : uint8_t {
-    None,  // editable from no display slot until the first refresh
-    Every, // editable from every display slot until a refresh says otherwise
-};
-
 // The value part shared by every item that holds a value (switch, enumerated choice, 64-bit
 // integer, float, text): four stored values of T, per-slot control state, the section and
 // name records, the settings keys, the popup a change opens, and the commit rule by which a
@@ -51,16 +44,14 @@ enum class EditableSlots : uint8_t {
 template <typename T>
 class ValueItem : public SettingsItem {
 public:
-    // Builds the SettingsItem part, then the value part: stored values T{}, control enabled, and
-    // editable from every display slot or from none as the family's constructor says
-    // (editableSlots; the reason is at controlEnabledIn_), group mode 3, saved, takes group
-    // values, excludable, no popup, the value-text buffer in the second half of text buffer 0,
-    // the key and both records copied, and the section and item names taken from the records
-    // (file text when set, else display text).
+    // Builds the SettingsItem part, then the value part: stored values T{}, control enabled in
+    // every display slot (the first refresh then sets the slots from the masks), group mode 3,
+    // saved, takes group values, excludable, no popup, the value-text buffer in the second half of
+    // text buffer 0, the key and both records copied, and the section and item names taken from
+    // the records (file text when set, else display text).
     ValueItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widgetKind, const ItemLabels& labels,
-              const SettingsKey& keys, const LabelPair& section, const LabelPair& name, EditableSlots editableSlots)
-        : SettingsItem(model, itemData, id, widgetKind, labels),
-          controlEnabledIn_(editableSlots == EditableSlots::Every ? 1 : 0), sectionRecord_(section),
+              const SettingsKey& keys, const LabelPair& section, const LabelPair& name)
+        : SettingsItem(model, itemData, id, widgetKind, labels), controlEnabledIn_(1), sectionRecord_(section),
           nameRecord_(name), keys_(keys)
     {
         valueTextBuffer_ = itemData->text[0] + ItemData::kValueTextOffset;
@@ -412,14 +403,11 @@ protected:
     // The editable byte, its per-slot bytes and their change marks are the value part's, not the
     // plain item's: an item without a value has no control whose input state they would keep.
     bool controlEnabled_ = true;
-    // Per display slot, whether the item may be edited from it. Each value family's constructor
-    // gives the start: the numeric items (sliders, tilt and scope items), the 64-bit integers,
-    // the texts and the on/off items start editable from every slot; the enumerated choices and
-    // the curve tables from none. The value part's general start is none; where a family's
-    // constructor gives another, that constructor holds, since it is the one that makes the
-    // family's items. Either way the tree's first refresh sets every entry from the slot masks
-    // (every value item of the program stands on a table page, whose first refresh walks it), and
-    // a slot whose entry changes there marks its control.
+    // Enabled in every slot from the start, for every kind of value (switch, enumerated choice,
+    // text, 64-bit integer, float): the value part starts them all so, whatever the kind. The
+    // tree's first refresh sets every entry from the slot masks (every value item of the program
+    // stands on a table page, whose first refresh walks it), and a slot whose entry changes there
+    // marks its control.
     SlotFlags controlEnabledIn_;
     SlotFlags controlChanged_;
     int32_t groupMode_ = 3;

@@ -153,10 +153,9 @@ public:
 inline std::unique_ptr<ItemData> makeItemData() { return std::make_unique<ItemData>(); }
 
 // What the tree's first refresh leaves on an item of a page whose masks open every display slot:
-// shown, listed and editable in each of them, with the control marks of that refresh taken. An
-// enumerated choice or a curve table is editable from no slot until a refresh, so a test that
-// builds one alone and works it through a control or a command runs this first; on the families
-// that start editable from every slot it changes nothing, and their tests may run it all the same.
+// shown, listed and editable in each of them, with the control marks of that refresh taken. A new
+// value item starts so already; a test that builds one alone runs this where the page's refresh
+// would have run before the item is worked through a control or a command.
 inline void openInEverySlot(SettingsItem& item)
 {
     int32_t masks[SettingsItem::kSlotCount];

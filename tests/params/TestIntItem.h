@@ -1,8 +1,6 @@
 #pragma once
 
-// A minimal integer value item for tests of the value-item base. Like an enumerated choice (the
-// same value type) it is editable from no display slot until a refresh opens its slots
-// (openInEverySlot).
+// A minimal integer value item for tests of the value-item base.
 
 #include "params/ValueItem.h"
 
@@ -14,8 +12,7 @@ class TestIntItem : public ValueItem<int32_t> {
 public:
     TestIntItem(ItemHost* host, ItemData* data, int32_t id, int32_t initial, const char* label = "Value|%s",
                 const LabelPair& section = LabelPair("Section"), const LabelPair& name = LabelPair("Name"))
-        : ValueItem<int32_t>(host, data, id, 8, ItemLabels(label), SettingsKey("Key"), section, name,
-                             EditableSlots::None)
+        : ValueItem<int32_t>(host, data, id, 8, ItemLabels(label), SettingsKey("Key"), section, name)
     {
         storeAll(initial);
     }

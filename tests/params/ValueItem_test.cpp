@@ -234,63 +234,54 @@ TEST_F(ValueItemTest, ResetIfDisabledFallsBackOnlyFromThePresetValue)
     EXPECT_EQ(item.current(), 9);
 }
 
-// A new item's control is enabled, and each family's constructor says from which display slots
-// it may be edited: the numeric, scope, 64-bit, text and on/off items from every slot, the
-// enumerated choices and the curve tables from none. The first refresh then sets the slots from
-// the second masks and marks the controls of each slot whose entry changed, by the slot rule.
-TEST_F(ValueItemTest, ANewItemIsEditableFromTheSlotsItsFamilyStartsWith)
+// A new item's control is enabled and may be edited from every display slot, whatever kind of
+// value it holds. The first refresh then sets the slots from the second masks and marks the
+// controls of each slot whose entry changed, by the slot rule.
+TEST_F(ValueItemTest, ANewItemOfEveryKindIsEditableFromEverySlotUntilARefresh)
 {
     using Make = std::function<std::unique_ptr<SettingsItem>()>;
     const struct {
         const char* family;
         Make make;
-        bool editableFromEverySlot;
     } cases[] = {
         {"numeric",
          [&] {
              return std::make_unique<NumericItem>(&host, data.get(), 310, TYPE_FLOAT, 0.0f, 10.0f, 10.0f, 1.0f, 1,
                                                   1.0f, SettingsKey("Num"), LabelPair("S"), LabelPair("N"),
                                                   ItemLabels("Amount|%.1f"), 1.0f, false, false);
-         },
-         true},
+         }},
         {"scope",
          [&] {
              return std::make_unique<ScopeItem>(&host, data.get(), 311, TYPE_WAVE, nullptr, nullptr, nullptr, 0, 0.05f,
                                                 0, 1, SettingsKey(), LabelPair(), LabelPair());
-         },
-         true},
+         }},
         {"64-bit integer",
          [&] {
              return std::make_unique<Int64Item>(&host, data.get(), 312, TYPE_INT, 0, 100, 100, 5, SettingsKey("Int"),
                                                 LabelPair("S"), LabelPair("N"), ItemLabels("Count|%d"));
-         },
-         true},
+         }},
         {"text",
          [&] {
              return std::make_unique<StringItem>(&host, data.get(), 313, 16, "abc", SettingsKey("Txt"),
                                                  LabelPair("S"), LabelPair("N"), ItemLabels("Name|%s"));
-         },
-         true},
+         }},
         {"on/off",
          [&] {
              return std::make_unique<PopupButtonItem>(&host, data.get(), 314, true, 0, SettingsKey("Sw"),
                                                       LabelPair("S"), LabelPair("N"), ItemLabels("Switch|%s"), false);
-         },
-         true},
+         }},
         {"enumerated choice",
          [&] {
              return std::make_unique<EnumItem>(&host, data.get(), 315, TYPE_ENUM, nullptr, true, 0, 10, 2,
                                                SettingsKey("En"), LabelPair("S"), LabelPair("N"),
                                                ItemLabels("Choice|%s"), false);
-         },
-         false},
+         }},
         {"curve table",
          [&] {
              return std::make_unique<PeqCurveItem>(&host, data.get(), 316, SettingsKey(), LabelPair(), LabelPair(),
                                                    ItemLabels("EQ|"), PeqCurveItem::Scale {.setCount = 64, .range = 12},
                                                    nullptr);
-         },
-         false},
+         }},
     };
     int32_t view[SlotFlags::kCount];
     int32_t active[SlotFlags::kCount] = {};
@@ -303,19 +294,18 @@ TEST_F(ValueItemTest, ANewItemIsEditableFromTheSlotsItsFamilyStartsWith)
         EXPECT_TRUE(fresh->isHeldInSlot(false, -1));
         EXPECT_TRUE(fresh->isEditableInSlot(-1));
         for (int s = 0; s < SlotFlags::kCount; ++s) {
-            EXPECT_EQ(fresh->isHighlightedInSlot(s), c.editableFromEverySlot) << s;
-            EXPECT_EQ(fresh->isHeldInSlot(false, s), c.editableFromEverySlot) << s;
-            EXPECT_EQ(fresh->isEditableInSlot(s), c.editableFromEverySlot) << s;
+            EXPECT_TRUE(fresh->isHighlightedInSlot(s)) << s;
+            EXPECT_TRUE(fresh->isHeldInSlot(false, s)) << s;
+            EXPECT_TRUE(fresh->isEditableInSlot(s)) << s;
             EXPECT_FALSE(fresh->takeControlChanged(s)) << "nothing changed yet: " << s;
         }
 
-        // The refresh opens slots 0 and 3 alone: a family that starts open closes every other
-        // slot, which marks every control; one that starts closed marks 0 to 4 and the force
-        // entry.
+        // The refresh opens slots 0 and 3 alone: it closes every other slot, which marks every
+        // control.
         fresh->applySlotFlags(0, 0, 4, view, active);
         for (int s = 0; s < SlotFlags::kCount; ++s) {
             EXPECT_EQ(fresh->isEditableInSlot(s), s == 0 || s == 3) << s;
-            EXPECT_EQ(fresh->takeControlChanged(s), c.editableFromEverySlot || s <= 4 || s == 30) << s;
+            EXPECT_TRUE(fresh->takeControlChanged(s)) << s;
         }
         host.pending.clear(); // the marks queued the item, which goes now
     }
