@@ -855,8 +855,9 @@ std::vector<PageRow> IoPage::makeRows()
          .level = 100,
          .mask = 0x20, .enabled = [](PageContext& c) { return c.on(PARAM_INPUT2_AddToInput1); },
          .build = input2ModeFromSwitches, .state = backupSwitchThenMode},
-        // The mode has no key and is not stored: files keep the input 2 use in the four switches
-        // above alone, and a load that changes one of them hands the use to the mode through the
+        // The mode has no key and is not stored, as the I/O page's own rows give it (the page's
+        // rule for this item, over the general rule that an item is stored unless its builder
+        // says otherwise): files keep the input 2 use in the four switches above alone, and a load that changes one of them hands the use to the mode through the
         // switches' rule. The mode keeps its name, so the "Input 2 Mode" line of an older file
         // (which always holds the switches beside it) changes nothing the switches say: their
         // rule runs before the mode's.

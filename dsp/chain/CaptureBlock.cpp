@@ -176,8 +176,10 @@ inline int32_t CaptureBlock::writeBody(int32_t frames, int32_t overlap, const fl
             // every sample: a growth or a release replaces or frees the storage only while the
             // ring is frozen and no access is marked (busy, a count, at 0), and this write keeps
             // its mark from before its first load to after its last store, so every load inside
-            // it gives the same storage. A load per sample would buy nothing and keep the runs
-            // from being plain copies.
+            // it gives the same storage. (A growth start that copied while writers went on, as the
+            // capture ring's does not, would need the load per sample, so that samples written
+            // after the swap reach the new storage; here none can be.) A load per sample would
+            // buy nothing and keep the runs from being plain copies.
             auto entries = [this] { return storage.load(std::memory_order_acquire)->samples; };
             int32_t position = std::clamp(writePosition.load(std::memory_order_relaxed), 0, length - 1);
             int32_t wraps = 0;
