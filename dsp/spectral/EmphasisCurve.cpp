@@ -173,6 +173,9 @@ inline void EmphasisCurve::updateBody(EqResponseSource* eq)
 {
     const Coefficients c = coefficients();
     const bool filterWanted = c.fc > 0.0f && useFilterResponse;
+    // The equaliser's response is multiplied in while the settings' table block says so
+    // (equaliserOn): every settings record this curve is given is such a block, with its curve
+    // record, so the switch, not the kind of record, decides.
     const bool equaliserOn = settings != nullptr && settings->equaliserOn && eq != nullptr;
     if (!inputsChanged(c, filterWanted, equaliserOn, eq))
         return;
