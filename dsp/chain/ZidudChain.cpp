@@ -588,9 +588,10 @@ void ZidudChain::outputPass(int32_t pass)
 
     if (blockLimit > cutoff && slot_.passLowpass != nullptr && desc != nullptr) {
         slot_.passLowpass->prepareForBlock(*desc);
-        // Only the cutoff: every other setting of this block keeps its constructor default
-        // (automatic transition, no high-pass), as no other stage uses the block.
+        // The pass's cutoff and no high-pass corner; the ramp stays automatic and the high-pass
+        // off, as the block was built (no other stage uses it).
         slot_.passLowpass->settings->cutoffHz = cutoff;
+        slot_.passLowpass->settings->highpassHz = -1.0f;
         slot_.passLowpass->processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     const bool w = settings_.transitionLowpassOn && !entry_.listenDiff;

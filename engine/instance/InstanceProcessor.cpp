@@ -276,11 +276,17 @@ void InstanceProcessor::buildFirstMembers(const InstanceStartInfo* start)
 void InstanceProcessor::createFftContext()
 {
     fftRecord_.scratch = allocateBytesOrNull(FftContext::kScratchBytes, true);
+    // The work size is fixed when the program is built (maxFftWorkBytes), so every record gets
+    // a buffer; the floor of 64 bytes only keeps an allocation of nothing out of the way.
     const std::size_t workFloats = std::max<std::size_t>(maxFftWorkBytes, 64) / sizeof(float) + 16;
     for (int i = 0; i < kFftPairs; ++i) {
-        // A work buffer that cannot be had ends the construction (after the allocation message)
-        // rather than staying null: a transform handed none would have to get scratch for the call
-        // on the audio thread, which never allocates.
+        // Mend of a fault: a record left with a null work buffer makes every transform of the
+        // blocks bound to it fall back on the one scratch of the process-wide set-up of its order
+        // (RealFft, Dft::Scratch), which all instances and chain threads share; a second chain
+        // thread transforming the same order at that moment takes a buffer from the heap on the
+        // audio path, and with the heap exhausted the transform is skipped and the block goes on
+        // with its samples read as a spectrum. A work buffer that cannot be had therefore ends the
+        // construction (after the allocation message) instead of staying null.
         AlignedFloats& work = fftRecord_.workBuffer(i);
         work = allocateFloats(workFloats, true);
         if (i < kFftPairs - 1)
@@ -297,6 +303,9 @@ void InstanceProcessor::setDefaults()
     settings.input1Gain = settings.input2Gain = 1.0f;
     settings.blockSizeSetting = 12;
     settings.qualitySetting = 1.0f;
+    // The polled settings file's path and switches come here among the settings values; they
+    // are the processor's own members (pollFileEnabled, the path behind pollFilePath() and
+    // pollIncludesConfiguration), no path and off from construction on.
     settings.bypass = false;
     settings.processAt38k = false;
     settings.processAt38kAutoTarget = true;

@@ -266,7 +266,9 @@ public:
     // (multiCoreLargeBlocks holds the same value under its other name), and the block
     // configuration takes its parallel processing from it.
     bool configurationFlag = false;
-    float oversampledRate = 1.0f;
+    // The input rate times the oversampling factor; 0.0 until the first block set-up writes it
+    // (nothing reads it before then).
+    float oversampledRate = 0.0f;
 
 private:
     // The conversion buffer's slot and its capacity in floats (see inputConversionBuffer).
@@ -686,6 +688,10 @@ public:
     // settings hand them over at every settings commit, setPolling); the scheduler thread reads
     // them once a second (through the model, the thread's host). Off, with no path, after
     // construction. The path has a lock of its own: a text cannot be read while it is written.
+    // These three are the polling items' members (NOSAVEPARAM_PollKpsFileName,
+    // NOSAVEPARAM_PollKpsFileEnabled, NOSAVEPARAM_PollKpsFileLoadAll): their start values (no
+    // path, off, without configuration) are these initialisers, and the processing defaults turn
+    // polling off once more (setupProcessingA), so the settings defaults do not set them again.
     static constexpr std::size_t kPollPathChars = 256;
     std::atomic<bool> pollFileEnabled{false};
     std::atomic<bool> pollIncludesConfiguration{false};
@@ -1196,7 +1202,9 @@ public:
     // processor's, which create it and give it its name and its place, are followed: it is the
     // instance's, and lives and goes with the processing object. Being an in-process mutex, it
     // holds no system handle for the destructor to close with the FFT context: it goes with the
-    // other members, once no model can reach the processor.
+    // other members, once no model can reach the processor. It is built with the object rather
+    // than after the hub's links: it has no state that the links or the defaults could give it,
+    // and built with the object it exists from the start, before anything could take it.
     CSimpleMutex actionMutex;
 
     // --- end of construction ---

@@ -224,7 +224,7 @@ TEST(InstanceConstruction, DefaultsOfTheProcessorAndItsPlacements)
         EXPECT_EQ(c.value, c.expected) << c.name;
     }
     EXPECT_EQ(p.coreRate, 44100.0f);
-    EXPECT_EQ(p.oversampledRate, 1.0f);
+    EXPECT_EQ(p.oversampledRate, 0.0f) << "no rate until the first block set-up";
     EXPECT_FALSE(p.configurationFlag);
     EXPECT_FALSE(p.setupFlagCopy);
     EXPECT_EQ(p.configurationValue, 1.0f);
