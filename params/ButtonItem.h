@@ -32,6 +32,8 @@ public:
     // A command from a display (at least one word) runs the action for the outcome context's slot.
     int32_t handleCommand(ViewContext& requester, const int32_t* words, int32_t count, ViewContext& outcome) override;
     // Control on, the slot's flag (slot < 0: any) and the GUI override does not block the item.
+    // Whether an operation is bound plays no part here: that is tested where a press runs
+    // (ButtonAction::run), so a button without an operation shows as usable and does nothing.
     bool isHighlightedInSlot(int slot) const override;
     // A change marks only the any-slot mark (entry 30).
     SettingsItem* setHighlighted(bool on) override;

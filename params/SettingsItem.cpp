@@ -763,9 +763,12 @@ bool SettingsItem::restoreByUser(int32_t kind)
 bool SettingsItem::isHighlightedInSlot(int slot) const
 {
     (void)slot;
-    // Kept on the enabled state: every binding hands this answer to its widget's setEnabled, and
-    // the base kinds' widgets include the menus' header buttons (RuleItem), which a false would
-    // dim and lock. Meters, notices and read-outs ignore it either way.
+    // Mend of a fault: with a plain false here, every binding of a kind that keeps the base would
+    // hand false to its widget's setEnabled on each refresh, and those widgets include the menus'
+    // header buttons (bound to RuleItems): they would stand disabled for good and refuse the press
+    // that opens and closes their menus. The base answers the item's enabled state instead, so
+    // such a button is dimmed only while its menu's item is disabled. Meters, notices and
+    // read-outs ignore the answer either way.
     return effectiveEnabled();
 }
 

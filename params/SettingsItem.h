@@ -346,9 +346,7 @@ public:
     virtual SettingsItem* setHeld(bool on) { (void)on; return this; }
     virtual SettingsItem* setHeldOnRequest(bool on) { (void)on; return this; }
     // (24 isControlEnabledIn) Whether the item's control takes input in a slot (slot < 0: any).
-    // Base: the item's enabled state, not a plain false: the widgets of the kinds that keep the
-    // base take this answer as their enabled state (ItemBinding), and a menu's header button (a
-    // RuleItem's) would otherwise be dimmed and refuse the press that opens and closes its menu.
+    // Base: the item's enabled state, not a plain false (see the body).
     virtual bool isHighlightedInSlot(int slot) const;
     // (25 setControlEnabled) Returns the item.
     virtual SettingsItem* setHighlighted(bool on) { (void)on; return this; }

@@ -10,6 +10,7 @@
 #include "params/ParamIds.h"
 #include "params/PopupButtonItem.h"
 #include "params/ShortLabel.h"
+#include "params/WarningItem.h"
 #include "settings/ProcessingPagePasses.h"
 
 namespace {
@@ -106,7 +107,7 @@ CheckBoxControl::CheckBoxControl(const GuiContext& context, SettingsItem* item, 
 
 CheckBoxControl::CheckBoxControl(const GuiContext& context, WarningItem* warning, const WidgetOptions& glyphs)
     : ClickArea(context, 0), iconSwitch_(IconSwitch::fromGlyphSet(*context.regions, glyphs, false)),
-      binding_(std::in_place_type<WarningItemBinding>, warning, this)
+      binding_(std::in_place_type<WarningBinding>, warning, this)
 {
 }
 

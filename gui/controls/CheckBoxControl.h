@@ -1,12 +1,12 @@
 #pragma once
 
 #include "gui/controls/BoolItemBinding.h"
-#include "gui/controls/WarningItemBinding.h"
 #include "gui/toolkit/ClickArea.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
 #include "gui/toolkit/IconSwitch.h"
 #include "gui/toolkit/TextLabel.h"
+#include "gui/toolkit/WarningBinding.h"
 
 #include <memory>
 #include <string>
@@ -69,7 +69,7 @@ protected:
     // The box's binding, whichever kind it is.
     ItemBinding& itemBinding();
     // The warning binding of a box bound to a warning; null for an on/off setting's box.
-    const WarningItemBinding* warningBinding() const { return std::get_if<WarningItemBinding>(&binding_); }
+    const WarningBinding* warningBinding() const { return std::get_if<WarningBinding>(&binding_); }
     // Shows the box ticked or not: the state icon's page and the selected look (bit 8) on the
     // icon, the caption and the box.
     void showTicked(bool ticked);
@@ -89,8 +89,8 @@ private:
     bool iconOnly_ = false;
     IconSwitch iconSwitch_;
     // The on/off binding of a setting's box; a box of the same make bound to a warning embeds the
-    // warning binding in its place.
-    std::variant<BoolItemBinding, WarningItemBinding> binding_;
+    // warning binding in its place, the binding class of the one-line warning too.
+    std::variant<BoolItemBinding, WarningBinding> binding_;
     // Added after the control's own fields: the watch of the caption partner (issue 62).
     std::unique_ptr<PartnerWatch> partner_;
 };

@@ -42,7 +42,7 @@ WarningCheckBox::~WarningCheckBox() = default;
 
 void WarningCheckBox::update()
 {
-    const WarningItem* warning = binding().warning();
+    const WarningItem* warning = binding().warningItem();
     showTicked(warning != nullptr && warning->closeAction().applyValue());
 }
 
@@ -50,7 +50,7 @@ bool WarningCheckBox::onClick(HostWindow* window)
 {
     (void)window;
     // The flipped choice marks the warning changed; its update shows it.
-    if (WarningItem* warning = binding().warning(); isEnabled() && warning != nullptr)
+    if (WarningItem* warning = binding().warningItem(); isEnabled() && warning != nullptr)
         warning->toggleRemember();
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/controls/CheckBoxControl.h"
-#include "gui/controls/WarningItemBinding.h"
 #include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/WarningBinding.h"
 
 class WarningItem;
 struct WidgetOptions;
@@ -29,7 +29,7 @@ public:
 
     // Whether the tick is shown.
     bool ticked() const { return iconSwitch().currentIndex() == 1; }
-    const WarningItemBinding& binding() const { return *warningBinding(); }
+    const WarningBinding& binding() const { return *warningBinding(); }
     // Shows the warning's current choice.
     void update() override;
     // Flips the warning's choice while the box is enabled; handled whether enabled or not.

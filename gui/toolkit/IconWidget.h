@@ -28,6 +28,8 @@ public:
     // alpha replaced by the content alpha unless that is 255; 0 until the colours are first
     // resolved.
     uint32_t contentColour() const { return contentColour_; }
+    // Whether the width follows the height (see resize).
+    bool keepSquare() const { return keepSquare_; }
 
     Size minimumSize() const override { return glyph_->size(); }
     Size maximumSize() const override { return glyph_->size(); }

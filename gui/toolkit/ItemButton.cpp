@@ -179,7 +179,9 @@ void ItemButton::setInactive(bool inactive, bool iconInactive)
         icon_->setState(2, 0, iconInactive);
     if (caption_)
         caption_->setState(2, 0, inactive_);
-    applyEnabledCursor();
+    // The cursor follows the enabled flag alone: an inactive button (Back with no page behind
+    // it) is still a button and keeps the hand; its inactive look says there is nothing to do.
+    setCursor(enabled_ ? CURSOR_HAND : CURSOR_NO);
 }
 
 void ItemButton::setEnabled(bool enabled)

@@ -65,6 +65,9 @@ public:
     static int32_t captionStyleFor(int16_t styleCode);
     static int32_t iconStyleFor(int16_t styleCode);
 
+    // The inactive look (state bit 2) on the button and its caption, iconInactive on its icon;
+    // the button refuses clicks while inactive. Afterwards the cursor is the hand while the
+    // enabled flag is set, else the no-entry cursor.
     void setInactive(bool inactive, bool iconInactive);
     bool inactive() const { return inactive_; }
     void setSelected(bool selected);

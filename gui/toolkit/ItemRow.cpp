@@ -96,13 +96,10 @@ void ItemRow::showExpanded(bool expanded)
 
 void ItemRow::setExpandedAll(bool expanded)
 {
+    // The menus and the tables (owned lists), then the control groups' menus.
     ListGroup::setExpandedAll(expanded);
-    for (const auto& group : groups_) {
-        if (auto* g = dynamic_cast<ListGroup*>(group.get()))
-            g->setExpandedAll(expanded);
-        else if (auto* table = dynamic_cast<ListWidget*>(group.get()))
-            table->setExpanded(expanded);
-    }
+    for (const auto& group : groups_)
+        group->setExpandedAll(expanded);
     if (expander_)
         showExpanded(expanded);
 }
@@ -134,9 +131,11 @@ ControlGroup* ItemRow::addItemGroup(SettingsItem* item)
 
 ListManagerGroup* ItemRow::addListGroup(SettingsItem* item, bool hasHeaders, bool advanced)
 {
+    // A table is one of the row's owned lists, beside its menus: expand-all and collapse-all
+    // fold it with them.
     auto group = std::make_unique<ListManagerGroup>(popup_, item, popup_->host(), hasHeaders, advanced);
     ListManagerGroup* g = group.get();
-    groups_.push_back(std::move(group));
+    lists_.push_back(std::move(group));
     addChild(g);
     return g;
 }

@@ -58,9 +58,9 @@ private:
     bool expanded_ = true;
     MemberDelegate<ItemRow> expanderPress_;
     MemberDelegate<ItemRow> expanderMove_;
-    // Control groups and list groups (tables), which fold with the row's expand-all and
-    // collapse-all but are none of its menus; the meter bars are
-    // kept apart, since their lanes keep the state the user gave them.
-    std::vector<std::unique_ptr<Widget>> groups_;
+    // Control groups, which fold their menus with the row's expand-all and collapse-all; the
+    // list groups (tables) are among the owned lists with the menus. The meter bars are kept
+    // apart, since their lanes keep the state the user gave them.
+    std::vector<std::unique_ptr<ControlGroup>> groups_;
     std::vector<std::unique_ptr<MeterBar>> meterBars_;
 };

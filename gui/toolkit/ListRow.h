@@ -16,7 +16,8 @@ class SettingsItem;
 // given with a child: the column is named by its first control. A row with one never does; it
 // shows the column header bound to it. A selectable row (and every cell of one), and every cell
 // added as selectable, is one of the list's selectable entries: hidden while the list is
-// collapsed.
+// collapsed. This is the full row, the one a list makes with addRow; the plain form of a row
+// (no caption part, children only through addToRow) is ListHeaderRow, a class of its own.
 class ListRow : public BoxContainer, public ItemContainer {
 public:
     ListRow(ListWidget* list, const GuiContext& context, int orientation, bool selectable, bool noItemCaption);

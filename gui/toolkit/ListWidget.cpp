@@ -137,8 +137,11 @@ void ListWidget::makeExpander()
         if (caption_)
             caption_->forceHide();
     } else {
+        // The chevrons keep a square cell (as wide as they are tall), so the right and
+        // the down chevron take the same room and the caption does not shift when the list
+        // folds or unfolds. The compact menu's ellipsis and chevron stay at their glyphs' widths.
         expander_ = std::make_unique<IconSwitch>(*context.regions, kExpanderFace, kExpandedGlyph, kExpanderFace,
-                                                 kCollapsedGlyph);
+                                                 kCollapsedGlyph, true);
         expander_->attachToRegion(context.region(RegionId::list));
         expander_->iconA().setStyle(context.style(kExpandedIconStyle));
         expander_->iconB().setStyle(context.style(kCollapsedIconStyle));

@@ -382,7 +382,6 @@ ListHeaderRow* Screen::addListHeader(ItemContainer* container, bool advanced)
     auto row = std::make_unique<ListHeaderRow>(container->ownerList(), container->itemAxis() == 0 ? 1 : 0, advanced,
                                                container->popupLayer(), container->ownerPopup());
     ListHeaderRow* r = row.get();
-    r->attachToRegion(context_.region(RegionId::gapSpaced));
     keep(std::move(row));
     container->addItem(r, advanced, 1.0f, nullptr);
     return r;

@@ -4,9 +4,11 @@
 
 class WarningItem;
 
-// The binding of the widgets that show a warning (the one-line warning and the warning notice):
-// it answers only for warning items (TYPE_WARNING and TYPE_WARNINGMINI), so such a widget never
-// reads another kind of item as a warning.
+// The binding of the widgets that act on a warning itself: the one-line warning (MiniWarning) and
+// the warning notice's "Don't show this warning again" check box (WarningCheckBox). It answers
+// only for warning items (TYPE_WARNING and TYPE_WARNINGMINI), so such a widget never reads
+// another kind of item as a warning. The notice box around the check box binds through its own
+// kind-tested binding, the one it shares with the question notices.
 class WarningBinding : public ItemBinding {
 public:
     WarningBinding(SettingsItem* item, BoundWidget* widget);

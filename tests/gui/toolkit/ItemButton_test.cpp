@@ -62,3 +62,30 @@ TEST(ItemButtonTest, AnInactiveButtonRefusesClicksAndLooksDisabledUntilItIsActiv
         EXPECT_EQ(looks.captionDisabled, !s.acts) << "the caption's disabled look";
     }
 }
+
+// After setInactive the cursor follows the enabled flag alone: an enabled button shows the hand
+// whether it is inactive or not, a disabled one the no-entry cursor.
+TEST(ItemButtonTest, AfterSetInactiveTheCursorFollowsTheEnabledFlagAlone)
+{
+    RegionSet regions;
+    ColourTheme theme;
+    const GuiContext context {&regions, &theme, nullptr};
+    const struct {
+        bool enabled;
+        bool inactive;
+        int32_t cursor;
+    } cases[] = {
+        {true, false, CURSOR_HAND},
+        {true, true, CURSOR_HAND},
+        {false, false, CURSOR_NO},
+        {false, true, CURSOR_NO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "enabled " << c.enabled << ", inactive " << c.inactive);
+        ItemButton button(context, nullptr);
+        button.setIcon(1, 0xF060);
+        button.setEnabled(c.enabled);
+        button.setInactive(c.inactive, c.inactive);
+        EXPECT_EQ(button.cursorShape(), c.cursor);
+    }
+}

@@ -194,7 +194,7 @@ TEST_F(ListGroupLimits, ButtonsAreInactiveOnlyWithTheItemsEnabledState)
     }
 }
 
-TEST_F(ListGroupScreen, ASectionKeepsItsTableAmongItsGroupsAndExpandsItWithThem)
+TEST_F(ListGroupScreen, ASectionKeepsItsTableAmongItsOwnedListsAndExpandsItWithThem)
 {
     ListManagerGroup* group = load(true);
     ASSERT_NE(group, nullptr);
@@ -202,7 +202,8 @@ TEST_F(ListGroupScreen, ASectionKeepsItsTableAmongItsGroupsAndExpandsItWithThem)
     for (Widget* w = group->parent(); w != nullptr && row == nullptr; w = w->parent())
         row = dynamic_cast<ItemRow*>(w);
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(row->lists().empty()) << "the table is a group of the section, not one of its menus";
+    ASSERT_EQ(row->lists().size(), 1u) << "the table is one of the section's owned lists";
+    EXPECT_EQ(row->lists()[0].get(), group);
     ASSERT_FALSE(group->expanded());
     row->setExpandedAll(true);
     EXPECT_TRUE(group->expanded());

@@ -78,3 +78,24 @@ TEST_F(ListHeaderRowTest, AnAdvancedWidgetOfAPlainGroupHidesWhileTheMenuIsCollap
     menu->setExpanded(false);
     EXPECT_TRUE(advanced->forcedHidden());
 }
+
+// A group made for a menu joins the content region of the menu's page or popup by itself, whether
+// it is given the popup or finds it through its list.
+TEST_F(ListHeaderRowTest, AGroupJoinsTheContentRegionOfItsPopupWhenItIsMade)
+{
+    ListWidget* menu = ancestor<ListWidget>(widgetOf(8047));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->popup(), nullptr);
+    const struct {
+        const char* name;
+        PopupDialog* popup;
+    } cases[] = {
+        {"given the popup", menu->popup()},
+        {"through its list", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListHeaderRow row(menu, 1, false, nullptr, c.popup);
+        EXPECT_EQ(row.region(), screen_->creationContext().region(RegionId::gapSpaced));
+    }
+}

@@ -147,10 +147,12 @@ TEST_F(ListWidgetTest, TheFirstSelectableEntryMakesTheExpanderOfTheMode)
         int collapsedStyle;
         int expandedStyle;
         bool spacer;
+        bool square;  // the icons keep a square cell
     } cases[] = {
-        {0, 0xF054, 0xF078, 16, RegionId::list, 59, 57, true},
-        {2, 0xF054, 0xF078, 16, RegionId::list, 59, 57, true},
-        {1, 0xF141, 0xF053, 13, RegionId::labelCell, 30, 60, false},
+        {0, 0xF054, 0xF078, 16, RegionId::list, 59, 57, true, true},
+        {2, 0xF054, 0xF078, 16, RegionId::list, 59, 57, true, true},
+        {3, 0xF054, 0xF078, 16, RegionId::list, 59, 57, true, true},
+        {1, 0xF141, 0xF053, 13, RegionId::labelCell, 30, 60, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
@@ -172,6 +174,8 @@ TEST_F(ListWidgetTest, TheFirstSelectableEntryMakesTheExpanderOfTheMode)
         EXPECT_EQ(collapsed->face(), context_.font(c.face));
         EXPECT_EQ(collapsed->style(), style(c.collapsedStyle));
         EXPECT_EQ(expandedIcon->style(), style(c.expandedStyle));
+        EXPECT_EQ(collapsed->keepSquare(), c.square);
+        EXPECT_EQ(expandedIcon->keepSquare(), c.square);
         EXPECT_EQ(expander->currentIndex(), 0);
         EXPECT_FALSE(list.expanded());
         EXPECT_TRUE(advanced->forcedHidden()) << "collapsed, the selectable row is hidden";

@@ -9,11 +9,13 @@
 #include "gui/host/HostWindow.h"
 #include "gui/host/PixelOps.h"
 #include "gui/toolkit/BoxContainer.h"
+#include "gui/toolkit/MiniWarning.h"
 #include "gui/toolkit/NoticeBox.h"
 #include "gui/toolkit/NoticePanel.h"
 #include "gui/toolkit/QuestionIndicator.h"
 #include "gui/toolkit/ScreenReader.h"
 #include "gui/toolkit/TypedItemBinding.h"
+#include "gui/toolkit/WarningBinding.h"
 #include "gui/toolkit/WarningIndicator.h"
 #include "gui/toolkit/WidgetMakers.h"
 #include "gui/toolkit/PanelWidget.h"
@@ -187,7 +189,7 @@ TEST_F(NoticeBoxTest, CheckBoxIsMadeAsACheckBox)
     EXPECT_NE(dynamic_cast<CheckBoxControl*>(&optOut), nullptr);
     EXPECT_FALSE(optOut.iconOnly());
     EXPECT_EQ(optOut.binding().item(), warning);
-    EXPECT_EQ(optOut.binding().warning(), warning);
+    EXPECT_EQ(optOut.binding().warningItem(), warning);
     EXPECT_EQ(optOut.cursorShape(), CURSOR_HAND);
     EXPECT_EQ(optOut.iconSwitch().style(), nullptr);
     EXPECT_EQ(optOut.iconSwitch().iconA().codePoint(), 0xF205);
@@ -601,5 +603,35 @@ TEST_F(NoticeBoxTest, ANoticeGivenMoreRoomKeepsItsOwnHeight)
         }
         root.removeChild(box);
         box->item()->trigger(false);
+    }
+}
+
+// The opt-out check box of a warning notice and the one-line warning bind through one binding
+// class, the warning binding, which answers the warning itself.
+TEST_F(NoticeBoxTest, TheOptOutBoxBindsThroughTheBindingClassOfTheOneLineWarning)
+{
+    WarningItem* offering = findItem<WarningItem>([](WarningItem& w) { return w.withChoices(); });
+    WarningItem* oneLine = findItem<WarningItem>([](WarningItem& w) { return w.widgetKind() == TYPE_WARNINGMINI; });
+    ASSERT_NE(offering, nullptr);
+    ASSERT_NE(oneLine, nullptr);
+    WidgetOptions glyphs;
+    glyphs.iconFace = 11;
+    glyphs.iconCode = 0xF14A;
+    glyphs.secondIconCode = 0xF0C8;
+    WarningCheckBox optOut(context(), offering, WidgetPlacement {}, glyphs);
+    MiniWarning line(context(), oneLine);
+    const struct {
+        const char* name;
+        const Widget* widget;
+        const WarningItem* warning;
+    } cases[] = {
+        {"the opt-out box", &optOut, offering},
+        {"the one-line warning", &line, oneLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* binding = dynamic_cast<const WarningBinding*>(c.widget->binding());
+        ASSERT_NE(binding, nullptr);
+        EXPECT_EQ(binding->warningItem(), c.warning);
     }
 }
