@@ -804,8 +804,10 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
                 if (rank != -1)
                     catalog->restoreRecentRank(name, rank);
             }
-            // The rows' ranks are in: the parts' active presets are shown again. The VURU part
-            // keeps its text here; the whole configuration's own active presets follow below.
+            // The rows' ranks are in: the parts' active presets are shown again, by the catalog's
+            // own refresh, the one its rescans run. That refresh leaves the VURU part's text as it
+            // is, here too (the five parts are not re-applied); the whole configuration's own
+            // active presets, VURU's among them, follow below.
             catalog->refreshActivePresetItems();
         }
         // Active presets.
