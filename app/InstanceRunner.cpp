@@ -132,6 +132,13 @@ bool InstanceRunner::startProcessingThread()
     ringReadIndex_.store(0, std::memory_order_release);
     ringWriteIndex_.store(0, std::memory_order_release);
     flushMark_ = 0;
+    // The processing thread's two stop flags, cleared before it starts: stopRequested_ ends its
+    // loop, runnerStopped_ keeps the hand-over from writing to the ring and waiting on it.
+    // runnerStopping_ is not one of them: it belongs to the per-block step (which ends after its
+    // decoder stage while it is set) and to the window layer (which hands no event to a window
+    // while it is set), and the start clears it only once the new instance is attached below. A
+    // start after a stop whose instance cannot be made leaves it as the stop set it, so nothing
+    // takes the runner for running.
     stopRequested_.store(false, std::memory_order_release);
     runnerStopped_.store(false, std::memory_order_release);
     // Mend of a fault: a quit asked before a stop stayed asked after it, and the block hand-over

@@ -116,8 +116,9 @@ protected:
     std::string title_;
     std::string message_;
     bool pendingFlag_ = false;
-    // The remembered answer: the answer's action itself, run through its run() (an action is
-    // no widget Delegate here, see PlainModelAction).
+    // The remembered answer: a Delegate that carries the answer's value, here always one of the
+    // notice's own answers (a model action). trigger runs its model operation alone, not the
+    // answer's run (which would pick the answer again and count a close of the notice).
     NoticeAction* pendingAction_ = nullptr;
     std::vector<OptionEntry> options_;
     int32_t width_;

@@ -14,6 +14,13 @@ void PlainModelAction::run(int32_t argument)
     runOperation(argument);
 }
 
+bool PlainModelAction::invoke(HostWindow* window)
+{
+    (void)window;
+    run(0);
+    return true;
+}
+
 void PlainModelAction::runOperation(int32_t argument)
 {
     if (!operation_)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Delegate.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -12,13 +14,12 @@ class ItemHost;
 // name) is ModelAction. Whoever only runs an action (a button, the model's action queue) keeps it
 // by this form, whichever form it is.
 //
-// It is not itself a widget Delegate, though a button runs it as one: the items live in params/,
-// below the window toolkit, and must not include it (the console and the tests build the settings
-// tree with no window at all). So an item button holds the action beside its click Delegate and
-// runs the action after the click (gui/toolkit/ItemButton), and a notice keeps its remembered
-// answer as the NoticeAction itself; either runs the action through run() exactly as a delegate
-// bound to it would.
-class PlainModelAction {
+// An action is a Delegate: invoking it runs it with argument 0, the argument a click or a
+// remembered answer gives, through run() and so through the form's own rule (a button's action
+// keeps its button's gate). The buttons still hold the action beside their click delegate and run
+// it after the click (gui/toolkit/ItemButton), as the notice runs its remembered answer's
+// operation itself (NoticeItem::trigger).
+class PlainModelAction : public Delegate {
 public:
     // The operation the action runs; it receives the run argument (a display slot, an answer value).
     using Operation = std::function<void(int32_t)>;
@@ -26,10 +27,13 @@ public:
     // An action of the model running the operation (none: the action does nothing).
     PlainModelAction(ItemHost* model, Operation operation);
     // The owner of an action deletes it by whichever form it keeps it.
-    virtual ~PlainModelAction() = default;
+    ~PlainModelAction() override = default;
 
     // Runs the action. Without an operation nothing happens and no mutex is taken.
     virtual void run(int32_t argument);
+    // The action as a delegate: runs it with argument 0 (the window is not passed on) and takes
+    // the event as handled.
+    bool invoke(HostWindow* window) override;
 
     // Runs the bound operation: waits up to 1000 ms for the action mutex (on a time-out the
     // text "Did not wait for higher level action mutex", without a line break, goes to standard

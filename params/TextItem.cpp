@@ -94,11 +94,14 @@ void TextItem::exportState(ViewContext& view, ViewContext& exportContext, StateW
 
 void TextItem::labelsChanged()
 {
+    // The value part is what follows the label's first '|'. A label without one has no value
+    // part: the caption is all it shows, and the width is the text's room alone.
     std::size_t partLength = 0;
     if (displayLabelCount() > 0) {
         const std::string formatted = LabelFormat::format(displayLabel(0), {LabelArg::text("")});
         const std::size_t bar = formatted.find('|');
-        partLength = std::min(bar != std::string::npos ? formatted.size() - bar - 1 : formatted.size(), kTextLimit);
+        if (bar != std::string::npos)
+            partLength = std::min(formatted.size() - bar - 1, kTextLimit);
     }
     const int32_t extent = static_cast<int32_t>(partLength) + maxLength_;
     // The first measurement (at registration) only stores the extent: no control is bound yet,

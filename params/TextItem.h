@@ -18,7 +18,8 @@ public:
 
     // The most characters a stored text holds.
     int32_t maxLength() const { return maxLength_; }
-    // Characters the item's text needs: the label's value part plus the maximum length; -1
+    // Characters the item's text needs: the label's value part (what follows its first '|';
+    // none without one) plus the maximum length; -1
     // until the labels are first measured (labelsChanged, which registration runs). Not the
     // control width (SettingsItem::displayWidth).
     int32_t textExtent() const { return textExtent_; }

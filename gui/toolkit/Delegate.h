@@ -1,19 +1,13 @@
 #pragma once
 
+#include "core/Delegate.h"
+
 #include <functional>
 #include <utility>
 
-class HostWindow;
-
-// A callable that a widget subscribes to a window event kind, or that a button runs when it is
-// clicked: invoked with the window that delivers the event (may be null when called directly);
-// the answer says whether the event was handled. Whoever subscribes a delegate owns it (as a
-// rule a member of the subscribing widget); the widget's handler record only points to it.
-class Delegate {
-public:
-    virtual ~Delegate() = default;
-    virtual bool invoke(HostWindow* window) = 0;
-};
+// The delegates of the widgets, over the Delegate base (core/Delegate.h). Whoever subscribes a
+// delegate owns it (as a rule a member of the subscribing widget); the widget's handler record
+// only points to it.
 
 // A delegate bound to an object and one of its member operations, in the two forms the widgets
 // use: the member takes the window, or it takes nothing. A message handler's one argument is the

@@ -1,5 +1,6 @@
 // ButtonItem and the ButtonAction it holds, which its controls run.
 
+#include "core/Delegate.h"
 #include "params/ButtonAction.h"
 #include "params/ButtonItem.h"
 #include "params/ItemBinding.h"
@@ -113,6 +114,32 @@ TEST_F(ButtonItemTest, BothFormsOfAnActionRunAlikeAndGoWholeByThePlainForm)
         none->run(4);
         EXPECT_EQ(host.actionLocks - locks, 1) << form.what << ": no operation, no mutex";
         EXPECT_EQ(host.parsetUpdates - updates, 1) << form.what;
+    }
+}
+
+// Every form of action is a Delegate: invoking it runs it with argument 0 by its own rule, so a
+// button's action keeps its button's gate.
+TEST_F(ButtonItemTest, AnActionIsADelegateThatRunsWithArgumentZero)
+{
+    ButtonItem enabled(&host, data.get(), 700, op, ItemLabels("Go|"));
+    ButtonItem disabled(&host, data.get(), 701, op, ItemLabels("Stop|"));
+    disabled.setEnabled(false);
+    PlainModelAction plain(&host, op);
+    ModelAction text(&host, op, "caption");
+    const struct {
+        const char* what;
+        Delegate* delegate;
+        std::vector<int32_t> calls;
+    } cases[] = {
+        {"plain", &plain, {0}},
+        {"text", &text, {0}},
+        {"button", &enabled.action(), {0}},
+        {"disabled button", &disabled.action(), {}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        EXPECT_TRUE(c.delegate->invoke(nullptr)) << c.what;
+        EXPECT_EQ(calls, c.calls) << c.what;
     }
 }
 

@@ -79,12 +79,12 @@ TEST_F(TextItemTest, TextExtentFollowsTheLabel)
 // marks every display slot, forced.
 TEST_F(TextItemTest, AChangedTextExtentMarksEverySlotForced)
 {
-    TextItem item(&host, data.get(), 807, TYPE_DISPLAYTEXT, 10, "", ItemLabels("Preset {name}"));
+    TextItem item(&host, data.get(), 807, TYPE_DISPLAYTEXT, 10, "", ItemLabels("Preset|{name}"));
     item.labelsChanged();
-    EXPECT_EQ(item.textExtent(), 10 + 13);
+    EXPECT_EQ(item.textExtent(), 10 + 6);
     EXPECT_EQ(item.valueMarks().get(30), 0);
     item.translateLabels({});
-    EXPECT_EQ(item.textExtent(), 10 + 11);
+    EXPECT_EQ(item.textExtent(), 10 + 4);
     for (int slot = 0; slot < SlotFlags::kCount; ++slot)
         EXPECT_EQ(item.valueMarks().get(slot), 1) << slot;
 }
@@ -156,9 +156,10 @@ TEST_F(TextItemTest, TypedTextIsTakenThroughTheTextSide)
               (std::vector<uint16_t>{16, 0, 0, 0, 0xFFFF, 0xFFFF}));
 }
 
-// The width counts a label without a value part whole. The caption length is that of the label
-// text (formatted with the item's text) up to and including its first '|', the whole text without
-// one, with or without a value part.
+// The width is the value part (after the first '|', formatted with the empty text) plus the
+// maximum length; a label without a '|' has no value part and adds nothing. The caption length is
+// that of the label text (formatted with the item's text) up to and including its first '|', the
+// whole text without one, with or without a value part.
 TEST_F(TextItemTest, WidthAndCaptionLengthOfLabelsWithAndWithoutValuePart)
 {
     struct Case {
@@ -172,8 +173,8 @@ TEST_F(TextItemTest, WidthAndCaptionLengthOfLabelsWithAndWithoutValuePart)
         {"Name|", 10, 5},                   // nothing after '|': to it
         {"A|B|", 10 + 2, 2},                // a character after the first '|'
         {"Now %s|", 10, 5},                 // a format ending in '|': formatted empty, to its '|'
-        {"Preset name", 10 + 11, 11},       // no '|': the whole label
-        {"Now %s", 10 + 4, 4},              // formatted with the empty text, whole
+        {"Preset name", 10, 11},            // no '|': no value part, the caption is the label
+        {"Now %s", 10, 4},                  // no '|' either, formatted with the empty text
     };
     for (const Case& c : cases) {
         TextItem item(&host, data.get(), 805, TYPE_DISPLAYTEXT, 10, "", ItemLabels(c.label));
