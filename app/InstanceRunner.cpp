@@ -147,7 +147,10 @@ bool InstanceRunner::startProcessingThread()
     // clears it.
     quitRequested_.store(false, std::memory_order_release);
     // The resync a stop asked for stays asked: the first pass with the new instance attached
-    // drops what the ring holds by then and starts in step with the producer.
+    // drops what the ring holds by then and starts in step with the producer. The thread's own
+    // start rule clears its two stop flags alone and leaves the resync to the pass that serves
+    // it; the runner's start, which zeroes the ring's state bytes with its indices, would clear
+    // it as well. The thread's rule is kept, since the pass is the one that must see the request.
     // Made by the first start; made clear by a later one (a stop signalled them all).
     makeRingEvents();
     for (Event* e : allEvents())
