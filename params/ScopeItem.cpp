@@ -428,9 +428,11 @@ void ScopeItem::refreshSlot(int slot, float unused)
     // timeOffset_ is no source either: advanceSlot writes into it the distance the trigger
     // search found, which fed back as the look-back would move the next search by the last one.
     // The record keeps the delay, limited so that the window ends at most 10 s back; the
-    // reservation and the trigger search take it from there.
+    // reservation and the trigger search take it from there. The limit is formed in single
+    // precision as ((10 - v) + delay) - delay, which is not always 10 - v to the last bit.
     const float delay = model() != nullptr ? model()->viewValue(r.slotIndex) : 0.0f;
-    r.timeOffset = v + delay > 10.0f ? std::max(0.0f, 10.0f - v) : delay;
+    const float lifted = (10.0f - v) + delay;
+    r.timeOffset = v + delay > 10.0f ? std::max(0.0f, lifted - delay) : delay;
     r.sampleCount = std::min(lengthInSamples(), kMaxWindowSamples);
     // A window the rings cannot hold yet keeps its length, but the slot's read is skipped and
     // its readers are told to wait (readDeferred): a read could reach the entries a writer is
