@@ -11,7 +11,9 @@
 namespace {
 
 // Moves every tap marker of a capture to its newest sample, so that the readers of each tap see
-// the input up to there.
+// the input up to there: the capture's resetTapEnds(-1) and nothing more, run on each tap after
+// every sample pushed into it (the raw and tilted input taps) or after every run pushed into it
+// (the analyser's input and output taps).
 void markAll(BlockDelayBuffer* tap)
 {
     if (tap != nullptr)

@@ -1,7 +1,6 @@
 #include "app/InstanceRunner.h"
 
 #include "app/FmAnalyserStep.h"
-#include "app/IntegerSamples.h"
 #include "app/Model.h"
 #include "audio_io/DriftResampler.h"
 #include "core/MessageChannel.h"
@@ -46,8 +45,7 @@ InstanceRunner::InstanceRunner()
     : WorkerThread(kFrameTickerName),
       ring_(std::make_unique<Ring>()),
       blockBuffer_(std::make_unique<float[]>(kBlockBufferFloats)),
-      blockBuffer2_(std::make_unique<float[]>(kBlockBufferFloats)),
-      integerStage_(std::make_unique<float[]>(kBlockBufferFloats))
+      blockBuffer2_(std::make_unique<float[]>(kBlockBufferFloats))
 {
     auxiliaryRecord_ = std::make_unique<AuxiliaryRecord>();
     sampleSetupRequest_ = true;
@@ -618,31 +616,20 @@ void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, in
                                     int32_t channels, int32_t rate, const float* secondInput, bool fromDevice)
 {
     (void)flags;
-    // Every stream of this program carries 32-bit floats (the processing thread and the engine's
-    // pre-roll pass 32); a caller with 8-, 16- or 24-bit integer samples has them converted to
-    // floats on the way in and back on the way out. Any other width is worked as 32-bit floats,
-    // whatever was passed: the width is the caller's word on its format, and only the three
-    // integer formats are told apart from the floats.
-    const bool integer = IntegerSamples::carries(width);
-    if (!integer)
-        width = 32;
+    // The step works with 32-bit float samples whatever width is passed: the width is not read.
+    // The step's own rule holds here over its readers' account of the output scale, which has the
+    // step convert 8-, 16- and 24-bit integer samples and scale them by it on the way out: every
+    // stream of this program carries 32-bit floats and every caller (the processing thread, the
+    // engine's pre-roll) passes 32, so no integer block ever comes, and floats go back unscaled.
+    (void)width;
     InstanceProcessor* p = attachedProcessor_.load(std::memory_order_acquire);
     const int64_t samples = int64_t{frames} * channels;
     if (p == nullptr) {
         if (input != output && samples > 0)
-            std::memmove(output, input, static_cast<std::size_t>(samples * IntegerSamples::bytesPerSample(width)));
+            std::memmove(output, input, static_cast<std::size_t>(samples) * sizeof(float));
         return;
     }
     float* block = static_cast<float*>(input);
-    if (integer) {
-        // The runner's own stage takes the floats, so the caller's samples stay as they came.
-        const bool fits = frames >= 0 && channels >= 1 && samples <= kBlockBufferFloats;
-        assert_log(fits, "Modify_samples: block larger than the working buffer");
-        if (!fits)
-            return;
-        IntegerSamples::toFloats(input, width, integerStage_.get(), samples);
-        block = integerStage_.get();
-    }
     updateSchedulerThread();
     p->mpxDecodedBlock = false;
     // The FM analysers (nothing for a block at or below 120,000 Hz or while the first is off).
@@ -650,6 +637,11 @@ void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, in
     // Audio is seen once a block has got past the decoder stage: also a block the runner's stop,
     // the working buffer's size or a fault of the per-sample step keeps from going further.
     audioSeen_.store(true, std::memory_order_release);
+    // The high-rate input path's mark is set for a block that an analyser wrote its audio into,
+    // and only then, as the step's own rule has it; the shorter account "set whenever the path
+    // above 120,000 Hz ran" does not hold here. A block the analysers only captured keeps its
+    // input unfiltered, and the per-sample step must still tilt and capture it: marked, it would
+    // go on untilted.
     p->mpxDecodedBlock = decoded;
     if (runnerStopping_.load(std::memory_order_acquire))
         return;
@@ -702,15 +694,8 @@ void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, in
             std::fill(work, work + silenced * channels, 0.0f);
             outputSilence_ -= silenced;
         }
-        // Framework B's output scale, read once for the block, is the headroom of the integer
-        // conversion, where a resampler's overshoot would clip; floats go back as they are.
-        // (A processor without framework B gave back silence: any scale does.)
-        if (integer)
-            IntegerSamples::fromFloats(
-                work, p->hasFrameworkB() ? p->frameworkB().returnGain.load(std::memory_order_relaxed) : 1.0f, width,
-                output, samples);
-        else
-            std::memcpy(output, work, static_cast<std::size_t>(samples) * sizeof(float));
+        // The floats go back as they are, without framework B's output scale (see above).
+        std::memcpy(output, work, static_cast<std::size_t>(samples) * sizeof(float));
         CpuPlacement placement;
         if (p->placement(TargetSlots::kGuiEntry, placement))
             applyCpuPlacement(placement);

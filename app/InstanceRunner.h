@@ -285,13 +285,9 @@ public:
     // fromDevice: the block holds audio a device captured (false while no input delivers any:
     // the tone detector then holds its decision). The pre-roll's silence counts as captured: the
     // start decides on it. Runs on the processing thread (and on the engine's attach for the
-    // pre-roll). width: the caller's sample width in bits, of input and output alike: 32 for
-    // floats (every stream of this program, so every caller passes 32), or 8, 16 or 24 for the
-    // integer samples of IntegerSamples, which become floats in the runner's own stage (a block
-    // beyond the block buffers' size is refused with the working buffer's check) and go back
-    // multiplied by framework B's output scale, read once per block; floats go back without it.
-    // Any other width is worked as 32 (floats), as if 32 had been passed. secondInput is floats at
-    // every width.
+    // pre-roll). width: the caller's sample width in bits, which the step does not read: input,
+    // output and secondInput are 32-bit floats whatever is passed (every caller passes 32), and
+    // they go back without framework B's output scale.
     // flags: the caller's flag byte, which the step does not use (every caller passes 0).
     void Modify_samples(uint8_t flags, void* input, void* output, int32_t frames, int32_t width, int32_t channels,
                         int32_t rate, const float* secondInput, bool fromDevice = true);
@@ -500,8 +496,6 @@ private:
     std::unique_ptr<Ring> ring_;
     std::unique_ptr<float[]> blockBuffer_;
     std::unique_ptr<float[]> blockBuffer2_;
-    // The floats of a block of integer samples (see Modify_samples).
-    std::unique_ptr<float[]> integerStage_;
     CpuPlacementState processingPlacementState_;
     StepHooks hooks_;
     FmAnalyserState fmAnalysers_;

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-// The caller's integer sample formats of the per-block step, against the processing's floats,
-// which carry the 16-bit range (full scale 32768.0): 8-bit samples unsigned with 128 for zero,
-// one byte each, a step of 256; 16-bit samples signed, two bytes in the machine's order, a step
-// of 1; 24-bit samples signed, three bytes each, lowest first, a step of 1/256. Interleaved as the
-// floats are.
+// The integer sample formats of audio devices, against the processing's floats, which carry the
+// 16-bit range (full scale 32768.0): 8-bit samples unsigned with 128 for zero, one byte each, a
+// step of 256; 16-bit samples signed, two bytes in the machine's order, a step of 1; 24-bit
+// samples signed, three bytes each, lowest first, a step of 1/256. Interleaved as the floats are.
+// The per-block step does not take them: it works every block as 32-bit floats, the samples of
+// every stream of this program.
 //
-// Threads: any; the conversions touch only their arguments and allocate nothing (the processing
-// thread runs them in the per-block step).
+// Threads: any; the conversions touch only their arguments and allocate nothing.
 class IntegerSamples {
 public:
     // Whether width (bits) is one of the integer formats: 8, 16 or 24.

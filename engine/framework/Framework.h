@@ -651,11 +651,10 @@ public:
     // Output scale, the framework's first field: 1.0, or 0.99 when the last sub-block's input and
     // output geometries differ in length (framework B's output stage sets it per sub-block). It is
     // headroom for a conversion of the processed block to 8-, 16- or 24-bit integer samples, where
-    // a resampler's overshoot would clip: the per-block step (Modify_samples) multiplies the
-    // samples it converts by it; 32-bit float samples go back unscaled. Every stream of this
-    // program (JACK, PortAudio) carries 32-bit floats, so its callers pass that width and the
-    // scale reaches no sample of theirs: it is an output-side figure, not a gain on the incoming
-    // block. The level history's range peak reads it too.
+    // a resampler's overshoot would clip; 32-bit float samples go back unscaled. The per-block
+    // step (Modify_samples) works every block as 32-bit floats, the only samples of this
+    // program's streams (JACK, PortAudio), so the scale reaches no sample: it is an output-side
+    // figure, not a gain on the block. The level history's range peak reads it.
     std::atomic<float> returnGain{1.0f};
 
 private:

@@ -230,7 +230,8 @@ public:
     bool blocksFlag = false;
     // The gain of the frames going into the composite call (the FM rings): 1.0, which leaves them
     // as they are; no setting changes it. Read by the chain threads; write it only before the
-    // first block.
+    // first block. Not the gain the per-block driver reads as the framework's first field: that
+    // one is the output scale, returnGain (Framework), which does lead the record.
     float compositeGain = 1.0f;
 
     // --- the FM alternate switch-over, one entry per chain slot (sub-block 0 .. 6), in this

@@ -43,6 +43,8 @@ public:
     std::atomic<float> meterRate{-1.0f};
 
 private:
+    // Signed, as the meter's ring of block totals is (a NaN block enters it as the most negative
+    // total); its reader takes it unsigned through powerSum(), a sum of squares never below 0.
     std::atomic<int64_t> powerSum_{0};
     int64_t blockTotals_[kRingCapacity] = {};
     std::atomic<int32_t> windowChunks_{0};

@@ -525,35 +525,28 @@ TEST(PerBlockStep, WithoutAProcessorTheBlockIsOnlyCopied)
     }
 }
 
-// The caller's integer samples reach the per-sample step as floats of the 16-bit range and go
-// back to the caller converted, multiplied by framework B's output scale; floats go back without
-// it.
-TEST(PerBlockStep, IntegerSamplesGoBackWithTheOutputScaleAndFloatsWithout)
+// The processed floats go back to the caller without framework B's output scale, at every width
+// the caller names: the samples are 32-bit floats whatever is passed.
+TEST(PerBlockStep, EveryWidthGoesBackAsFloatsWithoutTheOutputScale)
 {
     RunnerRig rig;
     startWith(rig.runner, &rig.processor);
     ASSERT_EQ(rig.runner.attachedProcessor(), &rig.processor);
     rig.processor.frameworkB().returnGain.store(0.99f);
-    int16_t pcm[4] = {1000, -1000, 32767, -200};
-    rig.runner.Modify_samples(0, pcm, pcm, 2, 16, 2, 48000, nullptr);
-    ASSERT_EQ(rig.step.count.load(), 4u);
-    EXPECT_EQ(rig.step.samples[0], 1000.0f);
-    EXPECT_EQ(rig.step.samples[2], 32767.0f);
-    EXPECT_EQ(pcm[0], 990);
-    EXPECT_EQ(pcm[1], -990);
-    EXPECT_EQ(pcm[2], 32439);
-    EXPECT_EQ(pcm[3], -198);
-    uint8_t bytes[2] = {129, 127};
-    uint8_t out[2] = {};
-    rig.runner.Modify_samples(0, bytes, out, 1, 8, 2, 48000, nullptr);
-    EXPECT_EQ(rig.step.samples[4], 256.0f);
-    EXPECT_EQ(bytes[0], 129) << "the caller's input stays as it came";
-    EXPECT_EQ(out[0], 129);
-    EXPECT_EQ(out[1], 127);
-    float floats[2] = {1000.0f, -1000.0f};
-    rig.runner.Modify_samples(0, floats, floats, 1, 32, 2, 48000, nullptr);
-    EXPECT_EQ(floats[0], 1000.0f);
-    EXPECT_EQ(floats[1], -1000.0f);
+    uint32_t seen = 0;
+    for (const int32_t width : {16, 8, 24, 32}) {
+        SCOPED_TRACE(width);
+        float block[4] = {1000.0f, -1000.0f, 32767.0f, -200.0f};
+        rig.runner.Modify_samples(0, block, block, 2, width, 2, 48000, nullptr);
+        ASSERT_EQ(rig.step.count.load(), seen + 4);
+        EXPECT_EQ(rig.step.samples[seen], 1000.0f);
+        EXPECT_EQ(rig.step.samples[seen + 2], 32767.0f);
+        seen += 4;
+        EXPECT_EQ(block[0], 1000.0f);
+        EXPECT_EQ(block[1], -1000.0f);
+        EXPECT_EQ(block[2], 32767.0f);
+        EXPECT_EQ(block[3], -200.0f);
+    }
 }
 
 // A block goes through the resampling front end only while the switch is on, the processor's
@@ -586,12 +579,12 @@ TEST(PerBlockStep, OnlyAnEnabledResamplerTakesABlockWithoutTagsThroughTheRing)
     resampler->enabled = 0;
 }
 
-// The operation works with 32-bit floats whatever width is passed, save the three integer
-// formats: a block of any other width is processed as floats and copied back, without a report,
-// and without a processor it is copied as floats.
-TEST(PerBlockStep, AnyOtherSampleWidthIsWorkedAsFloats)
+// The operation works with 32-bit floats whatever width is passed, the integer widths 8, 16 and
+// 24 among them: a block is processed as floats and copied back, without a report, and without a
+// processor it is copied as floats.
+TEST(PerBlockStep, EverySampleWidthIsWorkedAsFloats)
 {
-    for (const int32_t width : {12, 0, 64, -8}) {
+    for (const int32_t width : {8, 16, 24, 12, 0, 64, -8}) {
         SCOPED_TRACE(width);
         ScopedCheckLog log;
         RunnerRig rig;
