@@ -571,9 +571,9 @@ public:
     std::atomic<bool> clWaitRequest{false};
     // The level factor of the last block whose first C/L pass ran (1.0 until one has; a block
     // whose passes the stage selection refuses leaves it as it was), stored by that pass. Other
-    // threads may read it without a lock. The processor's history recording does not enter it
-    // into a history: the recording writes the histories it lists and no other, and the share is
-    // not among them (nor does any read-out show it).
+    // threads read it without a lock: framework B's value is entered, times 1/51200, into the
+    // instance's level share history at every history recording (ProcessingState::
+    // recordChainShare), a history beyond the recorder's own listed ones.
     std::atomic<float> passOneLevel{1.0f};
     // Cutoff sources 2 and 3 (the user's FM and AM cutoffs, each with its own switch in the
     // record) may come into force: chain settings members, as above.

@@ -196,7 +196,9 @@ void ProcessingState::recordHistories(int32_t frames, int32_t channels, ChainCon
         : ThreadLoad{};
     state.append(kGuiHistory, gui.shown, gui.history, -1.0f, -1.0f, period);
     recordRurezLevel(chainContext, period);
-    // The Rurez level is the last entry: no other history of the array is written here.
+    recordChainShare(chainContext, period);
+    // The level share is the last entry, in the ring after the recorder's own (0 to 86): no
+    // other history of the array is written here.
     state.inputs.historyUpdated = true;
     recordedPeriods_.fetch_add(1, std::memory_order_relaxed);
 }
@@ -377,4 +379,13 @@ void ProcessingState::recordRurezLevel(const ChainContext& chainContext, float s
 {
     const VazurAzeRovede* sender = chainContext.rdsSender();
     append(kRurezLevelHistory, sender != nullptr ? sender->level() : 0.0f, -1.0f, -1.0f, -1.0f, secondsPerEntry);
+}
+
+void ProcessingState::recordChainShare(const ChainContext& chainContext, float secondsPerEntry)
+{
+    // The share enters scaled and alone. The entry is said to take a further value of the
+    // recording as a second factor, but none of its values is named as that factor, so the
+    // factor is 1 rather than one guessed from a neighbouring field.
+    const float share = chainContext.passOneLevel.load(std::memory_order_relaxed);
+    append(kChainShareHistory, share * kChainShareScale, -1.0f, -1.0f, -1.0f, secondsPerEntry);
 }

@@ -23,6 +23,12 @@ public:
     static constexpr int kHistories = 116;
     // The history of the Rurez page's level read-out: series A the detected tone level.
     static constexpr int kRurezLevelHistory = 86;
+    // The history of framework B's level share, the factor the chain's final low-pass pass
+    // reports for its last block (the main audio's share of the output, 1.0 while the second
+    // output copy is allowed): series A that share times kChainShareScale (1/51200), series B to
+    // D no value (-1.0). The ring beside the Rurez page's; no read-out is bound to it yet.
+    static constexpr int kChainShareHistory = 87;
+    static constexpr float kChainShareScale = 1.953125e-05f;
     // Sample rings the monitor measures.
     static constexpr int kRingRefs = 13;
 
@@ -168,9 +174,9 @@ public:
     // output with its buffer watch (0, 1, 2), the output levels (8, 9; the range by the FM
     // output's peak times outputScale), framework B's loads with the high-load watch (34, 35..41:
     // cpuTotal, cpuTotalHistory and seven entries each of threadLoads and threadLoadHistories),
-    // the GUI thread's load (47) and the Rurez level of chainContext's tone detector (86). No
-    // other history is written. channels 2 or more switch on the second meter channel. The
-    // processing thread; allocates nothing.
+    // the GUI thread's load (47), the Rurez level of chainContext's tone detector (86) and, last,
+    // chainContext's level share (87). No other history is written. channels 2 or more switch on
+    // the second meter channel. The processing thread; allocates nothing.
     void recordHistories(int32_t frames, int32_t channels, ChainContext& chainContext, float cpuTotal,
                          float cpuTotalHistory, const float* threadLoads, const float* threadLoadHistories,
                          float outputScale, const float* inputGains, float inputGain);
@@ -178,6 +184,10 @@ public:
     // detector; 0 without one) appended to the Rurez page's level history, secondsPerEntry its
     // period. The processing thread.
     void recordRurezLevel(const ChainContext& chainContext, float secondsPerEntry);
+    // The entry after the Rurez level: chainContext's level share (passOneLevel, read without a
+    // lock as the chain threads store it) times kChainShareScale into the level share's history,
+    // secondsPerEntry its period. The processing thread.
+    void recordChainShare(const ChainContext& chainContext, float secondsPerEntry);
     // Periods recorded so far (any thread).
     int64_t recordedPeriods() const { return recordedPeriods_.load(std::memory_order_relaxed); }
 

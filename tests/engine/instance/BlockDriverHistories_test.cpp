@@ -222,7 +222,7 @@ TEST(BlockDriverHistories, TheStateHeadCarriesThePowerMetersFigures)
 // A recording appends one entry to each of its histories and to no other, with every output on
 // and the chain's level share set: the status histories of Input, Input 2 and the normal output
 // (0 to 2), the input and output levels (6 to 9), the composite power (23), framework B's loads
-// (34 to 41), the GUI load (47) and the Rurez level (86).
+// (34 to 41), the GUI load (47), the Rurez level (86) and the level share (87).
 TEST(BlockDriverHistories, ARecordingWritesItsHistoriesAndNoOther)
 {
     Rig rig(16384.0f, 16384.0f);
@@ -237,7 +237,8 @@ TEST(BlockDriverHistories, ARecordingWritesItsHistoriesAndNoOther)
     rig.p.chainContextB().passOneLevel.store(0.5f);
     rig.record();
 
-    std::vector<int> written = {0, 1, 2, 6, 7, 8, 9, 23, 47, ProcessingState::kRurezLevelHistory};
+    std::vector<int> written = {0,  1,  2,  6, 7, 8, 9, 23, 47, ProcessingState::kRurezLevelHistory,
+                                ProcessingState::kChainShareHistory};
     for (int h = 34; h <= 41; ++h)
         written.push_back(h);
     for (int h = 0; h < ProcessingState::kHistories; ++h) {
@@ -245,6 +246,28 @@ TEST(BlockDriverHistories, ARecordingWritesItsHistoriesAndNoOther)
         EXPECT_EQ(rig.state.histories[h].writePosition(), listed ? 1 : 0) << "history " << h;
     }
     hub.slotTable.store(nullptr);
+}
+
+// Every recording enters framework B's level share, as the chain's last block left it, times
+// 1/51200 into its history, with the period's length and no value in the other series.
+TEST(BlockDriverHistories, ARecordingEntersTheChainsLevelShareScaled)
+{
+    Rig rig(0.0f, 0.0f);
+    const MeterHistory& history = rig.state.histories[ProcessingState::kChainShareHistory];
+    const float shares[] = {1.0f, 0.75f, 0.5f, 0.0f};
+    int recorded = 0;
+    for (const float share : shares) {
+        rig.p.chainContextB().passOneLevel.store(share);
+        rig.record();
+        ++recorded;
+        EXPECT_EQ(history.writePosition(), recorded) << share;
+        const Entry e = newest(rig.state, ProcessingState::kChainShareHistory);
+        EXPECT_EQ(e.a, share * 1.953125e-05f) << share;
+        EXPECT_EQ(e.b, -1.0f) << share;
+        EXPECT_EQ(e.c, -1.0f) << share;
+        EXPECT_EQ(e.d, -1.0f) << share;
+        EXPECT_FLOAT_EQ(e.seconds, 512.0f / 48000.0f) << share;
+    }
 }
 
 // The published level is the root of the mean square over the filled blocks, scaled so that a

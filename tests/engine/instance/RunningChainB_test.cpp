@@ -17,10 +17,13 @@
 #include "engine/framework/ChainBodyB.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/FrameworkB.h"
+#include "engine/instance/BlockDriver.h"
 #include "engine/instance/InstanceProcessor.h"
+#include "engine/instance/ProcessingState.h"
 #include "platform/RealFft.h"
 #include "platform/UdpSocket.h"
 #include "tests/engine/framework/CountingBodyB.h"
+#include "tests/support/NewestEntry.h"
 
 namespace {
 
@@ -311,6 +314,27 @@ TEST_F(RunningChainB, NaNsAndHugeValuesLeaveTheChainFinite)
     const float level = processor_->chainContextB().rdsSender()->level();
     EXPECT_TRUE(std::isfinite(level));
     EXPECT_LT(level, 0.01f);
+}
+
+// The level share the chain's final low-pass pass reports reaches the instance's history as the
+// blocks run through the block driver, as the audio road runs them: each recording enters it,
+// times 1/51200, and the newest entry is the share of the chain's last finished pass (the whole
+// output, 1.0, with no composite components), not the value the context held before.
+TEST_F(RunningChainB, TheChainsLevelShareIsRecordedAsTheBlocksRun)
+{
+    BlockDriver driver;
+    processor_->setSampleStep(&driver);
+    processor_->setupB().rurez.update([](RurezSettings& s) { s.enabled = 0; });
+    processor_->chainContextB().passOneLevel.store(0.25f);
+    ProcessingState* state = processor_->processingState();
+    ASSERT_NE(state, nullptr);
+    play(16 * 4096, [](int64_t t) { return tone(t); });
+    processor_->setSampleStep(nullptr);
+    ASSERT_GT(state->recordedPeriods(), 0);
+    const MeterHistory& history = state->histories[ProcessingState::kChainShareHistory];
+    EXPECT_EQ(history.writePosition(), state->recordedPeriods() % MeterHistory::kEntries);
+    EXPECT_EQ(processor_->chainContextB().passOneLevel.load(), 1.0f);
+    EXPECT_EQ(newestEntry(history).a, 1.953125e-05f);
 }
 
 TEST_F(RunningChainB, TheStagesTouchNoHeapOnTheChainThreadsWhileTheSenderSwitches)
