@@ -221,8 +221,11 @@ public:
 
     // Marks a value change for a display slot (-1: all) by the slot rule, ORs force into mark 30,
     // queues the item for its widgets (queueUpdate) and sets lastChangeKind to 5; returns the
-    // item. Every item marks so, whatever its kind: an item without a widget is not queued
-    // (queueUpdate), and its marks stay for the other consumers.
+    // item. Every item marks so, whatever its kind: the base item's marking follows the display
+    // slots' marking rule as each kind's does (a base that marked nothing would leave a plain
+    // item's widgets, a button's or a notice's, without the change), so one operation serves
+    // them all and none needs its own. An item without a widget is not queued (queueUpdate), and
+    // its marks stay for the other consumers.
     SettingsItem* markDirty(int slot, bool force);
     // Reads and clears the value mark of a slot.
     uint8_t takeSlotFlag(int slot) { return valueMarks_.take(slot); }
