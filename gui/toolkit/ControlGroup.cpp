@@ -51,8 +51,10 @@ void MenuHeaderButton::setExpanded(bool expanded)
 
 void MenuHeaderButton::childrenChanged()
 {
+    // The item's own enabled state, not the one the bypass holds off: a menu a bypass alone
+    // disables keeps its header button as it was, as the list groups keep theirs.
     const SettingsItem* item = binding_.item();
-    const bool inactive = item != nullptr && !item->effectiveEnabled();
+    const bool inactive = item != nullptr && !item->enabled();
     setInactive(inactive, inactive);
     icons_.setState(2, 0, inactive);
 }
@@ -266,5 +268,5 @@ void ControlGroup::childrenChanged()
 {
     const SettingsItem* item = binding_.item();
     if (item != nullptr)
-        setState(2, 0, !item->effectiveEnabled());
+        setState(2, 0, !item->enabled());
 }

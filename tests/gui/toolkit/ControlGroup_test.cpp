@@ -384,6 +384,17 @@ TEST_F(ControlGroupScreen, AHeaderButtonIsEnabledWhileItsMenusItemIsAndTogglesIt
     item->setEnabled(true);
     button(0).binding()->refresh();
     EXPECT_TRUE(button(0).isEnabled());
+
+    // The bypass alone, which holds the item off, leaves the header button and the group as they
+    // are: they follow the item's own enabled state.
+    bypass_ = true;
+    item->refreshEnabled();
+    ASSERT_TRUE(item->enabled());
+    ASSERT_FALSE(item->effectiveEnabled()) << "the bypass holds the item off";
+    button(0).childrenChanged();
+    group_->childrenChanged();
+    EXPECT_FALSE(button(0).inactive());
+    EXPECT_FALSE(group_->hasState(2));
 }
 
 TEST_F(ControlGroupScreen, TheGroupHidesWhenEveryColumnIsHiddenOrFloatingButNotWhenTheyAreOnlyGreyedOut)

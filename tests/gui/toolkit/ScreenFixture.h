@@ -31,7 +31,9 @@ protected:
         makers_.clear();
         registerControls(makers_);
         registerDisplays(makers_);
-        model_ = std::make_unique<Model>();
+        ModelHooks hooks;
+        hooks.bypassProcessing = [this] { return bypass_; };
+        model_ = std::make_unique<Model>(std::move(hooks));
         InstanceSetup setup;
         setup.pages = pages_.treePages();
         setup.presetsFolder = dir_.file("presets/");
@@ -86,4 +88,6 @@ protected:
     InstancePages pages_;
     std::unique_ptr<Model> model_;
     ImageSurface surface_;
+    // The processing's bypass as the model reports it.
+    bool bypass_ = false;
 };
