@@ -21,11 +21,11 @@ ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* 
         secondItem_->addStateObserver(this);
     if (widget_ != nullptr)
         widget_->setBinding(this);
-    // A visible item goes on the GUI's update list, so that the next change pass brings the new
-    // widget in line with it (a hidden item waits for the change that shows it). The queue takes
-    // the item once, however many widgets are bound to it in the frame.
-    if (item_ != nullptr && item_->visible())
-        item_->queueUpdate();
+    // Binding touches no change mark and queues nothing: the widget's refresh at the end of its
+    // construction brings it in line with the item, and the item's next change queues it as
+    // every change does. (The list of the controls' services has the binding queue a visible
+    // item; the binding's own rules, which define it, queue nothing, and they hold.) Only a tick
+    // registration whose wait timed out queues the item, so that its change pass asks again.
 }
 
 bool ItemBinding::HelpDelegate::invoke() const
@@ -74,15 +74,18 @@ void ItemBinding::refresh()
     if (item_ == nullptr || widget_ == nullptr)
         return;
     ItemHost* host = item_->model();
+    // While the screen is being built (before the first change pass) the widget takes the item's
+    // slot-0 marks with the item's state. Once the change pass runs, a widget built then (a page
+    // opened, a preset row made) leaves them to that pass, which hands them to every widget of
+    // the item: several widgets may show one item (the preset rows and the preset tabs show the
+    // same active-preset items), and marks taken here would leave the others showing the old
+    // state. The refresh's own rules also leave the marks alone while the model's GUI is frozen,
+    // a condition the binding's description does not name; the refresh's rules define it and
+    // hold, so the marks stay whenever either condition holds.
+    const bool takeMarks = host == nullptr || (!host->guiFrozen() && !host->changePassStarted());
     // Whether the second item had changed: taken with its mark, since the mark is gone after it.
     bool secondChanged = false;
-    // Unless the model's GUI is frozen, the widget takes the item as it is now and the item's
-    // slot-0 marks with it. Mend: once the frame's change pass runs, a widget built then (a page
-    // opened, a preset row made) leaves the marks to that pass, which hands them to every widget
-    // of the item: several widgets may show one item (the preset rows and the preset tabs show
-    // the same active-preset items), and marks taken here would leave the others showing the old
-    // state.
-    if (host == nullptr || (!host->guiFrozen() && !host->changePassStarted())) {
+    if (takeMarks) {
         item_->visibilityMarks().take(0);
         item_->valueMarks().take(0);
         item_->enabledMarks().take(0);
@@ -90,16 +93,17 @@ void ItemBinding::refresh()
         item_->takeControlChanged(0);
         if (secondItem_ != nullptr)
             secondChanged = secondItem_->enabledMarks().take(0) != 0;
-    } else if (secondItem_ != nullptr) {
-        // The marks stay for the change pass (or the thawed GUI); the second item's widgets
-        // hear of its change now all the same.
-        secondChanged = secondItem_->enabledMarks().get(0) != 0;
     }
     widget_->setHidden(!item_->isShownInSlot0());
     widget_->auxiliaryUpdate();
     widget_->update();
     widget_->childrenChanged();
     widget_->setEnabled(item_->isHighlightedInSlot(0));
+    // The second item's change is taken here also when the item's own marks stay: the widgets
+    // told below are every binding on the second item's state list, the very widgets its change
+    // pass would tell, so none misses the change and none hears of it twice.
+    if (secondItem_ != nullptr && !takeMarks)
+        secondChanged = secondItem_->enabledMarks().take(0) != 0;
     if (secondChanged)
         for (ItemBinding* b : secondItem_->stateObservers())
             if (b->widget_ != nullptr)

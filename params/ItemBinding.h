@@ -13,9 +13,9 @@ class SettingsItem;
 class ItemBinding {
 public:
     // Registers the binding in the item's lists (and the second item's state list), counts
-    // items bound for the first time, puts an item that wants ticks on the tick list (when
-    // the tick-list mutex stays busy, the item's next change pass tries again) and queues a
-    // visible item for the GUI.
+    // items bound for the first time and puts an item that wants ticks on the tick list (when
+    // the tick-list mutex stays busy, the item is queued so that its next change pass tries
+    // again). No change mark is touched and, but for that retry, nothing is queued.
     ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* secondItem = nullptr);
     // Leaves the items' lists, so a widget may be destroyed before its items.
     virtual ~ItemBinding();
@@ -66,7 +66,9 @@ public:
     bool attachHelpText(const TooltipRegistrar& registerTooltip);
 
     // Brings the widget in line with the item (every widget calls it at the end of its
-    // construction). Before the first change pass it consumes the item's slot-0 marks.
+    // construction). Before the first change pass (and unless the GUI is frozen) it consumes the
+    // item's slot-0 marks; it always takes the second item's slot-0 state mark, telling that
+    // item's state widgets when it was set.
     void refresh();
     // Records whether the widget is shown; counts the item's shown widgets.
     void setWidgetShown(bool shown);

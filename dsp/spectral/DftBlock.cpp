@@ -99,7 +99,7 @@ bool DftBlock::bind(const FftContext& context, DftSetupCache* shared)
     }
     // Without a shared cache the block keeps its own, made here rather than in a block's call.
     setups();
-    context_ = context;
+    context_ = &context;
     return makeAreas();
 }
 
@@ -150,7 +150,7 @@ float* DftBlock::bindCompanion()
 {
     // The companion holds the spectrum of the power-of-two passes; it must work in the buffers of
     // the slot this block serves now, not of whatever it was bound to before.
-    return lowpass_->attachContext(context_);
+    return lowpass_->attachContext(*context_);
 }
 
 void DftBlock::setCleared(int32_t first, int32_t last)
@@ -320,7 +320,12 @@ inline void DftBlock::transformFramesBody(const StftGeometry& source, const Stft
         silence(out, kChainStride, K, M);
         return;
     }
-    float* work = context_.transformWork;
+    // Mend of a fault: the rational stage's inverse would take the base part's work buffer, a
+    // copy made when the block was bound, which still points at the old buffer once the slot puts
+    // another in its context (and at freed memory once it frees the old one); it takes the work
+    // buffer of the slot's context instead, the buffer the companion works in too. Until the slot
+    // changes its context the two are the same buffer.
+    float* work = context_->transformWork;
     const float* w = source.block->analysisWindow();
     for (int32_t k = 0; k < K; ++k) {
         float* frame = frames + static_cast<size_t>(k) * kFrameStride;
@@ -470,7 +475,7 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
     }
     const int32_t K = plan.K;
     const int32_t No = plan.No;
-    float* work = context_.transformWork;
+    float* work = context_->transformWork;
     auto workFrame = [&](int32_t ch) { return job.work + static_cast<size_t>(ch) * kFrameStride; };
     auto filteredFrame = [&](int32_t ch) { return job.filtered + static_cast<size_t>(ch) * kFrameStride; };
     auto inputFrame = [&](int32_t ch) { return job.input + static_cast<size_t>(ch) * kChainStride; };
@@ -637,14 +642,14 @@ void DftBlock::runEmphasis(EmphasisCurve& filter, const OutputConversion& job, c
                            const float* source, int32_t sourceStride, bool descending)
 {
     const int32_t order = plan.oo;
-    filter.attachContext(context_);
+    filter.attachContext(*context_);
     filter.setFrameGeometry(order, job.output->sampleRate);
     filter.update(filter.equaliser);
     const bool ready = filter.tablesReady();
     const RealFft* fft = RealFft::forOrder(order);
     const int32_t N = 1 << order;
     const int32_t half = N / 2;
-    float* work = context_.transformWork;
+    float* work = context_->transformWork;
     // The pass runs in the order the conversion found; the conversion turns it round afterwards.
     forEachChannel(plan.K, descending, [&](int32_t ch) {
         const float* src = source + static_cast<size_t>(ch) * sourceStride;

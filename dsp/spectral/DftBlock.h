@@ -116,14 +116,18 @@ public:
     // nothing of its own (the kept context, the low-pass block, the set-up and its length) is run
     // state. A replacement would only repeat the base's four stores.
 
-    // Binds the block to the slot's context (keeping it) and makes its low-pass block when it has
-    // none. False when that or its output spectrum scratch could not be had (after "Memory
-    // allocation of size %d failed."); the output conversion then gives silence wherever it needs
-    // the power-of-two pass, and the input conversion skips its power-of-two stage (as it does
-    // for a low-pass block without its spectrum). shared: the chain's set-up cache, which must
-    // outlive the block (null: the block's own). Allocates only what the block lacks: not on the
-    // audio path.
+    // Binds the block to the slot's context and makes its low-pass block when it has none. The
+    // block keeps the context itself, not a copy of it: the context must outlive the block (or
+    // its next bind), and what the slot puts in it later (another scratch area or transform work
+    // buffer) is what the block's next conversion works in. False when the low-pass block or its
+    // output spectrum scratch could not be had (after "Memory allocation of size %d failed.");
+    // the output conversion then gives silence wherever it needs the power-of-two pass, and the
+    // input conversion skips its power-of-two stage (as it does for a low-pass block without its
+    // spectrum). shared: the chain's set-up cache, which must outlive the block (null: the
+    // block's own). Allocates only what the block lacks: not on the audio path.
     bool bind(const FftContext& context, DftSetupCache* shared = nullptr);
+    // A context that ends with the call cannot be kept.
+    bool bind(const FftContext&& context, DftSetupCache* shared = nullptr) = delete;
 
     // Makes the low-pass block when the block has none, so that a later bind allocates nothing.
     // False when it (or its buffers) could not be had. Not on the audio path.
@@ -207,6 +211,9 @@ private:
 
     friend struct DftBlockLayout;
 
+    // What an unbound block works with: no scratch area, no transform work buffer.
+    static constexpr FftContext kUnbound{};
+
     // The block's record in its order: the inline scratch, the DFT set-up and its length, the DFT
     // work buffer's capacity and the buffer, the low-pass block (the resampler) and the context;
     // then what this implementation keeps beside them. The composite block's record names the
@@ -233,7 +240,8 @@ private:
     float* dftWorkBuffer_ = nullptr;
     // The resampler: the low-pass block built with (-14, 1, 1, 0, 0) when the areas are made.
     FftLowpass* lowpass_ = nullptr;
-    FftContext context_;
+    // The slot's context the block was bound to (kUnbound before the first bind); not owned.
+    const FftContext* context_ = &kUnbound;
     // The low-pass block's first frame buffer as the areas were made: binding succeeds only with
     // it. The output conversion looks at the block's frame buffers anew on every channel.
     float* outputScratch_ = nullptr;

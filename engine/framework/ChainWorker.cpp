@@ -58,14 +58,14 @@ ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs, DftSetup
     // The work buffer of the process-wide transforms (up to order 16); the real DFTs of the slot's
     // spectral blocks work in buffers of their own.
     fftWork = allocateBytes(static_cast<std::size_t>(maxFftWorkBytes), true);
+    transform_ = FftContext{fftScratch.get(), reinterpret_cast<float*>(fftWork.get())};
     // Each bind makes the block's low-pass block, so that no block's conversion allocates. A
     // block without one has no spectrum scratch and could convert nothing but silence: rather
     // than keep a slot that stays silent, the worker fails whole (the allocation message is
     // written), the slot is never put to use and the slot preparation reports it.
-    const FftContext pair = transform();
-    bool bound = dftBlock->bind(pair, setups);
+    bool bound = dftBlock->bind(transform_, setups);
     for (BlockPtr& block : mpxBlocks)
-        bound = block->bind(pair, setups) && bound;
+        bound = block->bind(transform_, setups) && bound;
     if (!bound)
         throw std::bad_alloc();
 }
@@ -102,4 +102,5 @@ void ChainWorker::releaseTransformPair()
 {
     fftScratch.reset();
     fftWork.reset();
+    transform_ = FftContext{};
 }

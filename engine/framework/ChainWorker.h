@@ -113,8 +113,10 @@ public:
     // buffer of the process-wide transforms.
     AlignedBytes fftScratch;
     AlignedBytes fftWork;
-    FftContext transform() const
-    {
-        return FftContext{fftScratch.get(), reinterpret_cast<float*>(fftWork.get())};
-    }
+    // The slot's context over the transform pair (both null once the pair is freed). The five
+    // blocks keep this very context, which lives as long as the worker.
+    const FftContext& transform() const { return transform_; }
+
+private:
+    FftContext transform_;
 };

@@ -39,21 +39,33 @@ TEST_F(ItemBindingTest, RegistrationCountsTheItemOnce)
     EXPECT_EQ(item.valueObservers().size(), 2u);
     EXPECT_EQ(item.stateObservers().size(), 2u);
     EXPECT_EQ(w1.binding, &b1);
-    ASSERT_EQ(host.pending.size(), 1u) << "a visible item is queued once for both widgets";
-    EXPECT_EQ(host.pending[0], &item);
+    EXPECT_TRUE(host.pending.empty()); // construction queues nothing
 }
 
-TEST_F(ItemBindingTest, ConstructionQueuesTheItemOnlyWhenItIsVisible)
+// Binding leaves the item's change marks as they are and queues nothing, whether the item is
+// shown or hidden, marked or not: the widget's own refresh brings it in line.
+TEST_F(ItemBindingTest, ConstructionTouchesNoMarkAndQueuesNothing)
 {
     for (const bool visible : {true, false}) {
-        FakeItemHost fresh;
-        TestIntItem one(&fresh, data.get(), 402, 0);
-        one.setVisible(visible);
-        fresh.pending.clear();
-        FakeWidget w;
-        ItemBinding b(&one, &w);
-        EXPECT_EQ(fresh.pending.size(), visible ? 1u : 0u) << "visible " << visible;
-        EXPECT_EQ(one.queued(), visible) << "visible " << visible;
+        for (const bool marked : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "visible " << visible << ", marked " << marked);
+            FakeItemHost fresh;
+            TestIntItem one(&fresh, data.get(), 402, 0);
+            one.setVisible(visible);
+            if (marked)
+                one.markDirty(-1, true);
+            fresh.pending.clear();
+            const auto marks = [&one] {
+                return std::vector<int>{one.valueMarks().get(0), one.visibilityMarks().get(0),
+                                        one.enabledMarks().get(0), one.valueMarks().get(5)};
+            };
+            const std::vector<int> before = marks();
+            FakeWidget w;
+            ItemBinding b(&one, &w);
+            EXPECT_TRUE(fresh.pending.empty());
+            EXPECT_FALSE(one.queued());
+            EXPECT_EQ(marks(), before);
+        }
     }
 }
 
@@ -404,19 +416,20 @@ TEST_F(ItemBindingTest, HelpDelegateIsTheItemsHelpPopupFromConstruction)
     EXPECT_TRUE(box.visible());
 }
 
-// The widgets of the second item hear of its change from a refresh, whether the refresh takes
-// the second item's mark (the screen being built) or leaves it to the change pass.
+// The widgets of the second item hear of its change from a refresh, which takes the second
+// item's mark whether it takes the item's own marks (the screen being built) or leaves them to
+// the change pass; that pass then tells none of them a second time.
 TEST_F(ItemBindingTest, RefreshTellsTheSecondItemsWidgetsOfItsChange)
 {
     const struct {
         const char* what;
         bool passStarted;
         bool frozen;
-        bool markKept;
     } cases[] = {
-        {"building", false, false, false},
-        {"building, frozen", false, true, true},
-        {"running", true, false, true},
+        {"building", false, false},
+        {"building, frozen", false, true},
+        {"running", true, false},
+        {"running, frozen", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -432,6 +445,9 @@ TEST_F(ItemBindingTest, RefreshTellsTheSecondItemsWidgetsOfItsChange)
         b.refresh();
         EXPECT_EQ(secondsOwn.count("children"), 1);
         EXPECT_EQ(w.count("children"), 2) << "its own look, then as a widget of the second item";
-        EXPECT_EQ(second.enabledMarks().get(0) != 0, c.markKept);
+        EXPECT_EQ(second.enabledMarks().get(0), 0) << "the refresh takes the second item's mark";
+        host.runChangePass();
+        EXPECT_EQ(secondsOwn.count("children"), 1) << "the pass tells the second item's widgets nothing more";
+        EXPECT_EQ(w.count("children"), 2);
     }
 }

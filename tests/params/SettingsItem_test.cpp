@@ -54,7 +54,7 @@ protected:
         Bound(FakeItemHost& h, ItemData* d, const char* label = "Caption|%s")
             : item(&h, d, 100, TYPE_EMPTY, ItemLabels(label)), binding(&item, &widget)
         {
-            // The binding queued the visible item; its pass runs before the test's changes.
+            // The screen's first change pass runs before the test's changes.
             h.runChangePass();
             widget.calls.clear();
         }
@@ -305,7 +305,7 @@ TEST_F(SettingsItemTest, MarkDirtyMarksAndQueuesEveryKindOfItem)
     for (const auto& c : cases) {
         FakeWidget widget;
         ItemBinding binding(c.item, &widget);
-        host.runChangePass(); // the binding's own queue of the visible item
+        host.runChangePass(); // the earlier cases' queue
         EXPECT_EQ(c.item->markDirty(-1, true), c.item) << c.what;
         EXPECT_EQ(setMarks(c.item->valueMarks()), range(0, 30)) << c.what;
         EXPECT_EQ(host.pending.size(), 1u) << c.what;

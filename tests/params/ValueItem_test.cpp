@@ -35,8 +35,8 @@ protected:
     FakeWidget widget;
     ItemBinding binding{&item, &widget};
 
-    // The item stands open in every slot, as the first refresh of a page leaves it; the binding
-    // queued the visible item, and its pass runs before the test's changes.
+    // The item stands open in every slot, as the first refresh of a page leaves it, and the
+    // screen's first change pass runs before the test's changes.
     void SetUp() override
     {
         openInEverySlot(item);

@@ -461,8 +461,9 @@ TEST(DftBlockWithoutTransforms, ConversionsThatNeedATransformAreSilent)
     TestBigFloatSource pool;
     AlignedFloats scratchArea(FftContext::kScratchBytes / sizeof(float));
     AlignedFloats transformWork(maxFftWorkBytes / sizeof(float));
+    const FftContext context{reinterpret_cast<uint8_t*>(scratchArea.data()), transformWork.data()};
     DftBlock block;
-    ASSERT_TRUE(block.bind(FftContext{reinterpret_cast<uint8_t*>(scratchArea.data()), transformWork.data()}));
+    ASSERT_TRUE(block.bind(context));
     Format chain(4096, 2048, 12, 48000.0f, pool);
     Format scaled(16384, 8192, 14, 192000.0f, pool);
     Format input(8192, 4096, 13, 96000.0f, pool);

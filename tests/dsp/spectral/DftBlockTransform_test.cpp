@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -215,6 +216,46 @@ TEST_F(DftBlockTransform, PowerOfTwoStage_BindsTheCompanionToTheRememberedContex
         ASSERT_NE(block.lowpass(), nullptr);
         EXPECT_EQ(block.lowpass()->transformWork, bound->transformWork);
         EXPECT_EQ(block.lowpass()->scratchArea, bound->scratchArea);
+    }
+}
+
+// The block keeps the slot's context itself: buffers the slot puts into its context after the
+// bind are the ones the next conversion, input or output, hands its companion.
+TEST_F(DftBlockTransform, ConversionsWorkInTheBuffersTheSlotsContextHoldsNow)
+{
+    Format source(8192, 4096, 13, 96000.0f, pool);
+    Format chain(4096, 2048, 12, 48000.0f, pool);
+    Format scaled(16384, 8192, 14, 192000.0f, pool);
+    const struct {
+        const char* what;
+        std::function<void()> convert;
+    } cases[] = {
+        {"input conversion",
+         [&] {
+             fill(frames.data(), DftBlock::kFrameStride, 0, sine(8192, 1000.0, 96000.0, 10000.0));
+             block.transformFrames(source.geometry, chain.geometry, chain.geometry, frames.data(), 1,
+                                   chainFrames.data());
+         }},
+        {"output conversion",
+         [&] {
+             fill(chainFrames.data(), DftBlock::kChainStride, 0, sine(4096, 85, 4096.0, 10000.0));
+             OutputConversion job = plainConversion(chain, chain, scaled, scaled, chainFrames.data(), work.data());
+             job.channels = 1;
+             block.transformOutput(job);
+         }},
+    };
+    AlignedFloats otherScratch{FftContext::kScratchBytes / sizeof(float)};
+    AlignedFloats otherWork{maxFftWorkBytes / sizeof(float)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FftContext bound = context;
+        ASSERT_TRUE(block.bind(context));
+        context = FftContext{reinterpret_cast<uint8_t*>(otherScratch.data()), otherWork.data()};
+        c.convert();
+        ASSERT_NE(block.lowpass(), nullptr);
+        EXPECT_EQ(block.lowpass()->transformWork, otherWork.data());
+        EXPECT_EQ(block.lowpass()->scratchArea, reinterpret_cast<uint8_t*>(otherScratch.data()));
+        context = bound;
     }
 }
 
