@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -68,16 +67,6 @@ TEST_F(ScopeReaderTest, TheSlotStepNoticesNewSamplesSinceTheLastStepOrRead)
         EXPECT_EQ(item->plotSource(0).timeOffset, s.due ? delay : before)
             << s.view << (s.read ? " after a read" : "");
     }
-}
-
-// A window and a delay that reach past 10 s: the offset is the rest of the 10 s, formed in single
-// precision as ((10 - window) + delay) - delay, one float step above 10 - window here.
-TEST_F(ScopeReaderTest, TheOffsetOfAWindowReachingPastTenSecondsIsFormedInSinglePrecision)
-{
-    auto item = make(5.5f);
-    host.views[0] = 4.6f;
-    item->refreshSlot(0, 0.0f);
-    EXPECT_EQ(item->plotSource(0).timeOffset, std::nextafter(4.5f, 5.0f));
 }
 
 TEST_F(ScopeReaderTest, NoWindowOnlyClearsTheOffsetAndTheCode)

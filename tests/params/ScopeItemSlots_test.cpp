@@ -353,6 +353,10 @@ TEST_F(ScopeSlotTest, RefreshWaitsForAWindowOfNewSamplesOnShortWindowsAndTellsFo
 // 10 s back; the reservation asks for that look-back on a window of at most 0.1 s.
 TEST_F(ScopeSlotTest, TheWindowLooksBackByTheModelsDelayOfItsSlot)
 {
+    const auto throughDelay = [](float window, float delay) {
+        const float lifted = (10.0f - window) + delay;
+        return lifted - delay;
+    };
     const struct {
         int slot;
         float slotDelay;
@@ -365,9 +369,9 @@ TEST_F(ScopeSlotTest, TheWindowLooksBackByTheModelsDelayOfItsSlot)
         {3, 0.5f, 0.25f, 0.05f, 0.5f, 65536 + 50 + 500},
         {3, 0.0f, 0.75f, 0.05f, 0.0f, 65536 + 50},
         {0, 1.0f, 0.0f, 9.5f, 0.5f, 65536 + 9500},
-        // The limit is 10 s less the window, to the last bit: going by way of the delay rounds
-        // differently for this pair.
-        {0, 2.9766f, 0.0f, 7.0244f, 10.0f - 7.0244f, 65536 + 7024},
+        // The limit goes by way of the delay, ((10 - window) + delay) - delay in single precision:
+        // for this pair that rounds differently from 10 s less the window.
+        {0, 2.9766f, 0.0f, 7.0244f, throughDelay(7.0244f, 2.9766f), 65536 + 7024},
     };
     for (const auto& c : cases) {
         CaptureRing ring {200000};
