@@ -249,7 +249,9 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
         }
         fadeOutLeft_.store(left, std::memory_order_release);
     }
-    // The period's completion moves the rings on: it belongs to the read pass as well.
+    // The period's completion moves the rings on: it belongs to the read pass as well. A call
+    // with no frames returns before it, as the callback's own rule has it; the completion's
+    // account of running at every callback's end leaves that case to the callback.
     if (frames > 0)
         completePeriod(frames);
     endReadPass();

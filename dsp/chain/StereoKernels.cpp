@@ -226,6 +226,10 @@ __attribute__((target("avx2"))) void interleave_stereo_avx2(const float* left, c
     }
 }
 
+// The splitting kernels load and store unaligned: nothing holds their callers to 16- or 32-byte
+// aligned planes (a caller may start a run at any frame of a block), and an aligned access to an
+// unaligned address faults. On aligned data the unaligned forms cost nothing on the processors
+// this program runs on, so the aligned callers lose nothing.
 __attribute__((target("sse2"))) void deinterleave_stereo_sse(float* first, float* second,
                                                              const float* in, int32_t frames)
 {
