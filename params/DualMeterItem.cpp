@@ -96,6 +96,9 @@ void DualMeterItem::read(int slot, float* aFirst, float* aSecond, float* gFirst,
     if (slot < 0 || slot >= kSlotCount)
         slot = 0;
     SlotValues v = slotValues(0, static_cast<std::size_t>(slot));
+    // The meters' plausibility check as its own rule gives it for the two-channel read-outs: the
+    // five tested pairs in order (the held pair is passed on as it is), a good pair's first value
+    // raised to the floor, a bad pair reported and set to 0 as a whole, at every read.
     for (int t = 0; t < 5; ++t) {
         std::array<float, 2>& pair = v[static_cast<std::size_t>(kTested[t])];
         if (MeterValueCheck::plausible(pair[0]) && MeterValueCheck::plausible(pair[1])) {
