@@ -54,16 +54,14 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
       hasLastLoaded_(item->offersLastLoadedReset()), hasFactory_(item->offersFactoryReset()),
       valueText_(context, 2, std::vector<int32_t> {}, LABEL_PLAIN, true, -1, 100), textBox_(0),
       entry_(context, text_, true),
-      confirm_(context, 13, 0xF00C, nullptr, std::string(), &confirmDelegate_, false, 1),
-      cancel_(context, 13, 0xF00D, nullptr, std::string(), &cancelDelegate_, false, 1), editView_(0)
+      confirm_(context, 13, 0xF00C, nullptr, std::string(), entry_.commitDelegate(), false, 1),
+      cancel_(context, 13, 0xF00D, nullptr, std::string(), entry_.cancelDelegate(), false, 1), editView_(0)
 {
     resetFactoryDelegate_.bind(this, &SliderControl::resetToFactory);
     resetLoadedDelegate_.bind(this, &SliderControl::resetToLastLoaded);
     markerPressDelegate_.bind(this, &SliderControl::onMarkerPress);
     markerHoverDelegate_.bind(this, &SliderControl::onMarkerHover);
     typeDelegate_.bind(this, &SliderControl::beginTyping);
-    confirmDelegate_.bind(this, &SliderControl::confirmTyping);
-    cancelDelegate_.bind(this, &SliderControl::cancelTyping);
 
     attachToRegion(context.region(RegionId::sliderTrack));
     track_.attachToRegion(context.region(RegionId::sliderKnob));
@@ -139,6 +137,12 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     editView_.addChild(&cancel_);
     addChild(&editView_);
 
+    // One binding class serves the six instances, each with its own kind test: the binding
+    // answers item(), and valueItem() (which the base answers with item()), only for the kinds
+    // the instance takes, and null for any other. No binding class per instance with a typed
+    // valueItem: nothing reads a slider's item through its binding as the item's own class (the
+    // slider reaches the value through the item's value scale and text interface, taken above),
+    // so six classes would only repeat the kind test.
     binding_ = std::make_unique<KindItemBinding>(kinds, item, this, secondItem);
     textPanel_.attachTooltip(menu, kTypeAValue, &typeDelegate_, takesInput, nullptr, 0);
     subscribeMessage(EVENT_RIGHT_PRESS, track_.fineModeDelegate());
@@ -230,18 +234,6 @@ void SliderControl::leaveEditMode()
     switching_ = true;
     setCurrent(&sliderView_);
     switching_ = false;
-}
-
-bool SliderControl::confirmTyping()
-{
-    entry_.onEnterKey(nullptr);
-    return true;
-}
-
-bool SliderControl::cancelTyping()
-{
-    entry_.leaveEditMode();
-    return true;
 }
 
 bool SliderControl::resetToFactory()

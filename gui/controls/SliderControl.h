@@ -92,8 +92,6 @@ private:
     void fixTextPanelWidth();
     void updateLegend();
     void setMarkerAlpha(uint8_t alpha);
-    bool confirmTyping();
-    bool cancelTyping();
 
     static SliderControl* s_editing;
 
@@ -126,8 +124,6 @@ private:
     BoxContainer textBox_;
     MemberDelegate<SliderControl> typeDelegate_;
     ValueEntryField entry_;
-    MemberDelegate<SliderControl> confirmDelegate_;
-    MemberDelegate<SliderControl> cancelDelegate_;
     DelegateButton confirm_;
     DelegateButton cancel_;
     BoxContainer editView_;

@@ -185,7 +185,7 @@ void ValueEntryField::updateWholeTextHint(HintLabel& hint)
         return;
     const InputState& in = InputState::process();
     const bool over = !effectivelyHidden() && (pointerOver_ || in.hoveredWindowCount == 0)
-        && outerRect_.contains(in.getPointerPosition());
+        && outerRect_.contains(getPointerPosition(in));
     const Size room = availableBox();
     const bool cut = naturalSize_.width > room.width || naturalSize_.height > room.height;
     const bool buttonsUp = in.leftPressPoint == kNoPoint && in.rightPressPoint == kNoPoint && in.middlePressPoint == kNoPoint;

@@ -31,7 +31,7 @@ void MultibandCurve::refreshReadout()
     // The read-out stands at the widget's own position and spans its content's width.
     const Point origin = absolutePosition();
     const Size s = contentSize();
-    const int32_t x = std::clamp(InputState::process().getPointerPosition().x, origin.x, origin.x + s.width);
+    const int32_t x = std::clamp(getPointerPosition().x, origin.x, origin.x + s.width);
     graph_.updatePointerReadout(shown, s, origin, x);
 }
 

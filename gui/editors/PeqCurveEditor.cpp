@@ -18,7 +18,7 @@ constexpr int32_t kResetToLastLoaded = 3;
 
 Point pointer()
 {
-    return InputState::process().getPointerPosition();
+    return getPointerPosition();
 }
 
 } // namespace

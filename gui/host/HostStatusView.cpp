@@ -159,7 +159,7 @@ bool HostStatusView::deliver(WindowEventKind kind)
 {
     if (window_ == nullptr)
         return false;
-    const Point p = window_->inputState().getPointerPosition();
+    const Point p = getPointerPosition(window_->inputState());
     const bool inside = p.x >= hoverBlock_.left && p.x < hoverBlock_.right && p.y >= hoverBlock_.top
                         && p.y < hoverBlock_.bottom;
     if (inside != hovered_) {

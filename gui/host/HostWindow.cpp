@@ -46,6 +46,7 @@ public:
             taken = window_.dispatchPasteText();
         return taken;
     }
+    bool deliverWheel(float x, float y) override { return window_.root() != nullptr && window_.root()->deliverWheel(x, y); }
     bool takeLayoutChanged() override { return window_.root() != nullptr && window_.root()->takeLayoutChanged(); }
     void requestUpdate() override
     {

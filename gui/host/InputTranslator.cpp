@@ -141,9 +141,8 @@ void InputTranslator::endOfEvent()
 
 void InputTranslator::onWheel(int32_t x, int32_t y)
 {
-    state_.scrollAmount = Point {-x, y};
     if (root_ != nullptr)
-        root_->deliver(EVENT_SCROLL);
+        root_->deliverWheel(static_cast<float>(-x), static_cast<float>(y));
     endOfEvent();
 }
 

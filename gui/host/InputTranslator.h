@@ -61,8 +61,8 @@ public:
     void onKeyUp(int32_t key);
     // A typed character (32 or more, neither Alt nor Ctrl held) becomes EVENT_CHARACTER.
     void onCharacter(int32_t codePoint);
-    // A wheel turn of notches {x, y} (x positive to the right): EVENT_SCROLL with the amount
-    // (-x, y), then the end-of-event step.
+    // A wheel turn of notches {x, y} (x positive to the right): the root's scroll delivery with
+    // the amounts (-x, y) (RootView::deliverWheel), then the end-of-event step.
     void onWheel(int32_t x, int32_t y);
     // On activation: modifiers, buttons held (bit 0 left, 1 middle, 2 right) and the pointer
     // (kNoPoint when outside) as the system reports them now.
@@ -91,8 +91,17 @@ public:
     // Forgets the press point of every button (no drag survives a resize).
     void forgetLeftPress() { state_.leftPressPoint = kNoPoint; }
 
-    // Cursor-hiding drag.
+    // Cursor-hiding drag. The state these change is the process's one (the host window hands
+    // the translator InputState::process()), yet they live with the window's translation and
+    // not beside the state as free functions: hiding and showing the system cursor is asked of
+    // the window system through the window (its PointerSystem), which the bare state cannot
+    // reach. Widgets call them through their window (HostWindow::input).
+    //
+    // Hides the cursor for a drag (or shows it again); only a change asks the window system,
+    // and only while the cursor may be hidden.
     void setCursorHidden(bool hidden);
+    // The drag ends: p (the widget's press point) becomes none and a cursor hidden for the drag
+    // shows again.
     void endCursorDrag(Point& p);
 
     bool movePending() const { return movePending_; }

@@ -28,6 +28,16 @@ public:
     virtual void draw(ImageSurface& surface, bool full) = 0;
     // Delivers a window event to the tree; true when a widget took it.
     virtual bool deliver(WindowEventKind kind) = 0;
+    // Delivers a wheel turn of the amounts {x, y} in notches (as InputTranslator::onWheel hands
+    // them) as EVENT_SCROLL; true when a widget took it. The amounts go with the turn: a root
+    // with a scroll record keeps them there for its scrollers; one without takes the turn as the
+    // bare event. A root that passes events on to another passes this on too.
+    virtual bool deliverWheel(float x, float y)
+    {
+        (void)x;
+        (void)y;
+        return deliver(EVENT_SCROLL);
+    }
     // Shows or hides the one part of the view that can be hidden (the model's frame step passes
     // it whether the display record has that part hidden); a view without one ignores it.
     virtual void setPartShown(bool shown) { (void)shown; }

@@ -99,11 +99,17 @@ struct InputState {
     bool ctrlHeld = false;
     int32_t typedCharacter = 0;
     int32_t hoveredWindowCount = 0;
-    // Scroll of the last EVENT_SCROLL: notches {x, y}.
-    Point scrollAmount {};
+    // The wheel's amounts are not kept here: a turn travels with them to the root's scroll
+    // delivery, whose record (ScrollState) the scrollers read.
 
     // The one state of the process.
     static InputState& process();
-    // The pointer as the widgets see it: the anchor while a cursor-hiding drag runs.
-    Point getPointerPosition() const { return dragAnchor == kNoPoint ? pointerPosition : dragAnchor; }
 };
+
+// The pointer as the widgets see it: the anchor while a cursor-hiding drag runs (the pointer
+// stays, for them, where the drag began), else where the pointer is. It reads the process's
+// state; a test hands its own.
+inline Point getPointerPosition(const InputState& state = InputState::process())
+{
+    return state.dragAnchor == kNoPoint ? state.pointerPosition : state.dragAnchor;
+}

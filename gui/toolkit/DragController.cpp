@@ -22,7 +22,7 @@ Point pointer()
 // back.
 Point seenFrom()
 {
-    return InputState::process().getPointerPosition();
+    return getPointerPosition();
 }
 
 int32_t along(Point p, int axis)

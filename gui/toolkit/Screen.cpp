@@ -601,15 +601,21 @@ int scrollInterruptOf(WindowEventKind kind)
 
 bool Screen::deliver(WindowEventKind kind)
 {
-    const InputState& in = InputState::process();
     handleScrollInterrupt(scrollInterruptOf(kind));
-    // Every event reaches the tree as it comes, the keys as the pointer's events.
-    bool taken = false;
-    if (kind == EVENT_SCROLL)
-        taken = deliverScroll(window_, static_cast<float>(in.scrollAmount.x), static_cast<float>(in.scrollAmount.y), 0);
-    else
-        taken = sendMessage(kind, window_);
-    return taken;
+    // Every event reaches the tree as it comes, the keys as the pointer's events. A scroll that
+    // comes without amounts (the window's wheel brings its own, deliverWheel) delivers what the
+    // scroll record holds.
+    if (kind == EVENT_SCROLL) {
+        const ScrollState& scroll = ScrollState::process();
+        return deliverScroll(window_, scroll.scrollAmount[0], scroll.scrollAmount[1], scroll.scrollSource);
+    }
+    return sendMessage(kind, window_);
+}
+
+bool Screen::deliverWheel(float x, float y)
+{
+    handleScrollInterrupt(scrollInterruptOf(EVENT_SCROLL));
+    return deliverScroll(window_, x, y, 0);
 }
 
 void Screen::forgetIdleTextEntry()

@@ -170,6 +170,9 @@ public:
     // The widget's own draw stays callable beside the root's.
     using Widget::draw;
     bool deliver(WindowEventKind kind) override;
+    // The window's wheel turn: its amounts go into the scroll record with the turn's delivery
+    // (Widget::deliverScroll, source 0).
+    bool deliverWheel(float x, float y) override;
     bool takeLayoutChanged() override;
     void forgetIdleTextEntry() override;
     void updateLayout() override;

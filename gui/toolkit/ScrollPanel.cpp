@@ -323,7 +323,7 @@ bool ScrollPanel::beginContentDrag(HostWindow* window)
 {
     if (!tryCapturePointer(window))
         return false;
-    dragPress_ = InputState::process().getPointerPosition();
+    dragPress_ = getPointerPosition();
     for (int axis = 0; axis < 2; ++axis) {
         const int32_t d = overflow(axis);
         dragStart_[axis] = barShown_[axis] && d < 0
@@ -338,7 +338,7 @@ bool ScrollPanel::dragContent(HostWindow* window)
     (void)window;
     if (dragPress_ == Point {kUnset, kUnset})
         return false;
-    const Point p = InputState::process().getPointerPosition();
+    const Point p = getPointerPosition();
     for (int axis = 0; axis < 2; ++axis) {
         const int32_t d = overflow(axis);
         const int32_t g = dragStart_[axis] + along(dragPress_, axis) - along(p, axis);

@@ -79,6 +79,10 @@ public:
     bool leaveEditMode();
     void applyAndLeaveEditMode();
     bool onEnterKey(HostWindow* window);
+    // The entry's commit (its Enter delegate: apply and leave edit mode) and its cancel (its
+    // Escape delegate: leave without applying), for the buttons of a control that end its edit.
+    Delegate* commitDelegate() { return &enterDelegate_; }
+    Delegate* cancelDelegate() { return &escapeDelegate_; }
     // --- Keys, pointer and clipboard ---
 
     // Inserts the pending typed character at the caret.

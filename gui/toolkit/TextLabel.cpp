@@ -441,7 +441,7 @@ void TextLabel::updateOverflowPopup()
     if (popup == nullptr || popup == this)
         return;
     const InputState& in = InputState::process();
-    const bool over = (pointerOver_ || in.hoveredWindowCount == 0) && outerRect_.contains(in.getPointerPosition());
+    const bool over = (pointerOver_ || in.hoveredWindowCount == 0) && outerRect_.contains(getPointerPosition(in));
     bool overflows = false;
     if (over) {
         const Size drawn = textLayout().size();

@@ -33,7 +33,7 @@ namespace {
 
 Point pointer()
 {
-    return InputState::process().getPointerPosition();
+    return getPointerPosition();
 }
 
 bool isPointerKind(int kind)

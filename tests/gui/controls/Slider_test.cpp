@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -505,6 +506,36 @@ TEST_F(SliderTest, TypingAValueUsesTheEditViewOfOneSliderAtATime)
     b.confirmButton().onClick(nullptr);
     EXPECT_EQ(second->current(), 42);
     EXPECT_EQ(b.entry().text(), "42") << "the field shows the item's value again";
+}
+
+// The edit view's two buttons are the entry's own commit and cancel: confirm applies the typed
+// text as Enter does, cancel drops it as Escape does, and either way the slider view comes back.
+TEST_F(SliderTest, TheEditViewsButtonsRunTheEntrysCommitAndCancel)
+{
+    auto item = integer(0, 100, 20);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    EXPECT_EQ(slider.confirmButton().click(), slider.entry().commitDelegate());
+    EXPECT_EQ(slider.cancelButton().click(), slider.entry().cancelDelegate());
+    const struct {
+        const char* what;
+        DelegateButton& button;
+        std::vector<int32_t> typed;
+        long long value;
+    } cases[] = {
+        {"confirm", slider.confirmButton(), {'4', '2'}, 42},
+        {"cancel", slider.cancelButton(), {'7'}, 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(slider.beginTyping(&window_));
+        slider.entry().setCodePoints(c.typed);
+        EXPECT_TRUE(c.button.onClick(&window_));
+        EXPECT_EQ(item->current(), c.value);
+        EXPECT_FALSE(slider.entry().editModeActive());
+        EXPECT_EQ(slider.current(), &slider.sliderView());
+        EXPECT_EQ(SliderControl::editingSlider(), nullptr);
+        endEvent();
+    }
 }
 
 TEST_F(SliderTest, ContextMenuTextsAreTheValuesTheResetsWouldRestore)

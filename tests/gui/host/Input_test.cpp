@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,10 +33,17 @@ struct FakeSystem : PointerSystem {
     void armHoldTimer(int32_t ms) override { holdTimer.push_back(ms); }
 };
 
-// A root that records the events it gets and takes those listed.
+// A root that records the events it gets (and the amounts of each wheel turn) and takes those
+// listed.
 struct FakeRoot : RootView {
     std::vector<WindowEventKind> got;
     std::vector<WindowEventKind> takes;
+    std::vector<std::pair<float, float>> wheel;
+    bool deliverWheel(float x, float y) override
+    {
+        wheel.emplace_back(x, y);
+        return deliver(EVENT_SCROLL);
+    }
     Size layout(Size c) override { return c; }
     void draw(ImageSurface&, bool) override {}
     bool deliver(WindowEventKind kind) override
@@ -248,7 +256,7 @@ TEST_F(InputFixture, HiddenCursorDragKeepsTheAnchor)
     EXPECT_EQ(system.cursorHides, 1);
     input.recordPointerMove(Point {60, 50});
     EXPECT_EQ(state.dragAnchor, (Point {50, 50}));
-    EXPECT_EQ(state.getPointerPosition(), (Point {50, 50}));
+    EXPECT_EQ(getPointerPosition(state), (Point {50, 50}));
     input.flushPointerMove();
     ASSERT_EQ(system.warps.size(), 1u);
     EXPECT_EQ(system.warps[0], (Point {50, 50}));
@@ -283,10 +291,10 @@ TEST_F(InputFixture, AHiddenCursorDragWithoutWarpFollowsThePointer)
     EXPECT_EQ(state.dragAnchor, kNoPoint);
     EXPECT_FALSE(state.cursorWarpWorks);
     EXPECT_EQ(system.cursorShows, 1) << "the cursor does not stay hidden";
-    EXPECT_EQ(state.getPointerPosition(), (Point {60, 50}));
+    EXPECT_EQ(getPointerPosition(state), (Point {60, 50}));
     root.got.clear();
     input.recordPointerMove(Point {70, 50});
-    EXPECT_EQ(state.getPointerPosition(), (Point {70, 50}));
+    EXPECT_EQ(getPointerPosition(state), (Point {70, 50}));
     input.flushPointerMove();
     EXPECT_EQ(root.got, (std::vector<WindowEventKind> {EVENT_LEFT_DRAG, EVENT_POINTER_MOVE}));
     EXPECT_EQ(system.warps.size(), 1u) << "no second try";
@@ -319,10 +327,11 @@ TEST_F(InputFixture, PointerRoles)
 
 TEST_F(InputFixture, WheelAndActivation)
 {
+    // A turn goes to the root's scroll delivery with its amounts, x turned round.
     input.onWheel(0, -1);
-    EXPECT_EQ(state.scrollAmount, (Point {0, -1}));
     input.onWheel(1, 0);
-    EXPECT_EQ(state.scrollAmount, (Point {-1, 0}));
+    EXPECT_EQ(root.wheel, (std::vector<std::pair<float, float>> {{0.0f, -1.0f}, {-1.0f, 0.0f}}));
+    EXPECT_EQ(root.got, (std::vector<WindowEventKind> {EVENT_SCROLL, EVENT_SCROLL}));
 
     input.recordPointerMove(Point {1, 1});
     input.dispatchPointerEvent(EVENT_LEFT_PRESS);

@@ -16,6 +16,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -332,4 +333,33 @@ TEST_F(WidgetDelivery, AWheelTurnIsStoredBeforeItsDeliveryAndStampedAfterIt)
     EXPECT_EQ(ScrollState::process().scrollAnchor, (Point {30, 40}));
     EXPECT_GT(ScrollState::process().lastEventNs[0], 7);
     EXPECT_GT(ScrollState::process().lastEventNs[1], 7);
+}
+
+// A wheel turn of the window reaches the scroller in the screen with its amounts in the scroll
+// record, x turned round (a turn to the right scrolls towards the left edge).
+TEST(WheelDelivery, AWindowsWheelTurnReachesTheScrollerWithItsAmounts)
+{
+    struct Wheel : Widget {
+        std::vector<std::pair<float, float>> seen;
+        bool onWheel()
+        {
+            const ScrollState& s = ScrollState::process();
+            seen.emplace_back(s.scrollAmount[0], s.scrollAmount[1]);
+            return true;
+        }
+        MemberDelegate<Wheel> handler {this, &Wheel::onWheel};
+    };
+    RegionSet regions;
+    ColourTheme theme;
+    Screen screen(regions, theme, nullptr, nullptr);
+    ScreenInput input(screen);
+    Wheel scroller;
+    screen.addChild(&scroller);
+    scroller.subscribeMessage(EVENT_SCROLL, &scroller.handler);
+    ScrollState::process().reset();
+    input.window().input().onWheel(0, -1);
+    input.window().input().onWheel(2, 0);
+    EXPECT_EQ(scroller.seen, (std::vector<std::pair<float, float>> {{0.0f, -1.0f}, {-2.0f, 0.0f}}));
+    screen.removeChild(&scroller);
+    ScrollState::process().reset();
 }
