@@ -236,6 +236,14 @@ void SliderControl::leaveEditMode()
     switching_ = false;
 }
 
+bool SliderControl::pointerOnEditButtons() const
+{
+    // Hidden buttons (an on-screen keypad confirms and cancels then) keep their last place: the
+    // pointer there is not on them.
+    const auto on = [](const DelegateButton& b) { return !b.isEffectivelyHidden() && b.isPointerInside(); };
+    return current() == &editView_ && (on(confirm_) || on(cancel_));
+}
+
 bool SliderControl::resetToFactory()
 {
     item_->restoreByUser(1);

@@ -63,6 +63,8 @@ public:
     bool beginTyping(HostWindow* window);
     // The entry left edit mode: back to the slider view.
     void leaveEditMode() override;
+    // The pointer is on the edit view's confirm or cancel button while it shows.
+    bool pointerOnEditButtons() const override;
     bool resetToFactory();
     bool resetToLastLoaded();
     // The marker's place, look and legend.

@@ -7,4 +7,8 @@ public:
     virtual ~EditField() = default;
     // Back from the edit view to the value's display.
     virtual void leaveEditMode() = 0;
+    // Whether the pointer is on one of the field's own buttons that end the edit (confirm,
+    // cancel): a press there is the button's, and its click says how the edit ends. None by
+    // default.
+    virtual bool pointerOnEditButtons() const { return false; }
 };

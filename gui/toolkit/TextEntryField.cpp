@@ -686,6 +686,12 @@ bool TextEntryField::onLeftPress(HostWindow* window)
         return false;
     if (context_.screen != nullptr && context_.screen->tooltipPopup().target() == this)
         return false;
+    // Mend of a fault: the press of a click on the embedding field's own cancel button came here
+    // first as a press elsewhere and applied the changed text before the click arrived, so
+    // cancelling in a window applied what was typed. A press on the field's confirm or cancel
+    // button now leaves the edit open; the button's click commits or cancels it.
+    if (ownerEditField_ != nullptr && ownerEditField_->pointerOnEditButtons())
+        return false;
     if (enabled_ && modified_) {
         if (shiftHeld() && multiLine_) {
             InputState::process().typedCharacter = 10;

@@ -6,12 +6,14 @@
 
 #include "gui/controls/SliderControl.h"
 #include "gui/host/ImageSurface.h"
+#include "gui/host/RootView.h"
 #include "params/FloatItem.h"
 #include "params/Int64Item.h"
 #include "params/NumericItem.h"
 #include "params/TiltItem.h"
 #include "params/WidgetKind.h"
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -536,6 +538,81 @@ TEST_F(SliderTest, TheEditViewsButtonsRunTheEntrysCommitAndCancel)
         EXPECT_EQ(SliderControl::editingSlider(), nullptr);
         endEvent();
     }
+}
+
+namespace {
+
+// The fixture's root as a window's root view: the window's presses, releases and typed characters
+// reach the widgets through it, as they reach a screen's.
+class FixtureRootView : public RootView {
+public:
+    FixtureRootView(Widget& root, HostWindow& window) : root_(root), window_(window) {}
+    Size layout(Size client) override { return client; }
+    void draw(ImageSurface& surface, bool full) override
+    {
+        (void)surface;
+        (void)full;
+    }
+    bool deliver(WindowEventKind kind) override { return root_.sendMessage(kind, &window_); }
+
+private:
+    Widget& root_;
+    HostWindow& window_;
+};
+
+Point centreOf(const Widget& w)
+{
+    const Rect r = w.outerRect();
+    return Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+} // namespace
+
+// In a window, the press of a click on an edit view button reaches the entry too, as a press
+// outside it; the button's click decides how the edit ends: cancel keeps the value, confirm
+// applies the typed text. A press off the slider still applies what was typed.
+TEST_F(SliderTest, AClickInTheWindowOnAnEditViewButtonEndsTheEditAsThatButtonSays)
+{
+    auto item = integer(0, 100, 20);
+    // The item measures its text (what lets the entry take typed digits) once given its pins;
+    // the default low pin changes nothing else.
+    item->pinLow(LLONG_MIN, nullptr);
+    IntSlider slider(context(), item.get(), true, nullptr);
+    const Size room {400, 32};
+    place(slider, room);
+    FixtureRootView view(root_, window_);
+    window_.setRoot(&view);
+    const struct {
+        const char* what;
+        Widget* target; // null: a point below the slider
+        std::vector<int32_t> typed;
+        long long value;
+    } cases[] = {
+        {"cancel", &slider.cancelButton(), {'7'}, 20},
+        {"confirm", &slider.confirmButton(), {'4', '2'}, 42},
+        {"a press elsewhere", nullptr, {'9'}, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(slider.beginTyping(&window_));
+        root_.resize(room, false);
+        root_.refreshCoveredAreas();
+        for (int32_t ch : c.typed)
+            window_.input().onCharacter(ch);
+        ASSERT_TRUE(slider.entry().modified());
+        const Rect box = slider.outerRect();
+        const Point at = c.target != nullptr ? centreOf(*c.target) : Point {box.left + 10, box.bottom + 10};
+        window_.recordPointerMove(at);
+        window_.flushPointerMove();
+        window_.dispatchPointerEvent(EVENT_LEFT_PRESS);
+        window_.dispatchPointerEvent(EVENT_LEFT_RELEASE);
+        EXPECT_EQ(item->current(), c.value);
+        EXPECT_FALSE(slider.entry().editModeActive());
+        EXPECT_EQ(slider.current(), &slider.sliderView());
+        EXPECT_EQ(SliderControl::editingSlider(), nullptr);
+        item->setValue(20);
+    }
+    window_.setRoot(nullptr);
 }
 
 TEST_F(SliderTest, ContextMenuTextsAreTheValuesTheResetsWouldRestore)
