@@ -25,7 +25,7 @@ class DftSetupCache;
 // block) and the copy of the input frames are the chain body's, hung on the worker when the
 // slot is set up (ChainBody::prepareSlot and equipSlot), before the slot's thread exists. The
 // body's processing runs in the worker's work buffers 0, 2 and 3, and its geometry 0's window
-// object makes and keeps the slot's weight tables. About 8.3 MB (framework A's slots 6.8 MB),
+// object makes and keeps the slot's weight tables. About 8.5 MB (framework A's slots 7.0 MB),
 // and the five blocks with their low-pass blocks on top; a framework makes workers only for the
 // slots its thread count reaches. Every buffer starts on a 64-byte boundary.
 class ChainWorker {
