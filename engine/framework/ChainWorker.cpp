@@ -17,8 +17,8 @@ void ChainWorker::BlockFree::operator()(DftBlock* block) const
 
 ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs, DftSetupCache* setups)
 {
-    for (AlignedFloats& buffer : scratch)
-        buffer = allocateFloats(kScratchFloats, true);
+    for (int i = 0; i < 4; ++i)
+        scratch[i] = allocateFloats(workFloats(i), true);
     input1 = allocateFloats(kTwoPlaneFloats, true);
     input2 = allocateFloats(kTwoPlaneFloats, true);
     // Cleared: the chain step writes paths 0 and 1 only while the FM output is on, and the gather

@@ -25,7 +25,7 @@ class DftSetupCache;
 // block) and the copy of the input frames are the chain body's, hung on the worker when the
 // slot is set up (ChainBody::prepareSlot and equipSlot), before the slot's thread exists. The
 // body's processing runs in the worker's work buffers 0, 2 and 3, and its geometry 0's window
-// object makes and keeps the slot's weight tables. About 8.3 MB (framework A's slots 6.8 MB),
+// object makes and keeps the slot's weight tables. About 8.5 MB (framework A's slots 7.0 MB),
 // and the five blocks with their low-pass blocks on top; a framework makes workers only for the
 // slots its thread count reaches. Every buffer starts on a 64-byte boundary.
 class ChainWorker {
@@ -34,6 +34,9 @@ public:
     static constexpr std::size_t kPlaneFloats = 25088;
     static constexpr std::size_t kTwoPlaneFloats = 2 * kPlaneFloats;
     static constexpr std::size_t kScratchFloats = 8448;
+    // Floats of work buffer i: 8,448 each, but the second tap's (buffer 3) holds two planes of
+    // 25,088 floats, as the slot's other long buffers do.
+    static constexpr std::size_t workFloats(int i) { return i == 3 ? kTwoPlaneFloats : kScratchFloats; }
     static constexpr std::size_t kFftScratchBytes = 1052800;
     // Frames of the quad buffer sets of geometry records 1 to 4, framework B's and framework A's:
     // the longest frame each record's window set holds. Each set is sized for its own record,
@@ -74,8 +77,8 @@ public:
     // frees every slot's other parts first and the slots' transform pairs in a pass of their own.
     void releaseTransformPair();
 
-    // The four work buffers of 8,448 floats (two channels 4,224 floats apart): 0 the block the
-    // chain processes, 2 and 3 its second and third buffers (the stages' two taps), 1 spare.
+    // The four work buffers (two channels 4,224 floats apart; sizes by workFloats): 0 the block
+    // the chain processes, 2 and 3 its second and third buffers (the stages' two taps), 1 spare.
     AlignedFloats scratch[4];
     AlignedFloats input1, input2;
     // (The slot's four output buffers, its path sources, are members of the framework, as its

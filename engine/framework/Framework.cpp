@@ -330,6 +330,12 @@ void Framework::slotSetupThread()
 
 void Framework::prepareSlot(int slot)
 {
+    // Every slot's memory is made here, on the set-up thread, slot by slot as the thread count
+    // first reaches it, rather than for all slots at once: a slot made on its first launch would
+    // allocate on the audio path. Its worker comes first; the transform records, the C/L
+    // low-passes and the difference monitor are the chain context's per-slot storage, which it
+    // makes in startSecondThread with the slot's second thread, the only other thread that uses
+    // them.
     startChainWorker(slot);
     // A framework whose context comes after it (framework B's) builds slot 0 without one: the
     // context's own construction readies that slot.
@@ -877,7 +883,8 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
     block.doneFlag = &donePublished_[slot];
 
     // The input transform: the block out of the slot's input planes. It is not the chain's work:
-    // the slot's busy time starts after it, and runs to the end of the chain body.
+    // the slot's busy time starts after it, and runs to the end of the chain body, so the slot's
+    // timing measures the chain alone, whatever the conversion costs.
     links_.body->takeInput(block);
     block.input1 = nullptr;
     block.input2 = nullptr;
@@ -926,7 +933,9 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
     if (ChainStageControl* stages = context.setupLimitSwitch())
         stages->setLimitActive(context.hearAndDifferenceEnabled.load(std::memory_order_relaxed));
     // The pool's reset has given back whatever the monitor held; the chain body sets the block's
-    // frames, channels and switch as it starts.
+    // frames, channels and switch as it starts, from the block's own settings snapshot: a value
+    // set here would be the one the shared settings hold now, which a later block may have
+    // rewritten.
     if (DiffMonitor* monitor = context.diffMonitors[slot].get()) {
         monitor->pool = w.pool.get();
         monitor->drop();

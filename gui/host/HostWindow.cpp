@@ -431,6 +431,9 @@ void HostWindow::close()
 void HostWindow::releaseWindow()
 {
     clientSize_ = Size {0, 0};
+    // created_ is the window's open mark: set at the last step of open, cleared here, so an
+    // opened window is released once. A window whose open stopped before that step releases
+    // nothing here; close frees what it made for drawing and its event mapping itself.
     if (!created_)
         return;
     created_ = false;

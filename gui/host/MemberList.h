@@ -76,6 +76,15 @@ public:
             compact();
     }
 
+    // Gives back the list's storage; the members are neither told nor touched, and a later remove
+    // of one finds nothing (add starts a new list).
+    void release()
+    {
+        std::vector<T*>().swap(slots_);
+        live_ = 0;
+        unplaced_ = false;
+    }
+
     // The members in the order they joined.
     std::vector<T*> members() const
     {

@@ -30,6 +30,8 @@ bool isLightColour(uint32_t c)
 
 WidgetStyle::~WidgetStyle()
 {
+    // The widgets' list goes first (they are not told), then the colours' rule chains.
+    members_.release();
     text_.clearRules();
     content_.clearRules();
     fill_.clearRules();

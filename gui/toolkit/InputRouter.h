@@ -48,10 +48,9 @@ public:
     virtual Row* rowAfter(Row* row) = 0;
 
     // The entry before the row's first occurrence in the vector, for rowBefore: the row itself
-    // for an empty vector and for its first entry, and the last entry as it is for a row not in
-    // the vector (as nextRow gives it; the next arrow step leaves a hidden one by the rules
-    // below). A hidden entry before the row is replaced by rowBefore of it, and the row stays
-    // where it is when that is hidden too.
+    // for an empty vector and for its first entry, and the last entry for a row not in the
+    // vector. A hidden candidate (the entry before, or that last entry) is replaced by rowBefore
+    // of it, and the row stays where it is when that is hidden too.
     Row* previousRow(const std::vector<Row*>& rows, Row* row)
     {
         if (rows.empty())
@@ -59,9 +58,7 @@ public:
         auto it = std::find(rows.begin(), rows.end(), row);
         if (it == rows.begin())
             return row;
-        if (it == rows.end())
-            return rows.back();
-        Row* p = *(it - 1);
+        Row* p = it == rows.end() ? rows.back() : *(it - 1);
         if (p->hidden()) {
             p = rowBefore(p);
             if (p == nullptr || p->hidden())

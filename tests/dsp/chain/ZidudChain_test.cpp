@@ -355,10 +355,10 @@ TEST_F(ZidudChainTest, ASkippedSlotClaimsNoIncomingCopy)
     EXPECT_NE(std::find(host.claims.begin(), host.claims.end(), "incoming_copy"), host.claims.end());
 }
 
-TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenAfterTheClLabel)
+TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenBeforeTheClLabel)
 {
-    // One pass and two: the C/L stage's label goes out first, with the byte still holding what
-    // it held before the stage; the block's decision follows it.
+    // One pass and two: the block's decision is in the byte by the time the C/L stage's label
+    // goes out, whatever the byte held before the stage.
     for (const bool bypass : {false, true}) {
         SCOPED_TRACE(bypass);
         settings.processMode = 1;
@@ -375,7 +375,7 @@ TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenAfterTheClLabel)
         run();
         host.onLabel = nullptr;
         EXPECT_EQ(seen, 1);
-        EXPECT_EQ(validAtLabel, !bypass) << "not yet written at the label";
+        EXPECT_EQ(validAtLabel, bypass) << "already written at the label";
         EXPECT_EQ(block.tapAValid, bypass);
     }
 }

@@ -45,3 +45,20 @@ TEST(ChainWorker, MakesAndBindsTheSlotsFiveDftBlocksAndFreesThemFirst)
 }
 
 } // namespace
+
+// The block buffer, the spare and the first tap hold two channels of 4,224 floats; the second tap
+// holds two planes of 25,088, and every float of it is there to be written and read.
+TEST(ChainWorker, TheSecondTapBufferHoldsTwoPlanes)
+{
+    const std::size_t expected[4] = {8448, 8448, 8448, 50176};
+    ChainWorker worker;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ChainWorker::workFloats(i), expected[i]);
+        float* buffer = worker.scratch[i].get();
+        ASSERT_NE(buffer, nullptr);
+        for (std::size_t k = 0; k < expected[i]; ++k)
+            buffer[k] = static_cast<float>(k);
+        EXPECT_EQ(buffer[expected[i] - 1], static_cast<float>(expected[i] - 1));
+    }
+}

@@ -565,10 +565,11 @@ TEST(FrameworkB, AFailingBlockIsSilencedAndTheFollowingBlocksGoOn)
     }
 }
 
-// A slot's worker start allocates, in this order, its four work buffers (33,792 bytes each), its
-// two input buffers and then its four output buffers (200,704 bytes each), the framework's path
-// sources of paths 0 to 3. Failing allocation n shows which buffer it is: its size, and the path
-// sources the slot holds by then (they are the framework's and stay when the worker fails).
+// A slot's worker start allocates, in this order, its four work buffers (33,792 bytes each but
+// the last, the second tap, of 200,704), its two input buffers and then its four output buffers
+// (200,704 bytes each), the framework's path sources of paths 0 to 3. Failing allocation n shows
+// which buffer it is: its size, and the path sources the slot holds by then (they are the
+// framework's and stay when the worker fails).
 TEST(FrameworkB, AWorkerStartAllocatesItsOutputBuffersAfterItsInputs)
 {
     struct Case {
@@ -576,7 +577,7 @@ TEST(FrameworkB, AWorkerStartAllocatesItsOutputBuffersAfterItsInputs)
         std::size_t size;
         int pathSourcesHeld;
     };
-    const Case cases[] = {{0, 33792, 0}, {3, 33792, 0}, {4, 200704, 0}, {5, 200704, 0},
+    const Case cases[] = {{0, 33792, 0}, {2, 33792, 0}, {3, 200704, 0}, {4, 200704, 0}, {5, 200704, 0},
                           {6, 200704, 0}, {7, 200704, 1}, {9, 200704, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failAt);

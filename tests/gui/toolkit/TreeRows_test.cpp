@@ -344,7 +344,8 @@ TEST_F(TreeRowsTest, TheVectorStepBackGivesTheEntryBeforeTheRow)
         {{"A", "B"}, "A", "A"},           // so does its first entry
         {{"A", "B", "C", "B"}, "B", "A"}, // the row's first occurrence counts
         {{"A", "B"}, "C", "B"},           // a row not in the vector: the last entry
-        {{"A", "H"}, "C", "H"},           // ... as it is, hidden too
+        {{"A", "H"}, "C", "B"},           // ... or, when that is hidden, the list's row above it
+        {{"Z"}, "C", "C"},                // the row stays when that one is hidden as well
         {{"A", "B", "H", "C"}, "C", "B"}, // a hidden entry is replaced by the row before it
         {{"A", "Z", "C"}, "C", "C"},      // and the row stays when that one is hidden as well
     };
