@@ -23,9 +23,8 @@ ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* 
         widget_->setBinding(this);
     // Binding touches no change mark and queues nothing: the widget's refresh at the end of its
     // construction brings it in line with the item, and the item's next change queues it as
-    // every change does. (The list of the controls' services has the binding queue a visible
-    // item; the binding's own rules, which define it, queue nothing, and they hold.) Only a tick
-    // registration whose wait timed out queues the item, so that its change pass asks again.
+    // every change does. Only a tick registration whose wait timed out queues the item, so
+    // that its change pass asks again.
 }
 
 bool ItemBinding::HelpDelegate::invoke() const
@@ -79,9 +78,8 @@ void ItemBinding::refresh()
     // opened, a preset row made) leaves them to that pass, which hands them to every widget of
     // the item: several widgets may show one item (the preset rows and the preset tabs show the
     // same active-preset items), and marks taken here would leave the others showing the old
-    // state. The refresh's own rules also leave the marks alone while the model's GUI is frozen,
-    // a condition the binding's description does not name; the refresh's rules define it and
-    // hold, so the marks stay whenever either condition holds.
+    // state. The marks also stay while the model's GUI is frozen, as the refresh's own rule
+    // has it; so they stay whenever either condition holds.
     const bool takeMarks = host == nullptr || (!host->guiFrozen() && !host->changePassStarted());
     // Whether the second item had changed: taken with its mark, since the mark is gone after it.
     bool secondChanged = false;
