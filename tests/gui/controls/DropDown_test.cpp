@@ -16,7 +16,6 @@
 #include "gui/host/ColourTheme.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/RegionSet.h"
-#include "gui/host/RootView.h"
 #include "gui/toolkit/NavigatorEntry.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/TreeList.h"
@@ -27,6 +26,7 @@
 #include "platform/OsWindow.h"
 #include "settings/WindowTexts.h"
 
+#include "tests/gui/controls/WindowRootView.h"
 #include "tests/params/FakeItemHost.h"
 #include "tests/support/HeapCallCounter.h"
 
@@ -1301,33 +1301,6 @@ TEST_F(DropDownTest, TheOpenListHasTheBackgroundOfItsBox)
     EXPECT_TRUE(chainOf(style->text()).empty());
 }
 
-namespace {
-
-// The fixture's root as a window's root view: the window's input reaches the widgets through it.
-class RootPanelView : public RootView {
-public:
-    RootPanelView(Widget& root, HostWindow& window) : root_(root), window_(window) {}
-    Size layout(Size client) override { return client; }
-    void draw(ImageSurface& surface, bool full) override
-    {
-        (void)surface;
-        (void)full;
-    }
-    bool deliver(WindowEventKind kind) override { return root_.sendMessage(kind, &window_); }
-
-private:
-    Widget& root_;
-    HostWindow& window_;
-};
-
-Point middleOf(const Widget& w)
-{
-    const Rect r = w.outerRect();
-    return Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-} // namespace
-
 // A click on a row of the open device list that came under a resting pointer through the keys
 // (the keys opened the JACK heading above the pointer, which left its device where the pointer
 // rests) does not pick it: the focus stays on the heading, the press only inverts its look, and
@@ -1361,7 +1334,7 @@ TEST_F(DropDownTest, AClickOnARowTheKeysPutUnderTheRestingPointerLeavesTheListOp
         auto* box = place<EnumListDropDown>(item, Point {20, 20});
         auto* list = dynamic_cast<EnumOptionList*>(box->optionList());
         ASSERT_NE(list, nullptr) << c.what;
-        RootPanelView view(root_, *window_);
+        WindowRootView view(root_, *window_);
         window_->setRoot(&view);
         Point at {};
         auto moveTo = [this, &at](Point p) {
@@ -1374,15 +1347,15 @@ TEST_F(DropDownTest, AClickOnARowTheKeysPutUnderTheRestingPointerLeavesTheListOp
             window_->dispatchPointerEvent(EVENT_LEFT_RELEASE);
             layout();
         };
-        moveTo(middleOf(*box));
+        moveTo(centreOf(*box));
         click();
         ASSERT_TRUE(box->isOpen()) << c.what;
         ASSERT_TRUE(list->rowOfValue(kJackHeading)->isCollapsed()) << c.what;
         for (const char* step = c.steps; *step != '\0'; ++step) {
             switch (*step) {
-            case 'g': moveTo(middleOf(*list->rowOfValue(kUnknown))); break;
-            case 'h': moveTo(middleOf(*list->rowOfValue(kJackHeading))); break;
-            case 's': moveTo(middleOf(*list->rowOfValue(kJackDevice))); break;
+            case 'g': moveTo(centreOf(*list->rowOfValue(kUnknown))); break;
+            case 'h': moveTo(centreOf(*list->rowOfValue(kJackHeading))); break;
+            case 's': moveTo(centreOf(*list->rowOfValue(kJackDevice))); break;
             case 'o': moveTo(Point {600, 400}); break;
             case 'm': moveTo(Point {at.x + 1, at.y}); break;
             case 'U':
@@ -1422,7 +1395,7 @@ TEST_F(DropDownTest, APressBetweenTheRowsOfTheOpenListKeepsItOpen)
         auto* box = place<EnumDropDown>(item, Point {20, 20});
         auto* list = dynamic_cast<EnumChoiceList*>(box->optionList());
         ASSERT_NE(list, nullptr) << c.what;
-        RootPanelView view(root_, *window_);
+        WindowRootView view(root_, *window_);
         window_->setRoot(&view);
         auto clickAt = [this](Point p) {
             window_->recordPointerMove(p);
@@ -1431,10 +1404,10 @@ TEST_F(DropDownTest, APressBetweenTheRowsOfTheOpenListKeepsItOpen)
             window_->dispatchPointerEvent(EVENT_LEFT_RELEASE);
             layout();
         };
-        clickAt(middleOf(*box));
+        clickAt(centreOf(*box));
         ASSERT_TRUE(box->isOpen()) << c.what;
         // The first row's bottom edge: inside the list, on no row.
-        const Point gap {middleOf(*list).x, list->rows()[0]->outerRect().bottom};
+        const Point gap {centreOf(*list).x, list->rows()[0]->outerRect().bottom};
         bool onRow = false;
         for (OptionRow* row : list->rows())
             onRow = onRow || row->outerRect().contains(gap);
@@ -1454,7 +1427,7 @@ TEST_F(DropDownTest, AnInactiveBoxIsNotLitTakesThePressWithoutOpeningAndClosesIt
 {
     auto item = makeItem({{0, "a", "Alpha"}, {1, "b", "Beta"}}, 0, false, false);
     auto* box = place<EnumDropDown>(item, Point {20, 20});
-    RootPanelView view(root_, *window_);
+    WindowRootView view(root_, *window_);
     window_->setRoot(&view);
     int activations = 0;
     CallbackDelegate activate([&activations](HostWindow*) {
@@ -1467,7 +1440,7 @@ TEST_F(DropDownTest, AnInactiveBoxIsNotLitTakesThePressWithoutOpeningAndClosesIt
         window_->dispatchPointerEvent(EVENT_LEFT_RELEASE);
         layout();
     };
-    window_->recordPointerMove(middleOf(*box));
+    window_->recordPointerMove(centreOf(*box));
     window_->flushPointerMove();
     ASSERT_TRUE(box->pointerOver());
     EXPECT_TRUE(box->hasState(1)) << "an active box under the pointer is lit";

@@ -6,12 +6,12 @@
 
 #include "gui/controls/SliderControl.h"
 #include "gui/host/ImageSurface.h"
-#include "gui/host/RootView.h"
 #include "params/FloatItem.h"
 #include "params/Int64Item.h"
 #include "params/NumericItem.h"
 #include "params/TiltItem.h"
 #include "params/WidgetKind.h"
+#include "tests/gui/controls/WindowRootView.h"
 
 #include <climits>
 #include <cmath>
@@ -540,34 +540,6 @@ TEST_F(SliderTest, TheEditViewsButtonsRunTheEntrysCommitAndCancel)
     }
 }
 
-namespace {
-
-// The fixture's root as a window's root view: the window's presses, releases and typed characters
-// reach the widgets through it, as they reach a screen's.
-class FixtureRootView : public RootView {
-public:
-    FixtureRootView(Widget& root, HostWindow& window) : root_(root), window_(window) {}
-    Size layout(Size client) override { return client; }
-    void draw(ImageSurface& surface, bool full) override
-    {
-        (void)surface;
-        (void)full;
-    }
-    bool deliver(WindowEventKind kind) override { return root_.sendMessage(kind, &window_); }
-
-private:
-    Widget& root_;
-    HostWindow& window_;
-};
-
-Point centreOf(const Widget& w)
-{
-    const Rect r = w.outerRect();
-    return Point {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-} // namespace
-
 // In a window, the press of a click on an edit view button reaches the entry too, as a press
 // outside it; the button's click decides how the edit ends: cancel keeps the value, confirm
 // applies the typed text. A press off the slider still applies what was typed.
@@ -580,7 +552,7 @@ TEST_F(SliderTest, AClickInTheWindowOnAnEditViewButtonEndsTheEditAsThatButtonSay
     IntSlider slider(context(), item.get(), true, nullptr);
     const Size room {400, 32};
     place(slider, room);
-    FixtureRootView view(root_, window_);
+    WindowRootView view(root_, window_);
     window_.setRoot(&view);
     const struct {
         const char* what;
