@@ -88,14 +88,18 @@ bool GoniometerRenderer::invalidate()
     return true;
 }
 
-bool GoniometerRenderer::claimBuffers(Size size)
+void GoniometerRenderer::resize(Size size)
 {
+    if (size.width < 0 || size.height < 0)
+        return;
+    if (size == this->size() && !claimPending())
+        return;
     if (auto* scope = dynamic_cast<ScopeItem*>(item())) {
         const int64_t bytes = (static_cast<int64_t>(size.width) + 5) * (static_cast<int64_t>(size.height) + 1);
         if (bytes <= INT32_MAX)
             scope->ensureCapacity(0, static_cast<int32_t>(bytes));
     }
-    return PlotRenderer::claimBuffers(size);
+    PaletteLayer::resize(size);
 }
 
 void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start, int32_t count)

@@ -32,6 +32,10 @@ public:
     // redraw; true (and a render at the next paint) while the window holds pairs the item lets be
     // read.
     bool invalidate() override;
+    // A new size (neither negative nor the present one, unless a claim is still owed): first the
+    // scope item's planes of display slot 0 for h + 1 rows of w + 5 bytes (the goniometer does not
+    // draw into them), then the layer's coverage buffer, then the canvas.
+    void resize(Size size) override;
     int32_t startIndex() const { return startIndex_; }
 
     // The drawing pass over pairs start .. count - 1 (a: first channel, b: second): opens the
@@ -60,9 +64,6 @@ public:
     int32_t renderAs(ProcessorBuild::Build build);
 
 protected:
-    // A scope item's planes of display slot 0 (the goniometer does not draw into them), then the
-    // canvas; the coverage buffer is claimed ahead of both by the layer's resize.
-    bool claimBuffers(Size size) override;
     int32_t render() override;
 
 private:
