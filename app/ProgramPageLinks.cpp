@@ -396,6 +396,18 @@ bool ProgramPageLinks::ioHubSettings(IoHubValues& out)
     return true;
 }
 
+bool ProgramPageLinks::hostOutputOverride(ProcessorValues& out)
+{
+    // The settings record itself is the settings side's alone; the snapshot its commit published
+    // is what any thread may read, and what the processing runs with.
+    ProcessorSettings held;
+    if (processor_ == nullptr || !processor_->publishedSettings(held))
+        return false;
+    out.outputOverride = held.winampOutputOverrule;
+    out.outputOverrideTarget = held.winampOutputOverruleTarget;
+    return true;
+}
+
 bool ProgramPageLinks::selfTestSettings(SelfTestValues& out)
 {
     // The self-test is framework B's: without it there are no settings to show.

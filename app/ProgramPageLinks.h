@@ -130,6 +130,9 @@ public:
     int32_t consoleState() override { return consoleState_.load(); }
     // The attached processor's framework B self-test settings; false while detached.
     bool selfTestSettings(SelfTestValues& out) override;
+    // The attached processor's host-player output override, as its last settings commit
+    // published it; false while detached.
+    bool hostOutputOverride(ProcessorValues& out) override;
     // The attached processor's I/O hub entries of the HD output's fill watch; false while
     // detached.
     bool normalOutputRestart(IoHubValues& out) override;

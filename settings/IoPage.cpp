@@ -464,6 +464,27 @@ std::string selfTestFolderStart(PageContext& c)
     return selfTestStart(c).folder;
 }
 
+// The host player's output override and its target start from what the processing holds, read
+// as the page is built; the page's own values stand in while no processing is attached. The
+// page's copy takes them too, so that a commit before the first page-state pass hands the
+// processing back what it had.
+const ProcessorValues& hostOutputOverrideStart(PageContext& c)
+{
+    ProcessorValues& page = c.live().processor;
+    c.links().hostOutputOverride(page);
+    return page;
+}
+
+double hostOutputOverrideSwitchStart(PageContext& c)
+{
+    return hostOutputOverrideStart(c).outputOverride ? 1.0 : 0.0;
+}
+
+double hostOutputOverrideTargetStart(PageContext& c)
+{
+    return hostOutputOverrideStart(c).outputOverrideTarget;
+}
+
 // The HD output's restart items start from the fill watch the I/O hub holds for I/O 4, read as
 // the page is built; the page's own values stand in while no processing is attached. The hub's
 // entries, not the page's copy, are where these values live: the commit copies the items into
@@ -997,10 +1018,12 @@ std::vector<PageRow> IoPage::makeRows()
          .labels = {"Output folder|%s"}, .section = Section::SelfTest, .maxLength = 256,
          .live = PAGE_LIVE(selfTest.folder), .startText = selfTestFolderStart, .after = kKeepsGroupValue, .level = 0, .mask = 0x20},
         {.id = NOSAVEPARAM__zavededo_overrule_winampoutput, .kind = ItemKind::Switch, .name = "", .labels = {"|%s"},
-         .section = Section::SelfTest, .live = PAGE_LIVE(processor.outputOverride), .after = kNotStored,
+         .section = Section::SelfTest, .live = PAGE_LIVE(processor.outputOverride),
+         .start = hostOutputOverrideSwitchStart, .after = kNotStored,
          .level = 100, .mask = 0x20},
         {.id = NOSAVEPARAM__zavededo_overrule_winampoutput_target, .kind = ItemKind::Enum, .name = "", .labels = {"|%s"},
          .section = Section::SelfTest, .options = hostOutputSignalOptions, .limit = 10,
-         .live = PAGE_LIVE(processor.outputOverrideTarget), .after = kNotStored, .level = 100, .mask = 0x20},
+         .live = PAGE_LIVE(processor.outputOverrideTarget), .start = hostOutputOverrideTargetStart, .after = kNotStored,
+         .level = 100, .mask = 0x20},
     };
 }

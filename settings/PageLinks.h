@@ -9,6 +9,7 @@ class CaptureRing;
 class MeterTextSource;
 class MeterHistory;
 struct IoHubValues;
+struct ProcessorValues;
 struct SelfTestValues;
 
 // What the pages read of the running processing and the window, and the actions their buttons
@@ -59,6 +60,11 @@ public:
     // threshold, the two switches and the output folder): the I/O page's self-test items start
     // from them when the page is built. False, out unchanged: no processing to read.
     virtual bool selfTestSettings(SelfTestValues& out) { (void)out; return false; }
+    // The host player's output override as the running processing holds it: the switch and its
+    // target (out.outputOverride and out.outputOverrideTarget; nothing else of out is written).
+    // The I/O page's two override items start from them when the page is built. False, out
+    // unchanged: no processing to read.
+    virtual bool hostOutputOverride(ProcessorValues& out) { (void)out; return false; }
     // The HD output's fill watch as the I/O hub holds it for I/O 4: the auto-restart switch and
     // the low and high fill thresholds. The I/O page's restart items start from them when the
     // page is built; only those three fields of out are written. False, out unchanged: no

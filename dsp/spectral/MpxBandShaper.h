@@ -9,6 +9,13 @@
 // 19 kHz pilot, 23 kHz to 53 kHz in 5 kHz steps around the 38 kHz subcarrier, and 57 kHz; and
 // the two test selectors of the composite tests. One record per instance, in its setup B; the
 // shaper only reads it.
+//
+// The record is the frame-block settings that the instance hands to framework B's first
+// FFT-frame block, laid out as the shaper keeps it. Points 1 .. 19 of the two tables are the 19
+// phases (0.0) and the 19 gains (1.0) that the setup fills; entries 0 and 20 of both tables and
+// `spare` are the members construction leaves unset, which nothing reads (zero here). Counted
+// by what construction writes, the record is those 19 phases, those 19 gains, three words 0
+// (testBand, testMode, wordA), one switch (switchA, false) and 30.0 (valueA), in that order.
 struct MpxBandSettings {
     // Points 1 .. 19 used; entries 0 and 20 are placeholders.
     static constexpr int32_t kPoints = 21;
@@ -28,6 +35,7 @@ struct MpxBandSettings {
     int32_t wordA = 0;
     bool switchA = false;
     float valueA = 30.0f;
+    // Left unset by construction, like entries 0 and 20 of the tables; nothing reads it.
     float spare = 0.0f;
 };
 

@@ -500,6 +500,15 @@ public:
     // --- FM settings, block buffers and the late sub-blocks ---
     // The FM settings record (FmSettingsRecord); the type keeps the section name FmSection that
     // its defaults and the model's warning check know it by.
+    //
+    // Switch records A and B are this record's two halves, as construction sets them: record A
+    // runs from fmMode (its `active`) to switchF, record B from modeB (its `active`, the second
+    // master switch) to switchI. The per-block passes read the two `active` switches together
+    // as an element's on/off switch, and the first switch after record A's `active`
+    // (preEmphasis) is the one framework B's collect step tests with the pre-emphasis choice.
+    // unsetA stands between the halves and unsetB closes the record: members construction
+    // leaves unset, which nothing reads (zero here), so the two halves hold exactly the values
+    // the construction gives them.
     struct alignas(64) FmSection {
         bool fmMode = false;
         bool preEmphasis = true;
@@ -562,6 +571,11 @@ public:
         bool flag = false;
         alignas(64) float buffers[3][2][kBins] = {};
     };
+    // The buffer-set settings with their two buffer sets. Counted by what construction writes,
+    // the settings are three switches, 0.1 three times, 1.0 twice, 3.0, 0.5, a switch, 0.3 and
+    // two switches; unsetA (after the 0.1 values), unsetB (after the 1.0 values) and unsetC
+    // (after the last two switches) are the members it leaves unset, kept where the record keeps
+    // them. The two sets follow, then the three closing switches.
     struct alignas(64) BlockBufferRecord {
         bool switchA = false;
         bool switchB = false;

@@ -39,6 +39,30 @@ TEST(ProgramPageLinksSelfTest, ReadsTheAttachedProcessorsSelfTestSettings)
     EXPECT_FALSE(links.selfTestSettings(read));
 }
 
+// The I/O page's output override items start from the attached processor's override switch and
+// target as its settings commit published them; without a processor the page's values stay.
+TEST(ProgramPageLinksHostOutputOverride, ReadsTheAttachedProcessorsPublishedOverride)
+{
+    auto processor = std::make_unique<InstanceProcessor>();
+    processor->settings.winampOutputOverrule = true;
+    processor->settings.winampOutputOverruleTarget = 3;
+    processor->publishSettings();
+    ProgramPageLinks links;
+
+    ProcessorValues read;
+    read.outputOverrideTarget = 7;
+    EXPECT_FALSE(links.hostOutputOverride(read)) << "no processor attached";
+    EXPECT_EQ(read.outputOverrideTarget, 7);
+
+    links.attach(*processor, nullptr);
+    ASSERT_TRUE(links.hostOutputOverride(read));
+    EXPECT_TRUE(read.outputOverride);
+    EXPECT_EQ(read.outputOverrideTarget, 3);
+
+    links.detach();
+    EXPECT_FALSE(links.hostOutputOverride(read));
+}
+
 // The separate-paths read-out follows what framework B's chain states at C/L: the last block
 // there runs two output copies. The two-pass decision of a block just entering does not count.
 TEST(ProgramPageLinksSeparatePaths, FollowTheOutputCopiesOfTheLastBlockAtTheClPoint)

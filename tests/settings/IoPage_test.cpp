@@ -244,6 +244,33 @@ TEST_F(IoPageTree, TheSelfTestItemsStartFromTheProcessingsSelfTestSettings)
     links.selfTest.reset();
 }
 
+// The host player's output override items start (and default) with the switch and target the
+// processing holds when the page is built, and the page's copy takes them too; without a
+// processing the page's own start values stand.
+TEST_F(IoPageTree, TheOutputOverrideItemsStartFromTheProcessingsOverride)
+{
+    ProcessorValues held;
+    held.outputOverride = true;
+    held.outputOverrideTarget = 3;
+    const struct {
+        std::optional<ProcessorValues> processing;
+        bool on;
+        int32_t target;
+    } cases[] = {{held, true, 3}, {std::nullopt, false, 0}};
+    for (const auto& c : cases) {
+        links.hostOverride = c.processing;
+        build();
+        const bool from = c.processing.has_value();
+        EXPECT_EQ(value(NOSAVEPARAM__zavededo_overrule_winampoutput), c.on ? 1 : 0) << from;
+        EXPECT_EQ(value(NOSAVEPARAM__zavededo_overrule_winampoutput_target), c.target) << from;
+        EXPECT_TRUE(item(NOSAVEPARAM__zavededo_overrule_winampoutput).isAtDefault()) << from;
+        EXPECT_TRUE(item(NOSAVEPARAM__zavededo_overrule_winampoutput_target).isAtDefault()) << from;
+        EXPECT_EQ(live().processor.outputOverride, c.on) << from;
+        EXPECT_EQ(live().processor.outputOverrideTarget, c.target) << from;
+    }
+    links.hostOverride.reset();
+}
+
 // The HD output's restart items start from the fill watch the I/O hub holds, not from the page's
 // factory values, and the page's copy takes it too; without a processing the page's values stand.
 TEST_F(IoPageTree, TheRestartItemsStartFromTheHubsFillWatch)

@@ -89,6 +89,17 @@ public:
         out = *selfTest;
         return true;
     }
+    // The processing's host-player output override the I/O page reads as it is built (none: no
+    // processing).
+    std::optional<ProcessorValues> hostOverride;
+    bool hostOutputOverride(ProcessorValues& out) override
+    {
+        if (!hostOverride)
+            return false;
+        out.outputOverride = hostOverride->outputOverride;
+        out.outputOverrideTarget = hostOverride->outputOverrideTarget;
+        return true;
+    }
     // The I/O hub's HD output fill watch the I/O page reads as it is built (none: no processing).
     std::optional<IoHubValues> restartWatch;
     bool normalOutputRestart(IoHubValues& out) override
