@@ -60,10 +60,10 @@ public:
     // Picks the answer with the value as the pending one and stores its flag (set: it still has to
     // be written to the linked setting). Base: nothing.
     virtual void selectChoice(int32_t value, bool flag) { (void)value; (void)flag; }
-    // The user answered with a value. Base: closes the notice.
-    virtual void answer(int32_t value);
     // Closes the notice: counts the close in the flood window, then clears shown and visible.
     virtual void dismiss();
+    // The user answered with a value. Base: closes the notice.
+    virtual void answer(int32_t value);
     // A chosen answer goes into the linked setting; otherwise the remembered answer follows it.
     void sync() override;
 

@@ -364,10 +364,11 @@ bool ScopeItem::requestCaptureLength(int slotIndex, float offset, int32_t length
     if (capture_ == nullptr)
         return false;
     // The second ring is asked for the window only once the first holds it; a frame that cannot
-    // read one trace reads neither.
+    // read one trace reads neither. An item with a second capture block asks it whether or not it
+    // keeps second bitmaps to draw that trace into.
     if (!reserveOn(*capture_, length, offset))
         return false;
-    return !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
+    return secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
 }
 
 bool ScopeItem::secondTraceUsable() const
@@ -443,9 +444,7 @@ void ScopeItem::refreshSlot(int slot, float unused)
     if (!composite && r.sampleCount >= 1) {
         if (requestCaptureLength(r.slotIndex, r.timeOffset, r.sampleCount)) {
             // The rate check alone would turn the second channel on for an item without second
-            // bitmaps, whose second ring requestCaptureLength never asked for the window: the layer
-            // would then read a window the second ring need not hold (entries a writer is
-            // filling, or ones not kept). Such an item draws no second plane anyway.
+            // bitmaps, which has no plane to draw that trace into.
             r.secondChannel = hasSecondBuffers_ && secondTraceUsable();
             r.gateShift = 0;
             advanceSlot(0, r.timeOffset, r.sampleCount, &r.gateShift);

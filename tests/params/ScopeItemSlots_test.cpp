@@ -253,7 +253,7 @@ TEST_F(ScopeSlotTest, ReservationAsksForTheWindowWithASpareAndComparesRates)
 }
 
 // With two rings the second is asked for the window only once the first holds it; the answer is
-// whether both hold it.
+// whether both hold it. An item without second bitmaps still asks its second ring.
 TEST_F(ScopeSlotTest, ReservationAsksTheSecondRingOnceTheFirstHoldsTheWindow)
 {
     constexpr int32_t kNeed = 65536 + 20000;
@@ -261,16 +261,19 @@ TEST_F(ScopeSlotTest, ReservationAsksTheSecondRingOnceTheFirstHoldsTheWindow)
         int32_t firstLength, secondLength;
         bool held;
         int32_t secondAsked;
-    } cases[] = {{1000, 1000, false, 0},
-                 {1000, 100000, false, 0},
-                 {100000, 1000, false, kNeed},
-                 {100000, 100000, true, kNeed}};
+        int secondBuffers;
+    } cases[] = {{1000, 1000, false, 0, -1},
+                 {1000, 100000, false, 0, -1},
+                 {100000, 1000, false, kNeed, -1},
+                 {100000, 100000, true, kNeed, -1},
+                 {100000, 1000, false, kNeed, 0},
+                 {100000, 100000, true, kNeed, 0}};
     for (const Case& c : cases) {
         CaptureRing first {c.firstLength};
         CaptureRing second {c.secondLength};
         first.setRingRate(48000.0f);
         second.setRingRate(48000.0f);
-        auto pair = make(0.5f, &first, &second);
+        auto pair = make(0.5f, &first, &second, nullptr, c.secondBuffers);
         EXPECT_EQ(pair->requestCaptureLength(0, 0.0f, 20000), c.held) << c.firstLength << "/" << c.secondLength;
         EXPECT_EQ(first.requestedLength.load(), kNeed) << c.firstLength << "/" << c.secondLength;
         EXPECT_EQ(second.requestedLength.load(), c.secondAsked) << c.firstLength << "/" << c.secondLength;
