@@ -156,8 +156,10 @@ private:
         // windowOverlap) and capture weights of 1, for a block the weight tables do not hold.
         // The capture weights are kept here and in the banded block's table set, not as a table
         // of a SpectralBigfBlock window set filled by its updateWindows: the captures write with
-        // the block's geometry (record 0), whose window object is the slot's banded block, and no
-        // SpectralBigfBlock serves that record; the window sets of records 1 to 4 never reach a
+        // the block's geometry (record 0), whose window object is the slot's banded block (the
+        // geometry records' own description gives record 0 a banded block and only records 1 to
+        // 4 a SpectralBigfBlock, over the shorter accounts that give every record the latter),
+        // and no SpectralBigfBlock serves that record; the window sets of records 1 to 4 never reach a
         // capture. A table there would be filled for geometries no capture uses, and the captures
         // would still need these weights of 1 for a slot whose table set could not be made.
         AlignedFloats window, captureWeights;

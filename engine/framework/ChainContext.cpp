@@ -246,6 +246,10 @@ void ChainContext::buildChainParts(const FrameworkBLinks& links, bool secondLowp
     setupB = links.setupB;
     writesSetupB_ = true;
     lowpassSettings = setupB != nullptr ? &setupB->lowpassSettings : nullptr;
+    // The shared low-pass blocks are those the context's own record lists: PR ETC and LP ETC, and
+    // for framework B the second LP ETC block and the LP2 ETC block, four in all. A shorter list
+    // of the context's fields counts three further blocks beside the first two; the record, which
+    // gives each block its stage, has two, and the per-slot C/L blocks are the slot's own.
     prEtcLowpass_.reset(newLowpassBlock());
     lpEtcLowpass_.reset(newLowpassBlock());
     if (secondLowpasses) {

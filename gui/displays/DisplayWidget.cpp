@@ -116,9 +116,10 @@ void DisplayWidget::updateVisibility()
 void DisplayWidget::draw(ImageSurface& surface)
 {
     // The renderer was sized to the content box, so it is drawn at the content's corner (the
-    // display drawing entry's content origin) and clipped to that box rather than to the whole
-    // widget, which keeps the frame that the style draws in the region's margins clear of the
-    // renderer's paint: a scale label wider than its scale would otherwise run over it.
+    // display drawing entry's content origin). Mend of a fault: clipped to the whole widget, a
+    // renderer that paints past its size (a scale label wider than its scale) runs over the frame
+    // that the style draws in the region's margins; the clip is the content box instead, which
+    // for a renderer that keeps to its size draws the same.
     const ClipScope clip(surface, childClipRect_);
     if (!clip.empty() && renderer_ != nullptr)
         renderer_->drawAt(surface, contentOrigin_, contentColour_);
