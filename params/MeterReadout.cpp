@@ -132,6 +132,7 @@ void MeterReadout::updateView(int view, float delay)
         // The request runs every frame: the text comes in a fixed buffer, and nothing here
         // takes memory however long it is.
         char fetched[kTextSize] = {};
+        textActive_ = textSource_->active() ? 1 : 0;
         const bool ok = textSource_->fetchText(textKey_, fetched);
         fetched[kTextSize - 1] = '\0';
         const bool newText = ok && std::strcmp(fetched, text_) != 0;
@@ -166,7 +167,7 @@ void MeterReadout::updateView(int view, float delay)
 
 bool MeterReadout::hasStatusText() const
 {
-    return textSource_ != nullptr && textSource_->active() && text_[0] != '\0';
+    return textActive_ != 0 && text_[0] != '\0';
 }
 
 bool MeterReadout::copyStatusText(char* out) const

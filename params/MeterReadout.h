@@ -62,7 +62,7 @@ public:
     // a widget shows, updates the local screen's view (0) by the display delay.
     bool wantsTicks() const override { return true; }
     void tick(float displayDelay) override { updateView(0, displayDelay); }
-    // The status text when its source is active and it is not empty.
+    // The status text when its source was active at the last update and it is not empty.
     bool hasStatusText() const;
     // Whether the read-out has a source of status texts at all.
     bool hasTextSource() const { return textSource_ != nullptr; }
@@ -108,6 +108,9 @@ private:
     const int32_t mode_;
     int32_t drawnMode_ = -1;
     char text_[kTextSize] = {};
+    // Non-zero while the text source was active at the last text request; the status text counts
+    // only then.
+    int32_t textActive_ = 0;
     // The kept values per display slot (-1: no value).
     // Mend of a fault: the sixth, held, is kept as the float the history hands over (the held
     // extreme of its first two series, a level from 0 to 1 like the others), not as a 32-bit

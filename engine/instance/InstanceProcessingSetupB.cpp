@@ -202,8 +202,9 @@ void InstanceProcessingSetupB::runInitialisationSequence()
     nineBandB.initPart04(false, 2, 2, false, true, true, false);
     nineBandF.initPart04(true, 1, 1, false, false, false, false);
     // 9. The level blocks' variants: the second block takes the first flag, the third the
-    // second, as the construction, the restore and the chain stages that read them all have it
-    // (the defaults pass keeps whichever flags a block already has).
+    // second, as setup B's own member list and construction steps give them, and the records'
+    // own description too; a shorter account that gives the third block the first flag as well
+    // is not followed (the defaults pass keeps whichever flags a block already has).
     levelBlockB.initPart11(true, false);
     levelBlockC.initPart11(false, true);
     // 10.

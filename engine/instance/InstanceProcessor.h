@@ -267,7 +267,8 @@ public:
     // configuration takes its parallel processing from it.
     bool configurationFlag = false;
     // The input rate times the oversampling factor; 0.0 until the first block set-up writes it
-    // (nothing reads it before then).
+    // (nothing reads it before then). The processor's own field table starts it at 0.0; a
+    // shorter list of the processor's values gives 1.0, which is not followed.
     float oversampledRate = 0.0f;
 
 private:

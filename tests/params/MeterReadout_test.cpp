@@ -175,7 +175,8 @@ struct SetSource {
 class Texts : public MeterTextSource {
 public:
     std::string text;
-    bool active() const override { return true; }
+    bool on = true;
+    bool active() const override { return on; }
     bool fetchText(int32_t, char (&out)[kTextSize]) override
     {
         std::snprintf(out, kTextSize, "%s", text.c_str());
@@ -203,6 +204,14 @@ TEST_F(MeterReadoutTest, AFirstUpdateCommitsANewSchemeAndAStatusTextMarksTheItem
     automatic.updateView(0, 0.0f);
     EXPECT_EQ(automatic.valueMarks().get(0), 1);
     EXPECT_TRUE(automatic.hasStatusText());
+    // The read-out keeps whether its source was active when the text was asked for: the text
+    // counts from that update on, not from the source's state of the moment.
+    texts.on = false;
+    EXPECT_TRUE(automatic.hasStatusText());
+    automatic.updateView(0, 0.0f);
+    EXPECT_FALSE(automatic.hasStatusText());
+    texts.on = true;
+    EXPECT_FALSE(automatic.hasStatusText());
 }
 
 TEST_F(MeterReadoutTest, ANewStatusTextCommitsTheValuesItCameWith)
