@@ -47,7 +47,7 @@ struct CurvePage {
     EqResponseCurve curve;
     EqCurveSource source {&curve};
     PeqCurveItem peq {&host, data.get(), 9003, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("Curve|"),
-                      PeqCurveItem::Scale {.setCount = 256, .range = 12}, &source};
+                      PeqCurveItem::Scale {.pointCount = 256, .range = 12}, &source};
     MultibandCurveItem bandsA {&host, data.get(), 9004, ItemLabels("Bands|")};
     MultibandCurveItem bandsB {&host, data.get(), 9005, ItemLabels("Bands|")};
     RegionSet regions;

@@ -11,7 +11,7 @@ namespace {
 PeqCurveItem::Scale checkedScale(PeqCurveItem::Scale s)
 {
     // The table holds no more; a count of 0 or a range of 0 or less leaves nothing to draw.
-    s.setCount = std::min(s.setCount, FloatTable::kSize);
+    s.pointCount = std::min(s.pointCount, FloatTable::kSize);
     return s;
 }
 
@@ -27,7 +27,7 @@ PeqCurveItem::PeqCurveItem(ItemHost* owner, ItemData* textSlots, int32_t id, con
 
 float PeqCurveItem::pointValue(int32_t index) const
 {
-    if (index < 0 || index >= scale_.setCount)
+    if (index < 0 || index >= scale_.pointCount)
         return 0.0f;
     return current()->values[index];
 }

@@ -6,7 +6,7 @@
 
 class ResponseCurveSource;
 
-// What a TYPE_PEQ curve editor shows: the set values (the item's current table, setCount of them,
+// What a TYPE_PEQ curve editor shows: the set values (the item's current table, pointCount of them,
 // evenly spaced along the editor's log-frequency axis), the scale they are drawn on (from
 // -range to +range, or 0 to range when unipolar, in dB or in milliseconds) and the equaliser's
 // effective response, refreshed from its ResponseCurveSource only when the equaliser changed.
@@ -20,11 +20,11 @@ public:
 
     struct Scale {
         // Number of set values (at most 256; 0 or less: none).
-        int32_t setCount = 256;
+        int32_t pointCount = 256;
         // The scale runs from 0 to range instead of -range to +range.
         bool unipolar = false;
         // The values are milliseconds, else decibels.
-        bool millisecondUnit = false;
+        bool inMilliseconds = false;
         // The value at the top edge (0 or less: no scale, nothing is drawn).
         int32_t range = 12;
         // Points the pointer read-out can mark: the response's points, written by each
@@ -38,13 +38,13 @@ public:
                  const LabelPair& groupLabels, const LabelPair& extraLabels, const ItemLabels& labels,
                  const Scale& scale, ResponseCurveSource* equaliser);
 
-    int32_t setCount() const { return scale_.setCount; }
+    int32_t pointCount() const { return scale_.pointCount; }
     bool unipolar() const { return scale_.unipolar; }
-    bool millisecondUnit() const { return scale_.millisecondUnit; }
+    bool inMilliseconds() const { return scale_.inMilliseconds; }
     int32_t range() const { return scale_.range; }
     int32_t markerCount() const { return scale_.markerCount; }
 
-    // The set value at index, read afresh from the current table; 0 outside 0 .. setCount - 1.
+    // The set value at index, read afresh from the current table; 0 outside 0 .. pointCount - 1.
     float pointValue(int32_t index) const;
     // Refreshes the response when the equaliser, the model's sample rate or analysis size changed
     // (then marks display slots 0 .. 29 and queues the item); returns responseCount, half the

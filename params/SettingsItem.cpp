@@ -594,9 +594,10 @@ bool SettingsItem::isEnumIndexInvalid(int32_t index) const
     const int32_t count = optionCount();
     if (count > 0 && index >= 0 && index < count)
         return false;
-    // Mend of a fault: a negative index below the count would pass as valid, and the callers
-    // index the option table with what passes here, so they would read before its start. It
-    // counts as invalid too, without a report.
+    // A negative index is invalid: the check's own rule passes only 0 up to one below the count,
+    // and that rule holds over the shorter account of it that lets a negative index through on
+    // an item with options. The callers index the option table with what passes here, so a
+    // negative index would read before its start. It gets no report.
     // Only an item with options reports: the don't-show flags are choice items built with no
     // option list at all, and every look at one of them would report a fault it does not have.
     // Only a plain choice item (TYPE_ENUM) reports, as the operation itself is defined; the

@@ -156,11 +156,10 @@ int32_t MpxRenderer::buildColumnEnvelope(const float* spectrum, int32_t points, 
 
 void MpxRenderer::paintBandImage(int32_t width, int32_t height, int32_t columns, const RowSpan* spans, uint8_t* band)
 {
-    // Without rows there is no cell to paint: every span would land on row 0, which in a plane
-    // of height 0 is its spare row. Nothing clears that row, and a later size with the same byte
-    // length keeps the planes as they are, so the band bytes left there would show as lit cells
-    // with a glow. A rowless canvas therefore gets no band at all.
-    if (columns <= 0 || height < 1)
+    // Without rows every boundary clamps to row 0, which a plane of height 0 still has (its
+    // single row), so each column gets 207 there. A negative height leaves the plane no row at
+    // all: writing row 0 would write outside it, so then nothing is written.
+    if (columns <= 0 || height < 0)
         return;
     const size_t stride = static_cast<size_t>(width) + 5;
     const int32_t count = std::min(columns, width);
@@ -314,12 +313,13 @@ void MpxRenderer::renderPass()
     const float xScale = static_cast<float>(w) / static_cast<float>(std::max(points, 1));
     // Mend of a fault: planes shorter than the canvas asks for (the item could not grow them at
     // the last resize) would be written past their end; such a pass leaves the picture as it is.
-    // The planes are needed only for a canvas with both rows and columns; one without (also
-    // before the first resize, when the planes do not exist yet) still has its pass: the
-    // persistence is asked and the first spans are emptied, but no plane byte and no pixel is
-    // written.
+    // The planes are needed only for a canvas with columns; one without (also before the first
+    // resize, when the planes do not exist yet) still has its pass: the persistence is asked and
+    // the first spans are emptied, but no plane byte and no pixel is written. A canvas with
+    // columns but no rows has its band written into row 0 of the band plane, its single row,
+    // though no pixel is coloured.
     const int64_t planeBytes = (static_cast<int64_t>(w) + 5) * (static_cast<int64_t>(h) + 1);
-    const bool planesNeeded = w >= 1 && h >= 1;
+    const bool planesNeeded = w >= 1;
     if (w < 0 || h < 0 || (planesNeeded && (glow == nullptr || band == nullptr || item.bufferCapacity(0) < planeBytes)))
         return;
     if (!item.isShortWindow())

@@ -54,7 +54,8 @@ public:
                                        const ImageSurface& tables, RowSpan* spans, int32_t spanCapacity);
     // Paints the four spans of each of columns 0 .. columns - 1 into the band plane: 52, 104, 156
     // or 207 by the number of spans that reach a row. Rows outside the canvas are clamped to its
-    // edge rows; a height below 1 paints nothing (the spare bytes are never written).
+    // edge rows; with a height of 0 every column gets 207 in row 0, the plane's single row, and
+    // a negative height paints nothing. The five spare bytes of a row are never written.
     static void paintBandImage(int32_t width, int32_t height, int32_t columns, const RowSpan* spans, uint8_t* band);
     // Colours every pixel from the band and glow planes, carrying the glow down each column;
     // clears the band plane and leaves the glow faded (persistent) or cleared. Asks the item's

@@ -76,7 +76,7 @@ void PeqCurveRenderer::drawLevelLines(const PeqCurveItem& item)
 
 void PeqCurveRenderer::drawSetCurve(const PeqCurveItem& item)
 {
-    const int32_t n = item.setCount();
+    const int32_t n = item.pointCount();
     if (n < 1)
         return;
     clearCoverage();

@@ -60,7 +60,7 @@ PeqCurveItem* PeqCurveEditor::curveItem() const
 
 PeqCurveEditor::Point2 PeqCurveEditor::pointAt(const PeqCurveItem& item, float fx, float fy)
 {
-    const int32_t count = item.setCount();
+    const int32_t count = item.pointCount();
     // The rounded index is held to the points in the wide type, so a pointer far outside the
     // widget (a drag may leave it) still lands on the nearer end point.
     const long rounded = std::lround(static_cast<float>(count) * fx);
@@ -103,7 +103,7 @@ bool PeqCurveEditor::onPress(HostWindow* window)
     PeqCurveItem* item = curveItem();
     // An item without points has none to set: such a press is not taken, as the point under the
     // pointer would be index 0 and lie outside the item's array.
-    if (item == nullptr || item->setCount() <= 0 || !renderer_.visible() || !item->isHighlightedInSlot(0)
+    if (item == nullptr || item->pointCount() <= 0 || !renderer_.visible() || !item->isHighlightedInSlot(0)
         || !tryCapturePointer(window))
         return false;
     const Point2 p = pointUnderPointer();

@@ -96,11 +96,11 @@ void PeqCurveGraph::updateValueReadout()
     if (item == nullptr)
         return;
     const float height = static_cast<float>(areaSize().height);
-    const int32_t count = item->setCount();
+    const int32_t count = item->pointCount();
     const int32_t index = std::clamp(static_cast<int32_t>(std::lround(fraction() * static_cast<float>(count))), 0,
                                      std::max(count - 1, 0));
     const float v = item->pointValue(index);
-    setValueBox_.setText(formatValue(WindowTexts::text("Set value").c_str(), v, item->millisecondUnit()));
+    setValueBox_.setText(formatValue(WindowTexts::text("Set value").c_str(), v, item->inMilliseconds()));
     const int32_t y1 = areaPosition().y + static_cast<int32_t>(PeqCurveRenderer::valueToY(height, v, *item));
     IconWidget& bullet1 = setValueBox_.bullet();
     const int32_t bw1 = bullet1.size().width / 2;
@@ -110,7 +110,8 @@ void PeqCurveGraph::updateValueReadout()
 
     float e = 0.0f;
     if (effectiveValue(*item, fraction(), e))
-        effectiveValueBox_.setText(formatValue(WindowTexts::text("Effective value").c_str(), e, item->millisecondUnit()));
+        effectiveValueBox_.setText(
+            formatValue(WindowTexts::text("Effective value").c_str(), e, item->inMilliseconds()));
     else
         effectiveValueBox_.setText(WindowTexts::text("No value found"));
     const int32_t y2 = areaPosition().y + static_cast<int32_t>(PeqCurveRenderer::valueToY(height, e, *item));

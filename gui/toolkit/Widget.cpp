@@ -727,13 +727,9 @@ bool Widget::setFixedSize(Size size)
     if (size == fixedSize_)
         return false;
     fixedSize_ = size;
-    // The answer is whether the pair changed, not the size-change step's own answer. That step
-    // answers false for a widget without a parent yet and for one whose measure came out the
-    // same, so passing it on would tell a caller that fixed a new size that nothing changed; the
-    // size-change steps that fix their own size (the curve, the notice box) count a changed pair
-    // as their change, and the meter bar's width distribution fixes widths by the pair.
-    onSizeChanged();
-    return true;
+    // The answer is the size-change step's own: false for a widget without a parent yet or whose
+    // measure came out the same, even though the pair it keeps is the new one.
+    return onSizeChanged();
 }
 
 bool Widget::setPreferredSize(Size size, bool relayout)

@@ -282,7 +282,7 @@ public:
     bool keepInside(Size area);
     // Fixes the whole size per axis (kUnset: not fixed). A changed pair runs the widget's own
     // size-change step, so a widget that follows its size sees one that someone else fixed;
-    // answers whether the pair changed, whatever that step answered (false when unchanged).
+    // answers what that step answered (false when the pair is unchanged).
     bool setFixedSize(Size size);
     // Keeps the size the layout offered the widget (a wrapped label wraps to its width, a square
     // icon follows its height); with relayout a change re-measures the widget for its parent.

@@ -163,8 +163,8 @@ TEST_F(DisplayItemsTest, RfAndBs412RefuseSeriesThatDoNotHoldTheirWindow)
 struct PeqCurveItemLayout {
     static std::vector<const void*> fields(const PeqCurveItem& item)
     {
-        return {&item.equaliser_,       &item.scale_.setCount, &item.scale_.unipolar, &item.scale_.millisecondUnit,
-                &item.scale_.range,     &item.scale_.markerCount, &item.response_, &item.responseCount_};
+        return {&item.equaliser_,   &item.scale_.pointCount,  &item.scale_.unipolar, &item.scale_.inMilliseconds,
+                &item.scale_.range, &item.scale_.markerCount, &item.response_,       &item.responseCount_};
     }
 };
 
@@ -184,7 +184,7 @@ TEST_F(DisplayItemsTest, PeqItemKeepsTheEqualiserAheadOfTheScaleAndTheResponse)
 TEST_F(DisplayItemsTest, PeqPointValueReadsTheCurrentTableAndNothingOutsideTheSetValues)
 {
     PeqCurveItem item(&host, data.get(), 565, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("EQ|"),
-                      PeqCurveItem::Scale {.setCount = 10, .range = 12}, nullptr);
+                      PeqCurveItem::Scale {.pointCount = 10, .range = 12}, nullptr);
     item.setPoint(0, 3.5f, true, false);
     EXPECT_EQ(item.pointValue(0), 3.5f) << "the new value, with no refresh in between";
     item.setPoint(10, 9.0f, false, false);

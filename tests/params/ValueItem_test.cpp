@@ -279,8 +279,8 @@ TEST_F(ValueItemTest, ANewItemOfEveryKindIsEditableFromEverySlotUntilARefresh)
         {"curve table",
          [&] {
              return std::make_unique<PeqCurveItem>(&host, data.get(), 316, SettingsKey(), LabelPair(), LabelPair(),
-                                                   ItemLabels("EQ|"), PeqCurveItem::Scale {.setCount = 64, .range = 12},
-                                                   nullptr);
+                                                   ItemLabels("EQ|"),
+                                                   PeqCurveItem::Scale {.pointCount = 64, .range = 12}, nullptr);
          }},
     };
     int32_t view[SlotFlags::kCount];

@@ -141,7 +141,7 @@ TEST_F(CurveRenderersTest, PeqLevelLinesOfBothScales)
         {false, 1, 101, {{50, 121}}},
     };
     for (const auto& c : cases) {
-        auto item = peqItem(PeqCurveItem::Scale {.setCount = 1, .unipolar = c.unipolar, .range = c.range});
+        auto item = peqItem(PeqCurveItem::Scale {.pointCount = 1, .unipolar = c.unipolar, .range = c.range});
         // Column 3 (the last) has no frequency line; the set curve (all 0) lies on the zero row.
         PeqCurveRenderer plot(&theme, nullptr, item.get(), &pool);
         paint(plot, Size {4, c.height});
@@ -173,7 +173,7 @@ TEST_F(CurveRenderersTest, PeqValueHeightsAreClampedToTheArea)
 
 TEST_F(CurveRenderersTest, PeqSetValuesAreALineAcrossTheWidthAndTheResponseIsSkippedWithoutAnEqualiser)
 {
-    auto item = peqItem(PeqCurveItem::Scale {.setCount = 1, .range = 12});
+    auto item = peqItem(PeqCurveItem::Scale {.pointCount = 1, .range = 12});
     item->setPoint(0, 6.0f, false, false);
     PeqCurveRenderer plot(&theme, nullptr, item.get(), &pool);
     paint(plot, Size {60, 40});
@@ -192,15 +192,15 @@ TEST_F(CurveRenderersTest, PeqWithoutValuesOrScaleDrawsTheGridAlone)
     PeqCurveRenderer grid(&theme, nullptr, nullptr, &pool);
     paint(grid, Size {60, 40});
     const std::vector<uint32_t> gridOnly(grid.canvas(), grid.canvas() + 2400);
-    for (PeqCurveItem::Scale scale : {PeqCurveItem::Scale {.setCount = 8, .range = 0},
-                                      PeqCurveItem::Scale {.setCount = 8, .range = -3},
-                                      PeqCurveItem::Scale {.setCount = 0, .unipolar = true, .range = 1}}) {
+    for (PeqCurveItem::Scale scale : {PeqCurveItem::Scale {.pointCount = 8, .range = 0},
+                                      PeqCurveItem::Scale {.pointCount = 8, .range = -3},
+                                      PeqCurveItem::Scale {.pointCount = 0, .unipolar = true, .range = 1}}) {
         auto item = peqItem(scale);
         item->setPoint(0, 5.0f, false, false);
         PeqCurveRenderer plot(&theme, nullptr, item.get(), &pool);
         paint(plot, Size {60, 40});
         EXPECT_TRUE(std::equal(gridOnly.begin(), gridOnly.end(), plot.canvas()))
-            << scale.setCount << " " << scale.range;
+            << scale.pointCount << " " << scale.range;
         EXPECT_EQ(PeqCurveRenderer::valueToY(40.0f, 5.0f, *item), scale.range <= 0 ? 39.0f : 0.0f);
     }
 }
@@ -215,7 +215,7 @@ TEST_F(CurveRenderersTest, PeqGoldenPictureWithAnEqualiserResponse)
     curve.ownBands.frequencyHz[1] = 3000.0f;
     curve.ownBands.q[1] = 2.0f;
     EqCurveSource source(&curve);
-    auto item = peqItem(PeqCurveItem::Scale {.setCount = 16, .range = 12}, &source);
+    auto item = peqItem(PeqCurveItem::Scale {.pointCount = 16, .range = 12}, &source);
     for (int i = 0; i < 16; ++i)
         item->setPoint(i, 8.0f * std::sin(0.5f * static_cast<float>(i)), false, false);
     PeqCurveRenderer plot(&theme, nullptr, item.get(), &pool);

@@ -44,7 +44,7 @@ void report(const PeqCurveItem& item)
 {
     std::string line = "points ";
     line += std::to_string(item.table().changeCount);
-    for (int32_t i = 0; i < item.setCount(); ++i) {
+    for (int32_t i = 0; i < item.pointCount(); ++i) {
         if (item.pointValue(i) != 0.0f) {
             line += ' ';
             line += std::to_string(i);
@@ -78,7 +78,7 @@ int main()
     curve.ownBands.frequencyHz[1] = 4000.0f;
     EqCurveSource source(&curve);
     PeqCurveItem item(&host, data.get(), kCurveId, SettingsKey(), LabelPair(), LabelPair(), ItemLabels("Curve|"),
-                      PeqCurveItem::Scale {.setCount = 64, .range = 12}, &source);
+                      PeqCurveItem::Scale {.pointCount = 64, .range = 12}, &source);
     openInEverySlot(item);
     for (SettingsItem* i : {static_cast<SettingsItem*>(&page), static_cast<SettingsItem*>(&menu),
                             static_cast<SettingsItem*>(&item)})

@@ -66,8 +66,8 @@ protected:
 // past the scale's edge.
 TEST_F(CurveEditorsTest, PointUnderThePointer)
 {
-    auto bipolar = item(PeqCurveItem::Scale {.setCount = 100, .range = 12});
-    auto unipolar = item(PeqCurveItem::Scale {.setCount = 100, .unipolar = true, .range = 12});
+    auto bipolar = item(PeqCurveItem::Scale {.pointCount = 100, .range = 12});
+    auto unipolar = item(PeqCurveItem::Scale {.pointCount = 100, .unipolar = true, .range = 12});
     const struct {
         const PeqCurveItem* item;
         float fx, fy;
@@ -91,7 +91,7 @@ TEST_F(CurveEditorsTest, PointUnderThePointer)
 TEST_F(CurveEditorsTest, ADragSetsEveryPointPassedOverInEitherDirection)
 {
     for (bool backwards : {false, true}) {
-        auto peq = item(PeqCurveItem::Scale {.setCount = 100, .range = 12});
+        auto peq = item(PeqCurveItem::Scale {.pointCount = 100, .range = 12});
         for (int i = 0; i < 100; ++i)
             peq->setPoint(i, -5.0f, false, false);
         PeqCurveEditor::Point2 a {10, 0.0f}, b {14, 4.0f};
@@ -110,7 +110,7 @@ TEST_F(CurveEditorsTest, ADragSetsEveryPointPassedOverInEitherDirection)
 TEST_F(CurveEditorsTest, PointerReadoutFrequencyAndValues)
 {
     RampSource ramp;
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12}, &ramp);
     peq->setPoint(9, -3.5f, false, false);
     ASSERT_EQ(peq->updateCurve(), 2048);
     PeqCurveGraph graph(context, peq.get());
@@ -148,7 +148,7 @@ TEST_F(CurveEditorsTest, PointerReadoutFrequencyAndValues)
 TEST_F(CurveEditorsTest, EscapeOnTheLabelHidesTheReadoutUntilTheNextShownUpdate)
 {
     RampSource ramp;
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12}, &ramp);
     ASSERT_EQ(peq->updateCurve(), 2048);
     PeqCurveGraph graph(context, peq.get());
     graph.updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 200);
@@ -201,7 +201,7 @@ TEST_F(CurveEditorsTest, MarkerTakesItsRegionsSizeAndTheThemesMarkerLook)
 TEST_F(CurveEditorsTest, HidingTheCurveWidgetHidesItsReadout)
 {
     RampSource ramp;
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12}, &ramp);
     ASSERT_EQ(peq->updateCurve(), 2048);
     PeqCurveEditor editor(context, peq.get());
     {
@@ -229,7 +229,7 @@ TEST_F(CurveEditorsTest, HidingTheCurveWidgetHidesItsReadout)
 TEST_F(CurveEditorsTest, EffectiveValueBetweenPointsAndBeyondTheResponse)
 {
     RampSource ramp;
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .millisecondUnit = true, .range = 12}, &ramp);
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .inMilliseconds = true, .range = 12}, &ramp);
     peq->updateCurve();
     float e = -1.0f;
     // At 48 kHz point i lies at i x 24000 / 2047 Hz: 1000 Hz is point 85.3.
@@ -242,7 +242,7 @@ TEST_F(CurveEditorsTest, EffectiveValueBetweenPointsAndBeyondTheResponse)
     graph.updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 0);
     EXPECT_EQ(graph.setValueBox().text(), "Set value: +0.0 ms");
 
-    auto flat = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+    auto flat = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12});
     EXPECT_FALSE(PeqCurveGraph::effectiveValue(*flat, 0.5f, e)) << "no response";
     PeqCurveGraph flatGraph(context, flat.get());
     flatGraph.updatePointerReadout(true, Size {400, 100}, Point {0, 0}, 200);
@@ -271,7 +271,7 @@ TEST_F(CurveEditorsTest, OverlappingLabelsArePushedApartByHalfTheirOverlap)
 
 TEST_F(CurveEditorsTest, EditorIgnoresADragWithoutAPressAndItsBindingLeavesTheItem)
 {
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12});
     {
         PeqCurveEditor editor(context, peq.get());
         EXPECT_EQ(peq->valueObservers().size(), 1u);
@@ -294,7 +294,7 @@ TEST_F(CurveEditorsTest, PressIsRefusedWhileTheItemIsNotEditableInThisView)
 {
     for (auto [editable, bypass] : {std::pair {true, false}, {false, false}, {true, true}}) {
         SCOPED_TRACE(testing::Message() << "editable " << editable << ", bypass " << bypass);
-        auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+        auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12});
         host.bypass = bypass;
         peq->refreshEnabled();
         ASSERT_EQ(peq->effectiveEnabled(), !bypass);
@@ -348,7 +348,7 @@ TEST_F(CurveEditorsTest, InactiveCurveShowsNothingOfAnEarlierFrameInItsPlotArea)
     // earlier frame.
     regions.region(RegionId::curveEditor).setSize(Size {60, 40});
     MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12});
     PeqCurveEditor editor(context, peq.get());
     MultibandCurve multiband(context, &bands);
     const struct {
@@ -459,7 +459,7 @@ TEST_F(CurveEditorsTest, PressReadsThePointerAgainstTheWholeWidget)
         {false, 200, 100, 50, 0.0f},
     };
     for (const auto& c : cases) {
-        auto peq = item(PeqCurveItem::Scale {.setCount = 100, .unipolar = c.unipolar, .range = 12});
+        auto peq = item(PeqCurveItem::Scale {.pointCount = 100, .unipolar = c.unipolar, .range = 12});
         for (int i = 0; i < 100; ++i)
             peq->setPoint(i, -100.0f, false, false);
         PeqCurveEditor editor(context, peq.get());
@@ -477,7 +477,7 @@ TEST_F(CurveEditorsTest, PressReadsThePointerAgainstTheWholeWidget)
 TEST_F(CurveEditorsTest, PressOnAnItemWithoutRangeSetsZero)
 {
     regions.region(RegionId::curveEditor).setSize(Size {100, 50});
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 0});
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 0});
     peq->setPoint(5, 3.0f, false, false);
     PeqCurveEditor editor(context, peq.get());
     EXPECT_EQ(editor.fixedSize(), (Size {200, 100})) << "twice the region's size once it joined it";
@@ -495,7 +495,7 @@ TEST_F(CurveEditorsTest, ReadoutRunsFromTheWidgetsLeftOverItsContentWidth)
 {
     regions.region(RegionId::curveEditor).setSize(Size {200, 100});
     RampSource ramp;
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12}, &ramp);
     ASSERT_EQ(peq->updateCurve(), 2048);
     MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
     PeqCurveEditor editor(context, peq.get());
@@ -528,7 +528,7 @@ TEST_F(CurveEditorsTest, ReadoutRunsFromTheWidgetsLeftOverItsContentWidth)
 TEST_F(CurveEditorsTest, AResizedCurveMovesItsReadoutWithoutAPointerMove)
 {
     RampSource ramp;
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12}, &ramp);
     ASSERT_EQ(peq->updateCurve(), 2048);
     MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
     PeqCurveEditor editor(context, peq.get());
@@ -561,7 +561,7 @@ TEST_F(CurveEditorsTest, OnlyTheEditorTakesTheCursorUnderTheHoverOfAWidgetAround
 {
     regions.region(RegionId::curveEditor).setSize(Size {200, 100});
     RampSource ramp;
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12}, &ramp);
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12}, &ramp);
     ASSERT_EQ(peq->updateCurve(), 2048);
     MultibandCurveItem bands(&host, data.get(), 2, ItemLabels("Bands|"));
     PeqCurveEditor editor(context, peq.get());
@@ -603,7 +603,7 @@ TEST_F(CurveEditorsTest, EqualiserEditorIsADisplayWidgetOfItsOwn)
     EXPECT_TRUE((std::is_same_v<decltype(&PeqCurveEditor::layoutChildren), void (PeqCurveEditor::*)(bool)>));
     EXPECT_TRUE((std::is_same_v<decltype(&PeqCurveEditor::updateVisibility), void (PeqCurveEditor::*)()>));
 
-    auto peq = item(PeqCurveItem::Scale {.setCount = 10, .range = 12});
+    auto peq = item(PeqCurveItem::Scale {.pointCount = 10, .range = 12});
     PeqCurveEditor editor(context, peq.get());
     const auto* display = reinterpret_cast<const char*>(static_cast<DisplayWidget*>(&editor));
     const std::ptrdiff_t graphAt = reinterpret_cast<const char*>(&editor.graph()) - display;

@@ -1,6 +1,6 @@
 // Fixing a widget's size hands the change to the widget's own size-change step, so a widget that
 // follows its size (a drop-down, a meter bar, a notice box) sees the size that someone else
-// fixed, and the caller learns whether the size changed, whatever that step answered.
+// fixed, and the caller learns what that step answered.
 
 #include "gui/toolkit/Widget.h"
 
@@ -22,7 +22,7 @@ public:
 
 } // namespace
 
-TEST(FixedSize, RunsTheWidgetsOwnSizeChangeAndTellsWhetherTheSizeChanged)
+TEST(FixedSize, RunsTheWidgetsOwnSizeChangeAndAnswersWithItsResult)
 {
     struct Case {
         const char* name;
@@ -34,11 +34,11 @@ TEST(FixedSize, RunsTheWidgetsOwnSizeChangeAndTellsWhetherTheSizeChanged)
     };
     const Case cases[] = {
         {"new size, handled", false, Size {40, 12}, true, 1, true},
-        {"new size, not handled", false, Size {40, 12}, false, 1, true},
+        {"new size, not handled", false, Size {40, 12}, false, 1, false},
         {"new width only", false, Size {40, Widget::kUnset}, true, 1, true},
         {"the same size", false, Size {Widget::kUnset, Widget::kUnset}, true, 0, false},
         {"pair, new size", true, Size {40, 12}, true, 1, true},
-        {"pair, new size, not handled", true, Size {40, 12}, false, 1, true},
+        {"pair, new size, not handled", true, Size {40, 12}, false, 1, false},
         {"pair, the same size", true, Size {Widget::kUnset, Widget::kUnset}, true, 0, false},
     };
     for (const Case& c : cases) {
@@ -56,4 +56,11 @@ TEST(FixedSize, RunsTheWidgetsOwnSizeChangeAndTellsWhetherTheSizeChanged)
         EXPECT_EQ(result, c.result);
         parent.removeChild(&w);
     }
+}
+
+TEST(FixedSize, AWidgetWithoutAParentKeepsTheNewSizeAndAnswersFalse)
+{
+    Widget w;
+    EXPECT_FALSE(w.setFixedSize(Size {40, 12}));
+    EXPECT_EQ(w.fixedSize(), (Size {40, 12}));
 }
