@@ -488,10 +488,11 @@ std::string StreamDevice::identity(bool input) const
 
 void StreamDevice::refresh()
 {
-    // First part, then second; a part without channels or a name keeps the code it had.
-    if (inputArea_ != nullptr && inputArea_->usable && inputChannels_ > 0 && !inputArea_->deviceName.empty())
+    // First part, then second; a part without channels, or whose lookup found no name, keeps the
+    // code it had. A found name that is empty codes 0.
+    if (inputArea_ != nullptr && inputArea_->usable && inputChannels_ > 0)
         inputNameCode_ = codeOfName(inputArea_->deviceName);
-    if (outputArea_ != nullptr && outputArea_->usable && outputChannels_ > 0 && !outputArea_->deviceName.empty())
+    if (outputArea_ != nullptr && outputArea_->usable && outputChannels_ > 0)
         outputNameCode_ = codeOfName(outputArea_->deviceName);
 }
 

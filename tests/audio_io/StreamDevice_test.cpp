@@ -392,6 +392,11 @@ TEST_F(StreamFixture, TheNameCodeIsTheOutputSidesThenTheInputSides)
     device.outputArea()->deviceName = "Out (Wxyz)";
     device.refresh();
     EXPECT_EQ(device.nameCode(), 0x5778797A) << "the second part's code";
+    device.outputArea()->deviceName.clear();
+    device.refresh();
+    EXPECT_EQ(device.nameCode(), 0) << "a found name that is empty codes nothing";
+    device.outputArea()->deviceName = "Out (Wxyz)";
+    device.refresh();
 
     device.moveToIndex(1); // no output channels: the output side keeps its code
     device.inputArea()->deviceName = "Mic (Qrst)";
