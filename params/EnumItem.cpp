@@ -31,6 +31,7 @@ EnumItem::EnumItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widg
     for (int32_t& p : listPositions_)
         p = -1;
     storeAll(initialValue);
+    // The unknown texts start empty; a listed initial value fills them here (see setValue).
     setValue(initialValue);
     valueMarks_.set(SlotFlags::kForce, 0);
 }
@@ -78,6 +79,11 @@ bool EnumItem::setValue(const int32_t& value)
                 found = i; // the last equal value wins
     if (found >= 0) {
         result = ValueItem<int32_t>::setValue(v);
+        // Every listed pick, also the constructor's and one that keeps the value, makes the
+        // option's label and second text the remembered texts: a value that then leaves the list
+        // shows the last listed choice, not an empty one. So right after construction the unknown
+        // texts are the initial option's, not empty. This is the selection rule of the item
+        // itself; the text lookup's "kept until the next lookup" holds only between picks.
         setUnknownTexts(options_[found].label, options_[found].text);
         unknownActive_ = false;
     } else if (unknownAllowed_) {

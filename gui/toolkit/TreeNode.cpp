@@ -51,38 +51,26 @@ bool TreeNode::removeChildRow(TreeNode* row)
 
 void TreeNode::setParentRow(TreeNode* parent)
 {
-    if (parentRow_ != nullptr) {
-        parentRow_->applyHidden(true);
-        parentRow_->updateLineWidths();
-        parentRow_->updateLabelWidth();
-    }
+    if (parentRow_ != nullptr)
+        parentRow_->refreshAfterChildrenChanged();
     parentRow_ = parent;
     setLevelRecursive(parent != nullptr ? parent->level() + 1 : 0);
     if (parent != nullptr) {
-        parent->childRowAdded(*this);
+        parent->refreshAfterChildrenChanged();
         line_.setIndented(true);
     } else {
         line_.setIndented(host_->topRowsIndented());
     }
 }
 
-void TreeNode::childRowAdded(const TreeNode& row)
+void TreeNode::refreshAfterChildrenChanged()
 {
-    // A new child can only show this row, show its chevron or widen it: it is taken in alone, so
-    // that a row with many children is built in time in proportion to them.
-    if (childBox_ && !row.hidden())
-        childBox_->hasShownRow = true;
-    const bool chevron = expanderShown();
-    if (applyHiddenState(true) || hidden_)
-        return;  // a row that was just shown has measured all its children; a hidden one has no widths
-    if (chevron != expanderShown()) {
-        // The line itself changed: measured again, with all its children (once per row).
-        updateLineWidths();
-        updateLabelWidth();
-        return;
-    }
-    setLineWidths(std::max(lineMinWidth_, row.lineMinWidth_), std::max(captionExtent_, row.captionExtent_));
-    setLabelWidth(std::max(labelWidth_, row.labelWidth_));
+    // Everything from the rows as they stand, not from the row that came or went alone: the shown
+    // state of every child and the stored widths of all of them, so that a child hidden or resized
+    // without its parent hearing of it counts from here on.
+    applyHidden(true);
+    updateLineWidths();
+    updateLabelWidth();
 }
 
 void TreeNode::setLevelRecursive(int32_t level)

@@ -103,8 +103,8 @@ private:
     // The hidden state and the chevron from hasShownRow as it stands; true when the row was shown
     // or hidden.
     bool applyHiddenState(bool notify);
-    // A row just became a child row of this one (setParentRow).
-    void childRowAdded(const TreeNode& row);
+    // The set of child rows changed (setParentRow): hasShownRow, the chevron and the widths anew.
+    void refreshAfterChildrenChanged();
     // Calls f with each row of the child box, in order, without copying the list.
     template <class F>
     void forEachChildRow(F&& f) const

@@ -295,6 +295,22 @@ TEST_F(TreeRowsTest, AFilteredHeadingWithoutCheckBoxStandsWhileAChildIsShown)
     EXPECT_TRUE(row("H")->hidden()) << "hidden once its last child is";
 }
 
+// A new child makes its parent look at all its children again: a child that was hidden without the
+// parent hearing of it (forced hidden) no longer keeps the chevron once a hidden sibling comes.
+TEST_F(TreeRowsTest, ANewChildRefreshesTheChevronFromAllTheChildren)
+{
+    build();
+    add("P", "", false, 1);
+    add("A", "P", false, 2);
+    ASSERT_TRUE(row("P")->expanderShown());
+    row("A")->forceHide();
+    ASSERT_TRUE(row("A")->hidden());
+    add("B", "P", false); // no value: hidden by the filter
+    ASSERT_TRUE(row("B")->hidden());
+    EXPECT_FALSE(row("P")->expanderShown()) << "no child of P is shown";
+    EXPECT_FALSE(list_->topRowsIndented());
+}
+
 TEST_F(TreeRowsTest, VisibleRowOrderFollowsTheRowsAsShown)
 {
     build();
