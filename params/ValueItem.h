@@ -405,6 +405,9 @@ protected:
     bool controlEnabled_ = true;
     // Enabled in every slot from the start, for every kind of value (switch, enumerated choice,
     // text, 64-bit integer, float): the value part starts them all so, whatever the kind. The
+    // value part's own description, which gives each of its fields with its start value, holds
+    // here over two shorter accounts (the tree's accessor list and the widgets' slot rules) that
+    // start the per-slot bytes of every kind but the switch at 0. The
     // tree's first refresh sets every entry from the slot masks (every value item of the program
     // stands on a table page, whose first refresh walks it), and a slot whose entry changes there
     // marks its control.

@@ -65,6 +65,7 @@ public:
     void clickHookB(int32_t argument) { (void)argument; }
 
 private:
+    // The item's mode, the flag of each report: 0 (not resampling) at construction.
     std::atomic<bool> resampling_ {false};
     bool indicationEnabled_;
     std::atomic<float> reference_ {1.0f};
