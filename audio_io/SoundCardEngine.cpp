@@ -253,6 +253,9 @@ bool SoundCardEngine::attachRunner(EngineRunner* runner, bool withGui, InstanceS
     // attached.
     runner->takeEngineRecord(start);
     attachedRunners_.fetch_add(1, std::memory_order_acq_rel);
+    // Mend of a fault: with the instance's answer ignored, a runner whose start failed would
+    // count as attached and the main loop would wait on an instance that never runs (a failure
+    // reported as success); the count is taken back and the caller told instead.
     if (!record->attachRunner(runner, withGui, start)) {
         attachedRunners_.fetch_sub(1, std::memory_order_acq_rel);
         return false;
