@@ -26,8 +26,11 @@ public:
     ~TreeNode() override;
 
     TreeRowHost* host() const { return host_; }
-    // The row this row is a child of; null for a top-level row (callers that want the row
-    // itself there, the input router among them, ask parentOrSelf).
+    // The row this row is a child of; null for a top-level row. The row's own model keeps the
+    // parent this way and nesting, width propagation, check marks and the list's removal all
+    // test it against null, so the accessor reads the field as it is. Where a caller speaks of
+    // "the parent row, the row itself at the top" (the input router walking up to expand
+    // ancestors), that is parentOrSelf below; a walk that stops at null stops at the top row.
     TreeNode* parentRow() const { return parentRow_; }
     TreeChildBox* childBox() const { return childBox_.get(); }
     TreeRowLine& line() { return line_; }

@@ -220,7 +220,11 @@ public:
     bool isHoveredIn(HostWindow* window) const;
     bool holdsCapture(HostWindow* window) const;
     bool tryCapturePointer(HostWindow* window);
-    // The cursor shown over the widget (only a widget with a handler record keeps one).
+    // The cursor shown over the widget. The shape lives in the handler record, so only a widget
+    // that subscribes messages keeps one (callers subscribe first, then set it); any other shows
+    // the arrow. Setting it stores a changed shape and asks for an update; it does not set the
+    // window's cursor itself: "re-applying" it is applyCursor, which the widget's pointer-move
+    // handler runs and which reads the stored shape.
     void setCursor(int32_t shape);
     int32_t cursorShape() const;
     bool setCursorIfHovered(HostWindow* window, int32_t shape);
@@ -363,6 +367,10 @@ public:
     void updateContentColour(bool invalidate, bool updateHiddenFirst) override { updateBorderColour(invalidate, updateHiddenFirst); }
     void updateBorderColour(bool invalidate, bool updateHiddenFirst);
     uint32_t backdropColour() const;
+    // Draws no background: a style whose fill alpha is 0 and that draws no border either (its
+    // border alpha is 0, or its region has no border width). A drawn border is a background of
+    // its own: such a widget paints its outer rectangle, not just its cover rectangle, however
+    // its fill is set. "Fill alpha 0" alone is the short form of this rule.
     bool hasTransparentFill() const;
     // Whether drawing the widget whole replaces every pixel of its rectangle, whatever lay
     // beneath: only then may damage inside it leave what its parent draws there alone
