@@ -284,6 +284,10 @@ bool TextEntryField::beginEdit(HostWindow* window)
     // Mend of a fault (see setInactive): a dimmed entry does not enter edit mode.
     if (inactive_)
         return false;
+    // An edit begun by a press takes the pointer first and is refused without it. The program's
+    // own file dialog (the file choosers are this toolkit's on Linux) begins the name entry's
+    // edit when it opens, with no press and so no window to capture in: that edit starts
+    // without a capture.
     if (window != nullptr && !tryCapturePointer(window))
         return false;
     clickLevel_ = 0;
