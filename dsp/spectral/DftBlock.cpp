@@ -179,8 +179,9 @@ void DftBlock::rebuildDft(int32_t length)
     if (dft_ != nullptr || cache.tried(length))
         return;
     if (setups_ != ownSetups_.get()) {
-        // The shared cache is filled off the audio path; until it holds the length the frames
-        // come out silent.
+        // Mend of a fault: setting the length up here would allocate on the audio path. The
+        // shared cache is filled off it instead; until it holds the length the frames come out
+        // silent.
         awaitingSetup_ = true;
         return;
     }
@@ -491,10 +492,10 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
     // leave the order alone. Every call starts upwards. No result depends on the order.
     bool descending = false;
 
-    // The gain scales both input channels into the work frames whatever the channel count (the
-    // input and work areas always hold two channels); the later passes count the channels.
+    // The gain scales the channels the call converts into their work frames; a work frame past
+    // the channel count is left as it is, as every later pass leaves it.
     if (!(job.inputGain == 1.0f)) {
-        for (int32_t ch = 0; ch < kMaxChannels; ++ch) {
+        for (int32_t ch = 0; ch < K; ++ch) {
             const float* in = inputFrame(ch);
             float* out = workFrame(ch);
             for (int32_t i = 0; i < plan.Nc; ++i)
@@ -559,6 +560,8 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
                 frame[No + 1] = 0.0f;
             if (needsRebuild(No))
                 rebuildDft(No);
+            // Mend of a fault: an inverse through a failed or missing set-up would read a plan
+            // that is not there; the channel comes out silent instead.
             if (dft_ == nullptr) {
                 silent[ch] = true;
                 continue;
@@ -612,16 +615,17 @@ inline float* DftBlock::transformOutputBody(const OutputConversion& job)
             return;
         }
         if (job.bandShape) {
-            // Mend of a lost pre-emphasis: fed the work frame, the shaper would overwrite what the
-            // emphasis filters wrote and the output would go on air without its pre-emphasis;
-            // after an emphasis filter it shapes the filter's output, so neither is lost.
+            // Mend of a fault: fed the work frame, the shaper would overwrite what the emphasis
+            // filters wrote, their output would be lost and the signal would go on air without its
+            // pre-emphasis; after an emphasis filter the shaper shapes the filter's output
+            // instead, so neither is lost.
             const float* shaperSource = emphasisRan ? filteredFrame(ch) : source(ch);
             job.bandShaper->process(plan.oo, job.output->sampleRate, shaperSource, filteredFrame(ch));
         }
         if (filters) {
             float* f = filteredFrame(ch);
             for (int32_t i = 0; i < No; ++i)
-                f[i] = w[i] * g * f[i];
+                f[i] = f[i] * g * w[i];
         }
         const float* src = source(ch);
         for (int32_t i = 0; i < No; ++i)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +43,7 @@ inline void fillTablesBody(DrawingTables& t)
 {
     t.spanCapacity = 0;
     t.spansA = t.spansB = t.spansC = nullptr;
+    std::memset(t.furtherTables, 0, sizeof(t.furtherTables));
 
     for (int i = 0; i < 130; ++i) {
         float amplitude = static_cast<float>(i) * 0.0078125f;

@@ -12,17 +12,26 @@ struct SpanEntry {
     float high;
 };
 
-// The window's look-up tables for the display renderers: a decibel level curve, six colour
-// ramps indexed by an 8-bit intensity and a sub-pixel dot kernel, after the descriptor of three
-// scratch span arrays that the surface grows on demand (ImageSurface::reserveSpans). Owned by
-// the window's ImageSurface; shared by every renderer of the window, which use it only while the
-// widget tree draws.
+// The window's look-up tables for the display renderers, one block of kBlockBytes: the
+// descriptor of three scratch span arrays that the surface grows on demand
+// (ImageSurface::reserveSpans), a decibel level curve, the room of the further colour tables of
+// other displays, six colour ramps indexed by an 8-bit intensity and a sub-pixel dot kernel, which
+// closes the block. Owned by the window's ImageSurface; shared by every renderer of the window,
+// which use it only while the widget tree draws.
 //
 // The wave display rewrites paletteA, paletteAFade, paletteBFade and paletteAComplement from the
 // theme whenever it draws, and the other renderers of the window read them as it left them: the
 // scope's colouring is what these four tables are for, and a composite-signal display drawn in
 // the same window after a wave scope shows the scope's ramps.
 struct alignas(64) DrawingTables {
+    // The block the window's surface allocates for the tables: 114,560 bytes, the whole record.
+    // Its size is also the one a failed allocation reports.
+    static constexpr size_t kBlockBytes = 114560;
+    // The six ramps of 256 colours and the 256 bytes of the dot kernel at the block's end.
+    static constexpr size_t kClosingTablesBytes = 6 * 256 * sizeof(uint32_t) + 8 * 8 * 4;
+    // The room between the level curve (130 floats from byte 64) and the ramps.
+    static constexpr size_t kFurtherTablesBytes = kBlockBytes - kClosingTablesBytes - (64 + 130 * sizeof(float));
+
     // Capacity of each span array in entries; the arrays (null until the first growth) belong
     // to the surface, which frees them.
     int32_t spanCapacity;
@@ -31,6 +40,10 @@ struct alignas(64) DrawingTables {
     SpanEntry* spansC;
     // 10 log10(max((i/128)^2, 1e-8)) / 45 for i = 0..129 (two past 128 so readers interpolate).
     alignas(64) float amplitudeLevels[130];
+    // The further colour tables of other displays: no display of this program reads them, so
+    // the room stays zero-filled. It runs up to the ramps, which take the block's last
+    // kClosingTablesBytes.
+    uint8_t furtherTables[kFurtherTablesBytes];
     alignas(64) uint32_t paletteA[256];
     alignas(64) uint32_t paletteB[256];
     alignas(64) uint32_t rampColours[256];
@@ -49,12 +62,11 @@ struct alignas(64) DrawingTables {
     // ProcessorBuild::wideRuns(). Both give the same tables.
     void initAs(ProcessorBuild::Build build);
 
-    // The block the window's surface allocates for the tables: 114,560 bytes. The record above
-    // is its start; the rest is the room of the further colour tables of other displays, which
-    // no display of this program reads, so it is kept zero-filled. Its size is also the one a
-    // failed allocation reports.
-    static constexpr size_t kBlockBytes = 114560;
 };
 
-static_assert(sizeof(DrawingTables) <= DrawingTables::kBlockBytes);
+static_assert(sizeof(DrawingTables) == DrawingTables::kBlockBytes);
 static_assert(DrawingTables::kBlockBytes % 64 == 0);
+static_assert(offsetof(DrawingTables, furtherTables)
+              == offsetof(DrawingTables, amplitudeLevels) + sizeof(DrawingTables::amplitudeLevels));
+static_assert(offsetof(DrawingTables, paletteA)
+              == DrawingTables::kBlockBytes - DrawingTables::kClosingTablesBytes);

@@ -29,11 +29,9 @@ ImageSurface::ImageSurface()
     : scratch_(new FloatScratch {})
 {
     // One block of the tables' full size; a failed allocation reports that size (malloc_aligned
-    // prints it) and leaves the surface without tables.
+    // prints it) and leaves the surface without tables. The fill clears the room it leaves.
     void* block = malloc_aligned(DrawingTables::kBlockBytes, kAlign64);
     if (block != nullptr) {
-        std::memset(static_cast<char*>(block) + sizeof(DrawingTables), 0,
-                    DrawingTables::kBlockBytes - sizeof(DrawingTables));
         tables_ = static_cast<DrawingTables*>(block);
         tables_->init();
     }

@@ -59,9 +59,9 @@ TEST_F(DftBlockOutput, EqualFormats_WeightTheInputBySynthesisWindow)
     EXPECT_EQ(block.dftLength(), 0) << "no transform ran";
 }
 
-// The gain scales both input channels into the work frames whatever the channel count; only the
-// channels the call processes are weighted afterwards.
-TEST_F(DftBlockOutput, InputGainScalesBothInputChannels)
+// The gain scales only the channels the call processes, which are then weighted; a work frame
+// past the channel count keeps what it held.
+TEST_F(DftBlockOutput, InputGainScalesOnlyTheProcessedChannels)
 {
     for (const int32_t channels : {2, 1, 0}) {
         chainSine(0, 10, 1000.0);
@@ -75,7 +75,7 @@ TEST_F(DftBlockOutput, InputGainScalesBothInputChannels)
             for (int32_t i = 0; i < 4096; ++i) {
                 const float scaled = chainFrames[static_cast<size_t>(k * DftBlock::kChainStride + i)] * 0.5f;
                 ASSERT_FLOAT_EQ(work[static_cast<size_t>(k * DftBlock::kFrameStride + i)],
-                                k < channels ? scaled * chain.synthesis()[i] : scaled)
+                                k < channels ? scaled * chain.synthesis()[i] : 7.0f)
                     << "channels " << channels << ", channel " << k << ", sample " << i;
             }
     }
@@ -421,6 +421,22 @@ TEST_F(DftBlockEmphasis, FormatsThatDifferSkipTheFiltersButStillWeight)
     block.transformOutput(job);
     for (int32_t i = 0; i < 16384; i += 31)
         ASSERT_FLOAT_EQ(filtered[static_cast<size_t>(i)], 1.0f * 4.0f * scaled.synthesis()[i]) << i;
+}
+
+// The filtered frame is weighted as frame times gain times window, in that order, to the bit: a
+// gain that is not a power of two (4458 / 4096) rounds differently in another order.
+TEST_F(DftBlockEmphasis, FilteredWeightingTakesFrameThenGainThenWindow)
+{
+    Format device(4458, 2229, 12, 48000.0f, pool);
+    const std::vector<float> f = randomSignal(4458, 1000.0f);
+    fill(filtered.data(), DftBlock::kFrameStride, 0, f);
+    OutputConversion job = emphasised();  // the scaled chain's 4096 samples skip the filters
+    job.middle = &device.geometry;
+    job.output = &device.geometry;
+    EXPECT_EQ(block.transformOutput(job), filtered.data());
+    const float g = 4458.0f / 4096.0f;
+    for (int32_t i = 0; i < 4458; ++i)
+        ASSERT_EQ(filtered[static_cast<size_t>(i)], f[static_cast<size_t>(i)] * g * device.synthesis()[i]) << i;
 }
 
 TEST_F(DftBlockOutput, UnconvertibleFormatsComeOutSilentWithOneCheck)

@@ -384,6 +384,37 @@ TEST(DrawingTables, MatchReferenceValues)
     }
 }
 
+// The block holds the span descriptor and the level curve, then the room of the further colour
+// tables of other displays, then the six ramps and the dot kernel, which close the block. The fill
+// leaves that room zero-filled whatever the block held.
+TEST(DrawingTables, TheFurtherTablesRoomLiesBetweenTheLevelCurveAndTheRamps)
+{
+    EXPECT_EQ(sizeof(DrawingTables), DrawingTables::kBlockBytes);
+    struct Table {
+        size_t offset;
+        size_t expected;
+    } tables[] = {
+        {offsetof(DrawingTables, paletteA), 108160},           {offsetof(DrawingTables, paletteB), 109184},
+        {offsetof(DrawingTables, rampColours), 110208},        {offsetof(DrawingTables, paletteAFade), 111232},
+        {offsetof(DrawingTables, paletteBFade), 112256},       {offsetof(DrawingTables, paletteAComplement), 113280},
+        {offsetof(DrawingTables, dotWeights), 114560 - 256},
+    };
+    for (const Table& t : tables)
+        EXPECT_EQ(t.offset, t.expected);
+
+    void* block = malloc_aligned(DrawingTables::kBlockBytes);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0xAB, DrawingTables::kBlockBytes);
+    static_cast<DrawingTables*>(block)->init();
+    const auto* bytes = static_cast<const uint8_t*>(block);
+    const size_t roomBegin = offsetof(DrawingTables, amplitudeLevels) + 130 * sizeof(float);
+    size_t nonZero = 0;
+    for (size_t i = roomBegin; i < 108160; ++i)
+        nonZero += bytes[i] != 0 ? 1 : 0;
+    EXPECT_EQ(nonZero, 0u) << "the room runs from byte " << roomBegin << " to the ramps";
+    free_aligned(block);
+}
+
 // The window's fill takes the build of this processor, and both builds give the same tables byte
 // for byte (the wide one only where it may run); the span descriptor starts empty in both.
 TEST(DrawingTables, BothBuildsOfTheFillGiveTheSameTables)
