@@ -95,7 +95,10 @@ void TextItem::exportState(ViewContext& view, ViewContext& exportContext, StateW
 void TextItem::labelsChanged()
 {
     // The value part is what follows the label's first '|'. A label without one has no value
-    // part: the caption is all it shows, and the width is the text's room alone.
+    // part: the caption is all it shows, and the width is the text's room alone. This is the
+    // settings tree's own measure of its items after construction; a shorter account of the
+    // widgets' text room counts the whole caption of a label without '|', which is not followed
+    // (the caption is not drawn in the value's room).
     std::size_t partLength = 0;
     if (displayLabelCount() > 0) {
         const std::string formatted = LabelFormat::format(displayLabel(0), {LabelArg::text("")});
