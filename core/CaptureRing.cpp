@@ -137,8 +137,16 @@ void CaptureRing::updateOrigin(int slot, int32_t origin)
         markLost(slot);
         return;
     }
-    int64_t delta = static_cast<int64_t>(origin) - readOrigin[slot];
+    // A slot whose read position was lost starts over from this origin: nothing is counted for
+    // the step, as no sample since a valid position is known to have arrived.
+    const int32_t previous = readOrigin[slot];
     readOrigin[slot] = origin;
+    if (previous < 0) {
+        if (origin < 0)
+            markLost(slot);
+        return;
+    }
+    int64_t delta = static_cast<int64_t>(origin) - previous;
     if (delta < 0)
         delta += length;
     if (origin < 0 || delta < 0 || delta > INT32_MAX)

@@ -146,3 +146,23 @@ TEST(ScopeReadersUnderAWriter, TheOriginUpdateTakesTheWrapsAndTheNextSeesOnlyNew
     EXPECT_EQ(ring.peek(0), 200) << "only the wrap since the last look is measured";
     EXPECT_EQ(ring.wrapCount.load(), 0);
 }
+
+// After a lost read position the next update only takes the new origin: it counts no samples,
+// as none since a valid position is known; the one after counts from there.
+TEST(ScopeReadersUnderAWriter, AnUpdateAfterALostPositionCountsNothingAndTheNextCountsOn)
+{
+    BlockDelayBuffer ring(FftContext{}, 48000, 1, false);
+    const int32_t length = ring.length();
+    const std::vector<float> block(static_cast<size_t>(length), 0.5f);
+    ring.updateOrigin(0, 100);
+    ring.take(0);
+    ring.updateOrigin(0, 200);
+    EXPECT_EQ(ring.take(0), 100);
+    ring.writeBlockDirect(block.data(), length);
+    ring.updateOrigin(0, 200); // a whole ring since the last look: the position is lost
+    EXPECT_EQ(ring.take(0), -1);
+    ring.updateOrigin(0, 300);
+    EXPECT_EQ(ring.take(0), 0) << "nothing counted from a lost position";
+    ring.updateOrigin(0, 350);
+    EXPECT_EQ(ring.take(0), 50);
+}
