@@ -657,6 +657,11 @@ void EngineInstance::validateTargets()
     }
 }
 
+// The runner's resynchronisation after a flush covers the inputs too: every input slot whose first
+// record's device has a capture side on which the instance's readers are synced loses that flag
+// and asks for a resync, so its capture callback places the readers at its write position again.
+// The engine instance holds the input lists, so that half of the runner's step is done here,
+// right after the runner's own half (its counters and block phase).
 void EngineInstance::resyncInputs()
 {
     for (int s = kSlotInput; s <= kSlotInput2; ++s) {
@@ -723,6 +728,9 @@ void EngineInstance::restartOutputs(bool force)
             continue;
         slot.restartPending = false;
         processor()->restartOutput(kindForSlot(s));
+        // Every target's output stream is to be set up again: that is what restart means for a
+        // target record, and the set-up of its stream is the application that applyPending asks
+        // for, so both are set (as a device change sets them).
         if (EngineTargetList* list = targetList(s); list != nullptr)
             for (int i = 0; i < kRecordsPerSlot; ++i) {
                 list->target(i).restart = true;

@@ -118,6 +118,7 @@ ZidudChain::ZidudChain(ChainStageHost& host, const ZidudShared& shared, const Zi
     // The incoming copy takes the channels from 2 on straight from the block; the per-channel
     // passes keep to the first two.
     blockChannels_ = std::max(block.channelCount, 0);
+    ownChannels_ = block.ownChannelCount >= 0 ? block.ownChannelCount : blockChannels_;
 }
 
 ZidudResults ZidudChain::run()
@@ -578,7 +579,8 @@ void ZidudChain::outputPass(int32_t pass)
             cutoff = amCutoff;
             fromFmAm = true;
         }
-        midSide = settings_.midSideOutput && channels_ == 2;
+        // Mid and side only for a stereo pair: a block of one or of three channels is left as it is.
+        midSide = settings_.midSideOutput && ownChannels_ == 2;
     } else if ((settings_.processMode == 4 || settings_.processMode == 5) && settings_.cutoff2Used) {
         cutoff = fmCutoff;
         fromFmAm = true;
@@ -588,10 +590,9 @@ void ZidudChain::outputPass(int32_t pass)
 
     if (blockLimit > cutoff && slot_.passLowpass != nullptr && desc != nullptr) {
         slot_.passLowpass->prepareForBlock(*desc);
-        // The pass's cutoff and no high-pass corner; the ramp stays automatic and the high-pass
-        // off, as the block was built (no other stage uses it).
+        // Only the pass's cutoff is written: the ramp stays automatic and the high-pass off with
+        // its corner as the block was built (no other stage uses the block).
         slot_.passLowpass->settings->cutoffHz = cutoff;
-        slot_.passLowpass->settings->highpassHz = -1.0f;
         slot_.passLowpass->processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     const bool w = settings_.transitionLowpassOn && !entry_.listenDiff;

@@ -83,6 +83,10 @@ struct ZidudBlock {
     // frames. The chain bodies hand over at most two channels, whose buffers hold no more.
     int32_t frames = 0;
     int32_t channelCount = 2;
+    // The block's own channel count, before a body clamped it to the two channels its buffers
+    // hold (negative: channelCount). Only the mid/side choice reads it: a block of three
+    // channels is no stereo pair, even though its first two channels are processed.
+    int32_t ownChannelCount = -1;
     // The block's geometry and windows (its frames, order, rate, hop and windows), and the
     // block's entry of the stage ring (the capture rings record their positions by it).
     const BlockDescriptor* descriptor = nullptr;
@@ -198,6 +202,7 @@ private:
     int32_t frames_ = 0;
     int32_t channels_ = 0;
     int32_t blockChannels_ = 0;
+    int32_t ownChannels_ = 0;
     bool toggle_ = false;
     float* incoming_ = nullptr;
     float* inputCopy_ = nullptr;

@@ -318,7 +318,9 @@ void ChainBodyB::runStages(ChainContext& context, int slotIndex, const FrameGeom
     zb.frames = std::clamp(frames, 0, s.descriptor.frames);
     // The buffers hold two channels, so more never reach the stages; a block without channels
     // runs with none (its sweeps touch nothing, its noise draws add nothing, nothing is copied).
+    // The block's own count goes along for the mid/side choice, which only a stereo pair takes.
     zb.channelCount = std::clamp(channels, 0, 2);
+    zb.ownChannelCount = std::max(channels, 0);
     zb.descriptor = &s.descriptor;
     zb.ringEntry = context.blockSlot(slotIndex);
     zb.stageText = label;

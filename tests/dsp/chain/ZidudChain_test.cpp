@@ -847,7 +847,7 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
 }
 
 // The C/L stage's first low-pass cuts at the pass's cutoff with no high-pass edge: the stage
-// writes the cutoff and a high-pass corner of -1 Hz, and leaves the high-pass switch as it was.
+// writes only the cutoff, and leaves the high-pass switch and its corner as they were.
 TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
 {
     FftSlot fft;
@@ -866,7 +866,7 @@ TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
     run();
     EXPECT_EQ(lowpass.settings->cutoffHz, 5000.0f) << "the first low-pass ran at the pass's cutoff";
     EXPECT_FALSE(lowpass.settings->highpassOn);
-    EXPECT_EQ(lowpass.settings->highpassHz, -1.0f) << "the corner is cleared with the cutoff";
+    EXPECT_EQ(lowpass.settings->highpassHz, 300.0f) << "the corner is the block's own";
 }
 
 TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
@@ -949,6 +949,36 @@ TEST_F(ZidudChainTest, OutputPassCleansValuesAndConvertsToMidSide)
     run();
     EXPECT_NEAR(samples[0], 0.75f, 1e-6f);
     EXPECT_NEAR(samples[kStride], 0.25f, 1e-6f);
+}
+
+// Mid and side come only from a stereo pair: a block of one or of three channels passes the first
+// output pass unconverted, also when the body hands over only the first two of its three.
+TEST_F(ZidudChainTest, MidAndSideOnlyForABlockOfTwoChannels)
+{
+    struct Case {
+        int32_t channels, ownChannels;
+        float left, right;
+    };
+    const Case cases[] = {
+        {2, -1, 0.75f, 0.25f},
+        {2, 2, 0.75f, 0.25f},
+        {1, -1, 1.0f, 0.5f},
+        {3, -1, 1.0f, 0.5f},
+        {2, 3, 1.0f, 0.5f},
+    };
+    // Room for a third channel, which the block may bring.
+    samples.assign(3 * kStride, 0.0f);
+    block.samples = samples.data();
+    settings.midSideOutput = true;
+    for (const Case& c : cases) {
+        block.channelCount = c.channels;
+        block.ownChannelCount = c.ownChannels;
+        fill(1.0f, 0.5f);
+        run();
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, own " << c.ownChannels);
+        EXPECT_NEAR(samples[0], c.left, 1e-6f);
+        EXPECT_NEAR(samples[kStride], c.right, 1e-6f);
+    }
 }
 
 // The first output pass reports 1 - levelOffset as the level factor (1 while two copies in modes

@@ -169,6 +169,65 @@ TEST(ChainBodyB, TheBlockAndItsTapsAreTheSlotsWorkBuffers)
     }
 }
 
+// The body hands the stages at most the two channels its buffers hold, but the mid/side output
+// follows the block's own count: a block of three channels is no stereo pair and stays as it is.
+TEST(ChainBodyB, MidAndSideFollowTheBlocksOwnChannelCount)
+{
+    auto context = ChainContext::forFrameworkB(nullptr);
+    ChainContext& c = *context;
+    c.initFrameworkB({});
+    ChainBodyB body;
+    body.prepareSlot(0);
+    ChainWorker worker;
+    body.equipSlot(0, worker, nullptr);
+    const BlockConfiguration config = smallBlocks(256);
+    FrameGeometry next[FrameGeometry::kPerSlot];
+    FrameGeometry::fromConfiguration(config, next);
+    FrameGeometry::assign(worker.geometry, next);
+    const int32_t frames = worker.geometry[0].frameSize;
+    const char* label = nullptr;
+    ChainBlock block;
+    block.context = &c;
+    block.slot = 0;
+    block.config = &config;
+    block.geometry = worker.geometry;
+    block.input1 = worker.input1.get();
+    block.input2 = worker.input2.get();
+    for (int k = 0; k < 4; ++k)
+        block.scratch[k] = worker.scratch[k].get();
+    block.pool = worker.pool.get();
+    block.label = &label;
+    ChainBlockSettings settings;
+    settings.processMode = 1;
+    settings.midSideOutput = true;
+    c.publishSettings(settings);
+    const struct {
+        int32_t channels;
+        float left, right;
+    } cases[] = {{2, 0.75f, 0.25f}, {3, 1.0f, 0.5f}};
+    int entry = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.channels);
+        body.launched(0, c);
+        worker.pool->reset();
+        c.setBlockSlot(0, entry);
+        c.publishStage(0, 1);
+        body.takeInput(block);
+        giveContextTheBlock(c, block);
+        c.channelCount.store(k.channels);
+        // The block buffer: two channels, each half of the work buffer.
+        constexpr std::size_t kChannelStride = ChainWorker::kScratchFloats / 2;
+        float* samples = worker.scratch[0].get();
+        std::fill_n(samples, frames, 1.0f);
+        std::fill_n(samples + kChannelStride, frames, 0.5f);
+        body.process(block);
+        EXPECT_NEAR(samples[0], k.left, 1e-6f);
+        EXPECT_NEAR(samples[kChannelStride], k.right, 1e-6f);
+        c.publishStage(0, ChainContext::kStageDone);
+        entry = (entry + 1) % c.ringSize();
+    }
+}
+
 // Framework B's block is the chain context's operation: it clears the second tap's byte at its
 // start and leaves the first to the stages; it runs the launched body's stages (the body gives
 // itself as it launches the block) to END over the buffers it is handed, and the first byte is
