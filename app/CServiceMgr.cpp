@@ -4,6 +4,7 @@
 #include "platform/OsFiles.h"
 #include "platform/OsProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -77,6 +78,8 @@ CServiceMgr::CServiceMgr(const ServiceDescription& description, ServiceManagerSe
 
 std::string CServiceMgr::unitName() const
 {
+    // The program's base name is its short name (the name without blanks); an override replaces
+    // it or, with the append flag, follows it.
     std::string base = description_.shortName;
     if (!description_.nameOverride.empty())
         base = description_.appendNameOverride ? base + description_.nameOverride
@@ -126,9 +129,13 @@ std::string CServiceMgr::unitText(const OsUserAccount& account) const
     t += "LimitMEMLOCK=infinity\n";
     t += "LimitNICE=-20\n";
     if (description_.restartOnFailure) {
-        // Every failure is followed by a restart, however often it happens.
+        // Every failure is followed by a restart after the delay, to the millisecond, however
+        // often it happens. The service's one failure action is that restart, so the failure
+        // count, which the service manager's record resets after 180 s without a failure, picks
+        // no other action: systemd keeps no such count for a restart rule, and restarting on
+        // every failure is the same behaviour.
         t += "Restart=on-failure\n";
-        t += "RestartSec=" + std::to_string((description_.restartDelayMs + 999) / 1000) + "\n";
+        t += "RestartSec=" + std::to_string(std::max(description_.restartDelayMs, 0)) + "ms\n";
     } else {
         t += "Restart=no\n";
     }

@@ -590,9 +590,12 @@ void ZidudChain::outputPass(int32_t pass)
 
     if (blockLimit > cutoff && slot_.passLowpass != nullptr && desc != nullptr) {
         slot_.passLowpass->prepareForBlock(*desc);
-        // Only the pass's cutoff is written: the ramp stays automatic and the high-pass off with
-        // its corner as the block was built (no other stage uses the block).
+        // The pass's cutoff and no high-pass corner, as the final output low-pass's own steps
+        // give its block's settings (a shorter account of the chain's end stages names only the
+        // cutoff); the ramp stays automatic and the high-pass off, as the block was built (no
+        // other stage uses the block).
         slot_.passLowpass->settings->cutoffHz = cutoff;
+        slot_.passLowpass->settings->highpassHz = -1.0f;
         slot_.passLowpass->processFrames(slot_.fftContext, buffer, channels_, &toggle_);
     }
     const bool w = settings_.transitionLowpassOn && !entry_.listenDiff;

@@ -78,7 +78,7 @@ TEST_F(CServiceMgrTest, UnitText_RunsTheProgramAsServiceAndRestartsItAfter15Seco
     std::string text = m.unitText(ann);
     for (const char* line : {"\nDescription=Zorvik Rurez\n",
                              "\nExecStart=\"/usr/bin/zorvikrurez\" servicerun\n",
-                             "\nRestart=on-failure\n", "\nRestartSec=15\n",
+                             "\nRestart=on-failure\n", "\nRestartSec=15000ms\n",
                              "\nWantedBy=multi-user.target\n", "10.11 BETA003"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }

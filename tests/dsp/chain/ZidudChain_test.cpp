@@ -847,7 +847,7 @@ TEST_F(ZidudChainTest, TheGuardLowpassRunsWhereItsSwitchesPlaceIt)
 }
 
 // The C/L stage's first low-pass cuts at the pass's cutoff with no high-pass edge: the stage
-// writes only the cutoff, and leaves the high-pass switch and its corner as they were.
+// writes the cutoff and a high-pass corner of -1 Hz, and leaves the high-pass switch as it was.
 TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
 {
     FftSlot fft;
@@ -866,7 +866,7 @@ TEST_F(ZidudChainTest, TheFirstOutputLowpassCutsWithoutAHighpassEdge)
     run();
     EXPECT_EQ(lowpass.settings->cutoffHz, 5000.0f) << "the first low-pass ran at the pass's cutoff";
     EXPECT_FALSE(lowpass.settings->highpassOn);
-    EXPECT_EQ(lowpass.settings->highpassHz, 300.0f) << "the corner is the block's own";
+    EXPECT_EQ(lowpass.settings->highpassHz, -1.0f) << "the corner is cleared with the cutoff";
 }
 
 TEST_F(ZidudChainTest, EndRoutesTheTapsAndMarksOnlyWhatItFilled)
