@@ -286,9 +286,12 @@ void Widget::subscribeMessage(int kind, Delegate* delegate)
 
 bool Widget::invokeHandler(Delegate* delegate, HostWindow* window)
 {
-    // A handler's fault ends that handler only: it is reported under its own stage, the
-    // message counts as not handled and the delivery goes on, so one faulty widget never takes
-    // the window's event step (or the GUI) down with it.
+    // A handler that fails with an exception ends that handler only: it is reported under its
+    // own stage, the message counts as not handled and the delivery goes on, so one faulty
+    // widget never takes the window's event step (or the GUI) down with it. A hardware fault (a
+    // bad pointer) cannot be caught here on Linux: going on after one leaves the process in an
+    // undefined state, so it reaches the process's crash handler, which reports it and restarts
+    // or ends the program.
     if (delegate == nullptr)
         return false;
     bool handled = false;
