@@ -240,6 +240,9 @@ void PresetsControl::regionWidthChanged()
     if (region_ == nullptr)
         return;
     const int32_t unit = region_->layoutParam();
+    // Mend of a fault: a region whose parameter is not set yet (0 or less) would fix both popups
+    // at no width, or a negative one, and they would show nothing until the next change; their
+    // widths stay as they are until the region has its parameter.
     if (unit <= 0)
         return;
     PopupDialog* presets = popup();

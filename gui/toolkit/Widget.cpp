@@ -289,9 +289,10 @@ bool Widget::invokeHandler(Delegate* delegate, HostWindow* window)
     // A handler that fails with an exception ends that handler only: it is reported under its
     // own stage, the message counts as not handled and the delivery goes on, so one faulty
     // widget never takes the window's event step (or the GUI) down with it. A hardware fault (a
-    // bad pointer) cannot be caught here on Linux: going on after one leaves the process in an
-    // undefined state, so it reaches the process's crash handler, which reports it and restarts
-    // or ends the program.
+    // bad pointer) is not caught here: on Linux it arrives as a signal, and going on after one in
+    // the program's own code leaves its state undefined. The program leaves a fault behind only
+    // where the cause lies outside it (the display connection's read); a handler's fault reaches
+    // the process's crash handler, which reports it and restarts or ends the program.
     if (delegate == nullptr)
         return false;
     bool handled = false;
