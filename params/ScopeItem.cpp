@@ -364,11 +364,12 @@ bool ScopeItem::requestCaptureLength(int slotIndex, float offset, int32_t length
     if (capture_ == nullptr)
         return false;
     // The second ring is asked for the window only once the first holds it; a frame that cannot
-    // read one trace reads neither. An item with a second capture block asks it whether or not it
-    // keeps second bitmaps to draw that trace into.
+    // read one trace reads neither. Only an item that keeps a second trace (its second bitmaps)
+    // asks its second capture block, as the item's own reservation gives it; a shorter account
+    // that asks every second capture block is not followed.
     if (!reserveOn(*capture_, length, offset))
         return false;
-    return secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
+    return !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
 }
 
 bool ScopeItem::secondTraceUsable() const
@@ -444,7 +445,9 @@ void ScopeItem::refreshSlot(int slot, float unused)
     if (!composite && r.sampleCount >= 1) {
         if (requestCaptureLength(r.slotIndex, r.timeOffset, r.sampleCount)) {
             // The rate check alone would turn the second channel on for an item without second
-            // bitmaps, which has no plane to draw that trace into.
+            // bitmaps, whose second ring requestCaptureLength never asked for the window: the layer
+            // would then read a window the second ring need not hold (entries a writer is
+            // filling, or ones not kept). Such an item draws no second plane anyway.
             r.secondChannel = hasSecondBuffers_ && secondTraceUsable();
             r.gateShift = 0;
             advanceSlot(0, r.timeOffset, r.sampleCount, &r.gateShift);

@@ -253,7 +253,8 @@ TEST_F(ScopeSlotTest, ReservationAsksForTheWindowWithASpareAndComparesRates)
 }
 
 // With two rings the second is asked for the window only once the first holds it; the answer is
-// whether both hold it. An item without second bitmaps still asks its second ring.
+// whether both hold it. An item without second bitmaps keeps no second trace and leaves its
+// second ring alone.
 TEST_F(ScopeSlotTest, ReservationAsksTheSecondRingOnceTheFirstHoldsTheWindow)
 {
     constexpr int32_t kNeed = 65536 + 20000;
@@ -266,8 +267,8 @@ TEST_F(ScopeSlotTest, ReservationAsksTheSecondRingOnceTheFirstHoldsTheWindow)
                  {1000, 100000, false, 0, -1},
                  {100000, 1000, false, kNeed, -1},
                  {100000, 100000, true, kNeed, -1},
-                 {100000, 1000, false, kNeed, 0},
-                 {100000, 100000, true, kNeed, 0}};
+                 {100000, 1000, true, 0, 0},
+                 {100000, 100000, true, 0, 0}};
     for (const Case& c : cases) {
         CaptureRing first {c.firstLength};
         CaptureRing second {c.secondLength};
