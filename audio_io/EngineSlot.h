@@ -40,8 +40,10 @@ struct EngineSlot {
     // The slot's input or output runs.
     std::atomic<bool> ready {false};
     // The output is to be restarted by the next service step: the flag that follows the last one
-    // the attach clears, which the hand-over thread sets as the record starts running.
-    bool restartPending = false;
+    // the attach clears, which the hand-over thread sets as the record starts running. The
+    // overseer and the service step both set it and the service step takes it, so it is atomic
+    // (a plain flag written by two threads is a data race).
+    std::atomic<bool> restartPending {false};
     DriftControlBlock drift;
 
     // Sets the values in effect (clearCurrent) or the requests (clearCommitted) to the reset values:

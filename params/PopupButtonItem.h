@@ -27,8 +27,9 @@ public:
     void exportState(ViewContext& view, ViewContext& exportContext, StateWords& out) override;
     // One word: the inverted-display byte, the fixed information a display built from the
     // state stream needs to show the switch the right way round. The general list of trait
-    // words names the popup target for this item instead; the switch's own definition holds
-    // here, and the popup a change opens stays with the item, which opens it itself.
+    // words names the popup target for this item instead; the switch's own accounts (its set-up
+    // export writes its export flag, its information export the inverted-display byte, one word)
+    // hold here, and the popup a change opens stays with the item, which opens it itself.
     void exportValue(StateWords& out) override;
     // "1" or "0" for settings files.
     std::string settingsText(int index) const override;

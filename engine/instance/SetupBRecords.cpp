@@ -432,7 +432,8 @@ void NineBandBlock::initPart10()
             band->switchValue = 1.0f;
             band->span = 1000.0f;
             band->blend = 1.0f;
-            // Band 0's factor is the single-precision product 1.2 x 1.5 (1.8000001), not 1.8.
+            // Band 0's factor is the single-precision product 1.2 x 1.5 (1.8000001), as the
+            // block's own reset forms it; a shorter account gives the decimal 1.8, not followed.
             band->coefB = j == 0 ? 1.2f * 1.5f : (j == 1 ? 1.2f : 1.0f);
             band->level = j == 0 ? 5.625f : (j == 1 ? 3.75f : 1.875f);
         }
