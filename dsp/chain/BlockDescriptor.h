@@ -68,4 +68,14 @@ struct BlockDescriptor {
     // the RDS encoder to the other data set for the length of every outage, though the studio's
     // tone never changed (see VazurAzeRovede).
     bool substituteInput = false;
+
+    // The record of a chain thread before its first block: every number -1 (the pointers null),
+    // until the chain step fills it.
+    static BlockDescriptor unfilled()
+    {
+        BlockDescriptor d;
+        d.frames = d.overlap = d.overlapCopy = d.order = d.hop = -1;
+        d.overlapRatio = d.sampleRate = -1.0f;
+        return d;
+    }
 };

@@ -174,7 +174,7 @@ private:
         // the launch, in effect from the block's input on, as the settings are).
         bool launchedSubstitute = false;
         bool substitute = false;
-        BlockDescriptor descriptor;
+        BlockDescriptor descriptor = BlockDescriptor::unfilled();
         bool tapAValid = false;
         bool tapBValid = false;
     };

@@ -793,6 +793,18 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
     RealFft::acquireTables();
     {
         ChainBodyB body;
+        // Before a slot's first block its record holds -1 for every number.
+        for (int slot = 0; slot < ChainContext::kMaxSlots; ++slot) {
+            const BlockDescriptor& d = body.slotDescriptor(slot);
+            EXPECT_EQ(d.frames, -1) << "slot " << slot;
+            EXPECT_EQ(d.overlap, -1) << "slot " << slot;
+            EXPECT_EQ(d.overlapCopy, -1) << "slot " << slot;
+            EXPECT_EQ(d.overlapRatio, -1.0f) << "slot " << slot;
+            EXPECT_EQ(d.order, -1) << "slot " << slot;
+            EXPECT_EQ(d.sampleRate, -1.0f) << "slot " << slot;
+            EXPECT_EQ(d.hop, -1) << "slot " << slot;
+            EXPECT_EQ(d.samplePool, nullptr) << "slot " << slot;
+        }
         FrameworkRig rig(&body);
         rig.context->initFrameworkB({});
         ASSERT_TRUE(rig.framework->prepareSlots(2));
