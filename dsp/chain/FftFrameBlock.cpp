@@ -37,9 +37,8 @@ float* FftFrameBlock::attachContext(const FftContext& context)
     return transformWork;
 }
 
-void FftFrameBlock::applyFrameGeometry(int32_t order, float rate)
+void FftFrameBlock::applyFrameGeometry(int32_t order, float rate, bool compact)
 {
-    const bool compact = compactLayout != 0;
     if (rate > 0.0f)
         sampleRate = rate;
     frameOrder = order;
@@ -60,6 +59,4 @@ void FftFrameBlock::applyFrameGeometry(int32_t order, float rate)
     auxCountA = 0;
     auxCountB = 0;
     auxCountC = 0;
-    auxCountD = 0;
-    auxCountE = 0;
 }

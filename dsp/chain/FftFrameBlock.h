@@ -54,11 +54,12 @@ public:
     float* attachContext(const FftContext& context);
 
     // Lays the block out for frames of the given order: lengths, masks, hop (half length shifted
-    // right by hopShift), history counts (when compactLayout is set the ring has no two spare
-    // entries and the span is 64 values shorter), and historyWriteIndex and the six framing
+    // right by hopShift), history counts (in the compact layout, the subclass's own switch passed
+    // as compact, the ring has no two spare entries and the span is 64 values shorter; false for a
+    // block that has no such switch), and framePosition, historyWriteIndex and the three reserved
     // counters back to 0. The sample rate is set only when a positive rate is given. Binding, run
     // state and buffer pointers stay.
-    void applyFrameGeometry(int32_t order, float rate);
+    void applyFrameGeometry(int32_t order, float rate, bool compact = false);
 
     // The header's fields, in the record's order. The two scale words sit between the reserved
     // word and the flag bytes, the four subclass buffers between the history ring and its write
@@ -143,17 +144,4 @@ public:
     int32_t auxCountB = 0;
     int32_t auxCountC = 0;
 
-    // Fields the family needs beyond the header's record, kept after it so that the record's
-    // fields stay in their order: the compact-layout switch that the frame geometry reads, the
-    // length of the low-pass blocks' fade window, and the last two of the five framing counters
-    // that the chain's frame set-up returns to 0 (the record has room for three).
-    // The compact history layout (no padding of the span, no spare ring entries), read by every
-    // frame geometry the block takes; a block's owner sets it before the geometry (no block of
-    // this program is laid out compact).
-    uint8_t compactLayout = 0;
-    // Floats of the fade window now built; 0 while there is none.
-    int32_t fadeLength = 0;
-    // The other two framing counters; subclass use, the frame geometry returns them to 0.
-    int32_t auxCountD = 0;
-    int32_t auxCountE = 0;
 };

@@ -65,7 +65,7 @@ FftLowpass::FftLowpass(int32_t order, int32_t extraCount, int32_t frameCount, in
     // The window filled for its hop of 1024 points is the block's raised-cosine fade, as the
     // block's own construction gives it (the same ramp each later set-up rebuilds for its hop),
     // which the shorter accounts of the constructor call a Hann window of 1024 points.
-    applyFrameGeometry(11, 0.0f);
+    applyFrameGeometry(11, 0.0f, compactMode != 0);
     if (inputHalf != nullptr)
         buildFadeWindow();
 }
@@ -135,7 +135,7 @@ void FftLowpass::prepareForBlock(const BlockDescriptor& desc)
     // the others the shift is undefined and the block stays as it was.
     if (desc.order < 0 || desc.order > kLargestLaidOutOrder)
         return;
-    applyFrameGeometry(desc.order, 0.0f);
+    applyFrameGeometry(desc.order, 0.0f, compactMode != 0);
     sampleRate = desc.sampleRate;
     runValueA = 0;
     runValueB = 8;

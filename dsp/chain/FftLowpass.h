@@ -53,7 +53,7 @@ public:
 
     // Takes the geometry of the block a descriptor describes: order, sample rate, frame size 2^order,
     // half size, hop (half size >> hopShift), the history lengths (in the compact layout when
-    // compactLayout is set), positions 0 and run counters 0 and 8; a block with a frame buffer and
+    // compactMode is set), positions 0 and run counters 0 and 8; a block with a frame buffer and
     // a fade window then rebuilds its fade ramp for a hop above 0 (buildFadeWindow), any other
     // block keeps the ramp it has. Orders 0..29 are laid
     // out this way (processFrames does nothing for those without a real-FFT set-up); any other
@@ -115,6 +115,8 @@ public:
     // Bytes of the buffers the constructor allocated (nominal sizes with their slack).
     size_t allocatedBytes() const { return allocatedBytes_; }
 
+    // Floats of the fade window now built; 0 while there is none.
+    int32_t fadeLength = 0;
     // Decimation shift of the analysis and of the synthesis of the own step (0 after reset).
     int32_t forwardShift = 0;
     int32_t inverseShift = 0;
@@ -132,9 +134,9 @@ public:
     float* output = nullptr;
     // Never set by the system; freed when set.
     float* spareBuffer = nullptr;
-    // The block's compact switch: 0 from the constructor on, and nothing in the system sets or
-    // reads it. It is not the base's compactLayout, which the frame geometry reads and which
-    // the block's owner would set before a geometry; this flag changes no layout.
+    // The block's own switch for the compact history layout (no padding of the span, no spare
+    // ring entries), which every frame geometry the block takes reads; 0 from the constructor on,
+    // and no block of this program is laid out compact.
     uint8_t compactMode = 0;
     // The constructor's counts, kept for the owner.
     int32_t extraBufferCount = 0;

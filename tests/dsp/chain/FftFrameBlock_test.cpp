@@ -29,14 +29,11 @@ TEST(FftFrameBlock, DefaultsAreAnUnboundOrder13Block)
     EXPECT_EQ(block.transformWork, nullptr);
     EXPECT_EQ(block.scratchArea, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(&block) % 64, 0u);
-    // Not laid out compact, no channel means, no fade window, the six framing counters at 0.
-    EXPECT_EQ(block.compactLayout, 0);
+    // No channel means, no fade window, the reserved word and the three reserved counters at 0.
     EXPECT_EQ(block.meanLeft, 0.0f);
     EXPECT_EQ(block.meanRight, 0.0f);
     EXPECT_EQ(block.fadeWindow, nullptr);
-    EXPECT_EQ(block.fadeLength, 0);
-    const int32_t counters[6] = {block.framePosition, block.auxCountA, block.auxCountB,
-                                 block.auxCountC, block.auxCountD, block.auxCountE};
+    const int32_t counters[4] = {block.framePosition, block.auxCountA, block.auxCountB, block.auxCountC};
     for (int32_t c : counters)
         EXPECT_EQ(c, 0);
 }
@@ -46,7 +43,8 @@ TEST(FftFrameBlock, DefaultsAreAnUnboundOrder13Block)
 // two flag bytes and two run counters, the order and its flag byte, the binding, the lengths and
 // masks, the ring capacity, the run flag and third counter, the history source and ring, the four
 // subclass buffers with the fade window second, the ring's write index and mark and the three
-// reserved words; the family's further fields follow the record.
+// reserved words, the last of them ending the record: the subclasses keep their own fields after
+// it (the low-pass block its compact switch and its fade window's length).
 TEST(FftFrameBlock, HeaderFieldsLieInTheirOrder)
 {
     FftFrameBlock block;
@@ -66,11 +64,12 @@ TEST(FftFrameBlock, HeaderFieldsLieInTheirOrder)
         at(&block.historyRing),       at(&block.auxBufferA),     at(&block.fadeWindow),
         at(&block.auxBufferB),        at(&block.auxBufferC),     at(&block.historyWriteIndex),
         at(&block.historyMark),       at(&block.auxCountA),      at(&block.auxCountB),
-        at(&block.auxCountC),         at(&block.compactLayout),  at(&block.fadeLength),
-        at(&block.auxCountD),         at(&block.auxCountE),
+        at(&block.auxCountC),
     };
     for (size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(order[i - 1], order[i]) << "field " << i;
+    EXPECT_EQ(sizeof(FftFrameBlock), static_cast<size_t>(64 * ((at(&block.auxCountC) + sizeof(int32_t) + 63) / 64)))
+        << "nothing after the last reserved word but the padding to the block's alignment";
 }
 
 TEST(FftFrameBlock, AttachContext_TakesTheLastContextAndDerivesWorkAreas)
@@ -212,11 +211,8 @@ TEST(FftFrameBlock, FrameGeometry_Order11PlainAndCompact)
         block.auxCountA = 1;
         block.auxCountB = 2;
         block.auxCountC = 3;
-        block.auxCountD = 4;
-        block.auxCountE = 5;
         block.sampleRate = 44100.0f;
-        block.compactLayout = c.compact ? 1 : 0;
-        block.applyFrameGeometry(11, 0.0f);
+        block.applyFrameGeometry(11, 0.0f, c.compact);
         EXPECT_EQ(block.sampleRate, 44100.0f) << "no rate given: the rate stays";
         EXPECT_EQ(block.frameOrder, 11);
         EXPECT_EQ(block.frameLength, 2048);
@@ -231,7 +227,6 @@ TEST(FftFrameBlock, FrameGeometry_Order11PlainAndCompact)
         EXPECT_EQ(block.historyMark, c.mark);
         EXPECT_EQ(block.framePosition, 0);
         EXPECT_EQ(block.historyWriteIndex, 0);
-        EXPECT_EQ(block.auxCountA + block.auxCountB + block.auxCountC + block.auxCountD + block.auxCountE, 0);
-        EXPECT_EQ(block.compactLayout, c.compact ? 1 : 0) << "the geometry reads the switch, never writes it";
+        EXPECT_EQ(block.auxCountA + block.auxCountB + block.auxCountC, 0);
     }
 }

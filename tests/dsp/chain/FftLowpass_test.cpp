@@ -262,7 +262,7 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOfABlockWithFrameBuffer
         ASSERT_NE(block.frameBuffers[0], nullptr);
         block.hopShift = 0;
         block.fadeShapeFlag = c.narrow;
-        block.compactLayout = c.compact ? 1 : 0;
+        block.compactMode = c.compact ? 1 : 0;
         block.prepareForBlock(descriptor(c.order, 48000.0f));
         const std::string what = "order " + std::to_string(c.order) + (c.narrow ? " narrow" : "") + (c.compact ? " compact" : "");
         ASSERT_EQ(block.hopLength, c.hop) << what;
@@ -335,8 +335,8 @@ TEST(FftLowpassConstruction, TheBlockSetUpRebuildsTheFadeOnlyOfABlockWithAFrameB
     EXPECT_EQ(owner.fadeWindow[600], rampAt600);
 }
 
-// The compact switch lies between the spare buffer and the counts and is clear after every
-// construction, whatever the order.
+// The compact switch is the block's own: it lies between the spare buffer and the counts, after
+// the frame-block record, and is clear after every construction, whatever the order.
 TEST(FftLowpassConstruction, TheCompactSwitchFollowsTheSpareBufferAndIsClear)
 {
     for (int32_t order : {0, -14, 14}) {
@@ -345,8 +345,8 @@ TEST(FftLowpassConstruction, TheCompactSwitchFollowsTheSpareBufferAndIsClear)
         const auto at = [](const void* field) { return reinterpret_cast<std::uintptr_t>(field); };
         EXPECT_GT(at(&block->compactMode), at(&block->spareBuffer));
         EXPECT_LT(at(&block->compactMode), at(&block->extraBufferCount));
+        EXPECT_GT(at(&block->compactMode), at(&block->auxCountC));
         EXPECT_EQ(block->compactMode, 0);
-        EXPECT_EQ(block->compactLayout, 0);
     }
 }
 

@@ -295,7 +295,7 @@ TEST(TiltFilter, TheSettingsLieAheadOfTheState)
     const auto filter = std::make_unique<TiltFilter>();
     const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
     // The filter's own fields may begin in the base's tail padding, right after its last field.
-    const std::uintptr_t baseEnd = at(&filter->auxCountE) + sizeof(filter->auxCountE);
+    const std::uintptr_t baseEnd = at(&filter->auxCountC) + sizeof(filter->auxCountC);
     constexpr std::size_t settingsBytes = 4 * sizeof(float) + sizeof(bool);
     EXPECT_GE(at(&filter->stageState), baseEnd + settingsBytes);
     // The settings with their padding (three bytes after the flag, at most four before the
