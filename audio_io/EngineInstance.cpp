@@ -396,7 +396,9 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
             serviceRecord(engine, slot.list->recordAt(i), isInput);
         }
         RouteRecord& first = slot.list->recordAt(0);
-        // An output switched back on starts as after a restart: from silence, fading in.
+        // An output switched back on starts as after a restart: from silence, fading in. This
+        // mends a burst on air: its rings still held what it played before it went off, and the
+        // first periods played that stale audio at full level before the new blocks arrived.
         if (!isInput && !slot.enabled.current() && first.deviceSlot.enabled.current())
             slot.restartPending = true;
         slot.enabled.setCurrent(first.deviceSlot.enabled.current());

@@ -227,6 +227,11 @@ void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount
                 k = 0;
         }
         ring->updateFill();
+        // The samples leave as the rings hold them, but for two fades, each the mend of a click on
+        // air: a channel whose target is released (its output switched off or moved elsewhere)
+        // would stop mid-wave, and so would every output when a restart or a stop ends the streams.
+        // While neither fade runs nothing scales the samples, and values beyond +-1.0 pass on as
+        // they are.
         if (const int32_t length = channelFadeLength_[c].load(std::memory_order_acquire); length > 0) {
             int32_t left = channelFadeLeft_[c].load(std::memory_order_relaxed);
             const float step = 1.0f / float(length);

@@ -307,8 +307,10 @@ struct alignas(64) AlignedBufferBlock {
     bool nineBandLayout = false;
     bool alternativeLayout = false;
     bool lowThreeBandLayout = false;
-    // The high three-band layout (4 to 18 kHz), which the reset picks after the low one. The
-    // builder clears it and nothing of this edition sets it, so no block of setup B has it.
+    // The high three-band layout (4 to 18 kHz), which the reset picks after the low one. One
+    // account of this record has only a flag here that the reset does not read; the account of
+    // the reset by flags gives it this layout. The builder clears it and nothing of this edition
+    // sets it, so no block of setup B has the layout and both accounts give the same blocks.
     bool highThreeBandLayout = false;
     bool singleBandLayout = false;
     int32_t countD = 0;
