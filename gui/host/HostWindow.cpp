@@ -827,20 +827,25 @@ void HostWindow::bringBack()
         raise();
 }
 
-void HostWindow::onResized(int32_t width, int32_t height)
+void HostWindow::onPlacementChanged(int32_t width, int32_t height)
 {
-    if (!(sizesLocked_ || modes_.syncModeWithOsState()) || width <= 0 || height <= 0)
+    if (!(sizesLocked_ || modes_.syncModeWithOsState()) || (width <= 0 && height <= 0))
         return;
-    if (width == clientSize_.width && height == clientSize_.height)
-        return;
-    clientSize_ = Size {width, height};
-    sizeChanged_ = true;
-    paintRequested_ = true;
-    // The new size shows the last frame at once, in full, until the next frame lays it out.
-    if (copyFinished())
-        waitPaintDone();
-    commitSetting(kClientWidth, WindowPlacement::toUnits96(width, dpi()));
-    commitSetting(kClientHeight, WindowPlacement::toUnits96(height, dpi()));
+    // The size the window system reports is the client area's: a new one with both sides above 0
+    // is taken.
+    if (width > 0 && height > 0 && (width != clientSize_.width || height != clientSize_.height)) {
+        clientSize_ = Size {width, height};
+        sizeChanged_ = true;
+        paintRequested_ = true;
+        // The new size shows the last frame at once, in full, until the next frame lays it out.
+        // Not while the copy of an earlier frame still hangs (its wait timed out): a second
+        // request would start the draw thread on a copy while it is still in the last one.
+        if (copyFinished())
+            waitPaintDone();
+        commitSetting(kClientWidth, WindowPlacement::toUnits96(width, dpi()));
+        commitSetting(kClientHeight, WindowPlacement::toUnits96(height, dpi()));
+    }
+    // A move or a report of the same size saves the placement as a new size does.
     saveWindowSize();
     saveWindowPosition();
 }
@@ -901,12 +906,16 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
             hooks_.requestClose();
         break;
     case T::Resized:
-        onResized(e.x, e.y);
+        // While the user drags the border the window system reports each new size here, and the
+        // next frame lays the window out at it: no sizing loop holds the frames up, so the window
+        // follows the drag live without a step of its own.
+        onPlacementChanged(e.x, e.y);
         break;
-    case T::Moved:
-        if (modes_.syncModeWithOsState())
-            saveWindowPosition();
+    case T::Moved: {
+        const OsRect client = os_.clientArea();
+        onPlacementChanged(client.width, client.height);
         break;
+    }
     case T::Minimized:
     case T::Maximized:
         modes_.syncModeWithOsState();

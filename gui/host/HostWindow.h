@@ -533,7 +533,8 @@ private:
     void stopDrawThread();
     // Detaches the OS window's events from this window (the window map's entry goes).
     void forgetWindowEvents();
-    void onResized(int32_t width, int32_t height);
+    // A move or a new size of the window (the client area's width and height).
+    void onPlacementChanged(int32_t width, int32_t height);
     // A mode flag of the settings, or the kept one when the settings do not have it.
     bool wantedFlag(int32_t id, bool kept) const;
     void storePlacementFile();

@@ -1831,6 +1831,55 @@ TEST_F(OffscreenVideo, OnlyTheMainWindowSavesItsPlacement)
     OsWindow::stopVideo();
 }
 
+// Every report of the window's place saves it: a move and a size report that changes nothing
+// store the position and the size as a new size does, and only a new size stores the client size.
+TEST_F(OffscreenVideo, AMoveOrAnUnchangedSizeSavesThePlacementAsANewSizeDoes)
+{
+    class CommitRecorder : public ParsetCountingSettings {
+    public:
+        mutable std::map<int32_t, int64_t> committed;
+        bool commitInt(int32_t id, int64_t value) const override
+        {
+            committed[id] = value;
+            ints[id] = value;
+            return true;
+        }
+    };
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    CommitRecorder settings;
+    settings.ints[HostWindow::kDpiSetting] = 96;
+    MainWindow window(&settings);
+    ASSERT_TRUE(window.loadWindowSizes("Placement report test", reason)) << reason;
+    ASSERT_EQ(window.modes().mode(), MODE_NORMAL);
+    const struct {
+        const char* name;
+        OsEvent::Type type;
+        int32_t widthStep, heightStep;
+        bool clientSizeStored;
+    } cases[] = {
+        {"move", OsEvent::Type::Moved, 0, 0, false},
+        {"same size", OsEvent::Type::Resized, 0, 0, false},
+        {"new size", OsEvent::Type::Resized, 10, 10, true},
+    };
+    for (const auto& c : cases) {
+        settings.committed.clear();
+        OsEvent e;
+        e.type = c.type;
+        if (c.type == OsEvent::Type::Resized) {
+            e.x = window.clientSize().width + c.widthStep;
+            e.y = window.clientSize().height + c.heightStep;
+        }
+        window.handleEvent(e);
+        for (int32_t id : {HostWindow::kPosX, HostWindow::kPosY, HostWindow::kWidth, HostWindow::kHeight})
+            EXPECT_EQ(settings.committed.count(id), 1u) << c.name << ": " << id;
+        for (int32_t id : {HostWindow::kClientWidth, HostWindow::kClientHeight})
+            EXPECT_EQ(settings.committed.count(id), c.clientSizeStored ? 1u : 0u) << c.name << ": " << id;
+    }
+    window.close();
+    OsWindow::stopVideo();
+}
+
 // Closing the main window takes its tray icon's handle back only after leaving the tray: the
 // window asks to leave it as it closes, so no icon stays behind in the tray for a window that
 // is gone. A plain window has no tray to leave.
