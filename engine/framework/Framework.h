@@ -198,8 +198,12 @@ public:
     // restarts its gathering at ring position 0 with its next frame (as requestPositionReset), and
     // the frames gathered toward the next block, which that restart drops, leave the balance too;
     // those of a reset asked for before and not yet taken come back first, as they are among the
-    // gathered frames again. The balance may stay negative; the collect step sets it to 0. The
-    // sound-card engine's service thread only (it alone writes resetFill).
+    // gathered frames again. The balance may be left negative here: the flush's
+    // resynchronisation runs settleGatheredFrames right after it on the same thread, whose
+    // lowering never goes below 0, so the engine's reads (takeCollected, on that thread too) never
+    // see it negative, and taken before that step the balance stays to account for the gathered
+    // frames the step gives back. The sound-card engine's service thread only (it alone writes
+    // resetFill).
     void consumeFrames(int32_t frames);
     // The resynchronisation after a flush of the runner's ring, once the dropped frames have been
     // taken off (consumeFrames): the frames gathered toward the next block leave the balance,

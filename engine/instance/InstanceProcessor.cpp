@@ -321,9 +321,10 @@ void InstanceProcessor::setDefaults()
     settings.autostartEnable = false;
     settings.autostartDelay = 0.0f;
     settings.input1GainBalance = 1.0f;
-    // The processor count here is the physical core count, the count the CPU presets go by too
-    // (logical processors would count the sibling threads of a core twice). An unknown count (-1)
-    // counts as two or fewer.
+    // The processor count here is the physical core count: the account of these start values
+    // names it the number of processor cores the start-up determines, the count the CPU presets
+    // go by too (logical processors would count the sibling threads of a core twice); the shorter
+    // account's "processor count" is that survey's. An unknown count (-1) counts as two or fewer.
     settings.screenUpdateAuto = processorInfo().physicalCoreCount <= 2;
     settings.cpuMultiple = true;
     settings.quality = 1;

@@ -326,9 +326,11 @@ void ProcessingState::recordIoStatus(float period)
     else
         m.normalOutputBufferTime = 0.0f;
     m.normalOutputBufferWarning.store(m.normalOutputBufferTime > 10.0f, std::memory_order_relaxed);
-    // The status histories end with the normal output's: the FM and streaming outputs have no
-    // buffer read-out (the program page's buffer meters show Input, Input 2 and the normal
-    // output), so their fill and restart progress are not recorded.
+    // The status histories end with the normal output's: the recording's own account writes
+    // Input, Input 2 and the normal output and no other history; the shorter accounts of the I/O
+    // exchange that also name the FM and streaming outputs' restart progress do not define it.
+    // Nor do the FM and streaming outputs have a buffer read-out (the program page's buffer
+    // meters show Input, Input 2 and the normal output).
     state.append(kIoStatusHistory + 2, fill, static_cast<float>(status),
                  hub.restartProgress[kNormalOutputKind].load(std::memory_order_relaxed), -1.0f, -1.0f);
 }

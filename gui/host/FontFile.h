@@ -57,6 +57,10 @@ public:
 private:
     bool openBuiltIn(const FontLibrary& library, FontHandle& handle) const;
 
+    // The record is a font's path, its data and its size; the index before them says which
+    // built-in copy stands in for it, and the two flags after them where the file is read from
+    // (the folder, decided once) and whether a built-in copy may be tried. The size is a size_t,
+    // a memory block's length on this 64-bit build.
     uint32_t index_;
     std::string path_;
     const uint8_t* data_ = nullptr;

@@ -10,7 +10,9 @@ namespace {
 
 // The item whose value hides the navigation column.
 constexpr int32_t kNavigationHidden = PARAM_NavMenu_Hidden;
-// The toggle's glyphs (solid icon font): "bars" and "angles-left".
+// The toggle's glyphs (solid icon font): "bars" and "angles-left", in place of "right-from-line"
+// and "left-to-line", which the installed Free icon font does not have (the toggle would show an
+// empty box); the hidden and shown sense stays.
 constexpr int32_t kNavigationHiddenGlyph = 0xF0C9;
 constexpr int32_t kNavigationShownGlyph = 0xF100;
 
