@@ -108,7 +108,8 @@ TextLabel::TextLabel(const GuiContext& context, int32_t fontIndex, const std::ve
         isEmpty_ = codePoints_.empty();
         hidden_ = isEmpty_;
     }
-    drawable_ = std::make_unique<TextLayout>(context.font(fontIndex), codePoints_, glyphCapacity_);
+    layout_ = std::make_unique<TextLayout>(context.font(fontIndex), codePoints_, glyphCapacity_);
+    drawable_ = layout_.get();
     // The font tells its new user at once. A label being built is under no pointer and owns no
     // hint, and the screen's hint label may not be built yet (the value menu's labels come
     // before it): the label takes its screen only after that first call.
@@ -193,7 +194,7 @@ Size TextLabel::measureRun(const int32_t* text, int32_t count) const
 
 void TextLabel::measureText()
 {
-    if (drawable_ == nullptr)
+    if (layout_ == nullptr)
         return;
     naturalSize_ = measureRun(codePoints_.data(), static_cast<int32_t>(codePoints_.size()));
     if (wordBreaks_ && (mode_ == LABEL_WRAPPED || mode_ == LABEL_CLIPPED)) {

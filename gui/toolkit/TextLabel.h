@@ -76,8 +76,8 @@ public:
     int32_t minimumCharacters() const { return minimumCharacters_; }
     bool hideWhenEmpty() const { return hideWhenEmpty_; }
     // The layout is the widget's drawable, made with the label.
-    TextLayout& layout() { return *static_cast<TextLayout*>(drawable_.get()); }
-    const TextLayout& layout() const { return *static_cast<const TextLayout*>(drawable_.get()); }
+    TextLayout& layout() { return *layout_; }
+    const TextLayout& layout() const { return *layout_; }
     const WordBreaks* wordBreaks() const { return wordBreaks_.get(); }
     Size naturalSize() const { return naturalSize_; }
     Size labelMinimum() const { return minimumSize_; }
@@ -133,7 +133,7 @@ public:
 
 protected:
     // The layout for the label's own steps (const ones measure through it too).
-    TextLayout& textLayout() const { return *static_cast<TextLayout*>(drawable_.get()); }
+    TextLayout& textLayout() const { return *layout_; }
     void analyzeText();
     void measureText();
     Size measureRun(const int32_t* text, int32_t count) const;
@@ -158,6 +158,8 @@ protected:
     int32_t reservedGlyphs_ = -1;
     std::unique_ptr<WordBreaks> wordBreaks_;
     std::unique_ptr<MemberDelegate<TextLabel>> overflowDelegate_;
+    // The label's layout, its own: the widget base's drawable slot holds its address.
+    std::unique_ptr<TextLayout> layout_;
     int32_t activeSelection_ = -1;
     std::vector<CharRange> selections_;
 };

@@ -151,7 +151,8 @@ public:
     virtual void removeAllChildren();
     virtual void layoutChildren(bool force) { (void)force; }
     // Places the children after a resize: after layoutChildren, and also when only the children
-    // were resized again (layout level 1).
+    // were resized again (layout level 1). The widget record's afterResize: the accounts of the
+    // scroll panel and the scroll bar, which replace it, name the slot placeChildren.
     virtual void placeChildren() {}
     virtual bool countShownChildren();
     virtual void arrangeChildren() {}
@@ -362,7 +363,7 @@ public:
     // The colour a text label's content is drawn in now (the label keeps it up to date).
     uint32_t contentColour() const { return contentColour_; }
     // What a text label draws; null for every other widget.
-    Drawable* drawable() const { return drawable_.get(); }
+    Drawable* drawable() const { return drawable_; }
     void updateFillColour(bool invalidate, bool updateHiddenFirst) override;
     void updateContentColour(bool invalidate, bool updateHiddenFirst) override { updateBorderColour(invalidate, updateHiddenFirst); }
     void updateBorderColour(bool invalidate, bool updateHiddenFirst);
@@ -506,10 +507,11 @@ protected:
     // their place, so these keep apart from it.
     bool freePlacement_ = false;
     ItemBinding* binding_ = nullptr;
-    // What the widget draws, owned here and made by the widget kind that draws it: a text
-    // label keeps its layout here. Null for every other widget (an icon keeps its glyph and a
-    // display widget its renderer themselves, with their own content colours).
-    std::unique_ptr<Drawable> drawable_;
+    // What the widget draws, made and owned by the widget kind that draws it (the base owns
+    // only its handler record and its tooltip hook): a text label keeps its layout's address
+    // here. Null for every other widget (an icon keeps its glyph and a display widget its
+    // renderer themselves, with their own content colours).
+    Drawable* drawable_ = nullptr;
     // The colour a text label draws its text in (ARGB), from the style's text colour for the state.
     uint32_t contentColour_ = 0;
     // The size last given to setPreferredSize.
