@@ -640,6 +640,9 @@ void InstanceProcessor::buildChainContextB()
 InstanceProcessor::~InstanceProcessor()
 {
     // No thread may use an object when it goes: framework B stops first, then framework A.
+    // Framework A stops whenever it exists: it is built only while the process-wide switch is
+    // set, so the account that also asks for the switch gives the same, and a framework A left
+    // running would be freed under its threads.
     if (frameworkB_)
         frameworkB_->stop();
     if (frameworkA_)
