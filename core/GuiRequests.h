@@ -19,12 +19,22 @@ public:
     // out and clears it. No code of this edition writes one yet; the first instance's
     // construction resets it.
     std::atomic<int32_t> showRequest{0};
-    // The instance's window is shown: the window sets it when it is shown in a window mode and
-    // clears it when it is hidden; the first instance's construction sets it (a window opens
-    // shown unless it is told otherwise). One flag, not one per instance number: the process runs
-    // one instance, and the GUI pass carries this flag into that instance's one visibility item
-    // (PARAM_INSTANCE_VISIBLE_0); the first instance's reset is the reset of this flag.
-    std::atomic<bool> guiShown{true};
+    // Instance numbers the shown flags cover, one per visibility item (PARAM_INSTANCE_VISIBLE_0
+    // to _127).
+    static constexpr int kInstances = 128;
+    // Per instance number, its window is shown: the window sets its instance's flag when it is
+    // shown in a window mode and clears it when it is hidden, and the GUI pass carries it into
+    // that instance's visibility item; the first instance's construction sets instance 0's (a
+    // window opens shown unless it is told otherwise). The window of this program is instance
+    // 0's (kWindowInstance).
+    std::array<std::atomic<bool>, kInstances> guiShown;
+    static constexpr int kWindowInstance = 0;
+
+    GuiRequests()
+    {
+        for (std::atomic<bool>& shown : guiShown)
+            shown.store(true, std::memory_order_relaxed);
+    }
     // A popup named by popupId is waiting (released after the name is written, taken with
     // acquire). No code of this edition writes one, and the window has no popup by that name to
     // open: the GUI pass drops a request.

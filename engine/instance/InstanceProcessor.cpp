@@ -209,7 +209,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     if (instanceNumber == 0) {
         GuiRequests& requests = GuiRequests::process();
         requests.showRequest.store(0);
-        requests.guiShown.store(true);
+        requests.guiShown[0].store(true);
         requests.popupRequest.store(false);
         requests.popupId.front() = '\0';
         requests.popupId.back() = '\0';

@@ -24,7 +24,8 @@ constexpr int32_t kWarningCross = 13286;   // the close warning of the window's 
 constexpr int32_t kWarningClose = 10609;   // the general close warning
 constexpr int32_t kCloseDontShow = 2591;   // "do not ask again" of the close warning
 constexpr int32_t kBypass = 237;
-constexpr int32_t kInstanceVisible = 7475; // the instance's window is shown
+// The window's instance's visibility item (PARAM_INSTANCE_VISIBLE_0 + its instance number).
+constexpr int32_t kInstanceVisible = 7475 + GuiRequests::kWindowInstance;
 constexpr int32_t kAboutAction = 10375;
 constexpr int32_t kInstanceName = 7603;
 constexpr int32_t kAsioDevice = 9053;
@@ -63,7 +64,7 @@ bool GuiHost::prepare(std::string& reason)
     HostWindowHooks hooks;
     hooks.requestClose = [this] { return onCloseRequest(); };
     hooks.shownChanged = [this](bool shown) {
-        GuiRequests::process().guiShown.store(shown);
+        GuiRequests::process().guiShown[GuiRequests::kWindowInstance].store(shown);
         reportWindowState(shown);
         if (!shown && setup_.guiHidden)
             setup_.guiHidden();
@@ -110,7 +111,7 @@ bool GuiHost::open(std::string& reason)
     if (!window_->loadWindowSizes(setup_.title, reason))
         return false;
     // The window is open: it counts as shown from here (it may go to the tray at once).
-    GuiRequests::process().guiShown.store(true);
+    GuiRequests::process().guiShown[GuiRequests::kWindowInstance].store(true);
     reportWindowState(true);
     return true;
 }
@@ -323,8 +324,8 @@ void GuiHost::applyGuiRequests()
     // A window without its OS window is not shown, whatever it last said: the flag is cleared,
     // and the window's opening marks it shown again.
     if (window_ == nullptr || !window_->isOpen())
-        GuiRequests::process().guiShown.store(false);
-    const bool shown = GuiRequests::process().guiShown.load();
+        GuiRequests::process().guiShown[GuiRequests::kWindowInstance].store(false);
+    const bool shown = GuiRequests::process().guiShown[GuiRequests::kWindowInstance].load();
     if (shown != lastAppliedShown_) {
         lastAppliedShown_ = shown;
         settings_.writeInt(kInstanceVisible, shown ? 1 : 0);
@@ -435,7 +436,7 @@ bool GuiHost::onHideToTray(bool force)
     const bool alert = setup_.trayAlert && setup_.trayAlert();
     if (tray->add(TrayIcon::tooltipText(titleInfo_, setup_.customName), processorBypassed(), alert)) {
         inTray_ = true;
-        reportWindowState(GuiRequests::process().guiShown.load());
+        reportWindowState(GuiRequests::process().guiShown[GuiRequests::kWindowInstance].load());
         if (setup_.trayChanged)
             setup_.trayChanged();
         return true;
@@ -456,7 +457,7 @@ bool GuiHost::onRestoreFromTray()
     if (!inTray_)
         return false;
     inTray_ = false;
-    reportWindowState(GuiRequests::process().guiShown.load());
+    reportWindowState(GuiRequests::process().guiShown[GuiRequests::kWindowInstance].load());
     if (setup_.trayChanged)
         setup_.trayChanged();
     return true;

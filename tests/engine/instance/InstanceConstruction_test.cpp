@@ -618,9 +618,9 @@ TEST(InstanceConstruction, TheInstanceNumberReachesTheUserPathsUnlessItIsMinusOn
     EXPECT_EQ(p.userPaths->instanceIndex(), 0);
 }
 
-// The first instance's construction resets the process-wide GUI state: no show request, the
-// window counted as shown, no popup request and an empty popup name; another instance leaves
-// what the GUI put there. The first instance also sets the four process-wide values to 0, 1, 1
+// The first instance's construction resets the process-wide GUI state: no show request, its
+// window counted as shown (the other instance numbers' windows as they were), no popup request
+// and an empty popup name; another instance leaves what the GUI put there. The first instance also sets the four process-wide values to 0, 1, 1
 // and 3; a later one leaves them.
 TEST(InstanceConstruction, TheFirstInstanceResetsTheWindowRequests)
 {
@@ -629,7 +629,8 @@ TEST(InstanceConstruction, TheFirstInstanceResetsTheWindowRequests)
     for (int32_t instance : {1, 0}) {
         TestStart start(instance);
         requests.showRequest.store(-1);
-        requests.guiShown.store(false);
+        for (std::atomic<bool>& shown : requests.guiShown)
+            shown.store(false);
         requests.popupRequest.store(true);
         requests.popupId.fill('p');
         for (auto& v : values.values)
@@ -640,13 +641,16 @@ TEST(InstanceConstruction, TheFirstInstanceResetsTheWindowRequests)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(values.values[i].load(), want[i]) << instance << " value " << i;
         EXPECT_EQ(requests.showRequest.load(), reset ? 0 : -1) << instance;
-        EXPECT_EQ(requests.guiShown.load(), reset) << instance;
+        EXPECT_EQ(requests.guiShown[0].load(), reset) << instance;
+        for (int other = 1; other < GuiRequests::kInstances; ++other)
+            EXPECT_FALSE(requests.guiShown[other].load()) << instance << " shown flag of instance " << other;
         EXPECT_EQ(requests.popupRequest.load(), !reset) << instance;
         EXPECT_EQ(requests.popupId.front(), reset ? '\0' : 'p') << instance;
         EXPECT_EQ(requests.popupId.back(), reset ? '\0' : 'p') << instance;
     }
     requests.showRequest.store(0);
-    requests.guiShown.store(true);
+    for (std::atomic<bool>& shown : requests.guiShown)
+        shown.store(true);
     requests.popupRequest.store(false);
     requests.popupId.fill('\0');
 }

@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         clearRequests();
-        requests.guiShown = true;
+        requests.guiShown[GuiRequests::kWindowInstance] = true;
     }
     void clearRequests()
     {
@@ -150,12 +150,12 @@ TEST_F(GuiPassTest, TitleTextReachesTheInstanceNameOnlyWhenItChanged)
 // said.
 TEST_F(GuiPassTest, AWindowWithoutItsOsWindowIsNotShown)
 {
-    requests.guiShown = true;
+    requests.guiShown[GuiRequests::kWindowInstance] = true;
     GuiHost host(setup());
     host.applyGuiRequests();
-    EXPECT_FALSE(requests.guiShown.load());
+    EXPECT_FALSE(requests.guiShown[GuiRequests::kWindowInstance].load());
     // The window side marks it shown again: without the OS window the next pass clears it once more.
-    requests.guiShown = true;
+    requests.guiShown[GuiRequests::kWindowInstance] = true;
     host.applyGuiRequests();
-    EXPECT_FALSE(requests.guiShown.load());
+    EXPECT_FALSE(requests.guiShown[GuiRequests::kWindowInstance].load());
 }
