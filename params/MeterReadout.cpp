@@ -111,7 +111,10 @@ void MeterReadout::updateView(int view, float delay)
 {
     view = validView(view);
     // The values as they stand before this update's lookup are the ones tested: a change
-    // is seen one update after the lookup that brought it.
+    // is seen one update after the lookup that brought it. That is the one-value read-out's own
+    // account, which gives the test value by value and says so; the account of the meter
+    // read-outs as a group has the test look at the values just fetched, and the two disagree.
+    // The item's own account holds.
     const Values before = valuesOf(view);
     if (history_ != nullptr) {
         history_->lookup(view, delay, valueA_[view], valueG_[view], valueBl_[view], valueBg_[view], held_[view],
