@@ -236,6 +236,10 @@ inline int deliverBody(EngineTargetList& list, int instanceNumber, int slot, int
 // The two builds of the delivery: the same body with every step it calls compiled into it. The
 // build changes the instructions only: contraction stays off here as everywhere, so the wide
 // build forms the same products in the same order and writes the same samples, bit for bit.
+// Every sample and mark goes into the ring as a relaxed atomic store of its own (ringStore), as
+// the output callback reads the same ring at the same time: packed stores of several samples
+// would be a data race with that read. So the loops are not vectorised; the delivery of an hour
+// of audio takes a few seconds of one core all the same (the benchmarks).
 __attribute__((flatten)) int deliverBaseline(EngineTargetList& list, int instanceNumber, int slot, int channelCount,
                                              const float* block, int frames, int endFrame, const float gains[2],
                                              int writeOffset, int* dropped)

@@ -151,9 +151,9 @@ TEST(HelpTextTable, GroupsStandInConsecutiveRowsInTheirOrder)
         // The RDS entries after the group sequence: extended sequence, AF, EON, UECP, group overview.
         {PARAM_FM_RDS_GS, PARAM_FM_RDS_EXGS, ID_SUBLEVEL_RDS_AF, ID_OPEN_RDS_AF_AB, PARAM_FM_RDS_AFAB,
          ID_OPEN_RDS_AF_A_FREQS, PARAM_FM_RDS_AltFreq1, ID_OPEN_RDS_AF_B_MYFREQ, PARAM_FM_RDS_AFB_TUNINGFREQ,
-         NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_MAIN_0, ID_SUBLEVEL_RDS_AF_B_SAME, ID_OPEN_RDS_AF_B_SAME,
-         ID_SUBLEVEL_RDS_AF_B_LOCAL, ID_OPEN_RDS_AF_B_LOCAL, ID_SUBLEVEL_RDS_AF_B_MULTIPLE,
-         ID_OPEN_RDS_AF_B_MULTIPLE, NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_SAME_0,
+         ID_SUBLEVEL_RDS_AF_B_SAME, ID_OPEN_RDS_AF_B_SAME, ID_SUBLEVEL_RDS_AF_B_LOCAL, ID_OPEN_RDS_AF_B_LOCAL,
+         ID_SUBLEVEL_RDS_AF_B_MULTIPLE, ID_OPEN_RDS_AF_B_MULTIPLE, NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_MAIN_0,
+         NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_SAME_0,
          NOSAVEPARAM_Rds_AFBMULTIPLE_STRING_REGIONAL_0,
          ID_SUBLEVEL_GLOBAL_EON, ID_OPEN_UECP_EONPSNSELECT, PARAM_UECP_EonPsnSelection_on,
          PARAM_UECP_EonFilterOnPSN, PARAM_UECP_EonOn_S000, PARAM_UECP_EonPsnSelection_S000,
@@ -522,7 +522,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0xe9c0c59b147e049aULL);
+    EXPECT_EQ(hash, 0x561d9733f0947794ULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or
