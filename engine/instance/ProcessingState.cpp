@@ -264,7 +264,9 @@ void ProcessingState::inputStatus(const IoHub& hub, int input, float& fill, int3
     const int kind = input == 0 ? kInputKind : kInput2Kind;
     fill = -1.0f;
     status = 0;
-    if (!hub.connectionEnabled[kind].load(std::memory_order_relaxed))
+    // Only a connection in use (switched on with a device to run on, as the engine applied it)
+    // is asked; one that is only wanted counts as off.
+    if (!hub.active[kind].load(std::memory_order_relaxed))
         return;
     EnginePort* engine = hub.engineRecord();
     if (engine == nullptr) {
@@ -309,7 +311,7 @@ void ProcessingState::recordIoStatus(float period)
     // The normal output: its device's fill through the hub's slot table (none: no device).
     float fill = -1.0f;
     int32_t status = 0;
-    const bool asked = hub.connectionEnabled[kNormalOutputKind].load(std::memory_order_relaxed);
+    const bool asked = hub.active[kNormalOutputKind].load(std::memory_order_relaxed);
     const bool measured = outputStatus(hub, kNormalOutputKind, fill, status);
     // The buffer warning: a buffer out of range for more than ten seconds while the automatic
     // restart waits longer than a quarter second on top of its own ten.
@@ -339,7 +341,7 @@ bool ProcessingState::outputStatus(const IoHub& hub, int kind, float& fill, int3
 {
     fill = -1.0f;
     status = 0;
-    if (!hub.connectionEnabled[kind].load(std::memory_order_relaxed))
+    if (!hub.active[kind].load(std::memory_order_relaxed))
         return false;
     IoSlotTable* slots = hub.slotTable.load(std::memory_order_acquire);
     if (slots == nullptr) {

@@ -26,7 +26,10 @@ public:
     // The history of framework B's level share, the factor the chain's final low-pass pass
     // reports for its last block (the main audio's share of the output, 1.0 while the second
     // output copy is allowed): series A that share times kChainShareScale (1/51200), series B to
-    // D no value (-1.0). The ring beside the Rurez page's; no read-out is bound to it yet.
+    // D no value (-1.0). The ring beside the Rurez page's; no read-out is bound to it yet. The
+    // recording's own account lists no such history; the accounts of the chain context have the
+    // I/O exchange read the share once per block, scale it by 1/51200 and append it to a ring of
+    // its own, which this is.
     static constexpr int kChainShareHistory = 87;
     static constexpr float kChainShareScale = 1.953125e-05f;
     // Sample rings the monitor measures.

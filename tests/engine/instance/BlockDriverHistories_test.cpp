@@ -231,7 +231,7 @@ TEST(BlockDriverHistories, ARecordingWritesItsHistoriesAndNoOther)
     IoHub& hub = rig.p.ioHub();
     hub.slotTable.store(&slots);
     for (int kind = 0; kind < 6; ++kind) {
-        hub.connectionEnabled[kind].store(true);
+        hub.active[kind].store(true);
         hub.restartProgress[kind].store(0.5f);
     }
     rig.p.chainContextB().passOneLevel.store(0.5f);
@@ -372,7 +372,7 @@ TEST(BlockDriverHistories, InputStatusFollowsTheEngineAnswer)
         float fill;
     };
     const Case cases[] = {
-        {"off", false, true, false, true, false, 0, 0, -1.0f},
+        {"not in use (wanted, nothing to run on)", false, true, false, true, false, 0, 0, -1.0f},
         {"no engine", true, false, false, true, false, 0, -3, -1.0f},
         {"status text", true, true, true, true, false, 0, -3, -1.0f},
         {"no answer", true, true, false, false, false, 0, -3, -1.0f},
@@ -390,8 +390,10 @@ TEST(BlockDriverHistories, InputStatusFollowsTheEngineAnswer)
         engine.answerIdle = c.idle;
         IoHub& hub = p.ioHub();
         hub.setEngine(c.engine ? &engine : nullptr);
+        // Every connection is wanted; whether it is in use is the engine's flag.
         for (int kind : {2, 3}) {
-            hub.connectionEnabled[kind].store(c.enabled);
+            hub.connectionEnabled[kind].store(true);
+            hub.active[kind].store(c.enabled);
             hub.ioState[kind].store(c.ioState);
         }
         for (int input = 0; input < 2; ++input) {
@@ -443,7 +445,7 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsRaisesItsFlagOnly
         slots.fill = c.fill;
         rig.p.ioHub().slotTable.store(&slots);
         IoHub& hub = rig.p.ioHub();
-        hub.connectionEnabled[4].store(true);
+        hub.active[4].store(true);
         hub.appliedBufferSize[4].store(c.extraSeconds);
         const int before = MessageChannel::process().count();
         // 10 s of 512-frame periods at 48 kHz is 937.5 periods.
@@ -468,8 +470,8 @@ TEST(BlockDriverHistories, ANormalOutputOutOfRangeForTenSecondsRaisesItsFlagOnly
         EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load()) << c.what;
         EXPECT_EQ(MessageChannel::process().count(), before) << c.what << ": nothing posted, rising or falling";
 
-        // Switching the output off ends the episode.
-        hub.connectionEnabled[4].store(false);
+        // The output out of use ends the episode, though it is still wanted.
+        hub.active[4].store(false);
         rig.record();
         EXPECT_FALSE(rig.state.monitor.normalOutputBufferWarning.load());
         EXPECT_EQ(newest(rig.state, BlockDriver::kIoStatusHistory + 2).b, 0.0f);
@@ -490,10 +492,12 @@ TEST(BlockDriverHistories, TheNormalOutputRecordsItsFillStatusAndRestartProgress
     IoHub& hub = rig.p.ioHub();
     const int history = BlockDriver::kIoStatusHistory + 2;
     for (const int kind : {0, 5}) {
-        hub.connectionEnabled[kind].store(true);
+        hub.active[kind].store(true);
         hub.restartProgress[kind].store(0.5f);
     }
-    hub.connectionEnabled[4].store(false);
+    // Wanted but not in use counts as off.
+    hub.connectionEnabled[4].store(true);
+    hub.active[4].store(false);
     hub.restartProgress[4].store(0.25f);
     rig.record();
     const Entry off = newest(rig.state, history);
@@ -501,7 +505,7 @@ TEST(BlockDriverHistories, TheNormalOutputRecordsItsFillStatusAndRestartProgress
     EXPECT_EQ(off.b, 0.0f);
     EXPECT_EQ(off.c, 0.25f);
 
-    hub.connectionEnabled[4].store(true);
+    hub.active[4].store(true);
     hub.restartProgress[4].store(0.75f);
     rig.record();
     EXPECT_EQ(rig.state.histories[history].writePosition(), 2);
