@@ -39,13 +39,7 @@ void EqResponseCurve::reset()
     floorDb = 0.0f;
     combineMode = -1;
     // The change-test copy starts "on" with everything else 0, so the first update sees a change.
-    lastOn_ = 1;
-    lastRevision_ = 0;
-    std::fill(std::begin(lastGainDb_), std::end(lastGainDb_), 0.0f);
-    std::fill(std::begin(lastFrequencyHz_), std::end(lastFrequencyHz_), 0.0f);
-    std::fill(std::begin(lastQ_), std::end(lastQ_), 0.0f);
-    lastLfSlope_ = 6.0f;
-    lastLegacy_ = false;
+    lastBands_ = LastBands {};
     std::fill(std::begin(slotSize_), std::end(slotSize_), -1);
     std::fill(std::begin(slotSampleRate_), std::end(slotSampleRate_), -1.0f);
     std::fill(std::begin(slotRevision_), std::end(slotRevision_), -1);
@@ -69,14 +63,14 @@ float EqResponseCurve::filterShapeDb(float g, float x)
 
 bool EqResponseCurve::bandsChanged(const EqBandSet& b) const
 {
-    if (b.on != lastOn_)
+    if (b.on != lastBands_.on)
         return true;
     if (b.on == 0)
         return false;
-    if (revision != lastRevision_ || b.legacy != lastLegacy_ || b.lfSlope != lastLfSlope_)
+    if (revision != lastBands_.revision || b.legacy != lastBands_.legacy || b.lfSlope != lastBands_.lfSlope)
         return true;
     for (int i = 0; i < EqBandSet::kBands; ++i) {
-        if (b.gainDb[i] != lastGainDb_[i] || b.frequencyHz[i] != lastFrequencyHz_[i] || b.q[i] != lastQ_[i])
+        if (b.gainDb[i] != lastBands_.gainDb[i] || b.frequencyHz[i] != lastBands_.frequencyHz[i] || b.q[i] != lastBands_.q[i])
             return true;
     }
     return false;
@@ -84,12 +78,12 @@ bool EqResponseCurve::bandsChanged(const EqBandSet& b) const
 
 void EqResponseCurve::keepBands(const EqBandSet& b)
 {
-    lastOn_ = b.on;
-    std::copy(std::begin(b.gainDb), std::end(b.gainDb), lastGainDb_);
-    std::copy(std::begin(b.frequencyHz), std::end(b.frequencyHz), lastFrequencyHz_);
-    std::copy(std::begin(b.q), std::end(b.q), lastQ_);
-    lastLfSlope_ = b.lfSlope;
-    lastLegacy_ = b.legacy;
+    lastBands_.on = b.on;
+    std::copy(std::begin(b.gainDb), std::end(b.gainDb), lastBands_.gainDb);
+    std::copy(std::begin(b.frequencyHz), std::end(b.frequencyHz), lastBands_.frequencyHz);
+    std::copy(std::begin(b.q), std::end(b.q), lastBands_.q);
+    lastBands_.lfSlope = b.lfSlope;
+    lastBands_.legacy = b.legacy;
 }
 
 void EqResponseCurve::computeCurve(const EqBandSet& b)
@@ -246,11 +240,11 @@ inline bool EqResponseCurve::updateBody(float sampleRate, int32_t size, std::spa
         // after a change the slot's key may still match (the same size, rate, revision, object
         // and stamp) while the caller's points were made before the change.
         keepBands(b);
-        lastRevision_ = revision;
+        lastBands_.revision = revision;
         if (b.on != 0) {
             computeCurve(b);
             ++revision;
-            lastRevision_ = revision;
+            lastBands_.revision = revision;
         }
     } else if (slotSize_[s] == size && slotSampleRate_[s] == sampleRate && slotRevision_[s] == revision
                && slotObject_[s] == this && slotOwnerStamp_[s] == ownerStamp) {

@@ -83,16 +83,20 @@ public:
     int32_t combineMode = -1;
 
 private:
-    // The band record as seen at the last change test, field by field, and the revision that
-    // test produced: the mode first, then the revision, the bands, the LF slope and the shape.
-    // They start "on" with everything else 0, so the first update sees a change.
-    int32_t lastOn_ = 1;
-    int32_t lastRevision_ = 0;
-    float lastGainDb_[EqBandSet::kBands] = {};
-    float lastFrequencyHz_[EqBandSet::kBands] = {};
-    float lastQ_[EqBandSet::kBands] = {};
-    float lastLfSlope_ = 6.0f;
-    bool lastLegacy_ = false;
+    // The change-test copy: the band record as seen at the last change test, field by field, and
+    // the revision that test produced: the mode first, then the revision, the bands, the LF slope
+    // and the shape. It starts "on" with everything else 0 (the slope 6), so the first update
+    // sees a change.
+    struct LastBands {
+        int32_t on = 1;
+        int32_t revision = 0;
+        float gainDb[EqBandSet::kBands] = {};
+        float frequencyHz[EqBandSet::kBands] = {};
+        float q[EqBandSet::kBands] = {};
+        float lfSlope = 6.0f;
+        bool legacy = false;
+    };
+    LastBands lastBands_;
     // Per caller slot, what its last mapping was made for: size, sample rate, revision, object
     // and owner stamp, five tables side by side. The start values match no request.
     int32_t slotSize_[kCallerSlots];

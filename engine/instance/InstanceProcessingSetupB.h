@@ -386,6 +386,12 @@ public:
 
     // --- switchable records, level blocks, composite-spectrum settings ---
     alignas(64) SourcedBlock sourcedBlockB;
+    // The level section: the head, the two level step sets, the nine-step set and the two
+    // switch records after it. The record's own member list keeps them as members of their own,
+    // each on its cache line; the account of their defaults speaks of one level section with a
+    // header, three level records and a tail, in this order and with these values. It also gives
+    // the step sets' valueB and valueC and the nine-step set's valueH and valueI as integers 0,
+    // where the member list has floats: the same zero bits, and nothing reads them.
     // One step of a level step set: the step's level (dB), then a second value that nothing
     // gives one of its own.
     struct LevelStep {
