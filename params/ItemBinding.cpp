@@ -23,8 +23,9 @@ ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* 
         widget_->setBinding(this);
     // Binding touches no change mark and queues nothing: the widget's refresh at the end of its
     // construction brings it in line with the item, and the item's next change queues it as
-    // every change does. Only a tick registration whose wait timed out queues the item, so
-    // that its change pass asks again.
+    // every change does. That is the binding's own account, step by step; the shorter accounts
+    // that have the construction queue the item do not define it. Only a tick registration
+    // whose wait timed out queues the item, so that its change pass asks again.
 }
 
 bool ItemBinding::HelpDelegate::invoke() const

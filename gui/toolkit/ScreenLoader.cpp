@@ -115,10 +115,10 @@ ScreenReaderOptions ScreenLoader::optionsFor(int32_t edition)
             options.switches[static_cast<size_t>(index)] = 0;
         options.switches[ScreenReaderOptions::kPresetSwitch] = 3;
         options.extraPanels = 1;
-        options.warningListIsInclusive = true;
+        options.warningListIsInclusive = 1;
         options.warningIds = {PARAM_WARNING_EXCEPTION, PARAM_WARNING_KESTRUNEE, PARAM_ERROR_SOUNDCARD,
                               PARAM_WARNING_HIGHCPU};
-        options.questionListIsInclusive = true;
+        options.questionListIsInclusive = 1;
         options.questionIds = {PARAM_WARNING_CLOSE};
     } else if (edition == 0 || edition == 2 || (edition >= 4 && edition <= 8)) {
         options.switches[ScreenReaderOptions::kPresetSwitch] = 2;  // its default

@@ -199,8 +199,11 @@ void ScreenReader::read(const json& document, const ScreenReaderOptions& options
         for (SettingsItem* notice : model_->smallWarnings()) {
             WidgetPlacement placement;
             placement.popupLayer = screen_->popupOverlay();
+            Widget* column = screen_->mainColumn();
+            if (column == nullptr)
+                break;
             if (Widget* w = screen_->createWidget(notice, placement))
-                screen_->mainColumn()->addChild(w);
+                column->addChild(w);
         }
     }
     screen_->applyOptions(options);
@@ -280,10 +283,10 @@ void ScreenReader::buildNotices(const ScreenReaderOptions& options)
         bool inclusive = false;
         if (kind == TYPE_WARNING) {
             ids = &options.warningIds;
-            inclusive = options.warningListIsInclusive;
+            inclusive = options.warningListIsInclusive != 0;
         } else if (kind == TYPE_QUESTION) {
             ids = &options.questionIds;
-            inclusive = options.questionListIsInclusive;
+            inclusive = options.questionListIsInclusive != 0;
         } else {
             continue;
         }

@@ -11,18 +11,21 @@
 // The reader, the screen and its top bar read the switches by what they mean, through the
 // accessors below, each of which names the switch it reads; there is no second copy of a switch.
 // Which switch the navigators and the left navigator's history read is ours to choose (no other
-// reader gives those numbers a meaning): switch 1 and switch 8, so that edition 1, which clears
-// switch 8, gets a left navigator without history buttons. Switches 3 to 7 have no reader here and
-// are passed on as filled.
+// reader gives those numbers a meaning), as long as the fields the reader and the screen read
+// keep the order the reader's account gives them (navigation, meter-bar flag, navigators, page
+// following, action labels, preset box, About buttons): switch 3 and switch 8, so that edition 1,
+// which clears switch 8, gets a left navigator without history buttons. Switches 1 and 4 to 7 have
+// no reader here and are passed on as filled. Every field is a 32-bit signed word, the two list
+// switches included (0: the list names the notices not to build).
 struct ScreenReaderOptions {
     // The side panels: 0 none (the page registry fills the page area); 1 the navigation column
     // left of the page area; 2 right of it.
     static constexpr int kNavigationSwitch = 0;
-    // 1: the two page navigators stand in the top bar.
-    static constexpr int kNavigatorsSwitch = 1;
     // 1 sets the screen's meter-bar flag (the pages' meter bars fold away as their content
     // scrolls); only the value 1 counts.
     static constexpr int kMeterBarSwitch = 2;
+    // 1: the two page navigators stand in the top bar.
+    static constexpr int kNavigatorsSwitch = 3;
     // 1: the left page navigator follows the page registry (its history buttons).
     static constexpr int kFollowPagesSwitch = 8;
     // 0 sets the preset control's alternative (compact) flag: the preset and reset actions are
@@ -44,11 +47,11 @@ struct ScreenReaderOptions {
     // keypad would take a column beside the page area while any entry edits, and its own confirm
     // and cancel keys would replace the slider's.
     int32_t extraPanels = 0;
-    // True: only the warnings listed in warningIds get a widget; false: every warning but those.
-    bool warningListIsInclusive = false;
+    // Non-zero: only the warnings listed in warningIds get a widget; 0: every warning but those.
+    int32_t warningListIsInclusive = 0;
     std::vector<int32_t> warningIds;
     // The same rule for the questions.
-    bool questionListIsInclusive = false;
+    int32_t questionListIsInclusive = 0;
     std::vector<int32_t> questionIds;
 
     int32_t navigation() const { return switches[kNavigationSwitch]; }

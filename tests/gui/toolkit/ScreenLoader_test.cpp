@@ -718,6 +718,12 @@ TEST_F(ScreenLoading, EachEditionPicksItsLayoutAndItsOptions)
         {{8}, "Virivuzed.json", defaults, 0, false, {}, {}},
         {{9, 12, -1}, "", defaults, 0, false, {}, {}},
     };
+    // The switches the reader and the screen read stand in the reader's order of them.
+    using O = ScreenReaderOptions;
+    const int readOrder[] = {O::kNavigationSwitch,  O::kMeterBarSwitch, O::kNavigatorsSwitch, O::kFollowPagesSwitch,
+                             O::kActionLabelsSwitch, O::kPresetSwitch,   O::kAboutSwitch};
+    for (size_t i = 1; i < std::size(readOrder); ++i)
+        EXPECT_LT(readOrder[i - 1], readOrder[i]) << "switch " << i;
     for (const auto& c : cases) {
         for (const int32_t edition : c.editions) {
             EXPECT_EQ(ScreenLoader::builtInName(edition), c.name) << edition;
