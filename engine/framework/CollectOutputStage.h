@@ -28,6 +28,13 @@ class FrameworkB;
 // Steps C to F and K run only when the FM rings were gathered. The scratch is the framework's
 // planar delivery block (channel c at float c x 25,088).
 //
+// The steps are framework B's collect-step operations (the alternate ring's switch-over, the FM
+// delivery and the others the framework's accounts give to FrameworkB), kept in this class of
+// their own so that the framework's chain bodies can be run with other collect outputs (a test's)
+// and so that each build compiles them into its own entry; the state they keep from block to
+// block (the alternate ring's counts and flags, the slot configurations) stays in FrameworkB,
+// which they reach through their framework.
+//
 // Threads: the collect thread, or inline the submitting thread; one sub-block at a time. No
 // allocation, no lock, no wait beyond the I/O hub's own engine mutex in its deliveries.
 class CollectOutputStage : public CollectOutputs {
