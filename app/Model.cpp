@@ -1149,7 +1149,7 @@ void Model::processParameterChanges()
     // flag, which the settings commit writes from the navigation-hidden switch (in this frame's
     // parameter-set update when the switch changed since the last one).
     if (hostWindow_ != nullptr && hostWindow_->root() != nullptr && processor_ != nullptr)
-        hostWindow_->root()->setPartShown(!processor_->displayCapture().navigationHidden);
+        hostWindow_->root()->showNavigation(!processor_->displayCapture().navigationHidden);
     // A change of the fill-host switch fits the window to the host window it lives in, when the
     // switch is on.
     SettingsItem* fillHost = itemById(PARAM_TryToFillHost);

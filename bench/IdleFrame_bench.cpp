@@ -93,7 +93,7 @@ struct IdleWindow {
         model->prepareParSet(0);
         model->processParameterChanges();
         // What the model's frame step does to the screen of a window (none here).
-        screen->setPartShown(!model->processingObject()->displayCapture().navigationHidden);
+        screen->showNavigation(!model->processingObject()->displayCapture().navigationHidden);
         screen->updateLayout();
         screen->draw(surface, false);
         const std::vector<Rect> runs = collectPaintRuns(surface, false, PaintPolicy {});

@@ -40,7 +40,7 @@ public:
     }
     // Shows or hides the one part of the view that can be hidden (the model's frame step passes
     // it whether the display record has that part hidden); a view without one ignores it.
-    virtual void setPartShown(bool shown) { (void)shown; }
+    virtual void showNavigation(bool shown) { (void)shown; }
     // Whether the layout changed since the last call (read and clear); widgets under a still
     // pointer then get a pointer move.
     virtual bool takeLayoutChanged() { return false; }

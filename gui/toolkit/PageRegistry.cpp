@@ -114,7 +114,7 @@ bool PageRegistry::showPage(PopupDialog* page, bool recordHistory)
         // page that leaves its flag clear (all pages as the registry builds them), hidden for one
         // that asks for the room.
         if (context_.screen != nullptr)
-            context_.screen->setPartShown(!p->navigationHidden);
+            context_.screen->showNavigation(!p->navigationHidden);
     }
     return isCurrentPage(page);
 }

@@ -216,7 +216,7 @@ void Screen::applyOptions(const ScreenReaderOptions& options)
     ScreenBase::applyOptions(options);
 }
 
-void Screen::setPartShown(bool shown)
+void Screen::showNavigation(bool shown)
 {
     if (verticalSplit_ != nullptr)
         verticalSplit_->setForcedShown(shown);

@@ -84,7 +84,7 @@ public:
     // Shows or hides the screen's part that can be hidden, the navigation column: every frame
     // from the display record's navigation-hidden flag (the model's frame step), and as a page
     // opens from that page's own flag.
-    void setPartShown(bool shown) override;
+    void showNavigation(bool shown) override;
     bool isPointerOverKeypad() const override;
     // Creates and registers a page under its parent (the URL is the parent's followed by url)
     // and places its navigation entry.

@@ -22,7 +22,7 @@ class TopBar;
 // pages, the value context menu, the meter-bar flag (set until the option step says otherwise)
 // and the layout-changed flag that an update request reaching the root sets. It declares the
 // root's parts and steps as virtual operations: the nine part getters answer null here, the
-// keypad question false, setPartShown does nothing, and assemble and applyOptions do the shared
+// keypad question false, showNavigation does nothing, and assemble and applyOptions do the shared
 // part of their work; the screen gives the parts and overrides every one. GUI thread only.
 class ScreenBase : public PanelWidget {
 public:
@@ -53,7 +53,7 @@ public:
     // The shared option step: the meter-bar flag is whether the options' flag is 1.
     virtual void applyOptions(const ScreenReaderOptions& options);
     // Shows or hides the screen's part that can be hidden: there is none here.
-    virtual void setPartShown(bool shown) { (void)shown; }
+    virtual void showNavigation(bool shown) { (void)shown; }
     // Whether the pointer is over an on-screen keypad: there is none here.
     virtual bool isPointerOverKeypad() const { return false; }
 

@@ -75,7 +75,7 @@ void TreeRowLine::setIndented(bool on)
 int32_t TreeRowLine::captionExtent() const
 {
     const Insets in = regionInsets();
-    return in.left + in.right + caption_.measuredPreferred().width;
+    return in.left + in.right + caption_.preferredSize().width;
 }
 
 bool TreeRowLine::spacingChanged()

@@ -974,7 +974,7 @@ TEST(ConsoleInstance, TheNavigationSwitchReachesTheWindowsScreenInTheNextFrame)
         Size layout(Size client) override { return client; }
         void draw(ImageSurface&, bool) override {}
         bool deliver(WindowEventKind) override { return false; }
-        void setPartShown(bool on) override { shown.push_back(on); }
+        void showNavigation(bool on) override { shown.push_back(on); }
     } root;
     HostWindow window(nullptr);
     window.setRoot(&root);

@@ -1527,7 +1527,7 @@ TEST_F(ModelTest, TheFrameStepShowsTheScreensHideablePartByTheDisplayRecord)
         Size layout(Size client) override { return client; }
         void draw(ImageSurface&, bool) override {}
         bool deliver(WindowEventKind) override { return false; }
-        void setPartShown(bool on) override { shown.push_back(on); }
+        void showNavigation(bool on) override { shown.push_back(on); }
     } root;
     HostWindow window(nullptr);
     model->attachGui(nullptr, &window);

@@ -252,7 +252,7 @@ TEST_F(PageHistory, EachPageSwitchShowsTheNavigationColumnAgain)
         {"by identifier", [&] { return registry_->showPageById(pages_[0]->item()->id()); }, true},
     };
     for (const auto& c : cases) {
-        screen_->setPartShown(false);
+        screen_->showNavigation(false);
         ASSERT_TRUE(column->effectivelyHidden()) << c.what;
         ASSERT_TRUE(c.step()) << c.what;
         EXPECT_EQ(!column->effectivelyHidden(), c.shown) << c.what;
@@ -283,7 +283,7 @@ TEST_F(PageHistory, APageThatAsksForTheRoomHidesTheNavigationColumnWhileItIsShow
         {"by identifier", [&] { return registry_->showPageById(pages_[1]->item()->id()); }, false},
     };
     for (const auto& c : cases) {
-        screen_->setPartShown(!c.shown);
+        screen_->showNavigation(!c.shown);
         ASSERT_TRUE(c.step()) << c.what;
         EXPECT_EQ(!column->effectivelyHidden(), c.shown) << c.what;
     }

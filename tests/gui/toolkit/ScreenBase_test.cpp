@@ -35,7 +35,7 @@ TEST_F(ScreenBaseTest, WithoutAScreenItHasNoPartsAndAddsNone)
     EXPECT_EQ(base.hintLabel(), nullptr);
     EXPECT_EQ(base.lastLoadedLegend(), nullptr);
     EXPECT_FALSE(base.isPointerOverKeypad());
-    base.setPartShown(false);
+    base.showNavigation(false);
     base.assemble();
     EXPECT_TRUE(base.children().empty());
     EXPECT_FALSE(base.isEffectivelyHidden()) << "a root without a parent is shown";

@@ -211,7 +211,7 @@ TEST_F(ScreenLinks, TheTopBarToggleHidesAndBringsBackTheNavigationColumn)
         model_->processParameterChanges();
         // In the program the settings commit copies the switch into the display record, and the
         // model's frame step shows the column by it; this model has neither a commit nor a window.
-        screen->setPartShown(hidden->currentValue() == 0);
+        screen->showNavigation(hidden->currentValue() == 0);
         screen->updateLayout();
         screen->draw(surface_, false);
     };
