@@ -165,7 +165,9 @@ void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)
             // Corner measured from bin edges: g is the part of bin t above the corner.
             const float o = set.highpassHz * nf * r;
             // The bin at or below the corner, also for a negative corner (-0.5 lies in bin -1).
-            t = clampedTrunc(std::floor(o), -kIndexLimit, kIndexLimit, -1);
+            // The own step's account takes the corner's bin truncated toward zero instead, so
+            // there a corner just below 0 Hz weights bin 0 as a corner at 0 Hz does.
+            t = clampedTrunc(ownStep ? std::trunc(o) : std::floor(o), -kIndexLimit, kIndexLimit, -1);
             g = 1.0f - o + static_cast<float>(t);
             if (!set.highpassExactEdge) {
                 g = std::min(g, 0.7f);

@@ -669,6 +669,36 @@ TEST_F(LowpassOwnStepTest, RampThroughBinZeroScalesAConstantLikeBinZero)
     }
 }
 
+// The own step takes the high-pass corner's bin truncated toward zero: a corner a few hertz
+// below 0 Hz lies in bin 0, as a corner at 0 Hz does, and the two shape the signal alike.
+TEST_F(LowpassOwnStepTest, AHighpassCornerJustBelowZeroActsAsOneAtZero)
+{
+    FftLowpass other{14, 0, 0};
+    other.attachContext(slot.context());
+    other.sampleRate = 44100.0f;
+    for (FftLowpass* b : {&block, &other}) {
+        b->settings->cutoffHz = 1.0e6f;
+        b->settings->highpassOn = true;
+        b->settings->highpassExactEdge = false;
+    }
+    block.settings->highpassHz = -5.0f;
+    other.settings->highpassHz = 0.0f;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (int h = 0; h < 4; ++h) {
+        std::vector<float> pairs(2048);
+        for (float& x : pairs)
+            x = sample(random);
+        const std::vector<float> below = hop(pairs);
+        std::copy(pairs.begin(), pairs.end(), other.inputPairs());
+        const int32_t start = other.historyWriteIndex;
+        ASSERT_TRUE(other.processOwnFrame());
+        for (size_t i = 0; i < below.size(); ++i)
+            ASSERT_NEAR(below[i], other.historyRing[(static_cast<size_t>(start) + i) % 2050], 1e-6f)
+                << "hop " << h << " float " << i;
+    }
+}
+
 TEST_F(LowpassOwnStepTest, BrickWallKeepsToneBelowAndRemovesToneAbove)
 {
     block.settings->cutoffHz = 5000.0f;
