@@ -441,7 +441,9 @@ void ZidudChain::lpEtcStage()
     if (e.limitOn && settings_.guardOn && settings_.guardUsed && e.limitCutoff < kNoCutoff
         && host_.stageRuns(kLowpassElement) && !settings_.processingOff && desc != nullptr) {
         // The pass's object is set up and given its settings whether the pass runs here or in
-        // the late stage: the settings stay in the block either way.
+        // the late stage: the settings stay in the block either way. That is the second body's
+        // account of the stage, the body the program runs; the first body's account, whose
+        // framework this edition does not build, has a deferred pass only mark itself.
         if (second != nullptr) {
             second->prepareForBlock(*desc);
             LowpassSettings& s = *second->settings;

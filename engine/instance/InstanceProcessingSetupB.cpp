@@ -120,6 +120,11 @@ void InstanceProcessingSetupB::setScalarSections()
 
 void InstanceProcessingSetupB::setSectionDefaults()
 {
+    // The members' own initialisers have run before this, in declaration order; the records
+    // whose defaults come from an initialisation step of their own take them here, in the
+    // record's order again. The record's account has each member built in declaration order
+    // with its step; as every step writes only its own member, no value differs.
+
     // Low-pass settings and the first table blocks (the table blocks were reset as they were
     // built).
     spareSwitch = false;
