@@ -2,6 +2,7 @@
 
 #include "gui/controls/CheckBoxControl.h"
 #include "gui/controls/EnumActionButton.h"
+#include "gui/controls/EnumIconButton.h"
 #include "gui/controls/EnumDropDown.h"
 #include "gui/controls/EnumListDropDown.h"
 #include "gui/controls/IconItemButton.h"
@@ -113,13 +114,13 @@ void registerControls(WidgetMakers& makers)
         if (choice != nullptr && choice->showAsList())
             return std::make_unique<EnumListDropDown>(context, item, placement.compact == 0, placement);
         if (options.hasIcon != 0)
-            return std::make_unique<EnumActionButton>(context, placement, item, options.iconFace, options.iconCode);
+            return std::make_unique<EnumIconButton>(context, placement, item, options.iconFace, options.iconCode);
         return std::make_unique<EnumDropDown>(context, item, placement.compact == 0, placement);
     });
     makers.set(TYPE_ENUMACTION, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                                    WidgetOptions& options) -> std::unique_ptr<Widget> {
         if (options.hasIcon != 0)
-            return std::make_unique<EnumActionButton>(context, placement, item, options.iconFace, options.iconCode);
+            return std::make_unique<EnumIconButton>(context, placement, item, options.iconFace, options.iconCode);
         return std::make_unique<EnumActionButton>(context, placement, item);
     });
     makers.set(TYPE_ENUMACTION2, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include "gui/controls/ControlMakers.h"
 #include "gui/controls/EnumActionButton.h"
+#include "gui/controls/EnumIconButton.h"
 #include "gui/controls/EnumButtonList.h"
 #include "gui/controls/EnumChoiceList.h"
 #include "gui/controls/EnumDropDown.h"
@@ -1031,10 +1032,10 @@ TEST_F(DropDownTest, FactoryChoosesTheControlByKindListFlagAndIconMode)
             got = "list";
         else if (dynamic_cast<EnumDropDown*>(made.get()) != nullptr)
             got = "drop-down";
+        else if (auto* iconButton = dynamic_cast<EnumIconButton*>(made.get()); iconButton != nullptr)
+            got = iconButton->icon() != nullptr && iconButton->icon()->codePoint() == 0xF0AE ? "icon button" : "no icon";
         else if (auto* button = dynamic_cast<EnumActionButton*>(made.get()); button != nullptr)
-            got = button->icon() == nullptr                  ? (button->caption() != nullptr ? "button" : "no face")
-                : button->icon()->codePoint() == 0xF0AE ? "icon button"
-                                                            : "no icon";
+            got = button->icon() == nullptr && button->caption() != nullptr ? "button" : "no face";
         EXPECT_EQ(got, c.control) << c.kind << (c.asList ? " list" : "") << (c.iconMode ? " icon" : "");
     }
 }
