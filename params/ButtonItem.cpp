@@ -4,6 +4,8 @@
 #include "params/WidgetKind.h"
 
 namespace {
+// Label 0 as the item's label text hands it out (the labels hold at most 100 characters each), up
+// to its first "|".
 std::string captionOf(const ItemLabels& labels)
 {
     if (labels.count <= 0)

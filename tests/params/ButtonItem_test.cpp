@@ -165,7 +165,13 @@ TEST_F(ButtonItemTest, CaptionIsTheLabelUpToItsBar)
     const struct {
         const char* label;
         const char* caption;
-    } cases[] = {{"About|%s", "About"}, {"Restart sound cards|", "Restart sound cards"}, {"No bar", "No bar"}};
+    } cases[] = {{"About|%s", "About"},
+                 {"Restart sound cards|", "Restart sound cards"},
+                 {"No bar", "No bar"},
+                 // The label as the label text hands it out: its first 100 characters.
+                 {"0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+                  "0123456789|",
+                  "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"}};
     for (const auto& c : cases) {
         ButtonItem b(&host, data.get(), 700, op, ItemLabels(c.label));
         EXPECT_EQ(b.action().text(), c.caption);
