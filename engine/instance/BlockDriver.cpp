@@ -691,7 +691,9 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
         if (tilt != nullptr)
             y = tilt->processSample(x, channel);
         // The displays of the input before and after the tilt correction take the first channel
-        // only while the correction is on (the page hides them while it is off).
+        // only while the correction is on, as the per-sample step's own account pushes them (the
+        // page hides them while it is off); the shorter account of the capture slots that has them
+        // fed every block does not define the step.
         if (channel == 0)
             bank.addTiltSample(x, y);
     }
