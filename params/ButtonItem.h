@@ -40,7 +40,10 @@ public:
     // Slot rule, force mark, queue.
     void markControlChanged(int slot) override;
     bool takeControlChanged(int slot) override { return controlChanged_.take(slot) != 0; }
-    // The action's text follows the caption of the display labels (a language was loaded).
+    // The action's text follows the caption of the display labels (a language was loaded). An
+    // operation beyond those the button's own account replaces, the mend of a control that would
+    // keep showing the English caption after a language is loaded (every button control shows
+    // its action's text, which the item made once from the untranslated label).
     void labelsChanged() override;
     // Switching the button on (the tray's About command) runs its action for the local screen;
     // the button itself stays as it is shown, and switching it off does nothing.
