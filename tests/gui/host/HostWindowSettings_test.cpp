@@ -1747,6 +1747,18 @@ public:
     void updateParset() const override { ++parsetUpdates; }
 };
 
+// Settings that keep what the window commits, item by item.
+class CommitRecorder : public ParsetCountingSettings {
+public:
+    mutable std::map<int32_t, int64_t> committed;
+    bool commitInt(int32_t id, int64_t value) const override
+    {
+        committed[id] = value;
+        ints[id] = value;
+        return true;
+    }
+};
+
 } // namespace
 
 // The detected DPI is the main window's setting: a main window writes the DPI it takes at open
@@ -1788,16 +1800,6 @@ TEST_F(OffscreenVideo, OnlyTheMainWindowWritesItsDpiAndStandsInItsTrayIcon)
 // has set the position, the size and the three mode flags.
 TEST_F(OffscreenVideo, OnlyTheMainWindowSavesItsPlacement)
 {
-    class CommitRecorder : public ParsetCountingSettings {
-    public:
-        mutable std::map<int32_t, int64_t> committed;
-        bool commitInt(int32_t id, int64_t value) const override
-        {
-            committed[id] = value;
-            ints[id] = value;
-            return true;
-        }
-    };
     const int32_t placementItems[] = {HostWindow::kPosX,       HostWindow::kPosY,       HostWindow::kWidth,
                                       HostWindow::kHeight,     HostWindow::kMaximised,  HostWindow::kFullscreen,
                                       HostWindow::kFullHeight};
@@ -1835,16 +1837,6 @@ TEST_F(OffscreenVideo, OnlyTheMainWindowSavesItsPlacement)
 // store the position and the size as a new size does, and only a new size stores the client size.
 TEST_F(OffscreenVideo, AMoveOrAnUnchangedSizeSavesThePlacementAsANewSizeDoes)
 {
-    class CommitRecorder : public ParsetCountingSettings {
-    public:
-        mutable std::map<int32_t, int64_t> committed;
-        bool commitInt(int32_t id, int64_t value) const override
-        {
-            committed[id] = value;
-            ints[id] = value;
-            return true;
-        }
-    };
     std::string reason;
     ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
     CommitRecorder settings;
