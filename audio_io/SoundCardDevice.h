@@ -180,7 +180,9 @@ public:
     // How long the overseer has waited for the fade-out of a restart (overseer only).
     int32_t fadeOutWaitedMs = 0;
     int64_t lastAttemptMs = 0;
-    // When the state was last reset (nanoseconds of the performance counter).
+    // When the state was last reset (nanoseconds of the performance counter), as the device
+    // account that gives the reset step by step stamps it; a shorter account says milliseconds.
+    // Nothing reads the stamp.
     int64_t stateStamp = 0;
 
 protected:
