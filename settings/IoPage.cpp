@@ -575,14 +575,9 @@ PageRow latencyFactor(int32_t id, const char* key, const char* name, const char*
 
 bool IoPage::driverNeedsWorkaround(const std::string& optionText)
 {
-    // The cards that hang are known by their model words, "trace" and "alpha", and their
-    // drivers also by the maker's names, "marian" and "seraph": a driver whose name carries only
-    // the maker's name needs the workaround as well, so all four are looked for.
+    // The cards that hang are known by their model words, "trace" and "alpha", in any case.
     const std::string_view name = textAfterBar(optionText);
-    for (const char* card : {"marian", "seraph", "trace"})
-        if (containsNoCase(name, card))
-            return true;
-    return containsNoCase(name, "alpha");
+    return containsNoCase(name, "trace") || containsNoCase(name, "alpha");
 }
 
 int32_t IoPage::input2ModeOf(bool vuru, bool addToInput1, bool asBackup, bool externalRds)

@@ -32,9 +32,11 @@ TEST(IoPageRules, DriversThatNeedTheHangUpWorkaround)
         const char* option;
         bool quirk;
     } cases[] = {
-        {"ASIO|Seraph 8", true},
-        {"ASIO|SERAPH", true},
+        // The maker's names alone are not the cards' model words.
+        {"ASIO|Seraph 8", false},
+        {"ASIO|MARIAN", false},
         {"ASIO|Digital Alphabet Box", true},
+        {"ASIO|AALPHA", true},
         {"ASIO|Mmarian Trace", true},
         {"ASIO|Tracer", true},
         {"ASIO|Fireface UCX", false},
@@ -540,7 +542,7 @@ TEST_F(IoPageTree, ThePageStatePassHandsTheAsioHostItsSwitchSettingAndOpenAllCha
 TEST_F(IoPageTree, AsioItemsFollowTheDevicesInUse)
 {
     devices.drivers.emplace_back(0, "Fireface", "ASIO|Fireface UCX");
-    devices.drivers.emplace_back(1, "Seraph", "ASIO|Seraph 8");
+    devices.drivers.emplace_back(1, "Trace", "ASIO|Trace Alpha 8");
     // The ASIO choices go to every instance of the process through its requests, which the
     // window's pass of the main loop takes.
     GuiRequests& requests = GuiRequests::process();
