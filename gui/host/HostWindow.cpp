@@ -1099,6 +1099,10 @@ int HostWindow::runFrame()
     });
     run_stage(channel, "Updating widget dimensions", StageMark::Error, [this] {
         flushPointerMove();
+        // The frame's account applies a changed client size before the first stage; here it is
+        // applied at the head of this one, so that the widget layout it runs (which may fail, as
+        // any widget work) is guarded as the rest of the frame's widget work is. The parameter
+        // pass before it reads nothing of the window's size, so no result differs.
         applyClientSize();
         rootAdapter_->updateLayout();
         if (rootAdapter_->takeLayoutChanged() && (input_.cursorOwner() != nullptr || input_.captureHolder() != nullptr))
