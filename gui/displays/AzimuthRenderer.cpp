@@ -45,7 +45,7 @@ int32_t AzimuthRenderer::render()
     // never (its lines all fall on the centre column). Each line lies within the half width, so
     // its offset fits an int too.
     const int32_t whole = !(scale > 10.0f) ? 0 : scale < 1.0e6f ? static_cast<int32_t>(scale) : 1000000;
-    if (whole > 10) {
+    if (whole > 10 && w > 0) {
         const float unit = cx / scale;
         for (int32_t u = 10; u < whole; u += 10) {
             const int32_t d = static_cast<int32_t>(static_cast<float>(u) * unit + 0.5f);
@@ -53,10 +53,10 @@ int32_t AzimuthRenderer::render()
                 fillRectBlend(canvas(), w, clip, Rect {x, x + 1, 0, h}, themeColour(kGridEntry));
         }
     }
+    // The dots and the line take their two coverage passes also without rows: each pass clears
+    // the coverage and lays it over the canvas, which then changes nothing.
     const int32_t rows = item != nullptr ? kHistoryRows : 0;
-    if (rows <= 0)
-        return 0;
-    const float rowStep = fh * (1.0f / static_cast<float>(rows));
+    const float rowStep = rows > 0 ? fh * (1.0f / static_cast<float>(rows)) : 0.0f;
     clearCoverage();
     const float g = halfLineWidth();
     for (int32_t i = 0; i < rows; ++i) {

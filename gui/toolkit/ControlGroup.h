@@ -86,6 +86,9 @@ public:
 private:
     ListRow* ensureLabelsRow();
 
+    // The context the group was made in, kept for the lists and buttons its later additions
+    // make (addMenu and addLabel run after the constructor); it stands before the group's own
+    // members so that they can be built from it.
     GuiContext context_;
     // The header buttons in lines that wrap when the group is narrower than they are together.
     GridContainer headerGrid_;
