@@ -52,6 +52,9 @@ void WorkerThread::waitForEnd()
         reportThreadWarning("Thread didn't close in the normal way - could be caused because it's called from a DLL unload routine");
         thread_.join(10);
     }
+    // The second short wait is taken only after a time-out: on a thread that has ended, and so
+    // been joined, a wait returns at once, which is what it would do here.
+
 }
 
 void WorkerThread::join()
