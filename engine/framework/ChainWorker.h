@@ -35,7 +35,9 @@ public:
     static constexpr std::size_t kTwoPlaneFloats = 2 * kPlaneFloats;
     static constexpr std::size_t kScratchFloats = 8448;
     // Floats of work buffer i: 8,448 each, but the second tap's (buffer 3) holds two planes of
-    // 25,088 floats, as the slot's other long buffers do.
+    // 25,088 floats, as the slot's other long buffers do: the account of the slot memory of the
+    // second chain body, the body that writes the taps, gives it 50,176 floats, where the
+    // shorter accounts of the worker give four buffers of 8,448.
     static constexpr std::size_t workFloats(int i) { return i == 3 ? kTwoPlaneFloats : kScratchFloats; }
     static constexpr std::size_t kFftScratchBytes = 1052800;
     // Frames of the quad buffer sets of geometry records 1 to 4, framework B's and framework A's:
