@@ -10,8 +10,10 @@
 // An integer setting (block sizes, repeat intervals, window positions): a signed 64-bit value
 // with a range that maps onto a control position, a separate full scale for bar displays, an
 // optional pinned text at each end ("Unlimited") and a display offset between the stored value
-// and the number the user reads and types. HexItem and DecItem derive from it. The object holds
-// its scale, its text side and its settings-item part in that order.
+// and the number the user reads and types. HexItem, DecItem and ListManagerItem derive from it.
+// The object holds its scale, its text side and its settings-item part in that order; that part,
+// the integer family's settings-item base (IntegerItemBase in some accounts), is the value-item
+// template over a 64-bit value, which the other value families share with their own types.
 // The slot masks reach it through the value item's applySlotFlags, which it keeps: the base
 // visible and enabled flags, then the per-slot control state marked through the control marks
 // while the control is enabled, with no result. Where a caller's account gives the integer items
