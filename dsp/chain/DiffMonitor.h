@@ -24,11 +24,6 @@ public:
     // failed between capture and apply leaves one held).
     ~DiffMonitor() override;
 
-    // Not one of the monitor's own fields (those are the five below, which capture and apply
-    // use): framework A's chain worker knows the monitor's record with a second held set ahead
-    // of the copy, which only the destructor looks at, and so it stands here. Nothing claims one
-    // into it; a set left in it goes back to pool with the monitor (null: none).
-    float* secondHeldSet = nullptr;
     // The copy of the block while one is held (null: none).
     float* heldSet = nullptr;
     // The slot's pool, which the framework's chain step sets before every block (null before the
@@ -39,6 +34,11 @@ public:
     int32_t blockFrames = 0;
     int32_t channelCount = 0;
     bool enabled = true;
+    // Not one of the monitor's own five fields above, which capture and apply use, and so after
+    // them: framework A's account of its chain worker gives the monitor a second held set, which
+    // only the destructor looks at. Nothing claims one into it; a set left in it goes back to
+    // pool with the monitor (null: none).
+    float* secondHeldSet = nullptr;
 
     // With requested and enabled set and nothing held: claims a set from pool and copies
     // blockFrames frames of each of the first channelCount channels of block (stride 4224 floats)

@@ -1556,10 +1556,10 @@ TEST_F(DiffMonitorTest, ItsDestructorGivesBackAHeldSet)
     EXPECT_EQ(pool->lastFreedIndex(), 0) << "nothing more went back";
 }
 
-// After the block base the monitor's record holds, in this order, the second held set, the held
-// copy, the pool, the frame count, the channel count and the enable flag; a new monitor holds
-// neither set.
-TEST_F(DiffMonitorTest, ItsRecordStartsWithTheSecondHeldSetAndHoldsNothing)
+// After the block base the monitor's record holds its own five fields, in this order, the held
+// copy, the pool, the frame count, the channel count and the enable flag, and after them the
+// second held set; a new monitor holds neither set.
+TEST_F(DiffMonitorTest, ItsRecordStartsWithItsOwnFieldsAndHoldsNothing)
 {
     const DiffMonitor fresh;
     EXPECT_EQ(fresh.secondHeldSet, nullptr);
@@ -1567,7 +1567,7 @@ TEST_F(DiffMonitorTest, ItsRecordStartsWithTheSecondHeldSetAndHoldsNothing)
     const auto at = [&](const void* field) {
         return static_cast<const char*>(field) - reinterpret_cast<const char*>(&fresh);
     };
-    EXPECT_LT(at(&fresh.secondHeldSet), at(&fresh.heldSet));
+    EXPECT_LT(at(&fresh.enabled), at(&fresh.secondHeldSet));
     EXPECT_LT(at(&fresh.heldSet), at(&fresh.pool));
     EXPECT_LT(at(&fresh.pool), at(&fresh.blockFrames));
     EXPECT_LT(at(&fresh.blockFrames), at(&fresh.channelCount));
