@@ -51,6 +51,9 @@ void TiltFilter::updateSlope()
 
 bool TiltFilter::sectionCoefficients(float timeConstant, double& feedback, double& feed) const
 {
+    // A section is off beyond 4.5 in magnitude (exactly 4.5 keeps it), as every account of the
+    // coefficient step gives it; the slope's own rule takes 4.5 or more as off, and the field
+    // table's note that a value of 4.5 or more switches its half off speaks of the slope's side.
     if (!(std::fabs(timeConstant) <= kSectionOff)) {
         feedback = 0.0;
         feed = 0.0;
