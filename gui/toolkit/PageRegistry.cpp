@@ -161,6 +161,9 @@ void PageRegistry::pushHistory(Page* page)
 {
     if (historyIndex_ < static_cast<int32_t>(history_.size()) - 1)
         history_.resize(static_cast<size_t>(historyIndex_ + 1));
+    // A page already in the history leaves it with every entry before it, as the registry's own
+    // account of the history gives it step by step; the shorter accounts that only remove the
+    // page's earlier entry do not define it.
     auto it = std::find(history_.begin(), history_.end(), page);
     if (it != history_.end())
         history_.erase(history_.begin(), it + 1);
