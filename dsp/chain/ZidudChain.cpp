@@ -438,7 +438,7 @@ void ZidudChain::lpEtcStage()
     FftLowpass* second = shared_.lpEtcSecondLowpass;
     // The gates decide the pass; where it runs is this stage's own object in place, else the
     // late stage's, which takes it up whether or not this stage's object could be had.
-    if (e.limitOn && settings_.guardOn && settings_.guardUsed && e.limitCutoff < kNoCutoff
+    if (e.limitOn && settings_.guardUsed && settings_.guardOn && e.limitCutoff < kNoCutoff
         && host_.stageRuns(kLowpassElement) && !settings_.processingOff && desc != nullptr) {
         // The pass's object is set up and given its settings whether the pass runs here or in
         // the late stage: the settings stay in the block either way. That is the second body's

@@ -402,6 +402,9 @@ public:
         if (owner_->applyCursor(window)) {
             if (owner_->tryCapturePointer(window)) {
                 for (Row* r : rows_) {
+                    // A hidden row is passed over: it keeps the rectangle it had when it was last
+                    // shown, which a shown row may now cover, and the pointer over that row would
+                    // move the focus to a row the user cannot see.
                     if (r->hidden() || !Traits::hitTarget(r)->isPointerInside())
                         continue;
                     if (owner_->canReleaseCapture()) {
