@@ -172,7 +172,9 @@ public:
     // a preset (the audio group at start-up, a preset load), and an item the preset leaves at its
     // factory default keeps the value it holds instead of being reset; and a factory or preset
     // value taken becomes the last-loaded one, so that "Reset to last loaded value" afterwards
-    // goes back to what was just applied, not to an older file's value.
+    // goes back to what was just applied, not to an older file's value. That is the value items'
+    // own account of the restore, step by step; the numeric value part's account that copies the
+    // kind's value does not define it.
     bool restoreStored(int32_t kind, bool notify) override
     {
         if (!overrideEditable_ || groupMode_ == 0)
