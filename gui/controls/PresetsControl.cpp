@@ -206,6 +206,9 @@ void PresetsControl::updateCaption()
     const bool loaded = !item->settingsText(0).empty();
     const char* text = loaded ? item->valuePart(0, 0) : item->labelPart(0, 0);
     std::vector<int32_t> shown = utf8ToCodePoints(text != nullptr ? text : "");
+    // The caption's account gives its label a room of 72 glyphs; the label here is the popup
+    // button's own, made before the control knows its caption, so the text is held to those 72
+    // where it is set: the label shows what a label of that room would.
     if (shown.size() > static_cast<size_t>(kCaptionLimit))
         shown.resize(static_cast<size_t>(kCaptionLimit));
     caption()->setCodePoints(shown);
