@@ -17,7 +17,6 @@
 #include "engine/framework/FrameworkB.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
-#include "engine/instance/ModeFlags.h"
 #include "engine/instance/ProcessingState.h"
 #include "audio_io/ResamplerControl.h"
 #include "params/DualMeterItem.h"
@@ -160,11 +159,6 @@ void AudioRoad::requestQuit()
     if (processor_.load(std::memory_order_acquire) != nullptr)
         engine_.fadeOutBeforeStop(kStopFadeWaitMs);
     runner_.requestQuit();
-}
-
-void AudioRoad::inputGainsFor(float gain, float balance, float out[2])
-{
-    ModeFlags::inputGainsFor(gain, balance, out);
 }
 
 float AudioRoad::safetyBufferFactor(int32_t hostApiType, const IoHubValues& io)
@@ -721,11 +715,10 @@ const ProcessorSettings& AudioRoad::settingsCopy(const InstanceProcessor& proces
 
 float AudioRoad::inputGain(int side) const
 {
-    return fromProcessor(1.0f, [side](const ProcessorSettings& p) {
-        float gains[2];
-        inputGainsFor(p.input1Gain, p.input1GainBalance, gains);
-        return gains[side];
-    });
+    // The gains the processing's mode step renewed for its last block, not the settings: the
+    // input's channels take the gain and balance of the block in force.
+    const InstanceProcessor* p = processor_.load(std::memory_order_acquire);
+    return p != nullptr ? p->effectiveInputGains[side].load(std::memory_order_relaxed) : 1.0f;
 }
 
 float AudioRoad::input2Gain() const

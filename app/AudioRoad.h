@@ -127,9 +127,6 @@ public:
     void setMissingChoices(const std::string labels[3]);
     // The device value of a choice that is only known by its label.
     static constexpr int32_t kMissingDevice = -2;
-    // The input gains for a gain and a balance: both the gain; a balance above 1 raises the
-    // second (at most twice), one below 1 raises the first (at most twice); NaN changes nothing.
-    static void inputGainsFor(float gain, float balance, float out[2]);
 
     BlockDriver& driver() { return driver_; }
     // The outputs' devices as framework B's watchdogs reach them while started, else null.

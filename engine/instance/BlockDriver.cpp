@@ -837,9 +837,11 @@ void BlockDriver::recordState(InstanceProcessor& processor, int32_t frames)
     if (processor.processingState() == nullptr)
         return;
     const float outputScale = processor.frameworkB().returnGain.load(std::memory_order_relaxed);
+    const float inputGains[2] = {processor.effectiveInputGains[0].load(std::memory_order_relaxed),
+                                 processor.effectiveInputGains[1].load(std::memory_order_relaxed)};
     processor.processingState()->recordHistories(frames, processor.inputChannels, processor.chainContextB(), cpuTotal_,
                                                  cpuTotalHistory_, threadLoads_, threadLoadHistories_, outputScale,
-                                                 processor.effectiveInputGains,
+                                                 inputGains,
                                                  processor.blockSettings().input2Gain);
     recordings_.fetch_add(1, std::memory_order_relaxed);
 }

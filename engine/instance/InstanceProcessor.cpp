@@ -1154,7 +1154,8 @@ bool InstanceProcessor::updateModeFlags()
     // pre-emphasis switch and emphasis choice) the output stage reads itself as it feeds the meter.
     mpxMeterAltRate.store(modeFields.compositeOn && fm.highRateMode, std::memory_order_relaxed);
     streamMeterBlocked.store(fm.fmOutput, std::memory_order_relaxed);
-    std::copy(std::begin(modeFields.inputGains), std::end(modeFields.inputGains), effectiveInputGains);
+    for (int side = 0; side < 2; ++side)
+        effectiveInputGains[side].store(modeFields.inputGains[side], std::memory_order_relaxed);
     return scaActive;
 }
 

@@ -451,8 +451,11 @@ public:
     int32_t blockRunWord = 0;
     // The gains of input 1's first and second channel, both from settings.input1Gain: a balance
     // above 1 multiplies the second by it (at most 2), one below 1 divides the first by it (at
-    // least 0.5). updateModeFlags works them out every block; the block hand-over reads them.
-    float effectiveInputGains[2] = {1.0f, 1.0f};
+    // least 0.5). updateModeFlags works them out every block; the block hand-over reads them on
+    // the engine's service thread (the engine link's inputGainLeft and inputGainRight), so a gain
+    // or balance change reaches the input at the block after the commit, as it reaches the
+    // recording.
+    std::atomic<float> effectiveInputGains[2] = {1.0f, 1.0f};
     bool highRatePath = false;
 
 private:

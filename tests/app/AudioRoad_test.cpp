@@ -85,21 +85,24 @@ protected:
     }
 };
 
-TEST(AudioRoad, InputGainsFollowTheBalance)
+// The hand-over gives Input's channels the gains the processing's mode step renewed for its last
+// block: a committed gain reaches them with the block after it, not at the commit.
+TEST_F(AudioRoadOverCard, TheHandOverTakesInputsGainsFromTheLastBlocksModeStep)
 {
-    struct Case {
-        float balance;
-        float left;
-        float right;
-    };
-    const Case cases[] = {{1.0f, 2.0f, 2.0f}, {4.0f, 2.0f, 4.0f},  {1.5f, 2.0f, 3.0f},
-                          {0.25f, 4.0f, 2.0f}, {0.8f, 2.5f, 2.0f}, {NAN, 2.0f, 2.0f}};
-    for (const Case& c : cases) {
-        float gains[2];
-        AudioRoad::inputGainsFor(2.0f, c.balance, gains);
-        EXPECT_FLOAT_EQ(gains[0], c.left) << c.balance;
-        EXPECT_FLOAT_EQ(gains[1], c.right) << c.balance;
-    }
+    AudioRoad road(runner, engine);
+    ASSERT_TRUE(road.prepareEngine(false));
+    ASSERT_TRUE(startRoad(road, runner, processor));
+    ProcessorLink& link = road;
+    processor.settings.input1Gain = 4.0f;
+    processor.settings.input1GainBalance = 2.0f;
+    processor.commitSettings();
+    EXPECT_EQ(link.inputGainLeft(), 1.0f) << "no block has run since the commit";
+    EXPECT_EQ(link.inputGainRight(), 1.0f);
+    processor.takeBlockSettings();
+    processor.updateModeFlags();
+    EXPECT_EQ(link.inputGainLeft(), 4.0f);
+    EXPECT_EQ(link.inputGainRight(), 8.0f) << "the balance doubles the second gain";
+    road.stop();
 }
 
 TEST(AudioRoad, SettingsBecomeTheEnginesIoConfiguration)

@@ -583,8 +583,8 @@ TEST(InstanceProcessor, TheModeStepWorksOutTheProcessorsModeFields)
     EXPECT_EQ(m.hostReturnTarget, 2);
     EXPECT_TRUE(m.highRatePath) << "the FM output above 120,000 Hz";
     EXPECT_TRUE(m.input2InUse) << "input 2 on and configured";
-    EXPECT_EQ(p.effectiveInputGains[0], 0.5f);
-    EXPECT_EQ(p.effectiveInputGains[1], 1.0f) << "the balance doubles the second gain";
+    EXPECT_EQ(p.effectiveInputGains[0].load(), 0.5f);
+    EXPECT_EQ(p.effectiveInputGains[1].load(), 1.0f) << "the balance doubles the second gain";
 }
 
 // The mode step reads the processor's own mode options, whatever they hold: each one set by hand
