@@ -37,6 +37,9 @@ public:
     // value items append their text side's six words behind them.
     virtual void exportState(StateWords& out);
     // Input modes of the two moves below: the drag grid, one index unit, the coarse grid.
+    // The two moves are the scale's, as the slider's own account of them gives them (it names
+    // them setPosition and step on the value scale); the short list of the scale's services that
+    // puts them on the watcher part (as moveToPosition and stepBy) describes these same moves.
     enum Mode : int32_t { kNormal = 0, kFine = 1, kCoarse = 2 };
     // Moves the value towards position x (0..1) on a grid of index units: the drag snap in
     // normal mode, the coarse step in coarse mode; fine mode scales the move down by the drag

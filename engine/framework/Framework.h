@@ -698,6 +698,9 @@ public:
     // The block preparation writes it once per block: 1.0 for the processed signal, whose chain
     // applied the post amplifier already; the post amplifier for the dry input (1.0 while
     // bypassed). Until then it is 0.0: a framework delivers silence before its first block set-up.
+    // (The gain of 1.0 that a new framework B starts with is the output scale's, returnGain above:
+    // the 1.0 or 0.99 of the output stage, which one account of the framework calls its output
+    // gain. This feed gain has no start value of its own before the block preparation writes it.)
     std::atomic<float> outputGain{0.0f};
     // Framework B's chain options, in their order: chainOptionFlag switches the band shaper of
     // the composite block, chainOptionActive the emphasis curves (one of their time constants is
