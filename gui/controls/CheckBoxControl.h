@@ -27,7 +27,7 @@ struct WidgetPlacement;
 // switch-on that the page's rule would undo (the post amplifier's limit while it stands above
 // 0 dB) is not made: the screen says why, in the hint beside the control for its time and on the
 // message line (Screen::showRefusal).
-// The warning's opt-out box (WarningCheckBox) is a box of the same make: it shares the cursor,
+// The warning's opt-out box (WarningPopup) is a box of the same make: it shares the cursor,
 // enabled, dimmed, hover and children operations and brings its own update and click.
 class CheckBoxControl : public ClickArea {
 public:

@@ -13,7 +13,7 @@
 #include "gui/controls/TextEntryControl.h"
 #include "gui/controls/TextItemButton.h"
 #include "gui/controls/ToggleControl.h"
-#include "gui/controls/WarningCheckBox.h"
+#include "gui/controls/WarningPopup.h"
 #include "gui/toolkit/Screen.h"
 #include "gui/toolkit/UnimplementedWidget.h"
 #include "gui/toolkit/WidgetMakers.h"
@@ -94,7 +94,7 @@ void registerControls(WidgetMakers& makers)
     // The warning notices' "Don't show this warning again" box, a check box of this module.
     makers.setWarningOptOut([](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,
                                WidgetOptions& glyphs) -> std::unique_ptr<Widget> {
-        return std::make_unique<WarningCheckBox>(context, dynamic_cast<WarningItem*>(item), placement, glyphs);
+        return std::make_unique<WarningPopup>(context, dynamic_cast<WarningItem*>(item), placement, glyphs);
     });
 
     makers.set(TYPE_BOOL, [](const GuiContext& context, SettingsItem* item, WidgetPlacement& placement,

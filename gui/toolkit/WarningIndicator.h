@@ -10,7 +10,7 @@ class WarningItem;
 // The notice of a warning item (TYPE_WARNING): under the message the "Don't show this warning
 // again" check box when the warning offers it, then the "Close" button, which closes the
 // warning (remembering the answer while the check box is ticked). The check box is a check box
-// of the control module (WarningCheckBox, a CheckBoxControl). The toolkit may not include or
+// of the control module (WarningPopup, a CheckBoxControl). The toolkit may not include or
 // link that module, which builds on it (the build links gui/controls against gui/toolkit, never
 // the other way round), so the notice makes the box through the maker the control module
 // registers with the screen's widget classes (WidgetMakers::warningOptOut).
@@ -19,7 +19,7 @@ public:
     WarningIndicator(const GuiContext& context, WarningItem* warning, NoticePanel* panel);
     ~WarningIndicator() override;
 
-    // The opt-out check box (a WarningCheckBox), null when the warning does not offer it.
+    // The opt-out check box (a WarningPopup), null when the warning does not offer it.
     Widget* checkBox() const { return checkBox_.get(); }
     ItemButton& closeButton() { return closeButton_; }
 

@@ -5,7 +5,7 @@
 #include "ScreenFixture.h"
 
 #include "gui/controls/CheckBoxControl.h"
-#include "gui/controls/WarningCheckBox.h"
+#include "gui/controls/WarningPopup.h"
 #include "gui/host/HostWindow.h"
 #include "gui/host/PixelOps.h"
 #include "gui/toolkit/BoxContainer.h"
@@ -130,7 +130,7 @@ TEST_F(NoticeBoxTest, CrossAndEscapeSwitchTheItemOffAndTheCheckBoxTogglesTheOptO
     ASSERT_NE(box.checkBox(), nullptr);
     // The indicator gives it the check-box glyphs: the empty square unticked, the ticked
     // square ticked, both of face 11.
-    auto* optOut = dynamic_cast<WarningCheckBox*>(box.checkBox());
+    auto* optOut = dynamic_cast<WarningPopup*>(box.checkBox());
     ASSERT_NE(optOut, nullptr);
     IconSwitch& marks = optOut->iconSwitch();
     EXPECT_EQ(marks.iconB().codePoint(), 0xF0C8);
@@ -178,7 +178,7 @@ TEST_F(NoticeBoxTest, CheckBoxIsMadeAsACheckBox)
     glyphs.hasIcon = 1;
     glyphs.iconCode = 0xF205;
     glyphs.secondIconCode = 0xF204;
-    WarningCheckBox optOut(ctx, warning, WidgetPlacement {}, glyphs);
+    WarningPopup optOut(ctx, warning, WidgetPlacement {}, glyphs);
     EXPECT_EQ(optOut.region(), ctx.region(RegionId::controlSpaced));
     ASSERT_EQ(optOut.children().size(), 2u);
     EXPECT_EQ(optOut.children()[0], &optOut.iconSwitch());
@@ -618,7 +618,7 @@ TEST_F(NoticeBoxTest, TheOptOutBoxBindsThroughTheBindingClassOfTheOneLineWarning
     glyphs.iconFace = 11;
     glyphs.iconCode = 0xF14A;
     glyphs.secondIconCode = 0xF0C8;
-    WarningCheckBox optOut(context(), offering, WidgetPlacement {}, glyphs);
+    WarningPopup optOut(context(), offering, WidgetPlacement {}, glyphs);
     MiniWarning line(context(), oneLine);
     const struct {
         const char* name;

@@ -1,4 +1,4 @@
-#include "gui/controls/WarningCheckBox.h"
+#include "gui/controls/WarningPopup.h"
 
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/WidgetOptions.h"
@@ -16,8 +16,8 @@ constexpr int32_t kCaptionMinimumCharacters = 5;
 
 } // namespace
 
-WarningCheckBox::WarningCheckBox(const GuiContext& context, WarningItem* warning, const WidgetPlacement& placement,
-                                 const WidgetOptions& glyphs)
+WarningPopup::WarningPopup(const GuiContext& context, WarningItem* warning, const WidgetPlacement& placement,
+                           const WidgetOptions& glyphs)
     : CheckBoxControl(context, warning, glyphs)
 {
     (void)placement;
@@ -38,15 +38,15 @@ WarningCheckBox::WarningCheckBox(const GuiContext& context, WarningItem* warning
 
 // The check box's destructor takes the parts out; the binding and the state icons go after it,
 // in that order, then the click area with its caption.
-WarningCheckBox::~WarningCheckBox() = default;
+WarningPopup::~WarningPopup() = default;
 
-void WarningCheckBox::update()
+void WarningPopup::update()
 {
     const WarningItem* warning = binding().warningItem();
     showTicked(warning != nullptr && warning->closeAction().applyValue());
 }
 
-bool WarningCheckBox::onClick(HostWindow* window)
+bool WarningPopup::onClick(HostWindow* window)
 {
     (void)window;
     // The flipped choice marks the warning changed; its update shows it.

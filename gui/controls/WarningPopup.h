@@ -16,16 +16,17 @@ struct WidgetPlacement;
 // change marks; both read the warning through the binding's warning query. The cursor, enabled,
 // dimmed, hover and children rules are the on/off check box's own. The control module makes it
 // for the warning notices (registerControls). GUI thread only.
-class WarningCheckBox : public CheckBoxControl {
+class WarningPopup : public CheckBoxControl {
 public:
     static constexpr const char* kCaption = "Don't show this warning again";
 
-    // warning may be null. The placement is the factory's argument of every control and means
-    // nothing to this box. glyphs: the face and the two glyphs of the state icons (iconCode
-    // ticked, secondIconCode unticked); the warning indicator gives face 11 with 0xF14A and 0xF0C8.
-    WarningCheckBox(const GuiContext& context, WarningItem* warning, const WidgetPlacement& placement,
-                    const WidgetOptions& glyphs);
-    ~WarningCheckBox() override;
+    // warning may be null. The placement is the factory's options argument of every control and
+    // means nothing to this box. glyphs: the check-mark parameters, the glyphs' style code (the
+    // face) and the two glyphs of the state icons (iconCode checked, secondIconCode unchecked);
+    // the warning indicator gives style code 11 with 0xF14A and 0xF0C8.
+    WarningPopup(const GuiContext& context, WarningItem* warning, const WidgetPlacement& placement,
+                 const WidgetOptions& glyphs);
+    ~WarningPopup() override;
 
     // Whether the tick is shown.
     bool ticked() const { return iconSwitch().currentIndex() == 1; }
