@@ -324,7 +324,7 @@ TreePages ConsoleInstance::buildPages(InstanceProcessor& processor)
     return pages_->treePages();
 }
 
-void ConsoleInstance::windowPlacementStored(bool size, float a, float b)
+void ConsoleInstance::windowPlacementStored(StoredPlacement part, float a, float b)
 {
     InstanceProcessor* p = processor();
     if (!model_ || p == nullptr || model_->tree() == nullptr)
@@ -339,8 +339,20 @@ void ConsoleInstance::windowPlacementStored(bool size, float a, float b)
     // record only until that pass; handed to the item it would be saved only for the next start
     // to refuse it.
     DisplayCapture& display = p->displayCapture();
-    (size ? display.windowWidth : display.windowX) = a;
-    (size ? display.windowHeight : display.windowY) = b;
+    switch (part) {
+    case StoredPlacement::Position:
+        display.windowX = a;
+        display.windowY = b;
+        break;
+    case StoredPlacement::Size:
+        display.windowWidth = a;
+        display.windowHeight = b;
+        break;
+    case StoredPlacement::ClientSize:
+        display.clientWidth = a;
+        display.clientHeight = b;
+        break;
+    }
     tree.unlockTree();
 }
 

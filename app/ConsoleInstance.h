@@ -87,11 +87,14 @@ public:
     // buttons' requests from here).
     ProgramPageLinks& pageLinks() { return pageLinks_; }
 
-    // The window stored its position (size false: x and y) or its size (size true: width and
-    // height), in 96-dpi units (GUI thread). The display record keeps it, also a value its
-    // settings item refuses. Under the tree lock; a busy tree leaves this one out (the window
-    // stores its placement again at its next move or resize). Nothing while no instance runs.
-    void windowPlacementStored(bool size, float a, float b);
+    // What the window stored: its position (x and y), its size or the client size it took from
+    // a resize (width and height).
+    enum class StoredPlacement { Position, Size, ClientSize };
+    // The window stored a part of its placement, in 96-dpi units (GUI thread). The display
+    // record keeps it, also a value its settings item refuses. Under the tree lock; a busy tree
+    // leaves this one out (the window stores its placement again at its next move or resize).
+    // Nothing while no instance runs.
+    void windowPlacementStored(StoredPlacement part, float a, float b);
 
     // The meters' display delay in seconds for a "Synchronize display with" choice, so that
     // what is shown lines up with what is heard there: 0 for the input; the buffer of the HD,

@@ -366,9 +366,14 @@ void GuiProgram::connectInstance(GuiHostSetup& setup)
         display.windowHandle.store(window, std::memory_order_relaxed);
     };
     // The display record keeps the window's placement as the window stores it.
-    setup.windowPositionStored = [this](float x, float y) { instance_.windowPlacementStored(false, x, y); };
+    setup.windowPositionStored = [this](float x, float y) {
+        instance_.windowPlacementStored(ConsoleInstance::StoredPlacement::Position, x, y);
+    };
     setup.windowSizeStored = [this](float width, float height) {
-        instance_.windowPlacementStored(true, width, height);
+        instance_.windowPlacementStored(ConsoleInstance::StoredPlacement::Size, width, height);
+    };
+    setup.windowClientSizeStored = [this](float width, float height) {
+        instance_.windowPlacementStored(ConsoleInstance::StoredPlacement::ClientSize, width, height);
     };
     // The window opens at the record's copy, read under the same lock; a busy tree leaves the
     // window to its settings items, which the instance's start committed into the copy.

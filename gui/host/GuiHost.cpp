@@ -77,6 +77,7 @@ bool GuiHost::prepare(std::string& reason)
     hooks.waitForAudioPacing = setup_.waitForAudioPacing;
     hooks.positionStored = setup_.windowPositionStored;
     hooks.sizeStored = setup_.windowSizeStored;
+    hooks.clientSizeStored = setup_.windowClientSizeStored;
     hooks.storedPlacement = setup_.windowPlacement;
     hooks.frameStarts = setup_.frameStarts;
     hooks.frameEnds = setup_.frameEnds;

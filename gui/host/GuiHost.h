@@ -69,6 +69,7 @@ struct GuiHostSetup {
     // The window's placement in 96-dpi units, each time the window stores it (before its items).
     std::function<void(float x, float y)> windowPositionStored;
     std::function<void(float width, float height)> windowSizeStored;
+    std::function<void(float width, float height)> windowClientSizeStored;
     // The instance's copy of the window's placement, which the window opens at
     // (HostWindowHooks::storedPlacement). May be empty (the window reads its settings items).
     std::function<bool(float& x, float& y, float& width, float& height)> windowPlacement;

@@ -327,8 +327,9 @@ bool HostWindow::open(const std::string& title, std::string& reason)
     savedRect_[1] = fit.y;
     savedRect_[2] = fit.width;
     savedRect_[3] = fit.height;
-    const Size allowed = minimumOnScreen();
-    os_.setMinimumSize(allowed.width, allowed.height);
+    // A new OS window has no minimum of its own.
+    appliedMinimum_ = Size {};
+    applyMinimumSize();
     timers_.startTimers();
     // A drag that hides the cursor puts it back where the drag began after every move; where
     // the pointer cannot be moved the cursor stays shown and the drag follows the pointer. In a
@@ -842,8 +843,12 @@ void HostWindow::onPlacementChanged(int32_t width, int32_t height)
         // request would start the draw thread on a copy while it is still in the last one.
         if (copyFinished())
             waitPaintDone();
-        commitSetting(kClientWidth, WindowPlacement::toUnits96(width, dpi()));
-        commitSetting(kClientHeight, WindowPlacement::toUnits96(height, dpi()));
+        const int32_t width96 = WindowPlacement::toUnits96(width, dpi());
+        const int32_t height96 = WindowPlacement::toUnits96(height, dpi());
+        if (hooks().clientSizeStored)
+            hooks().clientSizeStored(static_cast<float>(width96), static_cast<float>(height96));
+        commitSetting(kClientWidth, width96);
+        commitSetting(kClientHeight, height96);
     }
     // A move or a report of the same size saves the placement as a new size does.
     saveWindowSize();
@@ -1045,7 +1050,15 @@ void HostWindow::applyClientSize()
     // follow them under a pointer that stood still.
     rootAdapter_->requestUpdate();
     input_.forgetLeftPress();
+    applyMinimumSize();
+}
+
+void HostWindow::applyMinimumSize()
+{
     const Size allowed = minimumOnScreen();
+    if (allowed == appliedMinimum_)
+        return;
+    appliedMinimum_ = allowed;
     os_.setMinimumSize(allowed.width, allowed.height);
 }
 
@@ -1087,9 +1100,9 @@ int HostWindow::runFrame()
     // The grow goes through the window's resize. The video layer reports nothing back from a
     // resize (the window manager answers later with a resize event, or not at all), so there is
     // no failed call to report as "Setting window size".
-    const Size allowed = minimumOnScreen();
+    applyMinimumSize();
+    const Size allowed = appliedMinimum_;
     if (allowed.width > clientSize_.width || allowed.height > clientSize_.height) {
-        os_.setMinimumSize(allowed.width, allowed.height);
         setClientSize(std::max(clientSize_.width, allowed.width), std::max(clientSize_.height, allowed.height));
     }
     MessageChannel& channel = MessageChannel::process();

@@ -81,6 +81,9 @@ struct HostWindowHooks {
     // set, so that the instance's copy has it even when an item refuses the value.
     std::function<void(float x, float y)> positionStored;
     std::function<void(float width, float height)> sizeStored;
+    // The client size the window takes from a resize, in 96-dpi units, handed on the same way
+    // before its items are set.
+    std::function<void(float width, float height)> clientSizeStored;
     // The instance's copy of the stored placement (96-dpi units; a position of -1000 is unset),
     // which the window opens at; false when there is none or it cannot be read now (the window
     // then takes its settings items, which the copy mirrors).
@@ -154,6 +157,8 @@ public:
     // Resizes the window so that its client area gets the size, without moving it (the frame
     // step's grow to the content's minimum goes through here).
     virtual void setClientSize(int32_t width, int32_t height) { os_.setClientSize(width, height); }
+    // Hands minimumOnScreen to the window system when it differs from the one it has.
+    void applyMinimumSize();
     // Brings the window's mode in line with what its settings want, after every event and every
     // frame. Nothing here; the main window's mode policy is MainWindow's.
     virtual void reconcileWindowMode() {}
@@ -384,7 +389,12 @@ public:
     // The window's content minimum (the root's), in pixels.
     Size contentMinimumSize() const;
     // The smallest client size the window system is asked to keep: the content minimum, cut to
-    // the work area of the screen the window is on.
+    // the work area of the screen the window is on. The window system asks for no minimum when
+    // the user drags a border (X11 and Wayland take one given beforehand), so every frame and
+    // every new size hand it on when it changed: a content minimum that fell lets the window
+    // shrink at once. The cut keeps a window whose content asks for more than the screen within
+    // reach: its window manager would place its frame (title bar, borders) off the screen, where
+    // it could be neither moved nor made smaller; the content lays itself out in what there is.
     Size minimumOnScreen() const;
     int32_t dpi() const { return regions_.dpi(); }
     Size clientSize() const { return clientSize_; }
@@ -627,6 +637,8 @@ private:
     // The back buffer with its drawing tables, while the window is open.
     std::unique_ptr<ImageSurface> surface_;
     Size clientSize_ {0, 0};
+    // The minimum size the window system was given last (none yet: 0 by 0).
+    Size appliedMinimum_;
     // The stored rectangle as a new window has it: position 0, 0 and no size (the placement of
     // the settings, or of the placement file, replaces it at every opening), at 96 dpi with the
     // region set's two scale values of 1.0; the DPI step records the region set's scale values

@@ -1300,7 +1300,9 @@ TEST(ConsoleInstance, AStoredWindowPlacementReachesItsItemsTheSavedFileAndTheNex
         ASSERT_TRUE(instance.start());
         Model& model = *instance.model();
         for (int i = 0; i < 4; i += 2) {
-            instance.windowPlacementStored(i == 2, c.stored[i], c.stored[i + 1]);
+            instance.windowPlacementStored(i == 2 ? ConsoleInstance::StoredPlacement::Size
+                                                  : ConsoleInstance::StoredPlacement::Position,
+                                           c.stored[i], c.stored[i + 1]);
             model.setItemFromWindow(ids[i], static_cast<int64_t>(c.stored[i]));
             model.setItemFromWindow(ids[i + 1], static_cast<int64_t>(c.stored[i + 1]));
             model.updateParset();

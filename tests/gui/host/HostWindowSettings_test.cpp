@@ -36,6 +36,7 @@
 #include <sched.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -488,7 +489,7 @@ TEST_F(WindowSettingsTest, PlacementModesAndClientSizeAreStoredAsChangesOfTheUse
 }
 
 // The placement goes to the instance's copy before the items are set: a size the width item
-// refuses still reaches the copy, and the item keeps its value.
+// refuses still reaches the copy, and the item keeps its value. So does a client size.
 TEST_F(OffscreenVideo, TheStoredPlacementReachesTheCopyAlsoWhenTheItemRefusesIt)
 {
     WindowItems items(500);
@@ -497,8 +498,10 @@ TEST_F(OffscreenVideo, TheStoredPlacementReachesTheCopyAlsoWhenTheItemRefusesIt)
     ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
     auto window = std::make_unique<MainWindow>(&settings);
     std::vector<float> widths;
+    std::vector<std::pair<float, float>> clientSizes;
     HostWindowHooks hooks;
     hooks.sizeStored = [&](float width, float) { widths.push_back(width); };
+    hooks.clientSizeStored = [&](float width, float height) { clientSizes.emplace_back(width, height); };
     window->setHooks(std::move(hooks));
     ASSERT_TRUE(window->loadWindowSizes("Window placement test", reason)) << reason;
     widths.clear();
@@ -512,6 +515,17 @@ TEST_F(OffscreenVideo, TheStoredPlacementReachesTheCopyAlsoWhenTheItemRefusesIt)
     ASSERT_EQ(widths.size(), 1u);
     EXPECT_GT(widths[0], 500.0f);
     EXPECT_EQ(items.value(HostWindow::kWidth), 900) << "the item refuses a width above its range";
+
+    // A client width below its item's range of 320 and more.
+    const int32_t clientWidthBefore = items.value(HostWindow::kClientWidth);
+    clientSizes.clear();
+    resized.x = 300;
+    resized.y = 400;
+    window->handleEvent(resized);
+    ASSERT_EQ(clientSizes.size(), 1u);
+    EXPECT_EQ(clientSizes[0], std::make_pair(300.0f, 400.0f));
+    EXPECT_EQ(items.value(HostWindow::kClientWidth), clientWidthBefore) << "the item refuses it";
+    EXPECT_EQ(items.value(HostWindow::kClientHeight), 400);
     window->close();
     window.reset();
     OsWindow::stopVideo();
@@ -1972,6 +1986,44 @@ TEST_F(OffscreenVideo, TheFrameGrowsTheWindowThroughItsResize)
     ASSERT_EQ(window.resizes.size(), 1u);
     EXPECT_GE(window.resizes[0].width, std::min(500, window.minimumOnScreen().width));
     EXPECT_GE(window.resizes[0].height, std::min(400, window.minimumOnScreen().height));
+    window.close();
+    window.setRoot(nullptr);
+    OsWindow::stopVideo();
+}
+
+// The window system is given the content's minimum every frame: once the content needs less,
+// the window may be made smaller than it was before, without a resize in between.
+TEST_F(OffscreenVideo, AContentMinimumThatFallsLetsTheWindowShrinkAtOnce)
+{
+    struct MinimumRoot : RootView {
+        Size minimum {500, 400};
+        Size layout(Size c) override { return c; }
+        Size minimumClientSize() const override { return minimum; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+    } root;
+    std::string reason;
+    ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
+    FakeGuiSettings settings;
+    settings.ints[HostWindow::kPosX] = 0;
+    settings.ints[HostWindow::kPosY] = 0;
+    settings.ints[HostWindow::kWidth] = 600;
+    settings.ints[HostWindow::kHeight] = 500;
+    struct AreaProbe : HostWindow {
+        using HostWindow::HostWindow;
+        using HostWindow::clientArea;
+    } window(&settings);
+    ASSERT_TRUE(window.loadWindowSizes("Minimum test", reason)) << reason;
+    window.setRoot(&root);
+    window.runFrame();
+    const Size before = window.minimumOnScreen();
+    ASSERT_GT(before.width, 300) << "the screen's work area leaves room for the test";
+    ASSERT_GT(before.height, 200);
+    root.minimum = Size {200, 150};
+    window.runFrame();
+    window.setClientSize(300, 200);
+    EXPECT_EQ(window.clientArea().width, 300);
+    EXPECT_EQ(window.clientArea().height, 200);
     window.close();
     window.setRoot(nullptr);
     OsWindow::stopVideo();
