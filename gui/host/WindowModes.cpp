@@ -107,8 +107,14 @@ bool WindowModes::syncModeWithOsState()
         applyWindowMode(false);
         return true;
     }
-    if (f_.mode == MODE_FULLSCREEN || !zoomed)
+    // Maximised already: the window system reports the maximised window again with every size
+    // or move event, and taking it once more would make maximised its own previous mode (the
+    // next restore would then stay maximised).
+    if (f_.mode == MODE_FULLSCREEN || f_.mode == MODE_MAXIMISED || !zoomed)
         return true;
+    // The window system maximised the window itself (its title bar's button, a double click, a
+    // key of its own): it shows the window in front and sends the new size, which paints it,
+    // so neither a raise nor a redraw of the program's own follows here.
     target_.markShown();
     f_.previousMode = f_.mode;
     f_.mode = MODE_MAXIMISED;

@@ -498,10 +498,13 @@ TEST(WindowModeLogic, NormalAndMaximisedToggle)
     modes.applyWindowMode(true);
     EXPECT_EQ(modes.mode(), MODE_NORMAL);
 
-    // Maximised by the system, then restored by it.
+    // Maximised by the system, then restored by it. Every size and move event of the maximised
+    // window reports it maximised again: the restore still goes back to normal.
     w.zoomed = true;
     modes.syncModeWithOsState();
     EXPECT_EQ(modes.mode(), MODE_MAXIMISED);
+    modes.syncModeWithOsState();
+    modes.syncModeWithOsState();
     w.zoomed = false;
     modes.syncModeWithOsState();
     EXPECT_EQ(modes.mode(), MODE_NORMAL);
