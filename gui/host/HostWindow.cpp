@@ -926,6 +926,10 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         modes_.syncModeWithOsState();
         break;
     case T::Restored:
+        // The window system restored the window itself (a click on its entry in the task bar or
+        // the dock): it is shown and placed already, so the mode fields follow it without acting
+        // on the window once more (applyWindowMode(false)). A restore the program asks for itself
+        // (the tray, a second copy) applies its mode with the window's saved rectangle.
         if (modes_.mode() < MODE_NORMAL)
             modes_.applyWindowMode(false);
         else
@@ -994,8 +998,10 @@ bool HostWindow::dispatchEvent(const OsEvent& e)
         input_.onWheel(e.x, e.y);
         break;
     case T::KeyDown:
-        if (!onKeyHook(e.key))
-            onKeyDown(e.key);
+        // A key the hook swallows ends its event here, before the window mode's reconcile.
+        if (onKeyHook(e.key))
+            return true;
+        onKeyDown(e.key);
         break;
     case T::KeyUp:
         onKeyUp(e.key);

@@ -2067,7 +2067,8 @@ TEST_F(OffscreenVideo, TheTraysRequestsAreTheMainWindowsUserMessagesAndCommands)
     OsWindow::stopVideo();
 }
 
-// A key the window's key hook swallows never reaches the widgets; a plain window swallows none.
+// A key the window's key hook swallows never reaches the widgets, and its event ends there (not
+// even the window mode is reconciled after it); a plain window swallows none.
 TEST_F(OffscreenVideo, AKeyTheKeyHookSwallowsNeverReachesTheWidgets)
 {
     struct Recorder : RootView {
@@ -2083,23 +2084,28 @@ TEST_F(OffscreenVideo, AKeyTheKeyHookSwallowsNeverReachesTheWidgets)
     class Swallower : public HostWindow {
     public:
         using HostWindow::HostWindow;
-        bool onKeyHook(int32_t key) override { return key == OsKeyEscape; }
+        bool swallow = false;
+        int reconciles = 0;
+        bool onKeyHook(int32_t key) override { return swallow && key == OsKeyEscape; }
+        void reconcileWindowMode() override { ++reconciles; }
     };
     std::string reason;
     ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
     for (bool swallow : {false, true}) {
         FakeGuiSettings settings;
         Recorder root;
-        std::unique_ptr<HostWindow> window =
-            swallow ? std::make_unique<Swallower>(&settings) : std::make_unique<HostWindow>(&settings);
+        auto window = std::make_unique<Swallower>(&settings);
+        window->swallow = swallow;
         ASSERT_TRUE(window->loadWindowSizes("Key hook test", reason)) << reason;
         window->setRoot(&root);
         OsEvent key;
         key.type = OsEvent::Type::KeyDown;
         key.key = OsKeyEscape;
+        const int reconcilesBefore = window->reconciles;
         window->handleEvent(key);
         const bool escapeSeen = std::find(root.kinds.begin(), root.kinds.end(), EVENT_ESCAPE) != root.kinds.end();
         EXPECT_EQ(escapeSeen, !swallow);
+        EXPECT_EQ(window->reconciles - reconcilesBefore, swallow ? 0 : 1);
         window->close();
         window->setRoot(nullptr);
     }
