@@ -20,6 +20,8 @@ ReadoutBox::ReadoutBox(const GuiContext& context)
         context.screen->hintOverlay()->addChild(&label_);
         context.screen->hintOverlay()->addChild(&bullet_);
     }
+    // Like the editor's marker: nothing shows before the pointer comes over the curve, and the
+    // pointer read-out shows both when it has a value to show.
     label_.forceHide();
     bullet_.forceHide();
 }
