@@ -469,11 +469,16 @@ void ScopeItem::refreshSlot(int slot, float unused)
 void ScopeItem::copyPairWindow(CaptureRing& ring, int32_t index, float* out, int32_t count, int32_t first,
                                float offset)
 {
+    // The reader's order, as the scope's own read has it: hold the storage (claimed, then
+    // counted for the slot), then take the slot's newest position, copy under the access mark,
+    // and let the storage go.
+    CaptureStorage* held = ring.hold(index);
     const float rate = ring.ringRate();
     const int32_t k = ring.oversampling.load(std::memory_order_relaxed);
     const int32_t view = ring.viewPosition[index].load(std::memory_order_relaxed);
     const int32_t end = static_cast<int32_t>(view - static_cast<int64_t>(ValueMath::truncInt32(rate * offset + 0.5f)));
-    ring.copyWindow(index, out, count, first, end, offset == 0.0f ? 256 * k : 0);
+    ring.copyHeldWindow(index, held, out, count, first, end, offset == 0.0f ? 256 * k : 0);
+    ring.release(index, held);
 }
 
 void ScopeItem::readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn)
