@@ -229,9 +229,13 @@ std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource*
     return context;
 }
 
-std::unique_ptr<ChainContext> ChainContext::forFrameworkA(const PlacementSource* placements)
+std::unique_ptr<ChainContext> ChainContext::forFrameworkA(const PlacementSource* placements,
+                                                         const FrameworkBLinks* links)
 {
-    return std::make_unique<ChainContext>(4, 3, placements);
+    auto context = std::make_unique<ChainContext>(4, 3, placements);
+    if (links != nullptr)
+        context->initFrameworkA(*links);
+    return context;
 }
 
 void ChainContext::initFrameworkB(const FrameworkBLinks& links)

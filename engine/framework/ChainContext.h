@@ -149,8 +149,11 @@ public:
     // started; null (after the allocation message) when the context's storage cannot be had. An
     // exception of its construction still releases the storage and passes on.
     static std::unique_ptr<ChainContext> forFrameworkB(const PlacementSource* placements);
-    // The context of framework A (ring 4, three slots).
-    static std::unique_ptr<ChainContext> forFrameworkA(const PlacementSource* placements);
+    // The context of framework A (ring 4, three slots). With links, its construction also makes
+    // its own chain parts on them (initFrameworkA: the low-pass blocks and the RDS sender), so
+    // the context is whole when it is handed out.
+    static std::unique_ptr<ChainContext> forFrameworkA(const PlacementSource* placements,
+                                                       const FrameworkBLinks* links = nullptr);
 
     int ringSize() const { return ringSize_; }
     int slots() const { return slots_; }

@@ -951,8 +951,8 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
     stageLabel_[slot] = kFrameworkLabel;
     context.runInputSection(slot, stageLabel_[slot]);
     links_.body->process(block);
-    timing_[slot].stop();
     noteBlockCompleted(slot);
+    timing_[slot].stop();
     processing_[slot].store(false, std::memory_order_release);
     // While the FM rings are produced the block's alternate composite output is valid when a
     // spectral option is on and the block keeps its length through the chain; the composite call

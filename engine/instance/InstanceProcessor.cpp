@@ -489,15 +489,14 @@ void InstanceProcessor::createFrameworkA()
         // to its context (Framework::Links), which its collect thread and chain slots use from
         // their first moment, as framework B's do; a framework without one would have to be
         // linked later while its threads run.
+        // The context's construction makes its low-pass blocks and its RDS sender on setup B's
+        // settings.
+        ChainContext::FrameworkBLinks contextLinks;
+        contextLinks.setupB = setupB_.get();
         try {
-            chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_);
+            chainContextA_ = ChainContext::forFrameworkA(&frameworkAPlacements_, &contextLinks);
         } catch (const std::bad_alloc&) {
             chainContextA_.reset();
-        }
-        if (chainContextA_) {
-            ChainContext::FrameworkBLinks contextLinks;
-            contextLinks.setupB = setupB_.get();
-            chainContextA_->initFrameworkA(contextLinks);
         }
         bodyA_ = orReport<ChainBodyA>();
         // Without its context or its body framework A is not built either: its threads would
