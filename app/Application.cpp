@@ -98,8 +98,8 @@ int Application::run(int argc, char** argv)
         words.emplace_back(argv[i] != nullptr ? argv[i] : "");
     std::string programName = (argc > 0 && argv[0] != nullptr) ? argv[0] : "zorvikrurez";
 
-    CommandLineOptions options = parseCommandLine(words);
     ServiceDescription service = ServiceDescription::forThisProgram();
+    CommandLineOptions options = parseCommandLine(words, service);
     // The words and the program's name are outside input: their control characters are
     // escaped before they reach the terminal.
     if (!options.valid()) {

@@ -62,7 +62,7 @@ constexpr ModeWord kModeWords[] = {
 
 } // namespace
 
-CommandLineOptions parseCommandLine(const std::vector<std::string>& words)
+CommandLineOptions parseCommandLine(const std::vector<std::string>& words, const ServiceDescription& service)
 {
     CommandLineOptions options;
     bool modeGiven = false;
@@ -75,7 +75,10 @@ CommandLineOptions parseCommandLine(const std::vector<std::string>& words)
 
         bool isMode = false;
         for (const ModeWord& m : kModeWords) {
-            if (u == m.word) {
+            // A word the service description does not allow is no command of this program.
+            const bool allowed = (m.mode != CommandMode::ConsoleRun || service.allowRunCommand)
+                && (m.mode != CommandMode::Gui || service.allowGuiCommand);
+            if (u == m.word && allowed) {
                 if (modeGiven) {
                     options.error = "Only one command may be given, not both \"" + modeWord
                         + "\" and \"" + word + "\".";

@@ -38,7 +38,9 @@ inline constexpr double kMaxDelaySeconds = 30.0;
 // regard to letter case. "-DELAY" takes its number directly ("-DELAY5.0") or as the next word
 // ("-DELAY 5"). A word that is not known, a second mode word, a second "ERROR" or "-DELAY", a bad
 // delay or "ERROR" / "-DELAY" with a service-manager command or the help make the result invalid.
-CommandLineOptions parseCommandLine(const std::vector<std::string>& words);
+// The words "RUN" (and "-RUN") and "GUI" are known only while the service description allows
+// them (allowRunCommand, allowGuiCommand); no word at all still runs the program normally.
+CommandLineOptions parseCommandLine(const std::vector<std::string>& words, const ServiceDescription& service);
 
 // The console help: the command summary, the run and GUI lines of the service description
 // (when it allows them) and its help lines.

@@ -10,6 +10,12 @@ namespace {
 
 using Words = std::vector<std::string>;
 
+// The command line as this program reads it, with its own service description.
+CommandLineOptions parse(const Words& words)
+{
+    return parseCommandLine(words, ServiceDescription::forThisProgram());
+}
+
 TEST(CommandLine, EveryWord_SelectsItsMode)
 {
     struct Case {
@@ -37,7 +43,7 @@ TEST(CommandLine, EveryWord_SelectsItsMode)
         {{"--help"}, CommandMode::Help},
     };
     for (const Case& c : cases) {
-        CommandLineOptions o = parseCommandLine(c.words);
+        CommandLineOptions o = parse(c.words);
         std::string shown = c.words.empty() ? "(none)" : c.words[0];
         EXPECT_TRUE(o.valid()) << shown << ": " << o.error;
         EXPECT_EQ(o.mode, c.mode) << shown;
@@ -66,7 +72,7 @@ TEST(CommandLine, ErrorAndDelay_CombineWithTheRunningModes)
         {{"SERVICERUN", "-DELAY3.5", "ERROR"}, CommandMode::ServiceRun, true, 3.5},
     };
     for (const Case& c : cases) {
-        CommandLineOptions o = parseCommandLine(c.words);
+        CommandLineOptions o = parse(c.words);
         EXPECT_TRUE(o.valid()) << c.words[0] << ": " << o.error;
         EXPECT_EQ(o.mode, c.mode) << c.words[0];
         EXPECT_EQ(o.crashTest, c.crashTest) << c.words[0];
@@ -108,9 +114,37 @@ TEST(CommandLine, BadCommandLines_AreRefusedWithAReason)
         {{"RUN", "ERROR", "error"}, "\"ERROR\" may be given only once."},
     };
     for (const Case& c : cases) {
-        CommandLineOptions o = parseCommandLine(c.words);
+        CommandLineOptions o = parse(c.words);
         EXPECT_FALSE(o.valid()) << c.words[0];
         EXPECT_NE(o.error.find(c.reasonPart), std::string::npos) << o.error;
+    }
+}
+
+// A description that does not allow the console's "run" or "gui" word knows no such word; the
+// other words, and no word at all, are read as before.
+TEST(CommandLine, TheRunAndGuiWordsAreKnownOnlyWhileTheDescriptionAllowsThem)
+{
+    struct Case {
+        bool allowRun;
+        bool allowGui;
+        Words words;
+        bool valid;
+    };
+    const Case cases[] = {
+        {false, true, {"RUN"}, false},  {false, true, {"-run"}, false}, {false, true, {"GUI"}, true},
+        {true, false, {"gui"}, false},  {true, false, {"RUN"}, true},   {false, false, {}, true},
+        {false, false, {"SERVICERUN"}, true}, {false, false, {"-H"}, true},
+    };
+    for (const Case& c : cases) {
+        ServiceDescription d = ServiceDescription::forThisProgram();
+        d.allowRunCommand = c.allowRun;
+        d.allowGuiCommand = c.allowGui;
+        const CommandLineOptions o = parseCommandLine(c.words, d);
+        const std::string shown = c.words.empty() ? "(none)" : c.words[0];
+        EXPECT_EQ(o.valid(), c.valid) << shown << " run " << c.allowRun << " gui " << c.allowGui;
+        if (!c.valid) {
+            EXPECT_NE(o.error.find("Unknown command line word"), std::string::npos) << o.error;
+        }
     }
 }
 
