@@ -183,6 +183,9 @@ SliderControl* SliderControl::editingSlider()
 
 std::string SliderControl::storedValueText(int32_t kind) const
 {
+    // The value text of a stored value is the typed value item's label with that value in it
+    // (labelWithValue): the values are floats or 64-bit integers by the item's type, so the text
+    // comes from the typed item rather than one settings-item call with a flag for the type.
     char* text = nullptr;
     if (auto* f = dynamic_cast<ValueItem<float>*>(item_))
         text = f->labelWithValue(0, 0, f->valueByKind(kind));

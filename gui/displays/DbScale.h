@@ -33,5 +33,9 @@ private:
 
     RegionSet* regions_;
     ScaleLabelLayer labels_;
+    // The scale's own binding. It binds the widget as a whole (the binding registers with the
+    // item and may be refreshed at once), so it is made in the constructor's body, once the
+    // widget and its label layer stand, and let go first in the destructor, while they still
+    // do: held by pointer for that order, owned by the scale alone.
     std::unique_ptr<KindItemBinding> binding_;
 };
