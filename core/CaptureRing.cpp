@@ -155,14 +155,6 @@ void CaptureRing::updateOrigin(int slot, int32_t origin)
         add(slot, static_cast<int32_t>(delta));
 }
 
-bool CaptureRing::copyWindow(int slot, float* values, int32_t n, int32_t first, int32_t end, int32_t margin)
-{
-    CaptureStorage* s = hold(slot);
-    const bool intact = copyHeldWindow(slot, s, values, n, first, end, margin);
-    release(slot, s);
-    return intact;
-}
-
 bool CaptureRing::copyHeldWindow(int slot, CaptureStorage* s, float* values, int32_t n, int32_t first, int32_t end,
                                  int32_t margin)
 {

@@ -86,13 +86,12 @@ public:
     // backwards.
     void updateOrigin(int slot, int32_t origin);
     // Copies the n entries that end margin entries before end into values[first..n - 1], each
-    // multiplied by oversampling; entries below first are left. Nothing while a release runs. False
-    // when the copy cannot be trusted: a window longer than the ring, or a writer that came round
-    // the ring into the window while it was copied (the reader fell a ring behind). The slot is
-    // then marked lost, so that its next window is drawn whole from the newest block.
-    bool copyWindow(int slot, float* values, int32_t n, int32_t first, int32_t end, int32_t margin);
-    // copyWindow from a storage the caller holds for the slot (hold before, release after), for a
-    // reader that takes the slot's position only once the storage is held.
+    // multiplied by oversampling, from a storage the caller holds for the slot (hold before,
+    // release after: a reader takes the slot's newest position only once it holds the storage);
+    // entries below first are left. Nothing while a release runs. False when the copy cannot be
+    // trusted: a window longer than the ring, or a writer that came round the ring into the window
+    // while it was copied (the reader fell a ring behind). The slot is then marked lost, so that
+    // its next window is drawn whole from the newest block.
     bool copyHeldWindow(int slot, CaptureStorage* held, float* values, int32_t n, int32_t first, int32_t end,
                         int32_t margin);
     // Raises requestedLength to need (never lowers it). Any thread.

@@ -8,6 +8,7 @@
 #include "params/ScopeItem.h"
 #include "params/WidgetKind.h"
 #include "tests/params/FakeItemHost.h"
+#include "tests/support/CaptureWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -107,16 +108,16 @@ TEST(ScopeReadersUnderAWriter, AReaderTheWriterCameRoundOnStartsOverFromTheNewes
     const int32_t view = ring.viewPosition[0].load();
     ring.updateOrigin(0, view);
     ring.take(0);
-    EXPECT_TRUE(ring.copyWindow(0, window.data(), 9600, 0, view, 256));
+    EXPECT_TRUE(copyWindow(ring, 0, window.data(), 9600, 0, view, 256));
     EXPECT_TRUE(consecutive(window, 9600));
 
     // The writer runs almost a whole ring on: it stands inside the old window now.
     writeCounted(ring, next, (ring.length() - 9600) / kBlock + 1);
-    EXPECT_FALSE(ring.copyWindow(0, window.data(), 9600, 0, view, 256));
+    EXPECT_FALSE(copyWindow(ring, 0, window.data(), 9600, 0, view, 256));
     EXPECT_EQ(ring.take(0), -1) << "the slot starts over";
     // A window longer than the ring is never trusted.
     std::vector<float> longer(static_cast<size_t>(ring.length()) + 1);
-    EXPECT_FALSE(ring.copyWindow(0, longer.data(), ring.length() + 1, 0, ring.viewPosition[0].load(), 0));
+    EXPECT_FALSE(copyWindow(ring, 0, longer.data(), ring.length() + 1, 0, ring.viewPosition[0].load(), 0));
 }
 
 // The origin update takes the wraps counted since it last looked and clears the count, so the

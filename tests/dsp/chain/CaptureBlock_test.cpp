@@ -1,4 +1,5 @@
 #include "dsp/chain/CaptureBlock.h"
+#include "tests/support/CaptureWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,7 @@ TEST(CaptureBlock, ReadersMultiplyByTheOversamplingTheCreatorStores)
     ring.write(64, 0, nullptr, frame.data(), 0);
     ring.oversampling = 4;
     float values[64] = {};
-    ASSERT_TRUE(ring.copyWindow(0, values, 64, 0, 64, 0));
+    ASSERT_TRUE(copyWindow(ring, 0, values, 64, 0, 64, 0));
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ(values[i], 4.0f * frame[static_cast<size_t>(i)]) << i;
 }
