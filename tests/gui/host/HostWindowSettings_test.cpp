@@ -134,6 +134,24 @@ protected:
     std::unique_ptr<HostWindow> window_;
 };
 
+// Settings that open a new window at (x, y) with the given size.
+void place(FakeGuiSettings& settings, int64_t x, int64_t y, int64_t width, int64_t height)
+{
+    const int64_t values[4] = {x, y, width, height};
+    const int32_t ids[4] = {HostWindow::kPosX, HostWindow::kPosY, HostWindow::kWidth, HostWindow::kHeight};
+    for (int i = 0; i < 4; ++i)
+        settings.ints[ids[i]] = values[i];
+}
+
+// A screen that takes any size and asks for the content minimum it is given.
+struct MinimumRoot : RootView {
+    Size minimum {0, 0};
+    Size layout(Size c) override { return c; }
+    Size minimumClientSize() const override { return minimum; }
+    void draw(ImageSurface&, bool) override {}
+    bool deliver(WindowEventKind) override { return false; }
+};
+
 } // namespace
 
 // Whatever sets the fullscreen or the full-height switch (the settings page, the TCP console, a
@@ -228,13 +246,7 @@ TEST_F(WindowSettingsTest, ATitleWaitsForThePaintAndFitsItsBuffer)
 // grew without a resize) is made as large as the content needs before the frame lays it out.
 TEST_F(WindowSettingsTest, AFrameStoresTheClientSizeAndGrowsTheWindowToTheContentMinimum)
 {
-    struct GrowingRoot : RootView {
-        Size minimum {0, 0};
-        Size layout(Size c) override { return c; }
-        Size minimumClientSize() const override { return minimum; }
-        void draw(ImageSurface&, bool) override {}
-        bool deliver(WindowEventKind) override { return false; }
-    } root;
+    MinimumRoot root;
     window_->setRoot(&root);
     window_->runFrame();
     const Size start = window_->clientSize();
@@ -1955,12 +1967,8 @@ TEST_F(OffscreenVideo, TheWindowOpensAtTheInstancesCopyOfItsPlacement)
 // A window smaller than its content needs grows through its own resize at the next frame.
 TEST_F(OffscreenVideo, TheFrameGrowsTheWindowThroughItsResize)
 {
-    struct MinimumRoot : RootView {
-        Size layout(Size c) override { return c; }
-        Size minimumClientSize() const override { return Size {500, 400}; }
-        void draw(ImageSurface&, bool) override {}
-        bool deliver(WindowEventKind) override { return false; }
-    } root;
+    MinimumRoot root;
+    root.minimum = Size {500, 400};
     class ResizeRecorder : public HostWindow {
     public:
         using HostWindow::HostWindow;
@@ -1995,20 +2003,12 @@ TEST_F(OffscreenVideo, TheFrameGrowsTheWindowThroughItsResize)
 // the window may be made smaller than it was before, without a resize in between.
 TEST_F(OffscreenVideo, AContentMinimumThatFallsLetsTheWindowShrinkAtOnce)
 {
-    struct MinimumRoot : RootView {
-        Size minimum {500, 400};
-        Size layout(Size c) override { return c; }
-        Size minimumClientSize() const override { return minimum; }
-        void draw(ImageSurface&, bool) override {}
-        bool deliver(WindowEventKind) override { return false; }
-    } root;
+    MinimumRoot root;
+    root.minimum = Size {500, 400};
     std::string reason;
     ASSERT_TRUE(OsWindow::startVideo(reason)) << reason;
     FakeGuiSettings settings;
-    settings.ints[HostWindow::kPosX] = 0;
-    settings.ints[HostWindow::kPosY] = 0;
-    settings.ints[HostWindow::kWidth] = 600;
-    settings.ints[HostWindow::kHeight] = 500;
+    place(settings, 0, 0, 600, 500);
     struct AreaProbe : HostWindow {
         using HostWindow::HostWindow;
         using HostWindow::clientArea;
