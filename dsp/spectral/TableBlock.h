@@ -47,9 +47,11 @@ public:
     void initPart09();
 
     // The equaliser curve record, on the cache line after the head. The block ends with it (its
-    // last member is the link to the bands in use): this kind keeps nothing after the link. The
-    // kinds that do keep members there hold them in records of their own (the history kind's
-    // HistoryTable its trailing switch and gains; the gain and factor curve blocks their switch
-    // and two factors).
+    // last member is the link to the bands in use): this kind keeps nothing after the link, as
+    // the table block's own layout gives it. (The account of the record as a history block lists
+    // a trailer there, a switch and two factors that one use reads and no build touches; that use
+    // is the history kind's.) The kinds that do keep members there hold them in records of their
+    // own (the history kind's HistoryTable its trailing switch and gains; the gain and factor
+    // curve blocks their switch and two factors).
     alignas(64) EqResponseCurve curve;
 };

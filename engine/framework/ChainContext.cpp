@@ -221,6 +221,10 @@ void ChainContext::deleteBlocks()
 
 std::unique_ptr<ChainContext> ChainContext::forFrameworkB(const PlacementSource* placements)
 {
+    // The context's storage is one aligned allocation (AlignedStorage64): a failed one writes
+    // "Memory allocation of size %d failed.\n" with the context's size and gives null here. A
+    // part the construction allocates itself throws instead, out of the instance's construction,
+    // whose clean-up releases what was built.
     std::unique_ptr<ChainContext> context(new (std::nothrow) ChainContext(8, 7, placements));
     if (context == nullptr)
         return nullptr;

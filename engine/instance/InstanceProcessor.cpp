@@ -612,7 +612,8 @@ void InstanceProcessor::buildChainContextB()
     // storage cannot be had is left missing (after the allocation message) and the construction
     // goes on: framework B without a context launches no block, and the instance processes
     // nothing (runSamples, feedProcessingRings). The context is stored only once it is complete:
-    // an exception of its construction releases it and leaves chainContextB_ empty.
+    // an exception of its construction releases it, leaves chainContextB_ empty and passes on,
+    // out of the instance's construction (its clean-up frees what was built before).
     std::unique_ptr<ChainContext> context = ChainContext::forFrameworkB(this);
     if (context == nullptr)
         return;
