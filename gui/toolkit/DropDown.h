@@ -59,7 +59,10 @@ public:
 
     // container: the widget that receives the panel (the popup layer of the place; null: the
     // screen's popup overlay). listParameter: a byte for the list the constructing class builds
-    // (the tree-list form hands it to its option list; every drop-down passes 0).
+    // (the tree-list form hands it to its option list; every drop-down passes 0). The factory's
+    // options record is read by the control that builds the drop-down, which passes on the two
+    // of its values the box uses (the container and the vertical placement), so the toolkit's
+    // box needs no control-module record.
     DropDown(const GuiContext& context, int16_t styleCode, Widget* container, int32_t verticalPlacement,
              uint8_t listParameter);
     ~DropDown() override;
@@ -81,7 +84,9 @@ public:
     virtual void fitListWidth();
     // What an option list tells the box: the text of the current value (for the forms that show
     // it) or the same as code points (the placeholder the lists keep decoded), and the glyph room
-    // the list's longest row needs.
+    // the list's longest row needs. Three operations the box's forms add to its table after
+    // fitListWidth: the option lists of the control module reach the caption of the form that
+    // shows a value through them, without knowing that form (the base does nothing).
     virtual void showValueText(const std::string& text) { (void)text; }
     virtual void showValueCodePoints(const std::vector<int32_t>& text) { (void)text; }
     virtual void reserveValueGlyphs(int32_t count) { (void)count; }
