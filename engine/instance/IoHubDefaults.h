@@ -10,7 +10,10 @@ struct ConnectionDefaults {
     const char* name;
     // The connection is wanted: the input and the normal output start on, the others off. The
     // settings commit writes the outputs' and input 2's flags, the engine's application of the
-    // I/O settings the input's.
+    // I/O settings the input's. These are the hub's own reset values (0, 0, 1, 0, 1, 0), which
+    // hold over the shorter account of the hub's users that has every flag cleared at
+    // construction; the first commit and the first application of the I/O settings rewrite
+    // them either way before a block runs.
     bool enabled;
     // The output's delivery gain, the second volume and its switch; kKeep for the inputs.
     float deliveryGain;
