@@ -575,9 +575,15 @@ PageRow latencyFactor(int32_t id, const char* key, const char* name, const char*
 
 bool IoPage::driverNeedsWorkaround(const std::string& optionText)
 {
-    // The cards that hang are known by their model words, "trace" and "alpha", in any case.
+    // The drivers of the cards that hang are known by the maker's names, "marian" and "seraph",
+    // and by the model words, "trace" and "alpha", in any case. The I/O page's refresh writes the
+    // flag and its rule names all four; the tree's record, which only holds the flag, gives the
+    // model words alone, as a short account of the same rule.
     const std::string_view name = textAfterBar(optionText);
-    return containsNoCase(name, "trace") || containsNoCase(name, "alpha");
+    for (const char* card : {"marian", "seraph", "trace"})
+        if (containsNoCase(name, card))
+            return true;
+    return containsNoCase(name, "alpha");
 }
 
 int32_t IoPage::input2ModeOf(bool vuru, bool addToInput1, bool asBackup, bool externalRds)

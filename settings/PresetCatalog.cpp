@@ -392,7 +392,10 @@ void PresetCatalog::clearRecentRanks()
 
 void PresetCatalog::refreshActivePresetItems()
 {
-    // The VURU part keeps its text here: its preset is only set by loads and saves.
+    // The VURU part keeps its text here: its preset is only set by loads and saves. The catalogue's
+    // own account of this refresh names the four other parts; the loader's account of the same
+    // call names all five, but a whole-configuration load gives the VURU part its preset anyway,
+    // in its next step.
     showActivePresetsAgain(kActivePresetCount - 1);
 }
 

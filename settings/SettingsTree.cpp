@@ -907,17 +907,19 @@ bool SettingsTree::applySettingsMap(bool builtIn, const IniSectionMap& map, int3
             std::fflush(stdout);
             if (!map.value(sectionFileName(SettingsSection::Configuration), "CPU preset", empty).empty() && presets != nullptr) {
                 const int64_t p = presets->currentValue();
+                // The switch's value is what the file gave it: whether the page offers the
+                // switch at the moment has no say in what the older file meant.
                 const SettingsItem* multipleSwitch = itemById(PARAM_CPU_MULTIPLE);
-                const bool multiple = multipleSwitch != nullptr && multipleSwitch->isEnabledAndOn();
+                const bool multiple = multipleSwitch != nullptr && multipleSwitch->currentValue() != 0;
                 if ((p >= 2 && p <= 8 && !multiple) || (p >= 9 && p <= 15 && multiple))
                     presets->setIntValue(0);
             }
         }
     }
 
-    // A realtime priority request becomes the realtime process priority.
+    // A realtime priority request becomes the realtime process priority, read by its value alone.
     SettingsItem* realtime = itemById(PARAM_PROCESS_PRIORITY_RT_DESIRED);
-    if (realtime != nullptr && realtime->isEnabledAndOn()) {
+    if (realtime != nullptr && realtime->currentValue() != 0) {
         realtime->setIntValue(0);
         if (SettingsItem* priority = itemById(PARAM_PROCESS_PRIORITY))
             priority->setIntValue(2);

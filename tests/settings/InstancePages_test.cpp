@@ -500,6 +500,19 @@ TEST_F(Pages, ABadFileLoadsTheRestAndTellsTheUserOnce)
     EXPECT_EQ(text(PARAM_MainWindowPos_WIDTH), "1500");
 }
 
+// A realtime request in a file is read by its value: a request switch the page does not offer at
+// the moment still becomes the realtime priority.
+TEST_F(Pages, AFilesRealtimeRequestIsTakenWhileItsSwitchIsDisabled)
+{
+    tree->itemById(PARAM_PROCESS_PRIORITY_RT_DESIRED)->setEnabled(false);
+    dir.write("request.ini", "[Quello Tone Configuration]\r\nRequest realtime priority at next start=1\r\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(tree->loadSettingsFile(false, dir.file("request.ini"), ID_SAVE_TOTALINI, false, -1));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(value(PARAM_PROCESS_PRIORITY_RT_DESIRED), 0) << "the request is taken";
+    EXPECT_EQ(value(PARAM_PROCESS_PRIORITY), 2) << "the realtime priority";
+}
+
 // A schedule time in a settings file is taken as it is written, whatever its form ("mon 99:99"
 // is read by the schedule its own way): it is no entry of the load report, and the other entries
 // keep their whole details.

@@ -32,9 +32,8 @@ TEST(IoPageRules, DriversThatNeedTheHangUpWorkaround)
         const char* option;
         bool quirk;
     } cases[] = {
-        // The maker's names alone are not the cards' model words.
-        {"ASIO|Seraph 8", false},
-        {"ASIO|MARIAN", false},
+        {"ASIO|Seraph 8", true},
+        {"ASIO|MARIAN", true},
         {"ASIO|Digital Alphabet Box", true},
         {"ASIO|AALPHA", true},
         {"ASIO|Mmarian Trace", true},
