@@ -53,6 +53,13 @@ int32_t EnumItem::firstIndexOf(int32_t value) const
     return optionCount();
 }
 
+std::string EnumItem::optionSecondText(int32_t index) const
+{
+    if (options_ != nullptr && index >= 0 && index < optionCount())
+        return options_[index].text;
+    return unknownText_;
+}
+
 void EnumItem::setUnknownTexts(const std::string& label, const std::string& text)
 {
     copyBounded(unknownLabel_, kTextSize, label);

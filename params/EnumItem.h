@@ -34,6 +34,14 @@ public:
     bool showAsList() const { return showAsList_; }
     // The value of bar position 1.
     int32_t maximum() const { return maximum_; }
+    // The index of the selected option: the first option whose value is the current one, the
+    // option count when none is (or while the value is -9999). No enumerated item of this system
+    // keeps its selection as an index of its own, each keeps the chosen value, so the index is
+    // always looked up by the value.
+    int32_t selectedIndex() const { return optionIndexOf(current()); }
+    // The display (second) text of the option at the index; the item's fallback text, the
+    // unknown choice's, for an index outside the list or when there are no options.
+    std::string optionSecondText(int32_t index) const;
     // Label and second text of the unknown choice.
     const char* unknownLabel() const { return unknownLabel_; }
     const char* unknownText() const { return unknownText_; }

@@ -808,6 +808,8 @@ int32_t SettingsItem::currentInt(const SettingsItem* item)
     return item != nullptr ? static_cast<int32_t>(item->currentValue()) : 0;
 }
 
+// The low byte of the value, as the item's own account of the query gives it (an enabled item
+// holding 256 is off); the shorter accounts of the pages say only "not 0".
 bool SettingsItem::isEnabledAndOn() const
 {
     return enabled() && (currentValue() & 0xFF) != 0;

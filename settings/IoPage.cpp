@@ -62,10 +62,7 @@ std::string optionText(const SettingsItem* item)
     const auto* choices = dynamic_cast<const EnumItem*>(item);
     if (choices == nullptr)
         return {};
-    const int32_t index = choices->optionIndexOf(choices->current());
-    if (index >= 0 && index < choices->optionCount())
-        return choices->options()[index].text;
-    return choices->unknownText();
+    return choices->optionSecondText(choices->selectedIndex());
 }
 
 void visibleWithRealIo(PageContext& c)

@@ -152,6 +152,15 @@ TEST_F(EnumItemTest, TextsOfTheChoices)
     EXPECT_EQ(item->settingsText(0), "USB Audio");
     EXPECT_EQ(item->editText(), "---");
 
+    // The selected option's index and text: the count and the fallback text while a value
+    // outside the list is held.
+    EXPECT_EQ(item->selectedIndex(), 4);
+    EXPECT_EQ(item->optionSecondText(item->selectedIndex()), "USB Audio (not detected)");
+    EXPECT_EQ(item->optionSecondText(-1), "USB Audio (not detected)");
+    item->setValue(2);
+    EXPECT_EQ(item->selectedIndex(), 2);
+    EXPECT_EQ(item->optionSecondText(2), "two shown");
+
     const std::vector<OptionEntry> hidden{{0, "g", "Group", 1, false}};
     EXPECT_STREQ(make(hidden, false, 0, TYPE_ENUM, "M|%s")->labelText(0, 0), "M|");
     EXPECT_STREQ(make({}, true, 3, TYPE_ENUM, "E|[%s]")->labelText(0, 0), "E|[]");
