@@ -272,7 +272,9 @@ struct alignas(64) AlignedBufferBlock {
     bool enabled = false;
     bool switchA = false;
     bool switchB = false;
-    // Bit 0: the block owns nine kind records; bit 1: nine sourced records.
+    // Bit 0: the block owns nine kind records; bit 1: nine sourced records. An unsigned word, as
+    // the block's field table gives it; the account of the block's set-up calls it an int, which
+    // holds the same two bits.
     uint32_t flags = 0;
     int32_t mode = 0;
     int32_t configuredMode = 0;
