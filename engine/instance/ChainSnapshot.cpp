@@ -243,8 +243,10 @@ ChainContext::ChainSettings snapshotChainSettingsA(const InstanceProcessor& p, c
     // with the low-pass, as framework B's does: listening to either difference keeps the block as
     // it enters, listening to the low cut alone opens the cut (only the low cut acts), listening
     // to the cut alone keeps the low cut off. Two of the stage's three descriptions give this
-    // four-way rule (the one of chain A's middle stages and the one of the cut-off low-pass stage
-    // with its optional low cut); the third, of the stage on its own, keeps the low cut off and
-    // names no low-cut difference, and is not followed.
+    // four-way rule (the one of chain A's middle stages, the body's first account, which holds
+    // where the body's accounts differ, and the one of the cut-off low-pass stage with its
+    // optional low cut); the third, of the stage on its own, keeps the low cut off and names no
+    // low-cut difference (and so does that account's table of the body's stages), and is not
+    // followed.
     return s;
 }
