@@ -9,7 +9,6 @@
 #include "params/WidgetKind.h"
 
 #include <cstring>
-#include <string>
 
 namespace {
 // Seconds a flood window lasts, switches that block, and how long they block from the window's start.
@@ -150,27 +149,4 @@ void NoticeItem::exportState(ViewContext& view, ViewContext& exportContext, Stat
     // is the message, then the message as the value text.
     (void)view;
     ItemCommands::exportTextState(*this, *this, exportContext, out);
-}
-
-NoticeAction& NoticeItem::addAction(const char* text, ModelAction::Operation operation, int32_t value)
-{
-    answers_.push_back(std::make_unique<NoticeAction>(this, model_, std::move(operation), text != nullptr ? text : "",
-                                                      false, value));
-    return *answers_.back();
-}
-
-NoticeAction& NoticeItem::addValueAction(const char* text, const char* optionText, ModelAction::Operation operation,
-                                           int32_t value)
-{
-    answers_.push_back(std::make_unique<NoticeAction>(this, model_, std::move(operation), text != nullptr ? text : "",
-                                                      true, value));
-    options_.emplace_back(value, std::to_string(value), optionText != nullptr ? optionText : "", 0, true);
-    // The list may have moved: the linked setting gets the new array and count. A remembered
-    // answer is one the user can take back on the setting, so the setting comes into view; a
-    // page that answers in the popup alone hides it again after its answers (the Extreme
-    // Tweaker question's flag).
-    publishOptions();
-    if (linkedItem_ != nullptr)
-        linkedItem_->setVisible(true);
-    return *answers_.back();
 }

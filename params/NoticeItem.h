@@ -1,16 +1,15 @@
 #pragma once
 
 #include "params/ItemTextInterface.h"
-#include "params/NoticeAction.h"
 #include "params/LinkedItem.h"
 #include "params/SettingsItem.h"
 #include "params/OptionEntry.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 class EnumItem;
+class NoticeAction;
 
 // A message to the user shown as a popup: a title, a message and a list of choices shared with
 // a linked setting that remembers the user's standing answer. Switching the item on opens the
@@ -53,17 +52,6 @@ public:
     EnumItem* linkedItem() const { return linkedItem_; }
 
     // --- Answers ---
-
-    // Appends an answer that is not remembered (the warning's "Close", a question's plain
-    // answers).
-    NoticeAction& addAction(const char* text, ModelAction::Operation operation, int32_t value);
-    // Appends an answer that is remembered when chosen, and its choice {value, decimal value,
-    // option text}, handed to the linked setting with the others; the setting is then made
-    // visible.
-    NoticeAction& addValueAction(const char* text, const char* optionText, ModelAction::Operation operation,
-                                 int32_t value);
-    // The answers in the order added (empty when the notice is built).
-    const std::vector<std::unique_ptr<NoticeAction>>& answers() const { return answers_; }
 
     // The answer given without asking (null: the notice asks), and whether a chosen answer still
     // waits to be written to the linked setting.
@@ -133,7 +121,6 @@ protected:
     // answer's run (which would pick the answer again and count a close of the notice).
     NoticeAction* pendingAction_ = nullptr;
     std::vector<OptionEntry> options_;
-    std::vector<std::unique_ptr<NoticeAction>> answers_;
     int32_t width_;
     int32_t height_;
     int32_t switchCount_ = 0;

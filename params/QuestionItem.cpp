@@ -3,6 +3,8 @@
 #include "params/EnumItem.h"
 #include "params/WidgetKind.h"
 
+#include <string>
+
 QuestionItem::QuestionItem(ItemHost* model, ItemData* itemData, int32_t id, EnumItem* linkedItem, const char* title,
                            const char* message, int32_t width, int32_t height)
     : NoticeItem(model, itemData, id, TYPE_QUESTION, linkedItem, title, message, width, height)
@@ -13,6 +15,29 @@ QuestionItem::QuestionItem(ItemHost* model, ItemData* itemData, int32_t id, Enum
         publishOptions();
         // The setting stays out of view, as the notice part left it.
     }
+}
+
+NoticeAction& QuestionItem::addAction(const char* text, ModelAction::Operation operation, int32_t value)
+{
+    answers_.push_back(std::make_unique<NoticeAction>(this, model_, std::move(operation), text != nullptr ? text : "",
+                                                      false, value));
+    return *answers_.back();
+}
+
+NoticeAction& QuestionItem::addValueAction(const char* text, const char* optionText, ModelAction::Operation operation,
+                                           int32_t value)
+{
+    answers_.push_back(std::make_unique<NoticeAction>(this, model_, std::move(operation), text != nullptr ? text : "",
+                                                      true, value));
+    options_.emplace_back(value, std::to_string(value), optionText != nullptr ? optionText : "", 0, true);
+    // The list may have moved: the linked setting gets the new array and count. A remembered
+    // answer is one the user can take back on the setting, so the setting comes into view; a
+    // page that answers in the popup alone hides it again after its answers (the Extreme
+    // Tweaker question's flag).
+    publishOptions();
+    if (linkedItem_ != nullptr)
+        linkedItem_->setVisible(true);
+    return *answers_.back();
 }
 
 NoticeAction* QuestionItem::findAnswer(int32_t value) const

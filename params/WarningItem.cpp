@@ -7,9 +7,8 @@ WarningItem::WarningItem(ItemHost* model, ItemData* itemData, int32_t id, EnumIt
                          const char* message, int32_t width, int32_t height, bool withChoices)
     : NoticeItem(model, itemData, id, title != nullptr ? TYPE_WARNING : TYPE_WARNINGMINI, linkedItem, title, message,
                  width, height),
-      withChoices_(withChoices)
+      withChoices_(withChoices), closeAction_(this, model, nullptr, "Close", false, 4)
 {
-    addAction("Close", nullptr, 4);
     // A warning stands at the top level; its display numbers stay those of the plain item (a
     // question sets its first to 0, a warning does not).
     level_ = 0;
@@ -47,7 +46,7 @@ void WarningItem::selectChoice(int32_t value, bool flag)
     if (value == 0)
         pendingAction_ = nullptr;
     else if (value == 4)
-        pendingAction_ = &closeAction();
+        pendingAction_ = &closeAction_;
     else
         return;
     pendingFlag_ = flag;
@@ -55,6 +54,6 @@ void WarningItem::selectChoice(int32_t value, bool flag)
 
 void WarningItem::toggleRemember()
 {
-    closeAction().setApplyValue(!closeAction().applyValue());
+    closeAction_.setApplyValue(!closeAction_.applyValue());
     markDirty(-1, true);
 }

@@ -18,9 +18,9 @@ public:
     // A warning without linked setting, texts or choices, left out of translation.
     static std::unique_ptr<WarningItem> makeBasic(ItemHost* model, ItemData* itemData, int32_t id);
 
-    // The "Close" answer (value 4, no model operation), the first and only one of its answers.
-    NoticeAction& closeAction() { return *answers_.front(); }
-    const NoticeAction& closeAction() const { return *answers_.front(); }
+    // The embedded "Close" answer (value 4, no model operation).
+    NoticeAction& closeAction() { return closeAction_; }
+    const NoticeAction& closeAction() const { return closeAction_; }
     // Whether the choices are offered.
     bool withChoices() const { return withChoices_; }
 
@@ -35,4 +35,5 @@ public:
 
 private:
     bool withChoices_;
+    NoticeAction closeAction_;
 };

@@ -284,9 +284,6 @@ TEST_F(NoticeItemTest, WarningChoicesAndCloseAction)
     EXPECT_EQ(w.level(), 0);
     EXPECT_EQ(w.displayWidth(), 100);
     EXPECT_EQ(w.displayHeight(), 50);
-    // Its one answer, added to the notice's answer list as a question's are.
-    ASSERT_EQ(w.answers().size(), 1u);
-    EXPECT_EQ(w.answers().front().get(), &w.closeAction());
     EXPECT_EQ(w.closeAction().text(), "Close");
     EXPECT_EQ(w.closeAction().value(), 4);
 
@@ -384,7 +381,7 @@ struct NoticeItemRecord {
         const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
         return {at(&n.linkedItem_),   at(&n.title_),           at(&n.message_),
                 at(&n.pendingFlag_),  at(&n.pendingAction_),   at(&n.options_),
-                at(&n.answers_),      at(&n.width_),        at(&n.height_),          at(&n.switchCount_),
+                at(&n.width_),        at(&n.height_),          at(&n.switchCount_),
                 at(&n.switchWindowStart_), at(&n.blockedUntil_)};
     }
 };
@@ -398,7 +395,6 @@ TEST_F(NoticeItemTest, RecordKeepsTheNoticeFieldsInOrder)
         EXPECT_LT(a[i - 1], a[i]) << "field " << i;
     EXPECT_FALSE(q.pendingFlag());
     EXPECT_EQ(q.pendingAction(), nullptr);
-    EXPECT_TRUE(q.answers().empty()) << "a notice starts with no answer";
     EXPECT_EQ(q.switchCount(), 0);
     EXPECT_EQ(q.blockedUntil(), 0);
 }
