@@ -30,13 +30,10 @@ NoticeAction& QuestionItem::addValueAction(const char* text, const char* optionT
     answers_.push_back(std::make_unique<NoticeAction>(this, model_, std::move(operation), text != nullptr ? text : "",
                                                       true, value));
     options_.emplace_back(value, std::to_string(value), optionText != nullptr ? optionText : "", 0, true);
-    // The list may have moved: the linked setting gets the new array and count. A remembered
-    // answer is one the user can take back on the setting, so the setting comes into view; a
-    // page that answers in the popup alone hides it again after its answers (the Extreme
-    // Tweaker question's flag).
+    // The list may have moved: the linked setting gets the new array and count. Whether the
+    // setting is in view is its page's to say after the answers (the close questions' flags are,
+    // the Extreme Tweaker question's is not).
     publishOptions();
-    if (linkedItem_ != nullptr)
-        linkedItem_->setVisible(true);
     return *answers_.back();
 }
 
