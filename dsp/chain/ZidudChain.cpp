@@ -280,8 +280,9 @@ void ZidudChain::inputStage()
 void ZidudChain::prEtcStage()
 {
     // The stage writes the input captures and runs the PR ETC low-pass when their switches are
-    // on, for both frameworks. Nothing in this edition turns them on (no capture point is set,
-    // and no page shows the low-pass switch), so the stage comes down to its gain and hand-off.
+    // on, for both frameworks. No capture point is set in this edition, so the captures stay
+    // off; the low-pass runs whenever the band limit is on, its own switch being on from the
+    // instance's start (no page shows it).
     label(kLabelPrEtc);
     if (settings_.captureAtPrEtc)
         feedInputCaptures();
