@@ -271,6 +271,7 @@ void IoHub::resetConnectionDefaults()
     streamUntouchedA[5] = kStreamingUntouched[0];
     streamUntouchedFlag[5] = static_cast<uint8_t>(kStreamingUntouched[1]);
     streamUntouchedB[5] = kStreamingUntouched[2];
+    streamLevel[5] = kStreamingLevel;
     deviceRefreshRequest.store(true, std::memory_order_release);
 }
 

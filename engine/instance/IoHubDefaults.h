@@ -61,6 +61,8 @@ inline constexpr bool kStreamingFlags[2] = {true, false};
 // The streaming output's untouched stream group: the first half of the reset leaves it alone, the
 // connection defaults give it these values.
 inline constexpr int32_t kStreamingUntouched[3] = {320, 0, 320};
+// The float that opens the streaming output's second stream group.
+inline constexpr float kStreamingLevel = 1.0f;
 // The embedded output resampler's kernel length after the hub's initialisation.
 inline constexpr int32_t kOutputResamplerKernel = 6;
 

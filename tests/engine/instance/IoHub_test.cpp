@@ -586,6 +586,7 @@ TEST(IoHubDefaults, TheConnectionsAfterInitialisation)
         EXPECT_EQ(hub.streamLevel[4], -1.0f);
         EXPECT_EQ(hub.streamParam5[4], -1);
         EXPECT_EQ(hub.streamUntouchedA[5], 320);
+        EXPECT_EQ(hub.streamLevel[5], 1.0f) << "the streaming output's own level";
         EXPECT_EQ(hub.outputResampler.control.kernelLength.load(), 6) << "set after the resampler's own reset";
         EXPECT_EQ(hub.outputResampler.control.appliedRatio.load(), 0.0f);
         EXPECT_EQ(hub.instanceNumber, instance);
