@@ -582,7 +582,9 @@ void SettingsItem::applyPendingValue()
             ++length;
         if (length > 0)
             std::memcpy(kept, text, length);
-        loadFromSettingsText(-1, kept);
+        // The text setter alone: a new list is no load, so the last-loaded value, which
+        // "Reset to last loaded value" goes back to, stays what the last load gave.
+        selectFromText(-1, kept);
     } else if (const int64_t number = pendingNumber(); number != kNoPendingNumber) {
         setIntValue(number);
     }

@@ -371,6 +371,9 @@ public:
     // (36, 37) The value as settings files store it, and setting it back from such a text.
     virtual std::string settingsText(int index) const { (void)index; return {}; }
     virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
+    // The text setter: the value a text stands for, through the commit rule, and no more (the
+    // last-loaded value stays). Returns whether the current value changed.
+    virtual bool selectFromText(int slot, const char* text) { (void)slot; (void)text; return false; }
     // (39)
     virtual const char* secondKey() const { return ""; }
     // (40, the operation that answers true in the value items) Whether the item holds a value of

@@ -202,6 +202,8 @@ public:
         return changed;
     }
 
+    bool selectFromText(int slot, const char* text) override { return setValue(valueForText(slot, text)); }
+
     // Sets the value from its settings text; the resulting current value also becomes the
     // last-loaded value. Returns whether the current value changed.
     bool loadFromSettingsText(int slot, const char* text) override

@@ -232,6 +232,8 @@ public:
 
     // Registers the widget with the value context menu of its screen root under a key, with what
     // the entry runs, whether it is offered and the value text it shows (nothing without a root).
+    // The arguments come in the order of the widget's own account of its tooltip hook (the
+    // condition before the text provider); the shorter account of the services swaps the two.
     void attachTooltip(Screen* screenRoot, int32_t key, Delegate* action, std::function<bool()> condition,
                        std::function<std::string()> textProvider, int32_t value);
     // The same with an action the widget keeps itself.

@@ -255,6 +255,16 @@ TEST_F(EnumItemTest, OptionListReplacement)
     EXPECT_STREQ(item->unknownText(), "two again");
     host.runChangePass();
     EXPECT_GE(w.count("options"), 1);
+
+    // A new list chooses again, but is no load: the last-loaded value stays the file's.
+    item->loadFromSettingsText(-1, "Five");
+    ASSERT_TRUE(item->setValue(2));
+    item->setOptionCount(1);
+    item->setOptionCount(2);
+    EXPECT_EQ(item->current(), 2);
+    EXPECT_EQ(item->storedValue(KIND_LAST_LOADED), 5);
+    host.runChangePass();
+    EXPECT_GE(w.count("options"), 1);
 }
 
 TEST_F(EnumItemTest, ChoosingAgainAfterANewListLeavesNoForceMark)

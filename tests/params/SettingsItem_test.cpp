@@ -326,8 +326,8 @@ TEST_F(SettingsItemTest, TheLockRemarksOnlyAValueItem)
 }
 
 // A value waits on an item as a text or as a number; applied again, a text goes through the
-// item's text setter (it becomes the last-loaded value too), a number through the commit rule,
-// and neither leaves the force mark set.
+// item's text setter, a number through the commit rule; neither is a load (the last-loaded
+// value stays) and neither leaves the force mark set.
 TEST_F(SettingsItemTest, AWaitingValueIsAppliedAgainAsTextOrAsNumber)
 {
     struct WaitingItem : TestIntItem {
@@ -348,9 +348,9 @@ TEST_F(SettingsItemTest, AWaitingValueIsAppliedAgainAsTextOrAsNumber)
     } cases[] = {
         {false, "", SettingsItem::kNoPendingNumber, 4, 4},
         {false, "", 7, 7, 4},
-        {false, "12", 7, 12, 12},
-        {true, "", 7, 0, 0},
-        {true, "12", SettingsItem::kNoPendingNumber, 12, 12},
+        {false, "12", 7, 12, 4},
+        {true, "", 7, 0, 4},
+        {true, "12", SettingsItem::kNoPendingNumber, 12, 4},
     };
     for (const auto& c : cases) {
         WaitingItem item(&host, data.get(), 300, 4);
