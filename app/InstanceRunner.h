@@ -45,10 +45,11 @@ struct InstanceStartInfo;
 // priority, joined without limit.
 //
 // Owners: the runner holds no window and no model, though its start loads the window's screen
-// and opens it (GuiSteps). The runner is built by a static initialiser before main and torn down
-// after main has returned, when the video system has stopped and the fonts are gone: a window
-// inside it would be made before the program knows whether it shows one (the console program
-// runs without a window) and destroyed after what it draws with. So the window belongs to the GUI
+// and opens it (GuiSteps). Mend of a fault: the runner is built by a static initialiser before
+// main and torn down after main has returned, when the video system has stopped and the fonts
+// are gone: a window inside it would be made before the program knows whether it shows one (the
+// console program runs without a window) and destroyed after what it draws with, its teardown
+// reaching a video system and fonts already released. So the window belongs to the GUI
 // host that the GUI program makes (GuiHost), which puts it on the ticker's list; the model lives
 // as long as the instance that builds it from its settings file (ConsoleInstance), which may be
 // stopped and built again while this one runner lives on to the program's exit, so the runner is

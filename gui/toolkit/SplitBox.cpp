@@ -90,6 +90,8 @@ int32_t SplitBox::updateExtent()
 void SplitBox::layoutChildren(bool force)
 {
     (void)force;
+    // A hidden box lays out nothing; the layout still ends with the divider's rectangle, as it
+    // does in every case.
     if (hidden_) {
         updateHandle();
         return;
@@ -136,6 +138,9 @@ void SplitBox::updateHandle()
     }
 }
 
+// The divider's rectangle is kept current and an update asked for. The account of the two hooks
+// asks for it "when the box is interactive", a state no account gives a box (only an item button
+// has one); the box asks every time, which costs a repaint at most.
 bool SplitBox::spacingChanged()
 {
     updateHandle();
