@@ -28,7 +28,7 @@ ItemTextInterface* textOf(SettingsItem* item)
 
 TextEntryControl::TextEntryControl(const GuiContext& context, BindingMaker makeBinding, SettingsItem* item,
                                    ItemTextInterface* text, bool entryFlag, bool showLabel, SettingsItem* secondItem)
-    : BoxContainer(0), context_(context), entry_(context, text, entryFlag),
+    : BoxContainer(0), entry_(context, text, entryFlag),
       binding_(makeBinding(item, this, secondItem))
 {
     attachToRegion(context.region(RegionId::entryControl));

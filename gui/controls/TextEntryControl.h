@@ -38,9 +38,12 @@ public:
     void childrenChanged() override;
 
 private:
-    GuiContext context_;
     ValueEntryField entry_;
     std::unique_ptr<TextLabel> label_;
+    // The control's own binding, made by the instance's maker and held through a pointer: one
+    // body serves the four kinds, and the body's construction, which binds and refreshes it as
+    // its last steps, runs before an instance's own members would be built. Owner and lifetime
+    // are those of a member.
     std::unique_ptr<KindItemBinding> binding_;
 };
 
