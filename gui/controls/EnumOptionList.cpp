@@ -13,8 +13,10 @@
 EnumOptionList::EnumOptionList(const GuiContext& context, SettingsItem* item, DropDown<Router>* dropDown,
                                SettingsItem* secondItem)
     // The list is built only by its drop-down, which passes itself, so it is never without one.
-    // The row style flag is the drop-down's list byte, which the drop-down keeps for this list;
-    // every drop-down is built with 0 there, so the list's flag is clear.
+    // The row style flag is the drop-down's list byte, which the drop-down keeps for this list,
+    // as the option list's own account gives it (the router's account hands that byte to
+    // activation without the capture instead); every drop-down is built with 0 there, so the
+    // list's flag is clear and activation asks for the capture either way.
     : TreeList<int32_t>(context, dropDown->styleCode(), dropDown->listParameter(), false, item != nullptr && item->widgetKind() == TYPE_ENUM),
       dropDown_(dropDown), binding_(item, this, secondItem)
 {

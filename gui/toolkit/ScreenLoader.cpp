@@ -115,10 +115,10 @@ ScreenReaderOptions ScreenLoader::optionsFor(int32_t edition)
             options.switches[static_cast<size_t>(index)] = 0;
         options.switches[ScreenReaderOptions::kPresetSwitch] = 3;
         options.extraPanels = 1;
-        options.warningListIsInclusive = 1;
+        options.warningListIsInclusive = true;
         options.warningIds = {PARAM_WARNING_EXCEPTION, PARAM_WARNING_KESTRUNEE, PARAM_ERROR_SOUNDCARD,
                               PARAM_WARNING_HIGHCPU};
-        options.questionListIsInclusive = 1;
+        options.questionListIsInclusive = true;
         options.questionIds = {PARAM_WARNING_CLOSE};
     } else if (edition == 0 || edition == 2 || (edition >= 4 && edition <= 8)) {
         options.switches[ScreenReaderOptions::kPresetSwitch] = 2;  // its default
@@ -288,8 +288,10 @@ void ScreenLoader::applyFrontPanelSizes()
 
 void ScreenLoader::takeConfiguredSizes()
 {
-    // The window's region set still holds the built-in defaults (or the sizes of an earlier
-    // load): the widgets the build made joined their regions at those. One update with the
+    // Mend of a fault: the window's region set still holds the built-in defaults (or the sizes of
+    // an earlier load): the widgets the build made joined their regions at those, and without
+    // this step a screen from "layout.json", or any edition but the first, would keep them and
+    // never show the configured font and bar sizes. One update with the
     // settings, whichever description the screen came from, gives all of them their final
     // metrics before the window draws the screen; regions whose values did not change tell
     // nobody. Edition 1's built-in path has updated once already, with its own sizes, before the

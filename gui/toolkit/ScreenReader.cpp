@@ -283,10 +283,10 @@ void ScreenReader::buildNotices(const ScreenReaderOptions& options)
         bool inclusive = false;
         if (kind == TYPE_WARNING) {
             ids = &options.warningIds;
-            inclusive = options.warningListIsInclusive != 0;
+            inclusive = options.warningListIsInclusive;
         } else if (kind == TYPE_QUESTION) {
             ids = &options.questionIds;
-            inclusive = options.questionListIsInclusive != 0;
+            inclusive = options.questionListIsInclusive;
         } else {
             continue;
         }

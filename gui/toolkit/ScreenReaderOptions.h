@@ -47,11 +47,11 @@ struct ScreenReaderOptions {
     // keypad would take a column beside the page area while any entry edits, and its own confirm
     // and cancel keys would replace the slider's.
     int32_t extraPanels = 0;
-    // Non-zero: only the warnings listed in warningIds get a widget; 0: every warning but those.
-    int32_t warningListIsInclusive = 0;
+    // True: only the warnings listed in warningIds get a widget; false: every warning but those.
+    bool warningListIsInclusive = false;
     std::vector<int32_t> warningIds;
     // The same rule for the questions.
-    int32_t questionListIsInclusive = 0;
+    bool questionListIsInclusive = false;
     std::vector<int32_t> questionIds;
 
     int32_t navigation() const { return switches[kNavigationSwitch]; }
