@@ -1,5 +1,12 @@
 #include "gui/controls/SliderControl.h"
 
+#include "gui/controls/FloatDbItemBinding.h"
+#include "gui/controls/FloatInvDispItemBinding.h"
+#include "gui/controls/FloatItemBinding.h"
+#include "gui/controls/FloatRevItemBinding.h"
+#include "gui/controls/IntItemBinding.h"
+#include "gui/controls/TiltItemBinding.h"
+
 #include "gui/host/HostWindow.h"
 #include "gui/host/Utf8.h"
 #include "gui/toolkit/LastLoadedLegend.h"
@@ -41,9 +48,16 @@ int32_t characterCount(const std::string& utf8)
     return static_cast<int32_t>(utf8ToCodePoints(utf8).size());
 }
 
+// The instance's binding, which answers only for the instance's kinds.
+template <class Binding>
+std::unique_ptr<KindItemBinding> bindingOf(SettingsItem* item, BoundWidget* control, SettingsItem* secondItem)
+{
+    return std::make_unique<Binding>(item, control, secondItem);
+}
+
 } // namespace
 
-SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTest kinds, SettingsItem* item,
+SliderControl::SliderControl(const GuiContext& context, BindingMaker makeBinding, SettingsItem* item,
                              bool showLabel, SettingsItem* secondItem)
     : context_(context), item_(item), text_(dynamic_cast<ItemTextInterface*>(item)),
       value_(dynamic_cast<ItemValueScale*>(item)),
@@ -137,13 +151,11 @@ SliderControl::SliderControl(const GuiContext& context, KindItemBinding::KindTes
     editView_.addChild(&cancel_);
     addChild(&editView_);
 
-    // One binding class serves the six instances, each with its own kind test: the binding
-    // answers item(), and valueItem() (which the base answers with item()), only for the kinds
-    // the instance takes, and null for any other. No binding class per instance with a typed
-    // valueItem: nothing reads a slider's item through its binding as the item's own class (the
-    // slider reaches the value through the item's value scale and text interface, taken above),
-    // so six classes would only repeat the kind test.
-    binding_ = std::make_unique<KindItemBinding>(kinds, item, this, secondItem);
+    // The instance's own binding, which answers item() and valueItem() only for the instance's
+    // kinds (null for any other). It is held through a pointer: one body serves the six
+    // instances, and it binds and refreshes the binding as its last steps, before an instance's
+    // own members would be built. Owner and lifetime are those of a member.
+    binding_ = makeBinding(item, this, secondItem);
     textPanel_.attachTooltip(menu, kTypeAValue, &typeDelegate_, takesInput, nullptr, 0);
     subscribeMessage(EVENT_RIGHT_PRESS, track_.fineModeDelegate());
     if (context.screen != nullptr)
@@ -412,32 +424,32 @@ void SliderControl::layoutChildren(bool force)
 }
 
 FloatSlider::FloatSlider(const GuiContext& context, SettingsItem* item, bool showLabel, SettingsItem* secondItem)
-    : SliderControl(context, &isSliderItem, item, showLabel, secondItem)
+    : SliderControl(context, &bindingOf<FloatItemBinding>, item, showLabel, secondItem)
 {
 }
 
 FloatDbSlider::FloatDbSlider(const GuiContext& context, SettingsItem* item, bool showLabel, SettingsItem* secondItem)
-    : SliderControl(context, &isFloatDbItem, item, showLabel, secondItem)
+    : SliderControl(context, &bindingOf<FloatDbItemBinding>, item, showLabel, secondItem)
 {
 }
 
 FloatInvDispSlider::FloatInvDispSlider(const GuiContext& context, SettingsItem* item, bool showLabel,
                                        SettingsItem* secondItem)
-    : SliderControl(context, &isFloatInvDispItem, item, showLabel, secondItem)
+    : SliderControl(context, &bindingOf<FloatInvDispItemBinding>, item, showLabel, secondItem)
 {
 }
 
 FloatRevSlider::FloatRevSlider(const GuiContext& context, SettingsItem* item, bool showLabel, SettingsItem* secondItem)
-    : SliderControl(context, &isFloatRevItem, item, showLabel, secondItem)
+    : SliderControl(context, &bindingOf<FloatRevItemBinding>, item, showLabel, secondItem)
 {
 }
 
 TiltSlider::TiltSlider(const GuiContext& context, SettingsItem* item, bool showLabel, SettingsItem* secondItem)
-    : SliderControl(context, &isTiltItem, item, showLabel, secondItem)
+    : SliderControl(context, &bindingOf<TiltItemBinding>, item, showLabel, secondItem)
 {
 }
 
 IntSlider::IntSlider(const GuiContext& context, SettingsItem* item, bool showLabel, SettingsItem* secondItem)
-    : SliderControl(context, &isIntegerEntryItem, item, showLabel, secondItem)
+    : SliderControl(context, &bindingOf<IntItemBinding>, item, showLabel, secondItem)
 {
 }

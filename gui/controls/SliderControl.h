@@ -27,11 +27,15 @@ class SettingsItem;
 // "Last loaded value" legend above it, clicking it restores that value. The context menu also
 // offers the item's two resets with the value each would restore. Two step buttons move the
 // value by one index unit where the display settings ask for them. At most one slider edits at a
-// time. One body serves the six numeric kinds; the instances differ in the kinds their binding
-// answers for. GUI thread only.
+// time. One body serves the six numeric kinds; the instances differ in their binding, which
+// answers only for their kinds. GUI thread only.
 class SliderControl : public SwitchPanel, public EditField {
 public:
-    SliderControl(const GuiContext& context, KindItemBinding::KindTest kinds, SettingsItem* item, bool showLabel,
+    // Makes the instance's own binding of the control to its item and second item.
+    using BindingMaker = std::unique_ptr<KindItemBinding> (*)(SettingsItem* item, BoundWidget* control,
+                                                              SettingsItem* secondItem);
+
+    SliderControl(const GuiContext& context, BindingMaker makeBinding, SettingsItem* item, bool showLabel,
                   SettingsItem* secondItem);
     ~SliderControl() override;
 

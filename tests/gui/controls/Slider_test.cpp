@@ -4,7 +4,11 @@
 
 #include "ControlFixture.h"
 
+#include "gui/controls/FloatDbItemBinding.h"
+#include "gui/controls/FloatItemBinding.h"
+#include "gui/controls/IntItemBinding.h"
 #include "gui/controls/SliderControl.h"
+#include "gui/controls/TiltItemBinding.h"
 #include "gui/host/ImageSurface.h"
 #include "params/FloatItem.h"
 #include "params/Int64Item.h"
@@ -124,6 +128,25 @@ TEST_F(SliderTest, BarShowsTheValuesShareOfTheRangeForEveryKind)
         EXPECT_FALSE(slider->valueText().text().empty()) << c.what;
         unplace(*slider);
     }
+}
+
+// Each slider's binding is its instance's own: it answers with the whole item for the kinds the
+// instance takes, and with nothing for any other kind.
+TEST_F(SliderTest, EachInstancesBindingAnswersOnlyForItsKinds)
+{
+    std::unique_ptr<SettingsItem> linear = numeric(TYPE_FLOAT, 0.0f, 100.0f, 25.0f);
+    std::unique_ptr<SettingsItem> whole = integer(0, 1000, 250);
+    auto* numericItem = dynamic_cast<NumericItem*>(linear.get());
+    auto* integerItem = dynamic_cast<Int64Item*>(whole.get());
+    EXPECT_EQ(FloatItemBinding(linear.get(), nullptr).valueItem(), numericItem);
+    EXPECT_EQ(FloatItemBinding(whole.get(), nullptr).valueItem(), nullptr);
+    EXPECT_EQ(FloatDbItemBinding(linear.get(), nullptr).valueItem(), nullptr) << "a linear item is no decibel item";
+    EXPECT_EQ(TiltItemBinding(linear.get(), nullptr).item(), nullptr);
+    EXPECT_EQ(IntItemBinding(whole.get(), nullptr).valueItem(), integerItem);
+    EXPECT_EQ(IntItemBinding(linear.get(), nullptr).item(), nullptr);
+
+    IntSlider slider(context(), whole.get(), true, nullptr);
+    EXPECT_NE(dynamic_cast<IntItemBinding*>(&slider.binding()), nullptr);
 }
 
 TEST_F(SliderTest, TrackIsADisplayOfItsFillBarDrawnFromTheLeftInTheContentColour)
