@@ -26,6 +26,8 @@ TextItem::TextItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t widg
     controlEnabled_ = false;
     takesGroupValues_ = false;
     excludable_ = false;
+    // The display width is the text's room until the labels are measured.
+    textExtent_ = maxLength_;
 }
 
 TextItem::~TextItem()
@@ -107,9 +109,9 @@ void TextItem::labelsChanged()
             partLength = std::min(formatted.size() - bar - 1, kTextLimit);
     }
     const int32_t extent = static_cast<int32_t>(partLength) + maxLength_;
-    // The first measurement (at registration) only stores the extent: no control is bound yet,
-    // and each control takes the item whole when it binds. A later change (a new language's
-    // labels) has every display slot take the item again.
+    // A width that changes (from the text's room at construction, or a new language's labels)
+    // has every display slot take the item again; at registration no control is bound yet, so
+    // the marks wait for the controls that bind. An unmeasured width (-1) only takes the new one.
     if (extent != textExtent_ && textExtent_ != -1)
         markDirty(-1, true);
     textExtent_ = extent;

@@ -96,5 +96,9 @@ protected:
     bool textFlag_ = false;
     bool textChanged_ = false;
     int32_t textExtent_ = -1;
+    // The text value part's slot-controlled flag, kept apart from the value items' control flag:
+    // that one stays cleared for every text item (a text read-out is never edited, and the value
+    // items' highlight and mark rules read it), while the presets list, which takes commands,
+    // sets this one and has a control look of its own.
     bool commandFlag_ = false;
 };

@@ -57,20 +57,21 @@ TEST_F(TextItemTest, CommandsAreTakenOnlyWithTheSlotControlledFlagInEnabledSlots
     EXPECT_FALSE(item.isHighlightedInSlot(0)) << "the read-out's control stays inactive";
 }
 
-// The extent is unmeasured (-1) until the labels are complete; their first measurement only
-// stores it, and a measurement that gives the same extent again marks nothing either.
+// The extent is the text's room (the maximum length) until the labels are measured; a
+// measurement that gives another extent marks every display slot, forced, and one that gives the
+// same extent again marks nothing.
 TEST_F(TextItemTest, TextExtentFollowsTheLabel)
 {
     TextItem empty(&host, data.get(), 801, TYPE_DISPLAYTEXT, 64, "", ItemLabels("Presets|Preset: %s"));
     for (int kind : {0, 2, 3, 5})
         EXPECT_EQ(empty.valueByKind(kind), "");
-    EXPECT_EQ(empty.textExtent(), -1); // until the labels are complete
+    EXPECT_EQ(empty.textExtent(), 64); // until the labels are measured
     FakeWidget w;
     ItemBinding b(&empty, &w);
     empty.labelsChanged();
     EXPECT_EQ(empty.textExtent(), 64 + 8); // "Preset: " plus the text
-    for (int slot = 0; slot < SlotFlags::kCount; ++slot)
-        EXPECT_EQ(empty.valueMarks().get(slot), 0) << "first measurement, slot " << slot;
+    EXPECT_EQ(empty.valueMarks().get(30), 1) << "the width changed";
+    empty.valueMarks().set(30, 0);
     empty.labelsChanged(); // unchanged: nothing marked
     EXPECT_EQ(empty.valueMarks().get(30), 0);
 }
@@ -82,7 +83,8 @@ TEST_F(TextItemTest, AChangedTextExtentMarksEverySlotForced)
     TextItem item(&host, data.get(), 807, TYPE_DISPLAYTEXT, 10, "", ItemLabels("Preset|{name}"));
     item.labelsChanged();
     EXPECT_EQ(item.textExtent(), 10 + 6);
-    EXPECT_EQ(item.valueMarks().get(30), 0);
+    for (int slot = 0; slot < SlotFlags::kCount; ++slot)
+        item.valueMarks().set(slot, 0);
     item.translateLabels({});
     EXPECT_EQ(item.textExtent(), 10 + 4);
     for (int slot = 0; slot < SlotFlags::kCount; ++slot)
