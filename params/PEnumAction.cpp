@@ -34,3 +34,8 @@ void PEnumAction::refreshScope()
         model_->updateActionScopeOptions(this);
     pushChangesToWidgets();
 }
+
+bool PEnumAction::isActionEnum() const
+{
+    return widgetKind() == TYPE_ENUMACTION || widgetKind() == TYPE_ENUMACTION2;
+}

@@ -17,4 +17,6 @@ public:
     int32_t execute(int slot) override;
     // Rebuilds the scope options for the page in view and hands the changes to the widgets.
     void refreshScope() override;
+    // True for the action choosers' kinds (TYPE_ENUMACTION, TYPE_ENUMACTION2).
+    bool isActionEnum() const override;
 };

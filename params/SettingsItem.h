@@ -450,6 +450,9 @@ public:
     virtual void selectFactor(bool fine) { (void)fine; }
     // Meter read-out items answer true.
     virtual bool isMeter() const { return false; }
+    // Whether the item is a choice that starts an action: the action choosers (TYPE_ENUMACTION,
+    // TYPE_ENUMACTION2) and the presets list (TYPE_PRESETS) answer true, every other item false.
+    virtual bool isActionEnum() const { return false; }
     // The item's link to the next item of its follow chain; null at the chain's end and for
     // every item that follows none. Only a scope display that shares another's window has one,
     // and it keeps the pointer among its own fields, in the place its layout gives the followed

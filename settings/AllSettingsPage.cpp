@@ -219,6 +219,8 @@ std::vector<PageRow> AllSettingsPage::configurationRows()
          },
          .state = [](PageContext& c) { c.item().setClassBits(0); },
          .pageState = [](PageContext& c) { c.tree().host()->setLanguageIndex(c.itemValue()); },
+         // The display record's language index is the host's (the window keeps that record);
+         // the read-out takes it into the page's live copy and the item.
          .readout = [](PageContext& c) {
              c.live().display.language = c.tree().host()->languageIndex();
              c.item().setIntValue(c.live().display.language);

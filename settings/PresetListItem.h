@@ -2,6 +2,7 @@
 
 #include "params/SlotFlags.h"
 #include "params/TextItem.h"
+#include "params/WidgetKind.h"
 
 #include <cstdint>
 #include <string>
@@ -123,6 +124,8 @@ public:
     // The list's control state in a slot: the GUI override and whether the slot shows the list
     // (the item's own flags, not those of a text read-out, which is never editable). Its
     // commands ask the command flags instead (handleCommand).
+    // The presets list is a choice that starts an action (TYPE_PRESETS).
+    bool isActionEnum() const override { return widgetKind() == TYPE_PRESETS; }
     bool isHighlightedInSlot(int slot) const override
     {
         return overrideEditable() && (slot < 0 || slotEnabled().get(slot) != 0);

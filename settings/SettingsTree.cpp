@@ -1,5 +1,7 @@
 #include "settings/SettingsTree.h"
 
+#include "params/NumericItem.h"
+
 #include "core/StageGuard.h"
 #include "core/TerminalText.h"
 #include "params/BeginItem.h"
@@ -305,6 +307,11 @@ SettingsItem* SettingsTree::itemById(int32_t id) const
     if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(kIdCount))
         return nullptr;
     return idToItem_[id];
+}
+
+NumericItem* SettingsTree::valueItemById(int32_t id) const
+{
+    return dynamic_cast<NumericItem*>(itemById(id));
 }
 
 int32_t SettingsTree::indexOfId(int32_t id) const

@@ -28,6 +28,7 @@
 
 struct InstanceSettingsRead;
 class ItemHost;
+class NumericItem;
 class PresetCatalog;
 class PresetRecord;
 class SettingsItem;
@@ -239,8 +240,10 @@ public:
     SettingsItem* takeItem(WalkFrame& frame);
     // The item registered under an identifier; null outside 0..14638 or when there is none.
     SettingsItem* itemById(int32_t id) const;
-    // The same pointer, for callers that use it as a value item.
-    SettingsItem* valueItemById(int32_t id) const { return itemById(id); }
+    // The identifier's item as the whole object of the float layout (value scale, text
+    // interface, float value part) around its settings-item part; null when there is none, or
+    // when the item is of another layout.
+    NumericItem* valueItemById(int32_t id) const;
     // The identifier's item as the whole object of its class T: the settings-item part that the
     // tree registers converted back to the object that holds it (list and text items keep other
     // parts in front of it); null stays null. The class is not tested: T is the class of the one

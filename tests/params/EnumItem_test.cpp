@@ -445,7 +445,9 @@ TEST_F(EnumItemTest, EnumActionExecution)
         ASSERT_NE(item->extraLabels(), nullptr);
         EXPECT_STREQ(item->extraLabels()->displayText, "N");
         EXPECT_EQ(item->optionCount(), 1);
+        EXPECT_TRUE(item->isActionEnum());
     }
+    EXPECT_FALSE(make(fourOptions, false, 2)->isActionEnum()) << "a plain choice starts nothing";
     testing::internal::CaptureStderr();
     EXPECT_EQ(load.execute(0), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Trying to execute an unknown PEnumAction\n");

@@ -41,5 +41,6 @@ TEST(PresetListItemTest, TheCaptionLengthHoldsTheLongestNameWhenTheLabelHasNoVal
         RelabelledList list(&host, data.get(), "Rock");
         list.relabel(c.label);
         EXPECT_EQ(list.labelPartLength(3), c.length) << c.label;
+        EXPECT_TRUE(list.isActionEnum()) << "the presets list starts an action";
     }
 }

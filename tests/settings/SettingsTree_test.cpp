@@ -2,6 +2,7 @@
 #include "params/BreakItem.h"
 #include "params/CopyItem.h"
 #include "params/EnumItem.h"
+#include "params/FloatItem.h"
 #include "params/HexItem.h"
 #include "params/WidgetKind.h"
 #include "settings/BuiltInLanguages.h"
@@ -156,13 +157,21 @@ TEST(SettingsTreeBasics, AnItemObjectIsTheWholeObjectOfItsClass)
     TreeTestModel model;
     StringItem* text = nullptr;
     DecItem* number = nullptr;
+    FloatItem* level = nullptr;
     TreeTestPage page([&](SettingsTree& t, WalkFrame& f) {
         text = I::text(t, f, 600, "S", "Text");
         number = I::number(t, f, 601, "S", "Number");
+        level = new FloatItem(t.model(), t.itemData(), 603, 0.0630957f, 1.0f, 100.0f, 0.2511886f, 1, 1.0f, 1.0f,
+                              100.0f, SettingsKey("Level"), LabelPair("S"), LabelPair("Level"),
+                              ItemLabels("Level|%+.1f dB"));
+        t.addItem(level, f);
     });
     TreePages pages;
     pages.overview = &page;
     SettingsTree tree(&model, nullptr, pages);
+    // The float layout's whole object, for that layout only.
+    EXPECT_EQ(tree.valueItemById(603), static_cast<NumericItem*>(level));
+    EXPECT_EQ(tree.valueItemById(601), nullptr);
     // A text item keeps its text interface in front of the settings-item part the tree lists.
     EXPECT_NE(static_cast<void*>(tree.itemById(600)), static_cast<void*>(text));
     EXPECT_EQ(tree.itemObjectById<StringItem>(600), text);
@@ -198,6 +207,7 @@ TEST(SettingsTreeBasics, RegistrationIndexesOnlyTheFirstItemOfAnIdentifier)
     EXPECT_EQ(tree.indexOfId(14639), -1);
     EXPECT_EQ(tree.indexOfId(-1), -1);
     EXPECT_EQ(tree.valueItemById(12345), nullptr);
+    EXPECT_EQ(tree.valueItemById(501), nullptr) << "an item of another layout";
     EXPECT_EQ(tree.indexOfId(ID_BEGIN_PROCESSING_END), 6);
     EXPECT_EQ(tree.indexOfId(ID_BEGIN_ALLSETTINGS_END), 9);
     EXPECT_EQ(tree.totalSettingsCount(), 8);
