@@ -434,7 +434,9 @@ private:
     // stop with the processing thread's stop flags), guiMode, settingsReady; the processing-object
     // copy (null: no instance yet); guiMutex, openWindowPending, stopInProgress, the instance's
     // number; then the block ring's three indices (read, the flush mark in the middle, write),
-    // its three state bytes, the six events, the processing thread and its mutex.
+    // its three state bytes, the six events, the processing mutex and the processing thread (the
+    // mutex is declared first, so that the thread's handle, which is joined, goes first at the
+    // teardown while the mutex the thread may hold still lives).
     CpuPlacementState tickerPlacement_{};
     std::atomic<SettingsTree*> settingsTree_{nullptr};
     std::atomic<bool> guiEnabled_{false};

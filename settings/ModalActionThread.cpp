@@ -25,9 +25,14 @@ bool ModalActionThread::startThread()
 
 void ModalActionThread::stop()
 {
+    join();
+}
+
+void ModalActionThread::join()
+{
     requestStop();
     wake_.set();
-    join();
+    WorkerThread::join();
 }
 
 bool ModalActionThread::request(int32_t action)

@@ -70,6 +70,9 @@ public:
     bool startThread();
     // Raises the stop flag, wakes the thread and waits for it (a dialog that is open is waited for).
     void stop();
+    // The thread's join: the same as stop, so that a join through the thread base also wakes the
+    // thread from its wait and never waits for a thread that sleeps on.
+    void join() override;
 
     // Queues an action; refused with "Please close the current modal dialog first" while one is
     // queued and not yet taken. True when queued.

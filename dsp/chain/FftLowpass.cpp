@@ -27,6 +27,8 @@ constexpr int32_t kLargestLaidOutOrder = 29;
 
 FftLowpass::FftLowpass(int32_t order, int32_t extraCount, int32_t frameCount, int32_t, int32_t)
 {
+    // Mend of a fault: an order outside the transform tables, or more frame buffers than the
+    // block has room for, would have the block index past them; the construction refuses both.
     if (order < -kMaxOrder || order > kMaxOrder)
         throw std::invalid_argument("FftLowpass: order outside -16..16");
     if (frameCount < 0 || frameCount > kMaxFrameBuffers)

@@ -572,6 +572,9 @@ private:
     // its styles (the regions and the theme take nothing of each other); they go in the reverse
     // order, the theme's styles after the timer thread and the rest of the state, then the
     // regions, then the hooks.
+    // The theme and the regions are the window's, not the model's: the model lives with the
+    // instance and runs without a window too (the console program), while only the window draws
+    // with them; the page passes hand them the colour and size settings through the frame step.
     RegionSet regions_;
     ColourTheme theme_;
     // The settings (the model side: the program's model and its runner are reached through the

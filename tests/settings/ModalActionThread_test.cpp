@@ -285,6 +285,19 @@ TEST(ModalActions, AThreadLeftRunningEndsWithItsObject)
     EXPECT_TRUE(host.calls.empty());
 }
 
+// A join through the thread base is the modal thread's own: it wakes the thread asleep between
+// actions, so the join ends.
+TEST(ModalActions, AJoinThroughTheThreadBaseWakesTheThread)
+{
+    FakeModalHost host;
+    FakeChooser chooser;
+    ModalActionThread thread(host, chooser);
+    ASSERT_TRUE(thread.startThread());
+    WorkerThread& base = thread;
+    base.join();
+    EXPECT_FALSE(thread.isRunning());
+}
+
 // The modal thread is one of the GUI threads: before each action it takes their CPU placement,
 // only when the placement changed, and places itself (not the thread that asked).
 TEST(ModalActions, TheThreadFollowsTheGuiThreadsPlacementBeforeEachAction)
