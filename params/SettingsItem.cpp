@@ -72,6 +72,9 @@ SettingsItem::SettingsItem(ItemHost* model, ItemData* itemData, int32_t id, int3
     displayLabelCount_ = count;
 }
 
+// The base's teardown, which the item classes' accounts call the base's destroy step: the
+// destructor of every derived item ends in it, and a derived constructor that throws has it run
+// by the language's unwinding of the part already built, so no derived class calls it by hand.
 SettingsItem::~SettingsItem()
 {
     // The bindings own themselves; only the lists' storage goes.

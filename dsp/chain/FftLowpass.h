@@ -115,7 +115,8 @@ public:
     // Bytes of the buffers the constructor allocated (nominal sizes with their slack).
     size_t allocatedBytes() const { return allocatedBytes_; }
 
-    // Floats of the fade window now built; 0 while there is none.
+    // Floats of the fade window now built; 0 while there is none. The block's own member, first
+    // of its fields, as the low-pass block's record gives it (the frame base keeps the counters).
     int32_t fadeLength = 0;
     // Decimation shift of the analysis and of the synthesis of the own step (0 after reset).
     int32_t forwardShift = 0;

@@ -259,6 +259,10 @@ public:
     // Processing setup B as the chain and collect code read it (set last by the instance, not
     // owned; the I/O hub is the framework's delivery link).
     InstanceProcessingSetupB* setupBLink = nullptr;
+    // The instance's two further links (its setup link and its framework link), handed over
+    // with the others; null in this edition, and nothing reads them.
+    const void* setupLink = nullptr;
+    const void* processorLink = nullptr;
 
 private:
     // The self-test control (selfTestControl), held in the record: what its first request makes

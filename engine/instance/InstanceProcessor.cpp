@@ -238,6 +238,8 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     if (frameworkB_) {
         frameworkB_->ioHubLink.store(ioHub_.get(), std::memory_order_release);
         frameworkB_->setupBLink = setupB_.get();
+        frameworkB_->setupLink = setupLinkB;
+        frameworkB_->processorLink = frameworkBLink;
         frameworkB_->meterSwitchLinks = {&mpxMeterOn, &mpxMeterAltRate, &mpxMeterAltRateLatch, &streamMeterBlocked};
     }
     planRate = -1.0f;

@@ -350,6 +350,11 @@ public:
     bool compositeHighRate4x = false;
     bool highPathFlag = false;
     float reducedRateRatio = 1.0f;
+    // The links the processing setups read (the second also framework B's) and a further link
+    // handed to framework B. Nothing in this edition sets them: they stay null.
+    void* setupLinkA = nullptr;
+    void* setupLinkB = nullptr;
+    void* frameworkBLink = nullptr;
 
 private:
     AlignedPtr<FftBandpass> scaAudioFilters_[2];

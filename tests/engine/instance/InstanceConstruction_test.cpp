@@ -821,6 +821,8 @@ TEST(InstanceConstruction, WithoutFrameworkBOrItsChainContextTheConstructionComp
         if (p->hasFrameworkB()) {
             EXPECT_EQ(p->frameworkB().ioHubLink.load(), &p->ioHub());
             EXPECT_EQ(p->frameworkB().setupBLink, &p->setupB());
+            EXPECT_EQ(p->frameworkB().setupLink, nullptr) << "the instance's further links stay null";
+            EXPECT_EQ(p->frameworkB().processorLink, nullptr);
             EXPECT_EQ(p->frameworkB().chainContext(), nullptr);
         }
         EXPECT_EQ(p->frameworkA(), nullptr);
