@@ -26,7 +26,7 @@ constexpr const char* kLimitCaption = "Don't allow above 0 dB";
 
 void ProcessingPagePasses::applyPostAmpRule(SettingsTree& tree)
 {
-    auto* postAmp = tree.itemObjectById<NumericItem>(PARAM_PostAmp);
+    NumericItem* postAmp = tree.valueItemById(PARAM_PostAmp);
     SettingsItem* limit = tree.itemById(PARAM_PostAmpLimit);
     if (postAmp == nullptr || limit == nullptr)
         return;
