@@ -110,14 +110,14 @@ Screen::~Screen()
     // Factory-made widgets go first: they are children of containers that are members.
     helpBindings_.clear();
     // Each is taken out of its parent while every parent still lives (a removal tells the
-    // parents above), the last made first; then they go in the list's order, each one out of
-    // every tree by then.
+    // parents above); then they go, the last made first. Mend of a fault: in the order they were
+    // made, a widget would go before the later ones that hold it (the keypad before the entry
+    // fields it serves, which let go of it as they go), and they would reach a freed widget.
     for (auto it = created_.rbegin(); it != created_.rend(); ++it)
         if (Widget* parent = (*it)->parent())
             parent->removeChild(it->get());
-    for (std::unique_ptr<Widget>& widget : created_)
-        widget.reset();
-    created_.clear();
+    while (!created_.empty())
+        created_.pop_back();
     // The popups the frame owns (the About popup's entries among them) let go of the screen's
     // hint as they go: they go while the hint label is still there.
     popupFrame_.releasePages();
