@@ -33,6 +33,9 @@ public:
     // Channels the record holds on its device; -1 none.
     int32_t claimedChannels[2] = {-1, -1};
     // Claim-cycle state: the record was claimed, it is being reopened, its release is pending.
+    // These are the three bytes the record's own field list calls its restart flags (false when
+    // the record is built): the device step sets them when a changed selection has the stream
+    // restart, and reads them as the claim cycle's state, the names given here.
     bool claimed = false;
     bool reopening = false;
     bool releasePending = false;
