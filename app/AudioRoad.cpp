@@ -215,7 +215,9 @@ IoSettings AudioRoad::ioSettingsFrom(const PageLiveValues& live, const IoHub* hu
     normal.enabled = live.processor.normalOutputEnabled;
     normal.device = engineDevice(io.normalOutputDevice);
     applyBlockSizeOverrule(normal, io.normalOutputBlockMode, io.normalOutputBlockSize);
-    // The buffer setting is in seconds (0 .. 12.5); nothing sensible plays from an empty buffer.
+    // The buffer setting is in seconds (0 .. 12.5). Mend of a fault: a buffer the commit raised to
+    // 0.0 (an empty or negative setting) would open the device with no room to play from, so it
+    // takes the default; a value past the setting's own range is held at its end.
     const float buffer = live.processor.normalOutputBuffer;
     normal.bufferSeconds = std::isfinite(buffer) && buffer > 0.0f ? std::min(buffer, 12.5f)
                                                                     : kDefaultOutputBufferSeconds;

@@ -88,6 +88,8 @@ std::string RurezPageRefresh::lastResult(const RurezPageLink& link)
     // Mend of a fault: the status quotes the host name as the settings file or a preset gave
     // it, control characters and all; shown as it is, such a text would hand raw escape
     // sequences to whatever displays the page's texts. They are shown escaped.
+    // The sender's status holds at most 1,024 characters (its record's text), so the cut takes
+    // off only what the escaping added, and the read-out is set once with the whole status.
     std::string text = terminalText(link.lastResult());
     if (text.size() > kMaxResultLength)
         text.resize(kMaxResultLength);

@@ -517,6 +517,8 @@ void Framework::createChainThread(int slot)
 {
     // The thread finds its framework and slot through its start record.
     const ChainThreadRecord* record = &threadRecord_[slot];
+    // "ProcessingChain": Linux gives a thread's name 15 characters, so the longer name of the
+    // chain thread keeps its first word.
     if (!chainThread_[slot].start([record] { record->framework->processingChainThread(record->slotIndex); },
                                   "ProcessingChain", THREAD_PRIORITY_ABOVE_NORMAL))
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "chain thread");

@@ -36,6 +36,9 @@ private:
     int64_t startStamp_ = 0;
     int64_t stopStamp_ = 0;
     float idleTicks_ = 0.0f;
+    // The ring of (busy, idle) entries as two tables of the same index: the readers take the
+    // entries on another thread while the processing writes them, and each half is an atomic of
+    // its own.
     std::atomic<float> busy_[kSize];
     std::atomic<float> idle_[kSize];
     std::atomic<int32_t> nextIndex_{0};
