@@ -825,7 +825,9 @@ void ScopeRenderer::colour(const ScopeFrame& f, bool fade)
 std::array<int32_t, 3> ScopeRenderer::referenceRows(int32_t height, float marginArgument)
 {
     const float m = marginArgument + 0.5f;
-    const int32_t top = m > 0.0f && m < 1.0e9f ? static_cast<int32_t>(m) : 0;
+    // A row that falls outside the canvas (a margin far below 0, or none at all) comes out as a
+    // negative row, which the drawing leaves out, as it does the bottom row below the canvas.
+    const int32_t top = m > -1.0e9f && m < 1.0e9f ? static_cast<int32_t>(m) : -1;
     const float bottomRow = (0.5f - marginArgument) + static_cast<float>(height - 2);
     const int32_t bottom = bottomRow > -1.0e9f && bottomRow < 1.0e9f ? static_cast<int32_t>(bottomRow) : -1;
     const auto middle = static_cast<int32_t>(static_cast<float>(height - 2) * 0.5f + 0.5f);

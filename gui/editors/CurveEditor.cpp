@@ -13,6 +13,9 @@ CurveEditor::CurveEditor(const GuiContext& context, SettingsItem* item)
     : TextLabel(context, 2, std::string(), LABEL_PLAIN, true, -1, 32), item_(item), context_(context),
       hideDelegate_(this, &CurveEditor::hideReadout)
 {
+    // The read-out floats over the curve on the hint overlay: it lets the pointer through to the
+    // curve it labels (a read-out that took the pointer would end the hover that shows it) and
+    // takes the size its text gives it, as the marker does.
     setFreePlacement(true);
     setPointerTransparent(true);
     attachToRegion(context.region(RegionId::readout));

@@ -66,7 +66,9 @@ private:
     void fitMarkerWidth();
 
     SettingsItem* item_;
+    // The creation context, kept for the screen's hint overlay that the read-outs join.
     GuiContext context_;
+    // The frequency text (a growable text where the account has 32 characters; it holds less).
     std::string frequencyText_;
     // Declared before the marker, which leaves it when it goes.
     LayoutRegion markerRegion_;

@@ -1408,6 +1408,8 @@ TEST(ScopeColours, ReferenceRowsSitNearTheMarginsAndOnTheZeroRow)
         {101, 4.04f, {4, 95, 50}},
         {64, 8.0f, {8, 54, 31}},
     };
+    // A margin far below 0 puts the top row above the canvas, where it is left out.
+    EXPECT_EQ(ScopeRenderer::referenceRows(100, -3.0f)[0], -2);
     for (const Case& c : cases) {
         EXPECT_EQ(ScopeRenderer::referenceRows(c.height, c.margin), c.rows) << c.height;
         const Geometry g = ScopeRenderer::geometry(10, c.height, 100, 0, c.margin);
