@@ -16,6 +16,7 @@
 #include "tests/app/RunnerStarts.h"
 #include "tests/audio_io/FakeAsio.h"
 #include "tests/audio_io/FakePortAudio.h"
+#include "tests/support/HeapCallCounter.h"
 #include "tests/support/ToneFit.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,16 @@ TEST_F(AudioRoadOverCard, TheHandOverTakesInputsGainsFromTheLastBlocksModeStep)
     processor.updateModeFlags();
     EXPECT_EQ(link.inputGainLeft(), 4.0f);
     EXPECT_EQ(link.inputGainRight(), 8.0f) << "the balance doubles the second gain";
+    // The hand-over thread reads them for every block: no heap call.
+    {
+        HeapCallCounter counter;
+        float sum = 0.0f;
+        for (int i = 0; i < 100; ++i)
+            sum += link.inputGainLeft() + link.inputGainRight();
+        const HeapCalls calls = counter.calls();
+        EXPECT_EQ(calls.total(), 0) << calls;
+        EXPECT_EQ(sum, 1200.0f);
+    }
     road.stop();
 }
 
