@@ -48,16 +48,9 @@ int32_t characterCount(const std::string& utf8)
     return static_cast<int32_t>(utf8ToCodePoints(utf8).size());
 }
 
-// The instance's binding, which answers only for the instance's kinds.
-template <class Binding>
-std::unique_ptr<KindItemBinding> bindingOf(SettingsItem* item, BoundWidget* control, SettingsItem* secondItem)
-{
-    return std::make_unique<Binding>(item, control, secondItem);
-}
-
 } // namespace
 
-SliderControl::SliderControl(const GuiContext& context, BindingMaker makeBinding, SettingsItem* item,
+SliderControl::SliderControl(const GuiContext& context, KindBindingMaker makeBinding, SettingsItem* item,
                              bool showLabel, SettingsItem* secondItem)
     : context_(context), item_(item), text_(dynamic_cast<ItemTextInterface*>(item)),
       value_(dynamic_cast<ItemValueScale*>(item)),
@@ -424,32 +417,32 @@ void SliderControl::layoutChildren(bool force)
 }
 
 FloatSlider::FloatSlider(const GuiContext& context, SettingsItem* item, bool showLabel, SettingsItem* secondItem)
-    : SliderControl(context, &bindingOf<FloatItemBinding>, item, showLabel, secondItem)
+    : SliderControl(context, &makeKindBinding<FloatItemBinding>, item, showLabel, secondItem)
 {
 }
 
 FloatDbSlider::FloatDbSlider(const GuiContext& context, SettingsItem* item, bool showLabel, SettingsItem* secondItem)
-    : SliderControl(context, &bindingOf<FloatDbItemBinding>, item, showLabel, secondItem)
+    : SliderControl(context, &makeKindBinding<FloatDbItemBinding>, item, showLabel, secondItem)
 {
 }
 
 FloatInvDispSlider::FloatInvDispSlider(const GuiContext& context, SettingsItem* item, bool showLabel,
                                        SettingsItem* secondItem)
-    : SliderControl(context, &bindingOf<FloatInvDispItemBinding>, item, showLabel, secondItem)
+    : SliderControl(context, &makeKindBinding<FloatInvDispItemBinding>, item, showLabel, secondItem)
 {
 }
 
 FloatRevSlider::FloatRevSlider(const GuiContext& context, SettingsItem* item, bool showLabel, SettingsItem* secondItem)
-    : SliderControl(context, &bindingOf<FloatRevItemBinding>, item, showLabel, secondItem)
+    : SliderControl(context, &makeKindBinding<FloatRevItemBinding>, item, showLabel, secondItem)
 {
 }
 
 TiltSlider::TiltSlider(const GuiContext& context, SettingsItem* item, bool showLabel, SettingsItem* secondItem)
-    : SliderControl(context, &bindingOf<TiltItemBinding>, item, showLabel, secondItem)
+    : SliderControl(context, &makeKindBinding<TiltItemBinding>, item, showLabel, secondItem)
 {
 }
 
 IntSlider::IntSlider(const GuiContext& context, SettingsItem* item, bool showLabel, SettingsItem* secondItem)
-    : SliderControl(context, &bindingOf<IntItemBinding>, item, showLabel, secondItem)
+    : SliderControl(context, &makeKindBinding<IntItemBinding>, item, showLabel, secondItem)
 {
 }

@@ -31,11 +31,7 @@ class SettingsItem;
 // answers only for their kinds. GUI thread only.
 class SliderControl : public SwitchPanel, public EditField {
 public:
-    // Makes the instance's own binding of the control to its item and second item.
-    using BindingMaker = std::unique_ptr<KindItemBinding> (*)(SettingsItem* item, BoundWidget* control,
-                                                              SettingsItem* secondItem);
-
-    SliderControl(const GuiContext& context, BindingMaker makeBinding, SettingsItem* item, bool showLabel,
+    SliderControl(const GuiContext& context, KindBindingMaker makeBinding, SettingsItem* item, bool showLabel,
                   SettingsItem* secondItem);
     ~SliderControl() override;
 

@@ -12,13 +12,6 @@ namespace {
 constexpr int32_t kControlStyle = 25;
 constexpr int32_t kControlLabelStyle = 26;
 
-// The instance's binding, which answers only for the instance's kinds.
-template <class Binding>
-std::unique_ptr<KindItemBinding> bindingOf(SettingsItem* item, BoundWidget* control, SettingsItem* secondItem)
-{
-    return std::make_unique<Binding>(item, control, secondItem);
-}
-
 ItemTextInterface* textOf(SettingsItem* item)
 {
     return dynamic_cast<ItemTextInterface*>(item);
@@ -26,7 +19,7 @@ ItemTextInterface* textOf(SettingsItem* item)
 
 } // namespace
 
-TextEntryControl::TextEntryControl(const GuiContext& context, BindingMaker makeBinding, SettingsItem* item,
+TextEntryControl::TextEntryControl(const GuiContext& context, KindBindingMaker makeBinding, SettingsItem* item,
                                    ItemTextInterface* text, bool entryFlag, bool showLabel, SettingsItem* secondItem)
     : BoxContainer(0), entry_(context, text, entryFlag),
       binding_(makeBinding(item, this, secondItem))
@@ -86,24 +79,24 @@ void TextEntryControl::childrenChanged()
 
 DisplayTextEntry::DisplayTextEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                                    SettingsItem* secondItem)
-    : TextEntryControl(context, &bindingOf<TextItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(context, &makeKindBinding<TextItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }
 
 StringEntry::StringEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                          SettingsItem* secondItem)
-    : TextEntryControl(context, &bindingOf<StringItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(context, &makeKindBinding<StringItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }
 
 HexEntry::HexEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                    SettingsItem* secondItem)
-    : TextEntryControl(context, &bindingOf<HexItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(context, &makeKindBinding<HexItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }
 
 DecEntry::DecEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                    SettingsItem* secondItem)
-    : TextEntryControl(context, &bindingOf<DecItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(context, &makeKindBinding<DecItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }

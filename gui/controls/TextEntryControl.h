@@ -21,11 +21,7 @@ class SettingsItem;
 // in the binding they make, which answers only for their kinds.
 class TextEntryControl : public BoxContainer {
 public:
-    // Makes the instance's binding of the control to its item and second item.
-    using BindingMaker = std::unique_ptr<KindItemBinding> (*)(SettingsItem* item, BoundWidget* control,
-                                                              SettingsItem* secondItem);
-
-    TextEntryControl(const GuiContext& context, BindingMaker makeBinding, SettingsItem* item, ItemTextInterface* text,
+    TextEntryControl(const GuiContext& context, KindBindingMaker makeBinding, SettingsItem* item, ItemTextInterface* text,
                      bool entryFlag, bool showLabel, SettingsItem* secondItem);
     ~TextEntryControl() override;
 
