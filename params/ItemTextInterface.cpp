@@ -9,8 +9,9 @@
 #include <cstring>
 #include <string>
 
-std::string ItemTextInterface::editText() const
+std::string ItemTextInterface::editText(int index) const
 {
+    (void)index;
     return part_ != nullptr ? part_->editText() : std::string();
 }
 

@@ -73,7 +73,9 @@ public:
     // The text an edit of the value begins from: the item's edit text (SettingsItem::editText),
     // the value in the form the item reads back, which may differ from the text shown (a
     // hexadecimal value shows in upper case and is edited in lower case). Empty without an item.
-    std::string editText() const;
+    // index: the display slot the edit is for, as the value format takes it; an item has one
+    // edit text for every slot, so the index chooses nothing yet (the entry field passes 0).
+    std::string editText(int index) const;
 
     // Reads a text from command words: the length word at index, then one character per word
     // (its low 8 bits), at most importLimit characters (2048 at the most; none for a negative

@@ -120,7 +120,7 @@ bool ValueEntryField::loadEditText()
     editStateHanded_ = true;
     showRefusal(std::string());
     // The edit starts from the item's edit text, the form it reads back, not from the text shown.
-    const std::string value = text_->hidesSecondText() ? std::string() : text_->editText();
+    const std::string value = text_->hidesSecondText() ? std::string() : text_->editText(0);
     const std::vector<int32_t> edited = utf8ToCodePoints(value);
     if (edited == codePoints_)
         return false;
