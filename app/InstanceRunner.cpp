@@ -617,7 +617,9 @@ void InstanceRunner::Modify_samples(uint8_t flags, void* input, void* output, in
 {
     (void)flags;
     // The step works with 32-bit float samples whatever width is passed: the width is not read.
-    // The step's own rule holds here over its readers' account of the output scale, which has the
+    // Its own rule gives the width as the sample width in bits, always 32, input and output as
+    // float buffers, and the output as the samples the per-sample step leaves, unscaled.
+    // That rule holds here over its readers' account of the output scale, which has the
     // step convert 8-, 16- and 24-bit integer samples and scale them by it on the way out: every
     // stream of this program carries 32-bit floats and every caller (the processing thread, the
     // engine's pre-roll) passes 32, so no integer block ever comes, and floats go back unscaled.

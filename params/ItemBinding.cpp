@@ -83,6 +83,10 @@ void ItemBinding::refresh()
     // has it; so they stay whenever either condition holds.
     const bool takeMarks = host == nullptr || (!host->guiFrozen() && !host->changePassStarted());
     // Whether the second item had changed: taken with its mark, since the mark is gone after it.
+    // The step that tells the second item's widgets asks whether the mark "was set": read after
+    // the building step has cleared it, it could never be, and a widget built earlier, whose
+    // second item changed since its own refresh, would miss the change that the cleared mark
+    // kept for the change pass. So the step reads the mark as it stood before the clear.
     bool secondChanged = false;
     if (takeMarks) {
         item_->visibilityMarks().take(0);

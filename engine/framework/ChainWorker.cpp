@@ -15,7 +15,8 @@ void ChainWorker::BlockFree::operator()(DftBlock* block) const
     delete_aligned(block);
 }
 
-ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs, DftSetupCache* setups)
+ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs, DftSetupCache* setups,
+                         const std::function<void()>& makeFirstWindow)
 {
     for (int i = 0; i < 4; ++i)
         scratch[i] = allocateFloats(workFloats(i), true);
@@ -32,6 +33,8 @@ ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs, DftSetup
     pool.reset(SampleSetPool::create());
     if (!pool)
         throw std::bad_alloc();
+    if (makeFirstWindow)
+        makeFirstWindow();
     spectralSet = SpectralBufferSet::create(false);
     geometry[0].bufferSet = spectralSet.get();
     const int32_t* frames = frameworkA ? kQuadFramesA : kQuadFrames;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 class DftSetupCache;
@@ -61,8 +62,12 @@ public:
     // size %d failed.\n") when any part cannot be had, a DFT block's low-pass block included (a
     // block without it could convert nothing but silence, so the slot is not kept); nothing of
     // the worker is left behind.
+    // makeFirstWindow, when given, is called right after the pool, before the records get their
+    // buffer sets: the chain body makes geometry 0's banded window object there (its slot
+    // storage), so that it comes before records 1 to 4 and the DFT blocks, as the slot's set-up
+    // has it; equipSlot hangs it on record 0 afterwards.
     explicit ChainWorker(bool frameworkA = false, const OutputBuffers* outputs = nullptr,
-                         DftSetupCache* setups = nullptr);
+                         DftSetupCache* setups = nullptr, const std::function<void()>& makeFirstWindow = {});
     // releaseSlotParts, then releaseTransformPair.
     ~ChainWorker();
     ChainWorker(const ChainWorker&) = delete;

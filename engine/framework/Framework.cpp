@@ -504,8 +504,10 @@ void Framework::startChainWorker(int slot)
         outputs[static_cast<std::size_t>(path)] = &pathSourceRow(path)[slot];
     // The worker makes the slot's five FFT-domain blocks and binds them to its transform pair,
     // with the framework's set-up cache.
-    auto worker = std::make_unique<ChainWorker>(shape_.smallTables, &outputs, &transformSetups_);
-    links_.body->prepareSlot(slot);
+    // The body's slot storage (geometry 0's banded window object among it) is made within the
+    // worker's construction, right after the pool.
+    auto worker = std::make_unique<ChainWorker>(shape_.smallTables, &outputs, &transformSetups_,
+                                                [this, slot] { links_.body->prepareSlot(slot); });
     links_.body->equipSlot(slot, *worker, &transformSetups_);
     worker_[slot] = std::move(worker);
     threadRecord_[slot] = ChainThreadRecord{this, slot, false};
@@ -519,6 +521,10 @@ void Framework::createChainThread(int slot)
     const ChainThreadRecord* record = &threadRecord_[slot];
     // "ProcessingChain": Linux gives a thread's name 15 characters, so the longer name of the
     // chain thread keeps its first word.
+    // A thread that cannot be made is not kept as an empty handle with only the priority
+    // message to tell of it: the slot's blocks would then never run, and the launch, which waits
+    // for the slot to be idle, would wait for ever. The error goes to the slot's preparation,
+    // which reports it and leaves the slot unused.
     if (!chainThread_[slot].start([record] { record->framework->processingChainThread(record->slotIndex); },
                                   "ProcessingChain", THREAD_PRIORITY_ABOVE_NORMAL))
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "chain thread");

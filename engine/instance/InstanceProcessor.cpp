@@ -156,7 +156,10 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     fftContext_.reset(new FftContext[kFftPairs]);
     frameTiming_ = std::make_unique<TimingStats>();
     // The per-block step's conversion buffer is made here at its largest, so the step never
-    // grows it on the audio path.
+    // grows it on the audio path: rather than start null (capacity -1) and be made again by the
+    // step whenever a block needs more, on the processing thread, which never allocates. The
+    // largest block the runner hands the step (its block buffer's 32,768 samples) fits it twice
+    // over, so no block the step would have grown the buffer for is refused.
     reserveInputConversion(kInputConversionFloats);
 
     // Hub links, FFT context, processing defaults, placements.

@@ -102,7 +102,7 @@ int32_t cursorIdToShape(int32_t id)
 } // namespace
 
 HostWindow::HostWindow(const GuiSettings* settings, const FontFile* const* fontFiles)
-    : regions_(fontFiles), theme_(), settings_(settings), timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); }),
+    : settings_(settings), regions_(fontFiles), theme_(), timers_([](int slot) { return os_wakeGui(WAKE_TIMER, slot); }),
       input_(this, InputState::process(), *this, pointerRoles_, movePending_), modes_(*this, modeFields_, windowOpen_, savedRect_)
 {
     rootAdapter_ = std::make_unique<RootAdapter>(*this);

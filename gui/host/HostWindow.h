@@ -552,42 +552,43 @@ private:
     // The window's fields, in the window's own order, then the state of this window system's
     // side that has no place among them. They go in the reverse order: what only this system's
     // side holds, then the pointer roles, the draw thread's record, the timer thread, the back
-    // buffer, the OS window, the root adapter, the hooks, the plain values of the start, the theme
-    // with its styles, the regions, and the shortcut hooks, the later one first. None reaches another while it goes:
-    // the widgets that hold the theme's styles and the regions' fonts belong to the root, which
-    // its owner deletes before the window goes; close (in the destructor) has stopped both
-    // threads, and the destructor has freed the tray icon, before any member goes; the input
-    // translation and the mode operations reach the fields they work on only while the window
-    // handles an event.
+    // buffer, the OS window, the root adapter, the hooks, the tray icon's slot, the theme with its
+    // styles, the regions, the shortcut hooks (the later one first) and the plain values of the
+    // start. None reaches another while it goes: the widgets that hold the theme's styles and the
+    // regions' fonts belong to the root, which its owner deletes before the window goes; close
+    // (in the destructor) has stopped both threads, and the destructor has freed the tray icon,
+    // before any member goes; the input translation and the mode operations reach the fields they
+    // work on only while the window handles an event.
 
+    // The model, as the window reaches it: its settings (GuiSettings::model gives the model
+    // itself), which the program hands to the window. Then whether the OS window exists, the
+    // one-time clipboard permission, and the title with its pending mark.
+    const GuiSettings* settings_;
+    bool created_ = false;
+    bool clipboardReadAllowed_ = false;
+    char titleBuffer_[256] = "Uninitialized window title";
+    bool titlePending_ = false;
     // The shortcut hooks: a plain function, and a member bound to the window.
     FunctionDelegate ctrlAltSHook_ {&HostWindow::onCtrlAltS};
     MemberDelegate<HostWindow> ctrlAltPHook_ {this, &HostWindow::onCtrlAltP};
     // The theme and the region set the model's settings passes recompute are these: one of each
     // per window, so a console program, which has no window, has neither. The model reaches them
     // through its window (Model::attachGui); a pass only asks for the recompute, which the frame
-    // step runs between draws (GuiHost), as a pass may run on the scheduler thread. The two
-    // shortcut hooks, the regions and then the theme are the window's first members, so the
-    // theme is made before the rest of the window's state and whatever the window builds may take
-    // its styles (the regions and the theme take nothing of each other); they go in the reverse
-    // order, the theme's styles after the timer thread and the rest of the state, then the
-    // regions, then the hooks.
+    // step runs between draws (GuiHost), as a pass may run on the scheduler thread. The members
+    // before them are plain values, so the regions and the theme are made before anything the
+    // window builds that may take their styles (the regions and the theme take nothing of each
+    // other); they go in the reverse order, the theme's styles after the timer thread and the
+    // rest of the state, then the regions.
     // The theme and the regions are the window's, not the model's: the model lives with the
     // instance and runs without a window too (the console program), while only the window draws
     // with them; the page passes hand them the colour and size settings through the frame step.
     RegionSet regions_;
     ColourTheme theme_;
-    // The settings (the model side: the program's model and its runner are reached through the
-    // hooks below, which the program sets, as the GUI library below the program cannot reach
-    // them), whether the OS window exists and counts as open (from the start mode of opening
-    // on), the one-time clipboard permission, and the title with its pending mark.
-    const GuiSettings* settings_;
-    bool created_ = false;
-    bool clipboardReadAllowed_ = false;
-    char titleBuffer_[256] = "Uninitialized window title";
-    bool titlePending_ = false;
     // Made by makeTrayIcon; freed by freeTrayIcon or in the destructor.
     std::unique_ptr<TrayIcon> trayIcon_;
+    // The process-wide runner, as the window reaches it: the program's hooks (the close
+    // question, the tray, the frame's parameter pass, the placement it stores), which the program
+    // sets, as the GUI library below the program cannot name the runner itself.
     HostWindowHooks hooks_;
     // The screen the window owns (takeScreen), and the view it shows: the screen, or another view
     // that its owner keeps (the program's status view while there is no screen), or none.

@@ -848,10 +848,10 @@ TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
 {
     const std::string message = "Memory allocation of size " + std::to_string(sizeof(StftTableSet)) + " failed.\n";
     fail_aligned_allocation_after(-1);
+    // The worker's allocations up to its pool, after which the body's slot storage is made.
     long worker = 0;
     {
-        ChainWorker whole;
-        worker = aligned_allocations_counted();
+        ChainWorker whole(false, nullptr, nullptr, [&worker] { worker = aligned_allocations_counted(); });
     }
     fail_aligned_allocation_after(-1);
     long total = 0;
@@ -886,8 +886,8 @@ TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
         FrameworkRig rig(&body);
         rig.context->initFrameworkB({});
         // Slot 1's preparation makes its worker, which allocates the slot's four path sources
-        // as well, then the body's tone window and capture weights of the slot, then its banded
-        // block, which comes without its table set.
+        // as well, and right after the worker's pool the body's tone window and capture weights
+        // of the slot, then its banded block, which comes without its table set.
         testing::internal::CaptureStderr();
         fail_aligned_allocation_after(worker + Framework::kRings + 2 + tableSet);
         const bool prepared = rig.framework->prepareSlots(2);

@@ -1240,11 +1240,10 @@ TEST(BuiltInFontsStandIn, TheFirstFontFileThatOpensIsTakenInFolderAndNameOrder)
     EXPECT_FALSE(BuiltInFonts::findFace({first.path()}, [](const uint8_t*, size_t) { return false; }, bytes, source));
 }
 
-// The window's members in their order, which its teardown takes backwards: the two shortcut
-// hooks, the regions and the theme come first, so that the theme goes after the timer thread and
-// the rest of the window's state, then the regions, then the hooks, the later one first. The theme
-// is made before the rest of the state (the plain values of the start included), so whatever the
-// window builds may take its styles.
+// The window's members in their order, which its teardown takes backwards: after the plain values
+// of the start come the two shortcut hooks, the regions and the theme, so that the theme goes
+// after the timer thread and the rest of the window's state, then the regions, then the hooks, the
+// later one first. The theme is made before anything the window builds that may take its styles.
 TEST(HostWindowState, TheThemeGoesBeforeTheRegionsAndTheHooksLast)
 {
     FakeGuiSettings settings;
@@ -1255,7 +1254,7 @@ TEST(HostWindowState, TheThemeGoesBeforeTheRegionsAndTheHooksLast)
     EXPECT_LT(at(window.regions()), at(window.theme()));
     EXPECT_LT(at(window.theme()), at(window.input()));
     EXPECT_LT(at(window.theme()), at(window.modes()));
-    EXPECT_LT(at(window.theme()), window.titleBuffer()) << "the theme is made before the plain values of the start";
+    EXPECT_LT(window.titleBuffer(), at(window.ctrlAltSHook())) << "the plain values of the start lead the record";
 }
 
 // A new window's stored rectangle is at 0, 0 without a size, at 96 dpi with scale values of 1.0.
