@@ -365,17 +365,16 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     EmphasisCurve* curves[2] = {framework != nullptr ? framework->firstCurve() : nullptr,
                                 framework != nullptr ? framework->secondCurve() : nullptr};
     // Every block leaves its two time constants in the curves, also one whose composite call
-    // takes no emphasis or does not run: the curves always hold the newest block's.
+    // takes no emphasis: the curves always hold the newest block's.
     for (int i = 0; i < 2; ++i) {
         if (curves[i] != nullptr)
             curves[i]->timeConstant = block.timeConstants[i];
     }
-    // The composite call runs while the collect step takes the FM rings (an FM ring request or
-    // the FM output on), and in every block whose FM or AM cutoff is in force even when nobody
-    // collects them: its conversion carries state from block to block, which must follow the
-    // signal before the rings are wanted. Its treatments (composite mode, band shaper, emphasis)
-    // are given only with the rings.
-    if (block.fmRingsWanted || s.settings.cutoff2Used || s.settings.cutoff3Used) {
+    // The composite call runs in every block, whether or not the collect step takes the FM rings
+    // (an FM ring request or the FM output on): its conversion, and the band shaper and emphasis
+    // curves it runs, carry state from block to block, which follows the signal so that the rings
+    // are right from the first block that is wanted.
+    {
         // The composite call: the block itself into the FM rings, with the shared treatments.
         MpxBandShaper* shaper = framework != nullptr ? framework->bandShaper() : nullptr;
         const bool bandShape = block.bandShape && shaper != nullptr;

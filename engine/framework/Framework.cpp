@@ -962,23 +962,18 @@ void Framework::runChainBlock(int slot, bool threaded, ChainContext& context)
     noteBlockCompleted(slot);
     timing_[slot].stop();
     processing_[slot].store(false, std::memory_order_release);
-    // While the FM rings are produced the block's alternate composite output is valid when a
-    // spectral option is on and the block keeps its length through the chain; the composite call
-    // of the body makes it with those options.
-    block.bandShape = false;
-    block.emphasis = false;
-    block.composite = false;
-    // The time constants go to the emphasis curves in every block, with the composite call or
-    // without it (see the body's output step).
+    // The composite call of the body (every block) takes its composite mode and its two spectral
+    // options from the settings, the options only while the block keeps its length through the
+    // chain. While the FM rings are produced, the block's alternate composite output is valid
+    // when one of them is on; other blocks leave that finding as it was.
     block.timeConstants[0] = chainOptionValueA.load(std::memory_order_relaxed);
     block.timeConstants[1] = chainOptionValueB.load(std::memory_order_relaxed);
-    if (block.fmRingsWanted) {
-        block.composite = compositeMode.load(std::memory_order_relaxed);
-        const bool same = w.geometry[1].frameSize == w.geometry[0].frameSize;
-        block.bandShape = same && chainOptionFlag.load(std::memory_order_relaxed);
-        block.emphasis = same && chainOptionActive.load(std::memory_order_relaxed);
+    block.composite = compositeMode.load(std::memory_order_relaxed);
+    const bool same = w.geometry[1].frameSize == w.geometry[0].frameSize;
+    block.bandShape = same && chainOptionFlag.load(std::memory_order_relaxed);
+    block.emphasis = same && chainOptionActive.load(std::memory_order_relaxed);
+    if (block.fmRingsWanted)
         setFmAltPending(slot, block.bandShape || block.emphasis);
-    }
 
     if (threaded) {
         if (!waitUnlessStopped(slotOutputFree_[slot]))

@@ -641,22 +641,20 @@ public:
     std::atomic<bool> firstRingWritten{false};
 };
 
-// The composite conversion into the first rings runs while the collect step takes them, and in
-// every block whose FM or AM cutoff is in force, so that its state follows the signal also while
-// nobody collects those rings; with neither it is left out.
-TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
+// The composite conversion into the first rings runs in every block, whether or not the collect
+// step takes them and whatever the FM and AM cutoffs, so that its state follows the signal also
+// while nobody collects those rings.
+TEST(ChainBodyB, TheCompositeConversionRunsInEveryBlock)
 {
     RealFft::acquireTables();
     const struct {
         bool fmRings, fmCutoff, amCutoff;
-        bool converted;
     } cases[] = {
-        {true, false, false, true},
-        {true, true, true, true},
-        {false, true, false, true},
-        {false, false, true, true},
-        {false, true, true, true},
-        {false, false, false, false},
+        {true, false, false},
+        {true, true, true},
+        {false, true, false},
+        {false, false, true},
+        {false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "rings " << c.fmRings << " FM " << c.fmCutoff << " AM " << c.amCutoff);
@@ -674,7 +672,7 @@ TEST(ChainBodyB, TheCompositeConversionRunsForTheFmRingsOrAnFmOrAmCutoff)
         ASSERT_TRUE(rig.framework->setRequestedConfig(config));
         ASSERT_NO_FATAL_FAILURE(submitTone(*rig.framework));
         rig.framework->stop();
-        EXPECT_EQ(body.firstRingWritten.load(), c.converted);
+        EXPECT_TRUE(body.firstRingWritten.load());
         const std::size_t n = 12000;
         const double tone = kAmplitude / std::sqrt(2.0);
         if (c.fmRings) {
