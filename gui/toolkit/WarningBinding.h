@@ -15,6 +15,7 @@ public:
 
     // The bound item while it is a warning item, else null.
     SettingsItem* item() const override;
-    // The bound warning itself under the same test, else null.
-    WarningItem* warningItem() const;
+    // The bound warning itself under the same test, else null: the next operation of the binding
+    // kind's table, after the item query.
+    virtual WarningItem* warningItem() const;
 };
