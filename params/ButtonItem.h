@@ -10,12 +10,14 @@
 // which an operation that ends the process (the crash button) sets first, so that the item
 // records what was pressed when the crash handling takes over. The button controls hold the
 // item's action (a ButtonAction, its first member) and run it on a click.
-// The button is at the same time a model action, but it holds that action as a member instead
-// of deriving from ModelAction a second time: its one base chain stays the settings item's (so
-// every item pointer, the item tables and the virtual calls of SettingsItem see a plain item),
-// and the action's own run, text and destruction cannot clash with the item's names. The
-// controls make the same calls on action() and get the same results as on a derived action,
-// and the action lives and goes with its button.
+// The button is at the same time a model action: its action part (a ButtonAction, which
+// derives from ModelAction and replaces only the run) comes right after the settings item's
+// part, as the button item's own record has it, a member rather than a second base. So the
+// button's one base chain stays the settings item's (every item pointer, the item tables and the
+// virtual calls of SettingsItem see a plain item), and the action's own run, text and
+// destruction cannot clash with the item's names. The controls make the same calls on action()
+// and get the same results as on a derived action, and the action lives and goes with its
+// button.
 class ButtonItem : public SettingsItem {
 public:
     // The caption (label 0 up to its first "|") becomes the action's text.

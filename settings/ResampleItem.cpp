@@ -43,6 +43,8 @@ bool ResampleItem::isActive() const
     const NumericItem* threshold = firstThreshold_ != nullptr ? firstThreshold_ : secondThreshold_;
     if (threshold != nullptr)
         return threshold->current() < std::fabs(ratio() - 1.0f);
-    // A reference that is not a number differs from 1.0 too.
-    return reference() != 1.0f;
+    // Every comparison with a value that is not a number gives false, this one too: a reference
+    // that is not a number does not count as one other than 1.0.
+    const float r = reference();
+    return r < 1.0f || r > 1.0f;
 }

@@ -52,7 +52,7 @@ public:
     // when the first threshold item's value (the second's without a first) is below the ratio's
     // deviation from 1 (a threshold or a ratio that is not a number gives false); without
     // threshold items when the reference value is not exactly 1.0, whatever the ratio (a
-    // reference that is not a number is not 1.0).
+    // reference that is not a number gives false, as every comparison with one does).
     bool isActive() const;
 
     // The GUI thread's frame step: a report since the last tick marks every display slot

@@ -54,7 +54,7 @@ TEST_F(ResampleItemTest, TurboModeFollowsTheThresholdOrElseTheReference)
         {"a threshold ignores the reference", true, &small, nullptr, false, 1.25f, 1.0f, false},
         {"no thresholds, a reference of 1.0 whatever the ratio", true, nullptr, nullptr, false, 1.0f, 1.5f, false},
         {"no thresholds, a reference other than 1.0", true, nullptr, nullptr, true, 1.25f, 1.0f, true},
-        {"no thresholds, a reference that is not a number", true, nullptr, nullptr, true, nan, 1.0f, true},
+        {"no thresholds, a reference that is not a number", true, nullptr, nullptr, true, nan, 1.0f, false},
         {"a ratio that is not a number", true, &small, nullptr, true, 1.0f, nan, false},
         {"indication not enabled", false, nullptr, nullptr, false, 1.25f, 1.5f, false},
     };
