@@ -325,8 +325,10 @@ void IoHub::deliverBlock(int32_t kind, int32_t channels, float* block, int32_t c
 {
     // Mend of a fault: a block outside the delivery buffer (more channels than its two planes,
     // more frames than a plane, a kind or rate shift the hub has no slot for) would be read and
-    // written past the buffer; it is refused and told once on the check log.
-    const bool valid = kind >= 0 && kind < kKinds && channels >= 1 && channels <= 2 && block != nullptr
+    // written past the buffer; it is refused and told once on the check log. A block of no
+    // channels lies inside it: it is faded (the ramp takes the stereo pair of the two planes
+    // whatever the count) and handed on with its count, as any other.
+    const bool valid = kind >= 0 && kind < kKinds && channels >= 0 && channels <= 2 && block != nullptr
         && commitFrames >= 0 && commitFrames <= kPlaneFrames && blockFrames >= 0 && blockFrames <= kPlaneFrames
         && rateShift >= 0 && rateShift <= 2;
     assert_log(valid, "deliverBlock: block outside the delivery buffer");

@@ -200,10 +200,11 @@ TEST(IoHubDelivery, TheTailAfterTheCommittedFramesIsRampedWithoutStoring)
     EXPECT_NEAR(rig.engine.calls.back().left[255], 0.756f, 1e-4f);
 }
 
-// The fade works on both planes of the delivery block, a one-channel block's second plane too.
+// The fade works on both planes of the delivery block, a one-channel block's second plane too,
+// and a block of no channels is faded and delivered as well (the engine gets its count of 0).
 TEST(IoHubDelivery, TheFadeTakesBothPlanesWhateverTheChannelCount)
 {
-    for (int32_t channels : {1, 2}) {
+    for (int32_t channels : {0, 1, 2}) {
         HubRig rig;
         rig.hub.fadeGain[4] = 0.5f;
         rig.hub.fadeStep[4] = 0.25f;
@@ -214,6 +215,9 @@ TEST(IoHubDelivery, TheFadeTakesBothPlanesWhateverTheChannelCount)
             EXPECT_EQ(b[i], g) << channels << " channels, frame " << i;
             EXPECT_EQ(b[kPlane + i], g) << channels << " channels, frame " << i;
         }
+        EXPECT_EQ(rig.hub.fadeGain[4], 1.0f) << channels << " channels";
+        ASSERT_EQ(rig.engine.calls.size(), 1u) << channels << " channels";
+        EXPECT_EQ(rig.engine.calls.back().channels, channels);
     }
 }
 
