@@ -55,7 +55,9 @@ void observe_aligned_allocations(void (*seen)(std::size_t size, void* block, voi
 void* malloc_aligned(std::size_t size, std::size_t alignment)
 {
     void* p = nullptr;
-    // A request of 0 bytes still gets a unique block, as the runtime's aligned allocator gives.
+    // A request of 0 bytes still gets a unique block, as the runtime's aligned allocator gives:
+    // its callers, the transforms' memory among them, read null as an allocation that failed
+    // and report it, and none asks for 0 bytes (a byte count here cannot be negative).
     if (forcedFailure() || posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0) {
         // %zu: the size is printed whole also where it does not fit in an int.
         std::fprintf(stderr, "Memory allocation of size %zu failed.\n", size);

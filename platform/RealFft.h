@@ -76,6 +76,11 @@ public:
     // True when the plans in use were measured (see Dft::measured).
     bool measured() const { return dft_->measured(); }
 
+    // The transforms return no status. The status their account gives (0 for success, which no
+    // caller tests) stands for a transform handed an empty or a wrong set-up or no work buffer
+    // where one is needed; here the set-up is the object itself, a set-up that could not be made
+    // is a null entry of the table (forOrder), which every caller tests before it transforms, and
+    // no transform needs its work buffer, so no call is left that could fail.
     // Forward transform in place: data holds N samples in and N + 2 floats of spectrum out.
     // work, when given, is 64-byte aligned scratch of workFloats() floats, distinct from data;
     // the audio path always gives it. The result is the same with or without work.
