@@ -584,6 +584,8 @@ void HostWindow::setTitle(const std::string& title)
 int HostWindow::paintMessage()
 {
     if (titlePending_ && os_.valid()) {
+        // The window system's title call reports nothing back, so there is no failure here to
+        // check and tell as "Setting window title".
         os_.setTitle(titleBuffer_);
         titlePending_ = false;
     }
