@@ -176,9 +176,9 @@ int64_t SettingsTreeHost::uptimeOrigin(int64_t now)
 
 SettingsTree::SettingsTree(ItemHost* model, SettingsTreeHost* host, const TreePages& pages)
     : idToIndex_(kIdCount, -1), idToItem_(kIdCount, nullptr), model_(model), itemData_(std::make_unique<ItemData>()),
-      placeholder_(model_, itemData_.get(), -1, 0, 0, 0, 0, 0),
-      lineBreak_(model_, itemData_.get(), false, false, nullptr),
-      plainItem_(model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|")),
+      placeholder_(std::in_place, model_, itemData_.get(), -1, 0, 0, 0, 0, 0),
+      lineBreak_(std::in_place, model_, itemData_.get(), false, false, nullptr),
+      plainItem_(std::in_place, model_, itemData_.get(), -1, TYPE_EMPTY, ItemLabels("|")),
       host_(host != nullptr ? host : &defaultHost_), pages_(pages)
 {
     for (int s = 0; s < kSlotCount; ++s) {
@@ -245,10 +245,23 @@ SettingsTree::~SettingsTree()
 {
     if (pages_.release)
         pages_.release(*this);
+    // Every registered item in display order, each entry cleared (the vector keeps its length
+    // until it goes, last of the members).
     for (SettingsItem*& item : items_) {
         delete item;
         item = nullptr;
     }
+    // The six option lists of the devices and drivers, whose items went above.
+    for (std::vector<OptionEntry>* list :
+         {&inputDevices_, &input2Devices_, &input1Devices_, &allOutputDevices_, &outputDevices_, &asioDrivers_}) {
+        list->clear();
+        list->shrink_to_fit();
+    }
+    treeMutex_.close();
+    // The three embedded items, then the members backwards.
+    placeholder_.reset();
+    lineBreak_.reset();
+    plainItem_.reset();
 }
 
 void SettingsTree::buildSegment(PageSegment* page, WalkFrame& frame)

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -513,13 +514,13 @@ public:
     OptionEntry* groupOptionLists(int action) { return groupOptionLists_[action < 0 || action > 2 ? 0 : action].data(); }
 
     // The placeholder item that the processing page switches; never registered.
-    CopyItem& placeholderItem() { return placeholder_; }
+    CopyItem& placeholderItem() { return *placeholder_; }
     // The shown state the passes finally give the placeholder (never set).
     bool placeholderShown() const { return placeholderShown_; }
     // The tree's own line break (no flags, no linked item) and plain item (TYPE_EMPTY, label
     // "|"), built with the tree and never registered.
-    const BreakItem& lineBreakItem() const { return lineBreak_; }
-    const SettingsItem& plainItem() const { return plainItem_; }
+    const BreakItem& lineBreakItem() const { return *lineBreak_; }
+    const SettingsItem& plainItem() const { return *plainItem_; }
 
 private:
     // At a start: a file of the program's own saving that lacks the RDS sender's section was cut
@@ -598,14 +599,15 @@ private:
     // each entry's section and key.
     void reportProblems(const std::string& path, const std::vector<LoadProblem>& problems);
 
-    // The tree's record, in its order; what this program keeps besides it follows the record.
-    // Construction and teardown do not depend on this order: the only member initialisers that
-    // read other members are the text tables' owner (built after the model) and the three
-    // embedded items (built last of the record, with the model and the text tables), and the
-    // destructor's body deletes every registered item before any member goes.
+    // The tree's record, in its order, the items vector first, so that it goes last; what this
+    // program keeps besides it follows the record. The only member initialisers that read other
+    // members are the text tables' owner (built after the model) and the three embedded items
+    // (built last of the record, with the model and the text tables). The teardown takes the
+    // tree's order (see the destructor): the registered items, the six device and driver option
+    // lists, the tree lock, the three embedded items, then the members backwards.
+    std::vector<SettingsItem*> items_;
     std::vector<int32_t> idToIndex_;
     std::vector<SettingsItem*> idToItem_;
-    std::vector<SettingsItem*> items_;
     ItemHost* model_;
     std::unique_ptr<ItemData> itemData_;
     std::atomic<int32_t> pendingChangeCounter_{0};
@@ -663,10 +665,11 @@ private:
     ItemLabels labelScratch_;
     SettingsKey keyScratch_;
     // The tree's own items, none of them registered: the placeholder the processing page
-    // switches, a line break without flags or linked item, and a plain item.
-    CopyItem placeholder_;
-    BreakItem lineBreak_;
-    SettingsItem plainItem_;
+    // switches, a line break without flags or linked item, and a plain item. Held in place so
+    // that the teardown can end them before the other members, in this order.
+    std::optional<CopyItem> placeholder_;
+    std::optional<BreakItem> lineBreak_;
+    std::optional<SettingsItem> plainItem_;
 
     // This program's own, beside the record.
     SettingsTreeHost* host_;

@@ -37,6 +37,8 @@ public:
     // when it changed.
     bool setVisible(bool visible);
     bool visible() const { return visible_; }
+    // Whether the renderer may paint: the display's visible state, as setVisible left it.
+    bool isVisible() const override { return visible(); }
 
     SettingsItem* item() const { return item_; }
     ItemHost* model() const { return model_; }

@@ -106,6 +106,20 @@ protected:
 
 } // namespace
 
+// A renderer of its own may paint while its display is visible, as setVisible left it.
+TEST_F(DisplayWidgetTest, ARendererMayPaintWhileItsDisplayIsVisible)
+{
+    struct PlainRenderer : WidgetRenderer {
+        using WidgetRenderer::WidgetRenderer;
+        void paint(Point) override {}
+    } renderer(&item);
+    EXPECT_TRUE(renderer.isVisible());
+    EXPECT_TRUE(renderer.setVisible(false));
+    EXPECT_FALSE(renderer.isVisible());
+    EXPECT_TRUE(renderer.setVisible(true));
+    EXPECT_TRUE(renderer.isVisible());
+}
+
 TEST_F(DisplayWidgetTest, AnUpdateRepaintsOnlyWhenTheRendererHasSomethingNewAndMayPaint)
 {
     DisplayWidget w(context, &renderer);
