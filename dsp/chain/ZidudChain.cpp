@@ -282,7 +282,10 @@ void ZidudChain::prEtcStage()
     // The stage writes the input captures and runs the PR ETC low-pass when their switches are
     // on, for both frameworks. No capture point is set in this edition, so the captures stay
     // off; the low-pass runs whenever the band limit is on, its own switch being on from the
-    // instance's start (no page shows it).
+    // instance's start (no page shows it). The second body runs the low-pass here as its own
+    // stage account has it (captures, low-pass, the capture pairs fed after it, gain); the
+    // shorter list of that body's middle stages, which names only the capture pairs and the gain
+    // at this stage, does not hold against it: the pairs take the block after the low-pass.
     label(kLabelPrEtc);
     if (settings_.captureAtPrEtc)
         feedInputCaptures();
