@@ -30,8 +30,11 @@ private:
     // The layer is made before the display base, which is handed its address.
     DisplayOneBar(const GuiContext& context, std::unique_ptr<LevelBarLayer> layer, uint8_t barMode);
 
-    // First of the members, so that it goes last of them: nothing of the bar outlives its layer
-    // but the display base, which no longer reads it then.
+    // The bar owns its layer here, not through the display base's pointer: the base's own account
+    // keeps that pointer unowned and gives the ownership to the concrete display, which ends the
+    // layer before the base (the bars' account, which has the base own it, agrees on that order).
+    // First of the members, so that it goes last of them: nothing of the bar outlives its layer but
+    // the display base, which no longer reads it then.
     std::unique_ptr<LevelBarLayer> layer_;
     // The bar's own thickness where its region sets none comes from the region set's measures.
     RegionSet* regions_;

@@ -35,10 +35,9 @@ bool isCpuUsageMeter(int32_t id)
 } // namespace
 
 DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, uint8_t barMode, bool compact)
-    : compact_(compact), display_(context, item, barMode)
+    : compact_(compact), display_(context, item, barMode), binding_(item, this, nullptr, &isDisplayOneItem)
 {
     rightClickDelegate_.bind(this, &DisplayOneMeter::onRightPress);
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isDisplayOneItem);
     addChild(&display_);
     setStyle(context.style(kMeterPanelStyle));
     if (compact_)
@@ -52,7 +51,7 @@ DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, 
         addChild(&textBlock_->textRow());
     }
     if (context.screen != nullptr) {
-        context.screen->attachHelp(*binding_, this);
+        context.screen->attachHelp(binding_, this);
         // The texts over the bar stand in the widget map with what they say.
         if (textBlock_ && item != nullptr) {
             const std::string id = std::to_string(item->id());
@@ -61,7 +60,7 @@ DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, 
             namedIn_ = context.screen;
         }
     }
-    binding_->refresh();
+    binding_.refresh();
     if (textBlock_) {
         textBlock_->titleLabel().setSizePolicy(3, 3);
         textBlock_->valueLabel().setSizePolicy(2, 3);
@@ -69,15 +68,17 @@ DisplayOneMeter::DisplayOneMeter(const GuiContext& context, SettingsItem* item, 
     subscribeMessage(EVENT_RIGHT_PRESS, &rightClickDelegate_);
 }
 
+// The text block goes first, then the binding and the delegate (members), the bar with its layer,
+// and the panel base.
 DisplayOneMeter::~DisplayOneMeter()
 {
-    binding_.reset();
     if (textBlock_) {
         if (namedIn_ != nullptr) {
             namedIn_->forgetNamedWidget(&textBlock_->titleLabel());
             namedIn_->forgetNamedWidget(&textBlock_->valueLabel());
         }
         removeChild(&textBlock_->textRow());
+        textBlock_.reset();
     }
     removeChild(&display_);
 }
@@ -87,7 +88,7 @@ void DisplayOneMeter::update()
     display_.update();
     if (!textBlock_)
         return;
-    auto* readout = dynamic_cast<MeterReadout*>(binding_->item());
+    auto* readout = dynamic_cast<MeterReadout*>(binding_.item());
     if (readout == nullptr)
         return;
     char status[MeterReadout::kTextSize] = {};
@@ -144,7 +145,7 @@ bool DisplayOneMeter::onRightPress(HostWindow* window)
     // in this edition. This panel binds TYPE_DISPLAYONE read-outs, which are no resampler item,
     // so for them no hook runs at all (called on a read-out the hook would treat it as another
     // type); the press is taken all the same.
-    if (auto* resample = dynamic_cast<ResampleItem*>(binding_->boundItem()))
+    if (auto* resample = dynamic_cast<ResampleItem*>(binding_.boundItem()))
         resample->clickHookA(0);
     return true;
 }

@@ -36,7 +36,7 @@ private:
     DisplayOneBar display_;
     std::unique_ptr<ValueTextBlock> textBlock_;
     MemberDelegate<DisplayOneMeter> rightClickDelegate_;
-    std::unique_ptr<KindItemBinding> binding_;
+    KindItemBinding binding_;
     // The screen whose widget map lists the texts over the bar (null: none).
     Screen* namedIn_ = nullptr;
 };

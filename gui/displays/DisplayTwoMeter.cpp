@@ -22,10 +22,9 @@ constexpr int kMeterPanelStyle = 15;
 
 DisplayTwoMeter::DisplayTwoMeter(const GuiContext& context, DualMeterItem* item, uint8_t barMode, bool compact,
                                  bool mono)
-    : compact_(compact), display_(context, item, barMode, mono)
+    : compact_(compact), display_(context, item, barMode, mono), binding_(item, this, nullptr, &isDisplayTwoItem)
 {
     rightClickDelegate_.bind(this, &DisplayTwoMeter::onRightPress);
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isDisplayTwoItem);
     addChild(&display_);
     setStyle(context.style(kMeterPanelStyle));
     if (compact_)
@@ -33,14 +32,13 @@ DisplayTwoMeter::DisplayTwoMeter(const GuiContext& context, DualMeterItem* item,
     else
         attachToRegion(meterPanelRegion(context, barMode));
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
     subscribeMessage(EVENT_RIGHT_PRESS, &rightClickDelegate_);
 }
 
 DisplayTwoMeter::~DisplayTwoMeter()
 {
-    binding_.reset();
     removeChild(&display_);
 }
 
@@ -57,7 +55,7 @@ bool DisplayTwoMeter::onRightPress(HostWindow* window)
     // The click hook is the resampler item's (its second read-out's); it runs only on such an
     // item: called on a two-channel meter's item it would treat that item as another type. It
     // does nothing in this edition.
-    if (auto* resample = dynamic_cast<ResampleItem*>(binding_->boundItem()))
+    if (auto* resample = dynamic_cast<ResampleItem*>(binding_.boundItem()))
         resample->clickHookB(0);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/displays/DisplayTwoBar.h"
+#include "gui/displays/ValueTextBlock.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PanelWidget.h"
@@ -26,6 +27,8 @@ public:
 private:
     bool compact_;
     DisplayTwoBar display_;
+    // The meter panels' text line: a two-value meter has none, so it stays null.
+    std::unique_ptr<ValueTextBlock> textBlock_;
     MemberDelegate<DisplayTwoMeter> rightClickDelegate_;
-    std::unique_ptr<KindItemBinding> binding_;
+    KindItemBinding binding_;
 };

@@ -24,7 +24,8 @@ Point pointer()
 } // namespace
 
 PeqCurveEditor::PeqCurveEditor(const GuiContext& context, SettingsItem* item)
-    : DisplayWidget(context, &renderer_), graph_(context, item), renderer_(context.theme, context.regions, item)
+    : DisplayWidget(context, &renderer_), graph_(context, item), renderer_(context.theme, context.regions, item),
+      binding_(item, this, nullptr, &isPeqItem)
 {
     resetFactoryDelegate_.bind(this, &PeqCurveEditor::resetToFactory);
     resetLoadedDelegate_.bind(this, &PeqCurveEditor::resetToLastLoaded);
@@ -32,7 +33,6 @@ PeqCurveEditor::PeqCurveEditor(const GuiContext& context, SettingsItem* item)
     dragDelegate_.bind(this, &PeqCurveEditor::onDrag);
     releaseDelegate_.bind(this, &PeqCurveEditor::onRelease);
     cursorDelegate_.bind(this, &PeqCurveEditor::onPointerMove);
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isPeqItem);
     attachToRegion(context.region(RegionId::curveEditor));
     subscribeMessage(EVENT_POINTER_MOVE, &cursorDelegate_);
     subscribeMessage(EVENT_LEFT_PRESS, &pressDelegate_);
@@ -42,20 +42,20 @@ PeqCurveEditor::PeqCurveEditor(const GuiContext& context, SettingsItem* item)
     attachTooltip(context.screen, kResetToFactory, &resetFactoryDelegate_, nullptr, nullptr, 0);
     attachTooltip(context.screen, kResetToLastLoaded, &resetLoadedDelegate_, nullptr, nullptr, 0);
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 PeqCurveEditor::~PeqCurveEditor()
 {
     if (dragging() && hostWindow() != nullptr)
         hostWindow()->input().endCursorDrag(pressPoint_);
-    binding_.reset();
+    // Then the members backwards: the binding, the renderer, the delegates, the graph.
 }
 
 PeqCurveItem* PeqCurveEditor::curveItem() const
 {
-    return binding_ ? dynamic_cast<PeqCurveItem*>(binding_->item()) : nullptr;
+    return dynamic_cast<PeqCurveItem*>(binding_.item());
 }
 
 PeqCurveEditor::Point2 PeqCurveEditor::pointAt(const PeqCurveItem& item, float fx, float fy)

@@ -81,7 +81,7 @@ private:
     int32_t lastIndex_ = -1;
     float lastValue_ = 0.0f;
     PeqCurveRenderer renderer_;
-    std::unique_ptr<KindItemBinding> binding_;
+    KindItemBinding binding_;
     // Whether the widget took the cursor at the last pointer move; outside a drag the read-out
     // is shown only then.
     bool hasCursor_ = false;
