@@ -458,6 +458,8 @@ float ConsoleInstance::displayDelayFor(int32_t displaySync, const IoHub& hub, fl
     // A buffer that is not a number, or endless, gives the meters no time to look back by.
     if (!(delay >= 0.0f) || !std::isfinite(delay))
         delay = fallback;
+    // Mend of a fault: a fallback below 0 (or not a number) would have the meters and scopes
+    // look forward, at samples not yet written; it gives 0.
     return delay >= 0.0f && std::isfinite(delay) ? delay : 0.0f;
 }
 

@@ -681,6 +681,9 @@ void Model::prepareParSet(int view)
         tree_->updateUptimeText();
         if (hooks_.prepareRedraw)
             hooks_.prepareRedraw(view);
+        // The view's display delay goes into the per-view delay table (the display-sync source's
+        // delay, which the program's hook works out; the same for every view of an instance,
+        // as the source is the instance's).
         if (view >= 0 && view < SlotFlags::kCount)
             viewValues_[static_cast<std::size_t>(view)] = hooks_.viewIoValue ? hooks_.viewIoValue(view) : 0.0f;
         // The warning items follow the processing side's state. What they read is written by the
