@@ -198,6 +198,9 @@ void EnumItem::exportState(ViewContext& view, ViewContext& exportContext, StateW
     }
 }
 
+// The marks follow the change marks' slot rule as that rule defines itself: -1 marks slots 0 to
+// 29, and entry 30 is the force mark, which an options change does not set; "all 31 slots" in
+// the shorter account of this operation counts entry 30 with them.
 void EnumItem::markOptionsChanged(int slot)
 {
     optionsChanged_.markBySlotRule(slot, false);

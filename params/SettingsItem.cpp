@@ -451,11 +451,9 @@ void SettingsItem::setOverrideEditable(bool on)
     // The lock changes whether the item takes input, so every display slot learns of its new
     // input state (the bound controls take their enabled state again: a locked button dims).
     markControlChanged(-1);
-    // It also changes what the item's controls may do with its value, so every display slot
-    // takes the value again; an item without a value has nothing to take again and is left
-    // unmarked.
-    if (isValueItem())
-        markDirty(-1, false);
+    // Every change of the lock marks the item changed for all display slots (what its controls
+    // may do changed), an item without a value as well.
+    markDirty(-1, false);
 }
 
 // ---------------------------------------------------------------------------------------------

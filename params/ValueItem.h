@@ -155,7 +155,9 @@ public:
     }
 
     // A disabled item that still holds the preset value the page builder gave it goes back to
-    // its factory default; a value the user set stays.
+    // its factory default; a value the user set stays. The restore opens no popup of the item's:
+    // the reset is the program's, and the pass that asks (the pending changes' settling) tells
+    // of every automatic change at once with its own notice and runs the passes after it.
     bool resetIfDisabled() override
     {
         if (enabled_ || !resetWhenDisabled_ || !valuesEqual(valueByKind(KIND_CURRENT), storedValue(KIND_PRESET)))

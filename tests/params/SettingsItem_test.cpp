@@ -313,15 +313,15 @@ TEST_F(SettingsItemTest, MarkDirtyMarksAndQueuesEveryKindOfItem)
     }
 }
 
-// The GUI override's lock re-marks only an item that holds a value; an item without one has
-// nothing its displays could take again.
-TEST_F(SettingsItemTest, TheLockRemarksOnlyAValueItem)
+// Every change of the GUI override's lock marks the item changed for all display slots, an item
+// without a value as well as one with a value.
+TEST_F(SettingsItemTest, TheLockMarksEveryItemForAllSlots)
 {
     SettingsItem plain(&host, data.get(), 100, TYPE_EMPTY, ItemLabels("Caption|%s"));
     TestIntItem value(&host, data.get(), 300, 4);
     plain.setOverrideEditable(false);
     value.setOverrideEditable(false);
-    EXPECT_EQ(setMarks(plain.valueMarks()), std::set<int> {});
+    EXPECT_EQ(setMarks(plain.valueMarks()), range(0, 29));
     EXPECT_EQ(setMarks(value.valueMarks()), range(0, 29));
 }
 
