@@ -23,6 +23,8 @@ public:
     // background only).
     LevelBarLayer(const ColourTheme* theme, uint8_t orientation, SettingsItem* item);
 
+    // Paints only while the display is enabled (the visible field).
+    bool isVisible() const override { return visible(); }
     // The colour of a status code: its own for 0, -1 .. -5, -7 and -8, the background for others.
     uint32_t statusColour(int32_t code) const;
 

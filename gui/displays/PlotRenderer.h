@@ -30,6 +30,8 @@ public:
     // Claims a canvas of the new size (cleared to the background) and marks the size changed;
     // a negative dimension or the current size changes nothing.
     void resize(Size size) override;
+    // The visible field: a disabled plot is not painted.
+    bool isVisible() const override { return visible(); }
     // Starts a frame: the next paint renders again. True when the plot has an area (width and
     // height above 0), with or without a canvas at the moment.
     bool invalidate() override;

@@ -17,6 +17,8 @@ public:
     // theme: the theme of every colour (not owned); item: the read-out's item.
     ReadoutBarLayerA(const ColourTheme* theme, SettingsItem* item);
 
+    bool isVisible() const override { return visible(); }
+
 protected:
     void paint(Point position) override;
 

@@ -16,6 +16,8 @@ public:
     // theme: the theme of every colour (not owned); item: the read-out's item.
     ReadoutBarLayerB(const ColourTheme* theme, SettingsItem* item);
 
+    bool isVisible() const override { return visible(); }
+
 protected:
     void paint(Point position) override;
 

@@ -20,8 +20,6 @@ public:
     ScaleLabelLayer(RegionSet* labels, SettingsItem* item, uint8_t axis, int16_t styleValue, const LevelScale* range);
 
     bool invalidate() override { return false; }
-    // The labels paint whatever the display's visible state.
-    bool isVisible() const override { return true; }
     // Works out the labels' extent: the largest label in each dimension, and along the axis the
     // last label's length plus the largest (so the ends have room); {0, 0} without labels.
     void measure();

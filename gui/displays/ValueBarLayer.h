@@ -23,6 +23,7 @@ public:
     // null (it is the base's item); mono: one bar for both channels.
     ValueBarLayer(const ColourTheme* theme, uint8_t orientation, DualMeterItem* item, bool mono);
 
+    bool isVisible() const override { return visible(); }
     // The thickness unit of the marker, as the owning widget's layout gives it (1 at first); a
     // unit of 0 or less leaves the marker out.
     void setLineWidth(int32_t width) { lineWidth_ = width; }

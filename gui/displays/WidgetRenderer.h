@@ -37,8 +37,8 @@ public:
     // when it changed.
     bool setVisible(bool visible);
     bool visible() const { return visible_; }
-    // Whether the renderer may paint: the display's visible state, as setVisible left it.
-    bool isVisible() const override { return visible(); }
+    // isVisible stays the drawable's (true): the base does not consult the visible field; the
+    // renderers that go by it (the bar layers, the plot renderers) answer it themselves.
 
     SettingsItem* item() const { return item_; }
     ItemHost* model() const { return model_; }

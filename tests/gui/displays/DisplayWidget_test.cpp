@@ -106,17 +106,16 @@ protected:
 
 } // namespace
 
-// A renderer of its own may paint while its display is visible, as setVisible left it.
-TEST_F(DisplayWidgetTest, ARendererMayPaintWhileItsDisplayIsVisible)
+// The renderer base may always paint: it does not consult the visible field, which the renderers
+// that go by it answer themselves.
+TEST_F(DisplayWidgetTest, TheRendererBaseMayAlwaysPaint)
 {
     struct PlainRenderer : WidgetRenderer {
         using WidgetRenderer::WidgetRenderer;
         void paint(Point) override {}
     } renderer(&item);
-    EXPECT_TRUE(renderer.isVisible());
     EXPECT_TRUE(renderer.setVisible(false));
-    EXPECT_FALSE(renderer.isVisible());
-    EXPECT_TRUE(renderer.setVisible(true));
+    EXPECT_FALSE(renderer.visible());
     EXPECT_TRUE(renderer.isVisible());
 }
 
