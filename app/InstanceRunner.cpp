@@ -28,16 +28,17 @@
 #include <fpu_control.h>
 #endif
 
-// The ring's six arrays, one entry per position: the descriptor of a block sits at the position of
-// its first sample. A seventh, after them, says whether a device captured the block's audio: the
-// Rurez detector leaves a substitute input's blocks out of its measuring.
+// The ring's six arrays, one entry per position, the two sample arrays first: the descriptor of a
+// block sits at the position of its first sample. A seventh, after them, says whether a device
+// captured the block's audio: the Rurez detector leaves a substitute input's blocks out of its
+// measuring.
 struct InstanceRunner::Ring {
+    float inputSamples[kRingEntries];
+    float input2Samples[kRingEntries];
     int32_t blockFrames[kRingEntries];
     int32_t blockChannels[kRingEntries];
     int32_t blockRate[kRingEntries];
     int32_t blockHasInput2[kRingEntries];
-    float inputSamples[kRingEntries];
-    float input2Samples[kRingEntries];
     bool fromDevice[kRingEntries];
 };
 

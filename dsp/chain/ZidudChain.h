@@ -72,6 +72,13 @@ struct ZidudSlot {
 };
 
 // One block as the body sees it: planar channels 4224 floats apart, processed in place.
+// The values of one run of the body are held in three records by what they belong to (the block
+// handed in, the slot's objects, the entry's decisions), as both frameworks run this one body, not
+// as the one record of framework A's middle stages. Each of that record's values maps here: the
+// block and its taps, frames, descriptor (geometry, rate, order), ring entry and stage label in
+// ZidudBlock; the worker's transform contexts, low-pass blocks, difference monitor and skip byte in
+// ZidudSlot; the cutoffs, pass count, dual output and listening flags in ZidudEntry; the worker's
+// sample-set pool and its index through the host, whose sets the stages claim.
 struct ZidudBlock {
     float* samples = nullptr;
     // The first tap (same layout) and the second tap (channel stride 4224 floats as well).
