@@ -5,6 +5,9 @@
 #include <cstring>
 
 namespace {
+// At most 100 bytes of the label, cut back to a whole UTF-8 character: a cut inside a character
+// would leave a text that is no UTF-8, which the font code and the settings file cannot take. An
+// ASCII label keeps its 100 bytes.
 void copyLabel(char* dst, const char* src)
 {
     const std::size_t n = wholeCharacterLength(src, strnlen(src, ItemLabels::kLabelSize - 1));
