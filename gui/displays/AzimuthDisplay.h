@@ -18,5 +18,5 @@ public:
 
 private:
     AzimuthRenderer renderer_;
-    std::unique_ptr<KindItemBinding> binding_;
+    KindItemBinding binding_;
 };

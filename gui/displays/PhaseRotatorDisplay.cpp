@@ -4,16 +4,15 @@
 #include "params/ItemKinds.h"
 
 PhaseRotatorDisplay::PhaseRotatorDisplay(const GuiContext& context, SettingsItem* item)
-    : DisplayWidget(context, &renderer_), renderer_(context.theme, context.regions, item)
+    : DisplayWidget(context, &renderer_), renderer_(context.theme, context.regions, item),
+      binding_(item, this, nullptr, &isPhaseRotatorItem)
 {
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isPhaseRotatorItem);
     attachToRegion(context.region(RegionId::meterPairTall));
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 PhaseRotatorDisplay::~PhaseRotatorDisplay()
 {
-    binding_.reset();
 }

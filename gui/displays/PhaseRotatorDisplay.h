@@ -18,5 +18,5 @@ public:
 
 private:
     PhaseRotatorRenderer renderer_;
-    std::unique_ptr<KindItemBinding> binding_;
+    KindItemBinding binding_;
 };

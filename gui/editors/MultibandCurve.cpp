@@ -8,21 +8,20 @@
 #include <algorithm>
 
 MultibandCurve::MultibandCurve(const GuiContext& context, SettingsItem* item)
-    : DisplayWidget(context, &renderer_), graph_(context, item), renderer_(context.theme, context.regions, item)
+    : DisplayWidget(context, &renderer_), graph_(context, item), renderer_(context.theme, context.regions, item),
+      binding_(item, this, nullptr, &isMbBandsItem)
 {
     cursorDelegate_.bind(this, &MultibandCurve::onPointerMove);
-    binding_ = std::make_unique<KindItemBinding>(item, this, nullptr, &isMbBandsItem);
     attachToRegion(context.region(RegionId::curveEditor));
     subscribeMessage(EVENT_POINTER_MOVE, &cursorDelegate_);
     setCursor(CURSOR_CROSS);
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 MultibandCurve::~MultibandCurve()
 {
-    binding_.reset();
 }
 
 void MultibandCurve::refreshReadout()

@@ -41,5 +41,5 @@ private:
     MultibandCurveGraph graph_;
     MemberDelegate<MultibandCurve> cursorDelegate_;
     MultibandCurveRenderer renderer_;
-    std::unique_ptr<KindItemBinding> binding_;
+    KindItemBinding binding_;
 };
