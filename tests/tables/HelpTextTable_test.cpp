@@ -208,11 +208,11 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
         {ID_OPEN_FMSOUNDCARD_RESTART, "See Restart on buffer issues."},
         {PARAM_FM_StereoEncoder, "Enables the stereo coder. Requires a 192 kHz capable sound card.\n"},
         // The address fields point to the UECP protocol's own document by its name.
-        {PARAM_UECP_Specific, "UECP \"Specific Address\". See UECP specification and UECP encoder settings.\n"},
-        {PARAM_UECP_SiteAddress, "UECP \"Site Address\". See UECP specification and UECP encoder settings.\n"},
-        {PARAM_UECP_EncoderAddress, "UECP \"Encoder Address\". See UECP specification and UECP encoder settings.\n"},
-        {PARAM_UECP_DSN, "UECP \"DSN\". See UECP specification and UECP encoder settings.\n"},
-        {PARAM_UECP_PSN, "UECP \"PSN\". See UECP specification and UECP encoder settings.\n"},
+        {PARAM_UECP_Specific, "UECP \"Specific Address\". See the UECP protocol standard and UECP encoder settings.\n"},
+        {PARAM_UECP_SiteAddress, "UECP \"Site Address\". See the UECP protocol standard and UECP encoder settings.\n"},
+        {PARAM_UECP_EncoderAddress, "UECP \"Encoder Address\". See the UECP protocol standard and UECP encoder settings.\n"},
+        {PARAM_UECP_DSN, "UECP \"DSN\". See the UECP protocol standard and UECP encoder settings.\n"},
+        {PARAM_UECP_PSN, "UECP \"PSN\". See the UECP protocol standard and UECP encoder settings.\n"},
         {PARAM_FM_PreemphasizeOutput,
          "Outputs a pre-emphasized signal. If you leave this disabled and feed the signal to an FM transmitter, "
          "the sound will lack highs. Make sure that this is enabled when using an FM transmitter.\n\nIf this "
@@ -221,7 +221,7 @@ TEST(HelpTextTable, WholeTextsAreKeptByteForByte)
          "that you can hear the sound as it would be on a radio, but the signal is not suitable to send to a "
          "transmitter.\n\nAn exception is when the transmnitter performs pre-emphasis, but chances are that "
          "you'll get a pretty bad signal because in many cases the pre-emphasis circuit in a transmitter is "
-         "non-phase linear, and it might not perfectly match the FM specification.\n"},
+         "non-phase linear, and it might not perfectly match the FM broadcast standard.\n"},
         {PARAM_StereoLimitAzimuth,
          "Maximum tape head displacement (assuming cassette tapes) to be detected and resolved. 0 "
          "disables this filter. Suggested value: 40 &mu;m.\n"},
@@ -522,7 +522,7 @@ TEST(HelpTextTable, GeneratedRowsMatchTheirFingerprint)
         hash = fnv1a(id.c_str(), id.size() + 1, hash);
         hash = fnv1a(helpTextRows()[row].text, std::strlen(helpTextRows()[row].text) + 1, hash);
     }
-    EXPECT_EQ(hash, 0xe23a877ca00681beULL);
+    EXPECT_EQ(hash, 0x561d9733f0947794ULL);
 }
 
 // The texts are constants of the program: the table refers to them and nothing copies, changes or
