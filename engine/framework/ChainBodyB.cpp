@@ -374,39 +374,37 @@ void ChainBodyB::writeOutputs(ChainBlock& block)
     // (an FM ring request or the FM output on): its conversion, and the band shaper and emphasis
     // curves it runs, carry state from block to block, which follows the signal so that the rings
     // are right from the first block that is wanted.
-    {
-        // The composite call: the block itself into the FM rings, with the shared treatments.
-        MpxBandShaper* shaper = framework != nullptr ? framework->bandShaper() : nullptr;
-        const bool bandShape = block.bandShape && shaper != nullptr;
-        const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
-        OutputConversion job = outputJob(block, 0, block.scratch[0]);
-        if (framework != nullptr)
-            job.inputGain = framework->compositeGain;
-        // Composite mode: the power-of-two pass ahead of the length change, single-channel frames
-        // at four times the rate and the test tone.
-        job.composite = block.composite;
-        if (bandShape || emphasis) {
-            // With a treatment on, ring 1 takes the treated frames (the alternate output), both
-            // channels of them.
-            job.filtered = block.outputs[1];
-            job.bandShape = bandShape;
-            job.bandShaper = shaper;
-            job.emphasis = emphasis;
-            job.emphasisA = curves[0];
-            job.emphasisB = curves[1];
-        }
-        convertOutputWith(block.mpxBlocks[0], job);
-        if (!(bandShape || emphasis)) {
-            // Without one, ring 1 carries the plain frames of ring 0. The collect step adds the
-            // slot's ring-1 buffer into ring 1 for every block whose FM rings it takes, and each
-            // block's frames there are the overlap the next block adds onto: left unwritten, the
-            // buffer would still hold an earlier block's frames, which would be added in out of
-            // time, and the first block with a treatment on would find them under its overlap.
-            const auto frames = static_cast<std::size_t>(std::clamp(block.geometry[4].frameSize, 0,
-                                                                    static_cast<int32_t>(kPlane)));
-            for (int c = 0; c < channels; ++c)
-                std::memcpy(block.outputs[1] + c * kPlane, block.outputs[0] + c * kPlane, frames * sizeof(float));
-        }
+    // The composite call: the block itself into the FM rings, with the shared treatments.
+    MpxBandShaper* shaper = framework != nullptr ? framework->bandShaper() : nullptr;
+    const bool bandShape = block.bandShape && shaper != nullptr;
+    const bool emphasis = block.emphasis && curves[0] != nullptr && curves[1] != nullptr;
+    OutputConversion job = outputJob(block, 0, block.scratch[0]);
+    if (framework != nullptr)
+        job.inputGain = framework->compositeGain;
+    // Composite mode: the power-of-two pass ahead of the length change, single-channel frames
+    // at four times the rate and the test tone.
+    job.composite = block.composite;
+    if (bandShape || emphasis) {
+        // With a treatment on, ring 1 takes the treated frames (the alternate output), both
+        // channels of them.
+        job.filtered = block.outputs[1];
+        job.bandShape = bandShape;
+        job.bandShaper = shaper;
+        job.emphasis = emphasis;
+        job.emphasisA = curves[0];
+        job.emphasisB = curves[1];
+    }
+    convertOutputWith(block.mpxBlocks[0], job);
+    if (!(bandShape || emphasis)) {
+        // Without one, ring 1 carries the plain frames of ring 0. The collect step adds the
+        // slot's ring-1 buffer into ring 1 for every block whose FM rings it takes, and each
+        // block's frames there are the overlap the next block adds onto: left unwritten, the
+        // buffer would still hold an earlier block's frames, which would be added in out of
+        // time, and the first block with a treatment on would find them under its overlap.
+        const auto frames = static_cast<std::size_t>(std::clamp(block.geometry[4].frameSize, 0,
+                                                                static_cast<int32_t>(kPlane)));
+        for (int c = 0; c < channels; ++c)
+            std::memcpy(block.outputs[1] + c * kPlane, block.outputs[0] + c * kPlane, frames * sizeof(float));
     }
     // The rest uses only the slot's own blocks: the next block may finish meanwhile. Ring 3 takes
     // the first tap when the stages marked it valid, ring 2 the second, each else the block.

@@ -13,6 +13,4 @@ AzimuthDisplay::AzimuthDisplay(const GuiContext& context, SettingsItem* item)
     binding_.refresh();
 }
 
-AzimuthDisplay::~AzimuthDisplay()
-{
-}
+AzimuthDisplay::~AzimuthDisplay() = default;

@@ -13,6 +13,4 @@ Bs412Display::Bs412Display(const GuiContext& context, SettingsItem* item)
     binding_.refresh();
 }
 
-Bs412Display::~Bs412Display()
-{
-}
+Bs412Display::~Bs412Display() = default;

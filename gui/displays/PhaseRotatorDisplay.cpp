@@ -13,6 +13,4 @@ PhaseRotatorDisplay::PhaseRotatorDisplay(const GuiContext& context, SettingsItem
     binding_.refresh();
 }
 
-PhaseRotatorDisplay::~PhaseRotatorDisplay()
-{
-}
+PhaseRotatorDisplay::~PhaseRotatorDisplay() = default;

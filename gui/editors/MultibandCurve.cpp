@@ -20,9 +20,7 @@ MultibandCurve::MultibandCurve(const GuiContext& context, SettingsItem* item)
     binding_.refresh();
 }
 
-MultibandCurve::~MultibandCurve()
-{
-}
+MultibandCurve::~MultibandCurve() = default;
 
 void MultibandCurve::refreshReadout()
 {
