@@ -16,38 +16,36 @@ std::string shortLabelOf(SettingsItem* item)
 
 SideItemButton::SideItemButton(const GuiContext& context, ButtonItem* item, Delegate* click, int16_t styleCode,
                                SettingsItem* secondItem)
-    : TextButton(context, 14, -1, &item->action(), item->action().text(), click, true, styleCode)
+    : TextButton(context, 14, -1, &item->action(), item->action().text(), click, true, styleCode),
+      binding_(&isButtonItem, item, this, secondItem)
 {
-    bind(item, secondItem);
+    bind();
 }
 
 // The icon form runs the item's action as the other forms do: a button that looks like it acts
 // must act.
 SideItemButton::SideItemButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, ButtonItem* item,
                                Delegate* click, bool showCaption, int16_t styleCode, SettingsItem* secondItem)
-    : TextButton(context, iconFace, iconCode, &item->action(), shortLabelOf(item), click, showCaption, styleCode)
+    : TextButton(context, iconFace, iconCode, &item->action(), shortLabelOf(item), click, showCaption, styleCode),
+      binding_(&isButtonItem, item, this, secondItem)
 {
-    bind(item, secondItem);
+    bind();
 }
 
 SideItemButton::~SideItemButton()
 {
-    binding_.reset();
 }
 
-void SideItemButton::bind(SettingsItem* item, SettingsItem* secondItem)
+void SideItemButton::bind()
 {
-    binding_ = std::make_unique<KindItemBinding>(&isButtonItem, item, this, secondItem);
     if (context_.screen != nullptr)
-        context_.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context_.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 void SideItemButton::childrenChanged()
 {
-    if (!binding_)
-        return;
-    SettingsItem* item = binding_->boundItem();
-    SettingsItem* second = binding_->secondItem() != nullptr ? binding_->secondItem() : item;
+    SettingsItem* item = binding_.boundItem();
+    SettingsItem* second = binding_.secondItem() != nullptr ? binding_.secondItem() : item;
     setDimmed(!item->effectiveEnabled(), !second->effectiveEnabled());
 }

@@ -3,7 +3,6 @@
 #include "gui/toolkit/TextButton.h"
 #include "gui/toolkit/KindItemBinding.h"
 
-#include <memory>
 
 class ButtonItem;
 class SettingsItem;
@@ -18,7 +17,7 @@ public:
                    SettingsItem* secondItem);
     ~SideItemButton() override;
 
-    KindItemBinding& binding() { return *binding_; }
+    KindItemBinding& binding() { return binding_; }
 
     bool isEnabled() const override { return enabled_ && !dimmed_; }
     void childrenChanged() override;
@@ -30,7 +29,7 @@ protected:
                    bool showCaption, int16_t styleCode, SettingsItem* secondItem);
 
 private:
-    void bind(SettingsItem* item, SettingsItem* secondItem);
+    void bind();
 
-    std::unique_ptr<KindItemBinding> binding_;
+    KindItemBinding binding_;
 };

@@ -6,39 +6,37 @@
 
 TextItemButton::TextItemButton(const GuiContext& context, ButtonItem* item, Delegate* click, int16_t styleCode,
                                SettingsItem* secondItem)
-    : DelegateButton(context, &item->action(), item->action().text(), click, styleCode)
+    : DelegateButton(context, &item->action(), item->action().text(), click, styleCode),
+      binding_(&isButtonItem, item, this, secondItem)
 {
     if (caption_)
         caption_->setSizePolicy(3, 3);
-    bind(item, secondItem);
+    bind();
 }
 
 TextItemButton::TextItemButton(const GuiContext& context, int32_t iconFace, int32_t iconCode, ButtonItem* item,
                                Delegate* click, bool showCaption, int16_t styleCode, SettingsItem* secondItem)
     : DelegateButton(context, iconFace, iconCode, &item->action(), item->action().text(), click, showCaption,
-                     styleCode)
+                     styleCode),
+      binding_(&isButtonItem, item, this, secondItem)
 {
-    bind(item, secondItem);
+    bind();
 }
 
 TextItemButton::~TextItemButton()
 {
-    binding_.reset();
 }
 
-void TextItemButton::bind(SettingsItem* item, SettingsItem* secondItem)
+void TextItemButton::bind()
 {
-    binding_ = std::make_unique<KindItemBinding>(&isButtonItem, item, this, secondItem);
     if (context_.screen != nullptr)
-        context_.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context_.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 void TextItemButton::childrenChanged()
 {
-    if (!binding_)
-        return;
-    SettingsItem* item = binding_->boundItem();
-    SettingsItem* second = binding_->secondItem() != nullptr ? binding_->secondItem() : item;
+    SettingsItem* item = binding_.boundItem();
+    SettingsItem* second = binding_.secondItem() != nullptr ? binding_.secondItem() : item;
     setDimmed(!item->effectiveEnabled(), !second->effectiveEnabled());
 }

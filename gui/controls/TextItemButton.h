@@ -3,7 +3,6 @@
 #include "gui/toolkit/DelegateButton.h"
 #include "gui/toolkit/KindItemBinding.h"
 
-#include <memory>
 
 class ButtonItem;
 class SettingsItem;
@@ -21,7 +20,7 @@ public:
                    SettingsItem* secondItem);
     ~TextItemButton() override;
 
-    KindItemBinding& binding() { return *binding_; }
+    KindItemBinding& binding() { return binding_; }
 
     bool isEnabled() const override { return enabled_ && !dimmed_; }
     void childrenChanged() override;
@@ -33,7 +32,7 @@ protected:
                    bool showCaption, int16_t styleCode, SettingsItem* secondItem);
 
 private:
-    void bind(SettingsItem* item, SettingsItem* secondItem);
+    void bind();
 
-    std::unique_ptr<KindItemBinding> binding_;
+    KindItemBinding binding_;
 };

@@ -24,7 +24,7 @@ BandpassMini::BandpassMini(const GuiContext& context, SettingsItem* item, int or
       direction_(*context.regions, kIconFace, orientation == 0 ? kLeftRight : kUpDown),
       high_(context, 2, std::string(), LABEL_PLAIN, true, 0, 10),
       hint_(context, 2, std::string(), LABEL_WRAPPED, true, 0, 16),
-      binding_(std::make_unique<ItemBinding>(item, this))
+      binding_(item, this, nullptr, &isBandpassMiniItem)
 {
     attachToRegion(context.region(orientation == 0 ? kRowRegion : kColumnRegion));
     WidgetStyle* text = context.style(GuiContext::kPanelTextStyle);
@@ -45,21 +45,19 @@ BandpassMini::BandpassMini(const GuiContext& context, SettingsItem* item, int or
     box_.addChild(&hint_);
     addChild(&box_);
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 BandpassMini::~BandpassMini()
 {
-    binding_.reset();
     box_.removeAllChildren();
     removeAllChildren();
 }
 
 SettingsItem* BandpassMini::boundItem() const
 {
-    SettingsItem* item = binding_ ? binding_->boundItem() : nullptr;
-    return isBandpassMiniItem(nullptr, item) ? item : nullptr;
+    return binding_.item();
 }
 
 void BandpassMini::update()

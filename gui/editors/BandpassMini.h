@@ -2,13 +2,12 @@
 
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/IconWidget.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/TextLabel.h"
 
-#include <memory>
 
-class ItemBinding;
 class SettingsItem;
 
 // The band-pass read-out of a TYPE_BANDPASSMINI item: the lower and upper limits as "%d Hz"
@@ -44,5 +43,5 @@ private:
     TextLabel high_;
     char hintText_[16] {};
     TextLabel hint_;
-    std::unique_ptr<ItemBinding> binding_;
+    KindItemBinding binding_;
 };

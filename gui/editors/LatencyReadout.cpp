@@ -53,7 +53,7 @@ LatencyReadout::LatencyReadout(const GuiContext& context, SettingsItem* item)
       granularityValue_(context, 2, std::string(), LABEL_PLAIN, true, 0, 10), granularityRow_(0),
       latencyTitle_(context, 2, WindowTexts::text("Latency"), LABEL_ELIDED, true, 0, -1),
       latencyValue_(context, 2, std::string(), LABEL_PLAIN, true, 0, 255), latencyRow_(0),
-      binding_(std::make_unique<ItemBinding>(item, this))
+      binding_(item, this, nullptr, &isAsioBufferInfoItem)
 {
     WidgetStyle* text = context.style(GuiContext::kPanelTextStyle);
     WidgetStyle* value = context.style(kValueStyle);
@@ -88,13 +88,12 @@ LatencyReadout::LatencyReadout(const GuiContext& context, SettingsItem* item)
     addChild(&latencyRow_);
 
     if (context.screen != nullptr)
-        context.screen->attachHelp(*binding_, this);
-    binding_->refresh();
+        context.screen->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 LatencyReadout::~LatencyReadout()
 {
-    binding_.reset();
     granularityRow_.removeAllChildren();
     latencyRow_.removeAllChildren();
     granularityCell_.removeAllChildren();
@@ -104,8 +103,7 @@ LatencyReadout::~LatencyReadout()
 
 SettingsItem* LatencyReadout::boundItem() const
 {
-    SettingsItem* item = binding_ ? binding_->boundItem() : nullptr;
-    return isAsioBufferInfoItem(nullptr, item) ? item : nullptr;
+    return binding_.item();
 }
 
 void LatencyReadout::update()

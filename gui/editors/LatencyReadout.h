@@ -2,13 +2,12 @@
 
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/TextLabel.h"
 
-#include <memory>
 #include <string>
 
-class ItemBinding;
 class SettingsItem;
 
 // The latency read-out of the ASIO buffer information item (TYPE_ASIOBUFFERINFO): "ASIO
@@ -51,5 +50,5 @@ private:
     TextLabel latencyValue_;
     PanelWidget latencyCell_;
     BoxContainer latencyRow_;
-    std::unique_ptr<ItemBinding> binding_;
+    KindItemBinding binding_;
 };

@@ -24,11 +24,9 @@ RdsDisplay::RdsDisplay(const GuiContext& context, SettingsItem* item, uint8_t li
     : BoxContainer(0), linkMode_(linkMode),
       header_(context, linkMode != 0 ? kLinkHeaderFace : kHeaderFace, std::string(" "), LABEL_PLAIN, true, -1, 8),
       body_(context, 2, std::string(" "), LABEL_ELIDED, true, 0, 128),
-      footer_(context, 1, std::string(" "), LABEL_ELIDED, true, 0, 128), textColumn_(1), screen_(context.screen)
+      footer_(context, 1, std::string(" "), LABEL_ELIDED, true, 0, 128), textColumn_(1), screen_(context.screen),
+      press_(this, &RdsDisplay::onPress), move_(this, &RdsDisplay::onMove), binding_(item, this, nullptr, &isRdsItem)
 {
-    press_.bind(this, &RdsDisplay::onPress);
-    move_.bind(this, &RdsDisplay::onMove);
-    binding_ = std::make_unique<ItemBinding>(item, this);
     header_.attachToRegion(context.region(linkMode_ != 0 ? RegionId::rdsDigitsLarge : RegionId::rdsDigits));
     header_.setSizePolicy(3, 3);
     headerCell_.setSizePolicy(0, 4);
@@ -57,13 +55,12 @@ RdsDisplay::RdsDisplay(const GuiContext& context, SettingsItem* item, uint8_t li
         setCursor(CURSOR_HAND);
     }
     if (screen_ != nullptr)
-        screen_->attachHelp(*binding_, this);
-    binding_->refresh();
+        screen_->attachHelp(binding_, this);
+    binding_.refresh();
 }
 
 RdsDisplay::~RdsDisplay()
 {
-    binding_.reset();
     textColumn_.removeAllChildren();
     headerCell_.removeAllChildren();
     removeAllChildren();
@@ -71,8 +68,7 @@ RdsDisplay::~RdsDisplay()
 
 SettingsItem* RdsDisplay::boundItem() const
 {
-    SettingsItem* item = binding_ ? binding_->boundItem() : nullptr;
-    return isRdsItem(nullptr, item) ? item : nullptr;
+    return binding_.item();
 }
 
 bool RdsDisplay::itemEnabled() const

@@ -3,12 +3,11 @@
 #include "gui/toolkit/BoxContainer.h"
 #include "gui/toolkit/Delegate.h"
 #include "gui/toolkit/GuiContext.h"
+#include "gui/toolkit/KindItemBinding.h"
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/TextLabel.h"
 
-#include <memory>
 
-class ItemBinding;
 class Screen;
 class SettingsItem;
 
@@ -69,5 +68,5 @@ private:
     Screen* screen_;
     MemberDelegate<RdsDisplay> press_;
     MemberDelegate<RdsDisplay> move_;
-    std::unique_ptr<ItemBinding> binding_;
+    KindItemBinding binding_;
 };
