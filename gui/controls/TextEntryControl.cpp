@@ -19,10 +19,7 @@ ItemTextInterface* textOf(SettingsItem* item)
 
 } // namespace
 
-TextEntryControl::TextEntryControl(const GuiContext& context, KindBindingMaker makeBinding, SettingsItem* item,
-                                   ItemTextInterface* text, bool entryFlag, bool showLabel, SettingsItem* secondItem)
-    : BoxContainer(0), entry_(context, text, entryFlag),
-      binding_(makeBinding(item, this, secondItem))
+void TextEntryControl::build(const GuiContext& context, SettingsItem* item, bool showLabel)
 {
     attachToRegion(context.region(RegionId::entryControl));
     setStyle(context.style(kControlStyle));
@@ -38,10 +35,10 @@ TextEntryControl::TextEntryControl(const GuiContext& context, KindBindingMaker m
     addChild(&entry_);
     if (context.screen != nullptr) {
         // The field takes a right press for its own menu entries: it offers the help as well.
-        context.screen->attachHelp(*binding_, this);
-        context.screen->attachHelp(*binding_, &entry_);
+        context.screen->attachHelp(binding(), this);
+        context.screen->attachHelp(binding(), &entry_);
     }
-    binding_->refresh();
+    binding().refresh();
 }
 
 TextEntryControl::~TextEntryControl()
@@ -49,7 +46,6 @@ TextEntryControl::~TextEntryControl()
     if (label_)
         removeChild(label_.get());
     label_.reset();
-    binding_.reset();
     removeChild(&entry_);
 }
 
@@ -66,10 +62,10 @@ void TextEntryControl::update()
 
 void TextEntryControl::childrenChanged()
 {
-    SettingsItem* item = binding_ != nullptr ? binding_->boundItem() : nullptr;
+    SettingsItem* item = binding().boundItem();
     if (item == nullptr)
         return;
-    SettingsItem* second = binding_->secondItem() != nullptr ? binding_->secondItem() : item;
+    SettingsItem* second = binding().secondItem() != nullptr ? binding().secondItem() : item;
     const bool inactive = !item->effectiveEnabled();
     setState(2, 0, inactive);
     entry_.setInactive(inactive);
@@ -79,24 +75,24 @@ void TextEntryControl::childrenChanged()
 
 DisplayTextEntry::DisplayTextEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                                    SettingsItem* secondItem)
-    : TextEntryControl(context, &makeKindBinding<TextItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(std::in_place_type<TextItemBinding>, context, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }
 
 StringEntry::StringEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                          SettingsItem* secondItem)
-    : TextEntryControl(context, &makeKindBinding<StringItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(std::in_place_type<StringItemBinding>, context, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }
 
 HexEntry::HexEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                    SettingsItem* secondItem)
-    : TextEntryControl(context, &makeKindBinding<HexItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(std::in_place_type<HexItemBinding>, context, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }
 
 DecEntry::DecEntry(const GuiContext& context, SettingsItem* item, bool entryFlag, bool showLabel,
                    SettingsItem* secondItem)
-    : TextEntryControl(context, &makeKindBinding<DecItemBinding>, item, textOf(item), entryFlag, showLabel, secondItem)
+    : TextEntryControl(std::in_place_type<DecItemBinding>, context, item, textOf(item), entryFlag, showLabel, secondItem)
 {
 }

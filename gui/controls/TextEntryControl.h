@@ -10,6 +10,8 @@
 #include "gui/toolkit/TextLabel.h"
 
 #include <memory>
+#include <utility>
+#include <variant>
 
 class SettingsItem;
 
@@ -21,26 +23,36 @@ class SettingsItem;
 // in the binding they make, which answers only for their kinds.
 class TextEntryControl : public BoxContainer {
 public:
-    TextEntryControl(const GuiContext& context, KindBindingMaker makeBinding, SettingsItem* item, ItemTextInterface* text,
-                     bool entryFlag, bool showLabel, SettingsItem* secondItem);
+    // Binding: the instance's binding class, which the control holds in place.
+    template <class Binding>
+    TextEntryControl(std::in_place_type_t<Binding> binding, const GuiContext& context, SettingsItem* item,
+                     ItemTextInterface* text, bool entryFlag, bool showLabel, SettingsItem* secondItem)
+        : BoxContainer(0), entry_(context, text, entryFlag), binding_(binding, item, this, secondItem)
+    {
+        build(context, item, showLabel);
+    }
     ~TextEntryControl() override;
 
     ValueEntryField& entry() { return entry_; }
     TextLabel* label() { return label_.get(); }
-    KindItemBinding& binding() { return *binding_; }
+    KindItemBinding& binding()
+    {
+        return std::visit([](KindItemBinding& held) -> KindItemBinding& { return held; }, binding_);
+    }
 
     void setEnabled(bool enabled) override;
     void update() override;
     void childrenChanged() override;
 
 private:
+    // The rest of the construction, after the members: label, children, help, first refresh.
+    void build(const GuiContext& context, SettingsItem* item, bool showLabel);
+
     ValueEntryField entry_;
     std::unique_ptr<TextLabel> label_;
-    // The control's own binding, made by the instance's maker and held through a pointer: one
-    // body serves the four kinds, and the body's construction, which binds and refreshes it as
-    // its last steps, runs before an instance's own members would be built. Owner and lifetime
-    // are those of a member.
-    std::unique_ptr<KindItemBinding> binding_;
+    // The control's own binding, of the class of the instance built (one body serves the four
+    // kinds).
+    std::variant<TextItemBinding, StringItemBinding, HexItemBinding, DecItemBinding> binding_;
 };
 
 // The editable read-out text (TYPE_DISPLAYTEXT items whose text has a value part, and the
