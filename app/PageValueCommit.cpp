@@ -2,6 +2,7 @@
 
 #include "dsp/chain/TiltFilter.h"
 #include "dsp/spectral/SelfTest.h"
+#include "engine/framework/FrameworkB.h"
 #include "engine/instance/DisplayCapture.h"
 #include "engine/instance/InstanceProcessor.h"
 #include "engine/instance/IoHub.h"
@@ -10,6 +11,7 @@
 #include "settings/TreeQueries.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -217,6 +219,21 @@ void commitSelfTest(const SelfTestValues& v, SelfTest& selfTest)
     selfTest.apply(v.sendAudio, v.checkAudio, v.type, v.glitchThreshold, v.folder);
 }
 
+// The framework's own copy of the same five items, in its record's order: the report folder (at
+// most 259 characters), the test type, the glitch threshold and the send and check switches,
+// written without a lock. Nothing reads it on the audio side; the self-test reads its settings
+// from its own record, whose values are atomic because its steps read them on every block.
+void applyFrameworkValues(const SelfTestValues& v, FrameworkB& framework)
+{
+    const std::size_t n = std::min(v.folder.size(), sizeof framework.settingsText - 1);
+    std::memcpy(framework.settingsText, v.folder.data(), n);
+    framework.settingsText[n] = '\0';
+    framework.settingsValue = v.type;
+    framework.settingsLevel = v.glitchThreshold;
+    framework.settingsFlagA = v.sendAudio;
+    framework.settingsFlagB = v.checkAudio;
+}
+
 } // namespace
 
 void takeDisplayRecord(const DisplayCapture& record, DisplayValues& d)
@@ -237,7 +254,9 @@ void commitPageValues(const PageLiveValues& values, InstanceProcessor& processor
     commitTilt(values.tilt, processor.tiltFilter(0));
     commitSetupB(values, processor.setupB());
     // The self-test is framework B's, and goes with it when it could not be built.
-    if (processor.hasFrameworkB())
+    if (processor.hasFrameworkB()) {
         commitSelfTest(values.selfTest, processor.selfTest());
+        applyFrameworkValues(values.selfTest, processor.frameworkB());
+    }
     processor.commitSettings();
 }

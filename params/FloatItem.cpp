@@ -44,6 +44,10 @@ FloatItem::FloatItem(ItemHost* owner, ItemData* textSlots, int32_t id, float ran
     const float snappedMin = snapToDecibels(m, r);
     const float snappedMax = snapToDecibels(rangeMax, r);
     logMode_ = snappedMin >= 9.6186677e-6f * r && snappedMax <= 128.128f * r;
+    // The snapped ends are stored only for a logarithmic range: outside it the range keeps the
+    // values it was given (a minimum of 0 stays 0, still meaning off), as the item's own
+    // construction steps have it; the shorter accounts that round both ends and replace the 0
+    // in every case leave this test out.
     if (!logMode_)
         return;
     if (!(snappedMin == rangeMin_)) {

@@ -6,9 +6,11 @@
 
 // A gain or level kept as a linear factor but read and set in decibels: a NumericItem of widget
 // kind TYPE_FLOATDB. The constructor snaps both range ends to whole decibels relative to the
-// reference level and decides once whether the range suits a logarithmic control (logMode);
-// then the control moves evenly in decibels and the texts are in decibels. A minimum given as 0
-// means off: about -100 dB, with the lowest position standing for 0 itself.
+// reference level and decides once whether the snapped range suits a logarithmic control
+// (logMode); only then do the snapped ends replace the given ones, the control moves evenly in
+// decibels and the texts are in decibels. A range outside it keeps its given ends, a minimum of
+// 0 included. A minimum given as 0 means off: about -100 dB, with the lowest position standing
+// for 0 itself.
 class FloatItem : public NumericItem {
 public:
     // referenceLevel: the linear value shown as 0 dB (0 reads as 1 for the snapping).

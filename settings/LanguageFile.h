@@ -11,7 +11,9 @@
 class BuiltInTextTable;
 
 // The settings tree's translation table: source caption (or caption + "." + label digit) to
-// translated text, exact and case-sensitive.
+// translated text, exact and case-sensitive. A hash map, as the loader and the labels' own
+// translation step hold it; one account of the export calls it ordered, but nothing walks it in
+// order: the export writes the items' labels in display order, not the table.
 using LanguageTable = std::unordered_map<std::string, std::string>;
 
 // Language files (".kpw"): 8-bit text lines of key, "=" and translation, CR LF line ends, no

@@ -1720,6 +1720,10 @@ bool SettingsTree::loadLanguageFile(const std::string& folder, const std::string
     languageTable_ = std::move(read);
     // The labels follow the table whether or not the language loaded: one that did not leaves
     // the table empty (or with what its lines set), so every item shows its standard texts.
+    // One short account of the load ends by setting "two cached indices of the tree" back to -1;
+    // the loader's own account has no such step and no account names them, and this tree keeps
+    // no index that a language change would leave stale (items are found by identifier and
+    // display position, neither of which a translation moves), so there is nothing to reset.
     translateAll();
     WindowTexts::take(languageTable_);
     languageLoads_.fetch_add(1, std::memory_order_release);

@@ -1272,7 +1272,7 @@ inline void Framework::collectStepBody(bool threaded, CollectBuild build)
         // one either): on its own thread the step goes on to the end-of-pass check and waits for
         // the next signal; inline it has waited for the context above.
         if (links_.context != nullptr) {
-            applyThreadCpuPlacement(&currentThread(), outputTargetValues(), collectPlacementState_);
+            applyThreadCpuPlacement(&currentThread(), outputTargetValues(), placementState_[1]);
             if (stop_.load(std::memory_order_acquire))
                 return;
             collectSlotsInUse_ = chainSlotsInUse_.load(std::memory_order_acquire);

@@ -938,9 +938,12 @@ private:
     // slotSequence: the sequence number of the block each slot holds.
     int32_t slotSequence_[kMaxSlots] = {};
     int32_t nextSequence_ = 0;
-    // collectPlacementState: the placement the collect step last applied to the thread that runs
-    // it (the collect thread, or inline the submitting thread).
-    CpuPlacementState collectPlacementState_;
+    // placementState: the applied state of entryPlacement, then of collectPlacement. The collect
+    // step applies its placement, with entry 1, to the thread that runs it (the collect thread,
+    // or inline the submitting thread). The entry placement is the audio input thread's, which
+    // that thread applies with a state of its own; the framework only carries the copy, so entry
+    // 0 keeps its start values.
+    CpuPlacementState placementState_[2];
     // The self-test's references, after the collect placement's state: the control it answers
     // to (see attachSelfTestCheck), its parts, owned here and published to the chain and collect
     // steps through the atomics below (the object twice, once for each of the two steps, so
@@ -974,10 +977,10 @@ private:
 
 public:
     // Values of the settings application: a text of at most 259 characters, an int, a float and
-    // two flags, to be copied in from consecutive settings items whenever settings are applied.
-    // No page registers the items they would come from (none of the five names its item), and
-    // nothing here reads them, so the settings application has no copy to make: they keep their
-    // start values.
+    // two flags, copied in whenever settings are applied from the five consecutive self-test
+    // items of the I/O page (the report folder, the test type, the glitch threshold, the send and
+    // check switches), without a lock. Nothing here reads them: the self-test keeps the values it
+    // works with in its own record, whose fields are atomic as its steps read them every block.
     char settingsText[260] = {};
     int32_t settingsValue = 0;
     float settingsLevel = 0.005f;

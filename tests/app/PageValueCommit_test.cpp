@@ -87,14 +87,24 @@ TEST(PageValueCommit, TheIoPagesValuesReachWhatTheProcessingReads)
     v.resampler[1] = {2, 0.04f, 24, 0.05f};
     v.selfTest.type = 1;
     v.selfTest.glitchThreshold = 2.5f;
+    v.selfTest.checkAudio = true;
+    v.selfTest.folder = std::string(300, 'r');
     commitPageValues(v, processor);
+
+    // The same items reach framework B's own record of them, the folder cut to 259 characters.
+    const FrameworkB& framework = processor.frameworkB();
+    EXPECT_EQ(std::string(framework.settingsText), std::string(259, 'r'));
+    EXPECT_EQ(framework.settingsValue, 1);
+    EXPECT_EQ(framework.settingsLevel, 2.5f);
+    EXPECT_FALSE(framework.settingsFlagA);
+    EXPECT_TRUE(framework.settingsFlagB);
 
     // The self-test items reach framework B's self-test control.
     const SelfTestSettings& selfTest = processor.frameworkB().selfTestControl().settings();
     EXPECT_EQ(selfTest.testType.load(), 1);
     EXPECT_EQ(selfTest.thresholdPercent.load(), 2.5f);
     EXPECT_FALSE(selfTest.send.load());
-    EXPECT_FALSE(selfTest.check.load());
+    EXPECT_TRUE(selfTest.check.load());
 
     const IoHub& hub = processor.ioHub();
     EXPECT_EQ(hub.deliveryGain[4].load(), 0.25f);
