@@ -70,16 +70,16 @@ TEST(SettingsCommit, TheFrameRateReachesTheDrawSideWithTheCommit)
     }
 }
 
-// The committed values lie in the record's order (option value and switch, meter rate, the draw
-// pacing), and the frame rate and the pause and sleep switches come after the record's fields.
+// The committed values lie in the record's order (option value and switch, meter rate, frame
+// rate, the draw pacing), and the pause and sleep switches come after the record's fields.
 TEST(SettingsCommit, TheSnapshotsFieldsLieInItsOrder)
 {
     const CrossThreadSettings c;
     const std::uintptr_t at[] = {
         reinterpret_cast<std::uintptr_t>(&c.optionValue),       reinterpret_cast<std::uintptr_t>(&c.optionEnabled),
-        reinterpret_cast<std::uintptr_t>(&c.meterRate),         reinterpret_cast<std::uintptr_t>(&c.pacedDraw),
-        reinterpret_cast<std::uintptr_t>(&c.waitForProcessing), reinterpret_cast<std::uintptr_t>(&c.drawSliceRate),
-        reinterpret_cast<std::uintptr_t>(&c.frameRate),         reinterpret_cast<std::uintptr_t>(&c.drawPause),
+        reinterpret_cast<std::uintptr_t>(&c.meterRate),         reinterpret_cast<std::uintptr_t>(&c.frameRate),
+        reinterpret_cast<std::uintptr_t>(&c.pacedDraw),         reinterpret_cast<std::uintptr_t>(&c.waitForProcessing),
+        reinterpret_cast<std::uintptr_t>(&c.drawSliceRate),     reinterpret_cast<std::uintptr_t>(&c.drawPause),
         reinterpret_cast<std::uintptr_t>(&c.drawSleep)};
     for (std::size_t i = 1; i < std::size(at); ++i)
         EXPECT_LT(at[i - 1], at[i]) << "field " << i;
