@@ -11,7 +11,6 @@
 #include "gui/toolkit/PlotBufferPool.h"
 #include "params/DcWaveItem.h"
 #include "params/MpxItem.h"
-#include "params/PairFeed.h"
 #include "params/WidgetKind.h"
 #include "tests/params/FakeItemHost.h"
 #include "tests/params/TestCaptureRing.h"
@@ -103,10 +102,12 @@ void BM_MpxFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MpxFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-class BenchPairItem : public SettingsItem, public PairFeed {
+class BenchPairItem : public ScopeItem {
 public:
     BenchPairItem(ItemHost* host, ItemData* data, int32_t window, bool shortWindow)
-        : SettingsItem(host, data, 1, TYPE_GONIO, ItemLabels("")), short_(shortWindow)
+        : ScopeItem(host, data, 1, TYPE_GONIO, nullptr, nullptr, nullptr, 0, 0.2f, 0, 0, SettingsKey(), LabelPair(),
+                    LabelPair()),
+          short_(shortWindow)
     {
         source_.sampleCount = window;
         source_.newSampleCount = kPerFrame;
@@ -135,7 +136,7 @@ void BM_GoniometerFrame(benchmark::State& state)
     const bool shortWindow = state.range(0) != 0;
     // A short window: 0.05 s (2400 pairs), all drawn every frame; a long one: 1 s, the new pairs.
     BenchPairItem item(&stage.host, stage.data.get(), shortWindow ? 2400 : 48000, shortWindow);
-    GoniometerRenderer plot(&stage.theme, nullptr, &item, &item, &stage.pool);
+    GoniometerRenderer plot(&stage.theme, nullptr, &item, &stage.pool);
     plot.resize(Size {kWidth, kHeight});
     for (auto _ : state) {
         item.advance();

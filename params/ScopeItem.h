@@ -16,10 +16,11 @@
 // new samples it counts, can follow another scope item so that several displays share one
 // window, and changes its window by the zoom steps of the mouse wheel. It feeds a goniometer
 // display the pairs of its two rings.
-// PairFeed is no table of the item's own: it is how the goniometer display (Goniometer, built by
-// the display makers for a TYPE_GONIO item) reaches readSamplePairs, isShortWindow and the plot
-// source of an item without knowing the item's class; a display whose item is no PairFeed stays
-// empty. Nothing of the item's record lies in it (it holds no field).
+// PairFeed is no table of the item's own: it holds, as virtual operations of a second table, the
+// item's operations that the goniometer's renderer calls on it (readSamplePairs, isShortWindow,
+// readDeferred and the plot source of a slot). The renderer takes the item as the scope item it
+// is; a kind of scope item may read its pairs otherwise. Nothing of the item's record lies in it
+// (it holds no field).
 // The item is built on the numeric value item (ValueItem<float>: the four stored values, the
 // value-item table and storeAll), not on NumericItem: the item's own description in the settings
 // tree names that base, and a scope window needs none of NumericItem's range curve, pinned ends,
@@ -114,8 +115,8 @@ public:
     // The item's table extends its value-item part's with these four, in this order: the
     // window-fits test, the count of new samples, the second trace's rate test and the
     // short-window test; kinds of scope item (the composite-signal item) replace some of them.
-    // The short-window test also answers PairFeed's question of that name, the goniometer
-    // display's way to it (see the class comment): declared here, it takes its own place as the
+    // The short-window test also answers PairFeed's question of that name, which the goniometer's
+    // renderer asks (see the class comment): declared here, it takes its own place as the
     // fourth, and PairFeed's table reaches the same function. PairFeed's other operations come
     // after the four.
 

@@ -2,12 +2,12 @@
 
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
-#include "params/PairFeed.h"
+#include "params/ScopeItem.h"
 #include "params/SettingsItem.h"
 
 Goniometer::Goniometer(const GuiContext& context, SettingsItem* item)
     : DisplayWidget(context, &renderer_),
-      renderer_(context.theme, context.regions, item, dynamic_cast<PairFeed*>(item)),
+      renderer_(context.theme, context.regions, dynamic_cast<ScopeItem*>(item)),
       binding_(item, this, nullptr, &isGonioItem)
 {
     if (context.screen != nullptr)

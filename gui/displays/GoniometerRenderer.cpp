@@ -2,7 +2,6 @@
 
 #include "gui/host/ImageSurface.h"
 #include "gui/host/PixelOps.h"
-#include "params/PairFeed.h"
 #include "params/ScopeItem.h"
 
 #include <algorithm>
@@ -58,11 +57,15 @@ float linearised(uint32_t byte)
 
 } // namespace
 
-GoniometerRenderer::GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item,
-                                       PairFeed* feed, PlotBufferPool* pool)
-    : PaletteLayer(theme, regions, item, pool), feed_(feed),
-      source_(feed != nullptr ? &feed->pairSource(0) : nullptr)
+GoniometerRenderer::GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, ScopeItem* item,
+                                       PlotBufferPool* pool)
+    : PaletteLayer(theme, regions, item, pool), source_(item != nullptr ? &item->pairSource(0) : nullptr)
 {
+}
+
+ScopeItem* GoniometerRenderer::scope() const
+{
+    return static_cast<ScopeItem*>(item());
 }
 
 GoniometerRenderer::~GoniometerRenderer() = default;
@@ -75,13 +78,13 @@ bool GoniometerRenderer::invalidate()
         markRendered();
         return false;
     }
-    startIndex_ = source_->firstVisibleIndex(width(), feed_->isShortWindow());
+    startIndex_ = source_->firstVisibleIndex(width(), scope()->isShortWindow());
     if (resized()) {
         clearResized();
         source_->resetPending = true;
     }
     // A window the capture cannot hold yet is not read; the picture stands.
-    if (source_->sampleCount <= 0 || feed_->readDeferred(0)) {
+    if (source_->sampleCount <= 0 || scope()->readDeferred(0)) {
         markRendered();
         return false;
     }
@@ -94,25 +97,25 @@ void GoniometerRenderer::resize(Size size)
         return;
     if (size == this->size() && !claimPending())
         return;
-    if (auto* scope = dynamic_cast<ScopeItem*>(item())) {
+    if (ScopeItem* item = scope()) {
         const int64_t bytes = (static_cast<int64_t>(size.width) + 5) * (static_cast<int64_t>(size.height) + 1);
         if (bytes <= INT32_MAX)
-            scope->ensureCapacity(0, static_cast<int32_t>(bytes));
+            item->ensureCapacity(0, static_cast<int32_t>(bytes));
     }
     PaletteLayer::resize(size);
 }
 
-void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start, int32_t count)
+void GoniometerRenderer::plotPairs(const float* a, const float* b, int32_t start, int32_t count, bool shortWindow)
 {
     const bool fullRedraw = source_ != nullptr && source_->resetPending;
     clearCoverage();
     addDots(a, b, start, count);
     // A longer window shows the pairs new since the last frame: the picture starts from the
     // background, so the trace is not lost to a reset after it.
-    if (!fullRedraw && !shortWindow_)
+    if (!fullRedraw && !shortWindow)
         clearToBackground();
     colourTrace();
-    applyPersistence();
+    applyPersistence(shortWindow);
     drawGraticule();
 }
 
@@ -187,12 +190,12 @@ void GoniometerRenderer::colourTrace()
         compositeFullImageOver(canvas(), reinterpret_cast<const uint32_t*>(cells), size());
 }
 
-void GoniometerRenderer::applyPersistence()
+void GoniometerRenderer::applyPersistence(bool shortWindow)
 {
     // A full redraw started from the background: its trace stands at full strength.
     if (source_ != nullptr && source_->resetPending)
         return;
-    if (shortWindow_)
+    if (shortWindow)
         fadeTowardBackground();
     // A longer window's picture was reset before its trace was laid over it (plotPairs), so it
     // keeps nothing to fade.
@@ -308,9 +311,10 @@ void GoniometerRenderer::renderBody()
             float* b = context->floatsB();
             // Before the first frame's start the index is -1: the read and the dots start at 0.
             const int32_t start = std::max(startIndex_, 0);
-            feed_->readSamplePairs(0, a, b, count, start);
-            shortWindow_ = feed_->isShortWindow();
-            plotPairs(a, b, start, count);
+            scope()->readSamplePairs(0, a, b, count, start);
+            // Asked once; the persistence step below uses the answer.
+            const bool shortWindow = scope()->isShortWindow();
+            plotPairs(a, b, start, count, shortWindow);
         }
         context->releaseFloats();
     }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class PairFeed;
+class ScopeItem;
 struct PlotSource;
 
 // The plot of the goniometer (TYPE_GONIO): the newest sample pairs of the item's two channels
@@ -23,8 +23,9 @@ public:
     // The trace colour's theme entry.
     static constexpr int kTraceEntry = 126;
 
-    // feed: the item's pairs (null: the display stays empty).
-    GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, SettingsItem* item, PairFeed* feed,
+    // item: the display's scope item, whose display slot 0 it plots (null: the display stays
+    // empty).
+    GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, ScopeItem* item,
                        PlotBufferPool* pool = nullptr);
     ~GoniometerRenderer() override;
 
@@ -40,19 +41,19 @@ public:
 
     // The drawing pass over pairs start .. count - 1 (a: first channel, b: second): opens the
     // coverage, adds their dots, lays the trace over the picture, lets the picture persist as
-    // the window asks (the answer of the last render; a full redraw keeps it at full strength)
-    // and draws the graticule.
-    void plotPairs(const float* a, const float* b, int32_t start, int32_t count);
+    // the window asks (shortWindow: the item's answer, which the render asks once; a full redraw
+    // keeps it at full strength) and draws the graticule.
+    void plotPairs(const float* a, const float* b, int32_t start, int32_t count, bool shortWindow);
     // Adds the dots of pairs start .. count - 1 to the open coverage accumulation.
     void addDots(const float* a, const float* b, int32_t start, int32_t count);
     // Turns every cell of the accumulation into its trace-colour pixel in place (coverage 1 is
     // the colour itself, 0 or less a transparent pixel), closes the accumulation and lays that
     // image over the canvas. The coverage buffer then holds this frame's trace image.
     void colourTrace();
-    // Lets the picture persist as the last render's window asks: a full redraw keeps it as it is,
-    // a short window fades it toward the background, a longer one (reset before its trace) keeps
-    // it too.
-    void applyPersistence();
+    // Lets the picture persist as the render's window asks: a full redraw keeps it as it is, a
+    // short window fades it toward the background, a longer one (reset before its trace) keeps it
+    // too.
+    void applyPersistence(bool shortWindow);
     // Fades the canvas toward the background: the background at alpha 76 laid over every pixel.
     void fadeTowardBackground();
     // Centre row and column and both diagonals; grey levels from the background's luminance.
@@ -72,9 +73,9 @@ private:
     void renderBaseline();
     void renderWide();
 
-    PairFeed* feed_;
+    // The display item as the scope item it is (the renderer base keeps it as its item).
+    ScopeItem* scope() const;
+
     PlotSource* source_;
     int32_t startIndex_ = -1;
-    // The window's short-window answer, asked once by each render.
-    bool shortWindow_ = false;
 };

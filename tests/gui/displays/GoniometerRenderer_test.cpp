@@ -3,7 +3,6 @@
 
 #include "core/CaptureRing.h"
 #include "gui/displays/GoniometerRenderer.h"
-#include "params/PairFeed.h"
 #include "params/ScopeItem.h"
 #include "params/WidgetKind.h"
 #include "platform/AlignedAlloc.h"
@@ -17,11 +16,15 @@
 
 namespace {
 
-// An item that feeds the goniometer from two recorded channels: the newest pairs are the last
-// count entries of the series.
-class FakePairItem : public SettingsItem, public PairFeed {
+// A scope item that feeds the goniometer from two recorded channels in place of its capture: the
+// newest pairs are the last count entries of the series.
+class FakePairItem : public ScopeItem {
 public:
-    FakePairItem(ItemHost* host, ItemData* data) : SettingsItem(host, data, 1, TYPE_GONIO, ItemLabels("")) {}
+    FakePairItem(ItemHost* host, ItemData* data)
+        : ScopeItem(host, data, 1, TYPE_GONIO, nullptr, nullptr, nullptr, 0, 0.2f, 0, 0, SettingsKey(), LabelPair(),
+                    LabelPair())
+    {
+    }
     std::vector<float> left, right;
     bool shortWindow = false;
     int reads = 0;
@@ -104,7 +107,7 @@ protected:
 
 TEST_F(GoniometerTest, DotsAreSquaresOfTheDrawingScaleAddedUp)
 {
-    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    GoniometerRenderer plot(&theme, nullptr, &item, &pool);
     plot.resize(Size {64, 64});
     struct Case {
         const char* name;
@@ -138,7 +141,7 @@ TEST_F(GoniometerTest, DotsAreSquaresOfTheDrawingScaleAddedUp)
 
 TEST_F(GoniometerTest, TraceColourAndTheFadeOfAShortWindow)
 {
-    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    GoniometerRenderer plot(&theme, nullptr, &item, &pool);
     plot.resize(Size {64, 64});
     EXPECT_EQ(traceColour(), 0xFF00D2FFu);
     // Coverage 1 and 0.5 in the trace colour; 0 leaves the pixel.
@@ -184,7 +187,7 @@ TEST_F(GoniometerTest, TraceColourAndTheFadeOfAShortWindow)
 
 TEST_F(GoniometerTest, TheTraceIsColouredThenThePictureKeptAsTheFrameAsks)
 {
-    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    GoniometerRenderer plot(&theme, nullptr, &item, &pool);
     plot.resize(Size {40, 40});
     // The trace: every cell becomes its trace pixel in place (a fully covered one the trace
     // colour itself, an uncovered one transparent), and that image goes over the canvas.
@@ -229,7 +232,7 @@ TEST_F(GoniometerTest, TheTraceIsColouredThenThePictureKeptAsTheFrameAsks)
         frame(plot);
         item.source.resetPending = c.fullRedraw;
         plot.canvas()[3 * 40 + 30] = 0xFFFFFFFFu;
-        plot.applyPersistence();
+        plot.applyPersistence(item.shortWindow);
         EXPECT_EQ(plot.canvas()[3 * 40 + 30], c.after) << c.name;
     }
 }
@@ -244,7 +247,7 @@ TEST_F(GoniometerTest, GraticuleLevelsFollowTheBackgroundLuminance)
                           {0x00FF00, true},  {0x000000, false}, {0xFFFFFF, true}};
     for (const Case& c : cases) {
         useBackground(c.background);
-        GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+        GoniometerRenderer plot(&theme, nullptr, &item, &pool);
         plot.resize(Size {9, 9});
         // A pixel far from the background's side: white on a dark one, black on a light one.
         const uint32_t probe = c.light ? 0xFF000000u : 0xFFFFFFFFu;
@@ -267,7 +270,7 @@ TEST_F(GoniometerTest, GraticuleGeometry)
     };
     const Case cases[] = {{200, 100, 50, 100}, {101, 101, 51, 51}, {8, 8, 4, 4}, {1, 1, 1, 1}, {1, 5, 3, 1}};
     for (const Case& c : cases) {
-        GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+        GoniometerRenderer plot(&theme, nullptr, &item, &pool);
         plot.resize(Size {c.width, c.height});
         plot.drawGraticule();
         std::set<std::pair<int32_t, int32_t>> grey, diagonal;
@@ -297,7 +300,7 @@ TEST_F(GoniometerTest, GraticuleGeometry)
 
 TEST_F(GoniometerTest, FrameProtocolAndFullRedraws)
 {
-    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    GoniometerRenderer plot(&theme, nullptr, &item, &pool);
     EXPECT_EQ(plot.startIndex(), -1);
     plot.resize(Size {-1, 100});
     EXPECT_EQ(plot.canvas(), nullptr);
@@ -349,7 +352,7 @@ TEST_F(GoniometerTest, AnIdleDisplayStillGetsItsGraticuleAfterASizeChange)
     // The window's floats as an earlier display left them; the item holds no pairs.
     ASSERT_TRUE(surface.reserveFloats(16, true));
     surface.releaseFloats();
-    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    GoniometerRenderer plot(&theme, nullptr, &item, &pool);
     plot.resize(Size {40, 40});
     // The first paint after the size change renders: no dots, but the centre row on black.
     plot.drawAt(surface, Point {0, 0}, 0);
@@ -359,11 +362,11 @@ TEST_F(GoniometerTest, AnIdleDisplayStillGetsItsGraticuleAfterASizeChange)
 
 TEST_F(GoniometerTest, PlottingPairsIsTheWholeDrawingPass)
 {
-    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    GoniometerRenderer plot(&theme, nullptr, &item, &pool);
     plot.resize(Size {40, 40});
     const auto [a, b] = at(10.5f, 5.5f, 40);
     item.source.resetPending = true;
-    plot.plotPairs(&a, &b, 0, 1);
+    plot.plotPairs(&a, &b, 0, 1, item.shortWindow);
     // The dot lands in the trace colour itself, and the graticule is drawn over the picture.
     EXPECT_EQ(plot.canvas()[5 * 40 + 10], 0xFF00D2FFu);
     EXPECT_EQ(argbOf(plot.canvas()[20 * 40 + 5]), (Argb {255, 85, 85, 85}));
@@ -373,7 +376,7 @@ TEST_F(GoniometerTest, PlottingPairsIsTheWholeDrawingPass)
     // The next pass clears the coverage first, whatever the buffer holds: with no dot to add it
     // lays nothing (30, 10 lies on no graticule line).
     const_cast<float*>(plot.coverage())[10 * 40 + 30] = 1.0f;
-    plot.plotPairs(&a, &b, 1, 1);
+    plot.plotPairs(&a, &b, 1, 1, item.shortWindow);
     EXPECT_EQ(plot.canvas()[10 * 40 + 30], background());
 }
 
@@ -387,7 +390,7 @@ TEST_F(GoniometerTest, BothBuildsLeaveTheSamePictureAndAnswerZero)
         pairs.emplace_back(static_cast<float>(30000.0 * std::sin(5.0 * t)), static_cast<float>(21000.0 * std::cos(3.0 * t)));
     }
     item.setPairs(pairs);
-    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    GoniometerRenderer plot(&theme, nullptr, &item, &pool);
     plot.resize(Size {57, 43});
     frame(plot);
     const size_t n = 57u * 43u;
@@ -408,7 +411,7 @@ TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)
     ring.setRingRate(48000.0f);
     ScopeItem scope(&host, data.get(), 12001, TYPE_GONIO, &ring, nullptr, nullptr, 0, 0.2f, 0, 0, SettingsKey(),
                     LabelPair(), LabelPair());
-    GoniometerRenderer plot(&theme, nullptr, &scope, dynamic_cast<PairFeed*>(&scope), &pool);
+    GoniometerRenderer plot(&theme, nullptr, &scope, &pool);
     plot.resize(Size {200, 100});
     EXPECT_EQ(scope.bufferCapacity(0), 101 * 205);
     scope.plotSource(0).sampleCount = 10;
@@ -421,7 +424,7 @@ TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)
 
 TEST_F(GoniometerTest, FailedReservationDuringAFullRedrawLeavesTheBackground)
 {
-    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    GoniometerRenderer plot(&theme, nullptr, &item, &pool);
     plot.resize(Size {32, 32});
     item.setPairs({{1000.0f, 1000.0f}});
     frame(plot);
@@ -461,7 +464,7 @@ TEST(PlotSourceFirstVisible, StartsAtTheNewPairsLessThreePixels)
 
 TEST_F(GoniometerTest, PicturesArePixelExact)
 {
-    GoniometerRenderer plot(&theme, nullptr, &item, &item, &pool);
+    GoniometerRenderer plot(&theme, nullptr, &item, &pool);
     plot.resize(Size {40, 40});
     // A Lissajous figure of 600 pairs, then the same window again as a short window (faded).
     std::vector<std::pair<float, float>> pairs;
