@@ -72,7 +72,8 @@ TEST_F(PlotDisplaysTest, EachDisplayHoldsItsRendererInsideTheWidget)
     MpxItem mpxItem(&host, data.get(), 102, 8192, 96000, true);
     SettingsItem rfItem(&host, data.get(), 105, TYPE_RF, ItemLabels("|"));
     SettingsItem spectrumItem(&host, data.get(), 106, TYPE_SPECTRUM, ItemLabels("|"));
-    SettingsItem gonioItem(&host, data.get(), 107, TYPE_GONIO, ItemLabels("|"));
+    ScopeItem gonioItem(&host, data.get(), 107, TYPE_GONIO, nullptr, nullptr, nullptr, 0, 0.2f, 0, 0, SettingsKey(),
+                        LabelPair(), LabelPair());
     DcWaveScope dc(context, &dcItem);
     MpxScope mpx(context, &mpxItem);
     RfDisplay rf(context, &rfItem);
