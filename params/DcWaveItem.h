@@ -44,7 +44,10 @@ public:
     // Whether the item carries four channels: the second pair of series (the two marker traces)
     // and a third plane per slot.
     bool hasFourChannels() const { return secondPair_; }
-    // A flag the renderer may read; no display behaviour hangs on it, and it stays clear.
+    // A flag of the item's record; no display behaviour hangs on it, and it stays clear. One short
+    // account of the item has the DC-wave renderer read it and use no result; the renderer's own
+    // steps do not read it, and a read whose result is dropped would change nothing, so it is not
+    // read there.
     bool modeFlag() const { return modeFlag_; }
     // Whether the renderer takes its finer step (wider margins), as the detailed-displays switch.
     bool detailed() const { return detailed_; }

@@ -5,7 +5,8 @@
 // Framework A's chain body: the very stages of framework B's body (ZidudChain through the same
 // adapter), run over framework A's chain context. What differs lives in data: the context's
 // shared record ends the body with a plain publish (no last hand-off) and has its ILDP stage
-// store its text alone (no scratch set taken and given back there), the context has its own
+// store its text and take the set "outgoing" and give it straight back (see
+// ChainContext::initFrameworkA for the accounts this follows), the context has its own
 // LP ETC low-pass and RDS sender, no PR ETC low-pass (that stage only applies its gain) and no
 // display captures, and the blocks are framework A's
 // (128 or 256 frames at the processing rate, so the slots' weight tables are the small ones).

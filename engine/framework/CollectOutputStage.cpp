@@ -567,7 +567,9 @@ void CollectOutputStage::applyOutputTilt()
     if (output != nullptr)
         output->snapshotPosition(sb.slotIndex);
     // Each further channel of the FM feed goes through the same filter on its own channel state,
-    // after the displays have their positions; nothing of it is shown.
+    // after the displays have their positions; nothing of it is shown. The tilt pass's own
+    // account passes every staged channel of the block; the shorter accounts of the tilt filters'
+    // users name the first channel only, the one the two displays show.
     for (int32_t c = 1; c < std::min(sb.subChannels, 2); ++c)
         f.processBlock(scratch(c), c, due);
 }

@@ -376,6 +376,9 @@ void SliderControl::childrenChanged()
     if (!binding_)
         return;
     SettingsItem* second = binding_->secondItem() != nullptr ? binding_->secondItem() : item_;
+    // "Not enabled" is the item's effective enabled state: its enabled flag, and not held off by
+    // the bypass. The items' own state account has every control's enabled look follow that
+    // state; for a slider's item the two never part, as the bypass holds off only read-outs.
     const bool inactive = !item_->effectiveEnabled();
     if (label_)
         label_->setState(2, 0, !second->effectiveEnabled());

@@ -70,11 +70,37 @@ bool RfRenderer::invalidate()
 
 int32_t RfRenderer::render()
 {
+    return renderAs(ProcessorBuild::current());
+}
+
+int32_t RfRenderer::renderAs(ProcessorBuild::Build build)
+{
     clearToBackground();
     drawMaskAndGrid();
-    drawTraces();
+    if (build == ProcessorBuild::Build::Wide)
+        renderWide();
+    else
+        renderBaseline();
     return 0;
 }
+
+void RfRenderer::renderBaseline()
+{
+    drawTraces<false>();
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"), flatten)) void RfRenderer::renderWide()
+{
+    drawTraces<true>();
+}
+#else
+// No wide build on this processor family: the baseline stands in.
+void RfRenderer::renderWide()
+{
+    renderBaseline();
+}
+#endif
 
 void RfRenderer::drawMaskAndGrid()
 {
@@ -101,6 +127,7 @@ void RfRenderer::drawMaskAndGrid()
     }
 }
 
+template <bool Fused>
 void RfRenderer::drawTraces()
 {
     auto* item = dynamic_cast<RfItem*>(this->item());
@@ -132,8 +159,15 @@ void RfRenderer::drawTraces()
         if (j < -n || j > n)
             continue;
         const int32_t j1 = std::min(j + 1, n);
-        const float bv = b[z + j] * (1.0f - t) + b[z + j1] * t;
-        const float av = a[z + j] * (1.0f - t) + a[z + j1] * t;
+        float bv;
+        float av;
+        if constexpr (Fused) {
+            bv = std::fma(t, b[z + j1] - b[z + j], b[z + j]);
+            av = std::fma(t, a[z + j1] - a[z + j], a[z + j]);
+        } else {
+            bv = b[z + j] * (1.0f - t) + b[z + j1] * t;
+            av = a[z + j] * (1.0f - t) + a[z + j1] * t;
+        }
         const int32_t yb = traceRow(bv, k);
         const int32_t ya = traceRow(av, k);
         if (first) {

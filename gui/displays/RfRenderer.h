@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/displays/PlotRenderer.h"
+#include "platform/ProcessorBuild.h"
 
 // The picture of the TYPE_RF display: the FM signal's RF spectrum against the spectrum mask,
 // 340 kHz across (ten divisions of 34 kHz, the carrier in the middle) and 50 dB down (ten
@@ -25,10 +26,20 @@ public:
     // The mask depth in dB at an offset of x kHz from the carrier (symmetric).
     static float maskDepth(float offsetKHz);
 
+    // Renders by the given build; render takes the build of this processor. The wide build (made
+    // for processors with AVX2 and FMA, run only where ProcessorBuild::wideRuns()) forms each
+    // trace's interpolation between two bins as one fused step, B + t x (B1 - B); the baseline as
+    // B x (1 - t) + B1 x t. The two may differ in the last bits, which seldom moves a trace row.
+    // Answers 0.
+    int32_t renderAs(ProcessorBuild::Build build);
+
 protected:
     int32_t render() override;
 
 private:
     void drawMaskAndGrid();
+    template <bool Fused>
     void drawTraces();
+    void renderBaseline();
+    void renderWide();
 };

@@ -114,7 +114,6 @@ private:
 
     // Fixes the width from the region; true when that changed it.
     bool applyRegionWidth();
-    bool onCloseHover(HostWindow* window) { return closeIcon_.applyCursor(window); }
 
     NoticePanel* panel_;
     BoxContainer body_;
@@ -122,7 +121,8 @@ private:
     TextLabel titleLabel_;
     MemberDelegate<NoticeBox> closeClickDelegate_;
     IconWidget closeIcon_;
-    MemberDelegate<NoticeBox> closeHoverDelegate_;
+    // Bound to the close icon's own cursor step: the hand shows while the pointer is over it.
+    MemberDelegate<Widget> closeHoverDelegate_;
     BoxContainer headerRow_;
     TextLabel messageLabel_;
     MessageScroll messageScroll_;

@@ -216,6 +216,43 @@ TEST_F(StateRenderersTest, RfTracesConsumeTheFirstSeries)
     EXPECT_EQ(fingerprint(plot, "rf"), 18077124293266540483ull);
 }
 
+// Both builds draw the traces of the same series, the wide one forming each interpolation as one
+// fused step: the two may differ in the last bits, which moves a trace by a row at most.
+TEST_F(StateRenderersTest, RfBothBuildsDrawTheSameTracesAndAnswerZero)
+{
+    if (!ProcessorBuild::wideRuns())
+        GTEST_SKIP() << "the wide build does not run on this processor";
+    RfItem item(&host, data.get(), 5, ItemLabels("RF|"));
+    const ProcessorBuild::Build builds[] = {ProcessorBuild::Build::Baseline, ProcessorBuild::Build::Wide};
+    std::vector<uint32_t> canvases[2];
+    for (int j = 0; j < 2; ++j) {
+        std::vector<float> a(141, 0.0f), b(141, 0.0f);
+        for (int bin = -70; bin <= 70; ++bin) {
+            a[static_cast<size_t>(70 + bin)] = std::pow(10.0f, -0.015f * static_cast<float>(bin + 70));
+            b[static_cast<size_t>(70 + bin)] = 0.5f;
+        }
+        ASSERT_TRUE(item.setSeries(1, 70, 70, a, b));
+        RfRenderer plot(&theme, &item, &pool);
+        ASSERT_TRUE(paint(plot, Size {272, 100}));
+        ASSERT_TRUE(item.setSeries(1, 70, 70, a, b));
+        EXPECT_EQ(plot.renderAs(builds[j]), 0);
+        canvases[j].assign(plot.canvas(), plot.canvas() + 272 * 100);
+        for (float v : std::vector<float>(item.seriesA(), item.seriesA() + 141))
+            ASSERT_EQ(v, 0.0f) << "the first series is consumed";
+    }
+    EXPECT_NE(std::count(canvases[0].begin(), canvases[0].end(), RfRenderer::kFirstTraceColour), 0);
+    // Column by column, the lowest row of the first trace lies within one row in both pictures.
+    for (int x = 0; x < 272; ++x) {
+        int lowest[2] = {-1, -1};
+        for (int j = 0; j < 2; ++j)
+            for (int y = 0; y < 100; ++y)
+                if (canvases[j][static_cast<size_t>(y * 272 + x)] == RfRenderer::kFirstTraceColour)
+                    lowest[j] = y;
+        ASSERT_NE(lowest[0], -1) << x;
+        EXPECT_LE(std::abs(lowest[0] - lowest[1]), 1) << x;
+    }
+}
+
 // The news test reads only the first series' window and the size mark, not the canvas: an RF
 // display with nothing to draw into still reports new data and still consumes it when painted.
 TEST_F(StateRenderersTest, RfWithoutACanvasStillReportsAndConsumesNewData)
