@@ -559,9 +559,10 @@ void PresetDialog::storeText(PresetInfoEntry& entry)
 
 void PresetDialog::commitEntries()
 {
+    // All three, edited or not: each commit runs the entry's own step, so an empty name that was
+    // never edited takes its mark as a typed one does.
     for (InfoField& field : fields_)
-        if (field.entry->caret() >= 0)
-            field.entry->applyAndLeaveEditMode();
+        field.entry->applyAndLeaveEditMode();
 }
 
 // A failed file operation is said on standard error, one line each.

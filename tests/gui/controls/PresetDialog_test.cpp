@@ -171,6 +171,20 @@ TEST_F(PresetDialogTest, ShowingClearsTheNameEntrysMark)
     }
 }
 
+// A save commits the three entries whether they were edited or not: an empty name that was never
+// edited takes its mark, and the save refuses it.
+TEST_F(PresetDialogTest, ASaveCommitsTheEntriesEditedOrNot)
+{
+    PresetInfoEntry& name = dialog_->entry(PresetInfoEntry::kName);
+    ASSERT_TRUE(std::string(catalog().workingRecord().name()).empty());
+    showNew();
+    ASSERT_LT(name.caret(), 0);
+    EXPECT_EQ(name.style(), context_.themeStyle(&ColourTheme::entryStyle));
+    EXPECT_FALSE(dialog_->saveAsNew());
+    EXPECT_EQ(name.style(), context_.themeStyle(&ColourTheme::entryStyleAlternate));
+    EXPECT_TRUE(presetFiles().empty());
+}
+
 TEST_F(PresetDialogTest, NothingIsWrittenUntilSaveAndTheSaveLeavesOutUntickedGroups)
 {
     showNew();
