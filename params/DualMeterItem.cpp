@@ -290,8 +290,9 @@ void DualMeterItem::exportValue(StateWords& out)
 
 char* DualMeterItem::labelText(int slot, int n)
 {
-    // The caption has one label, number 0; no other number has a text, below 0 as well (the
-    // read-out items' descriptions differ there; see MeteringItem::labelText).
+    // The caption has one label, number 0; no other number has a text, below 0 as well. The
+    // read-out items' own accounts give "Metering" for label 0 and nothing for any other label;
+    // the display's account gives it to every number not above 0 (see MeteringItem::labelText).
     if (n != 0)
         return nullptr;
     return writeSlot(slot, "Metering");

@@ -22,10 +22,10 @@ float aggregate(float running, float candidate, bool maximum)
     return running < candidate ? running : candidate;
 }
 
-// A track's aggregate over the consumed entries. In the minimum mode a negative entry is no value
-// (the writers mark an absent measurement with -1.0): it never replaces the running value, and a
-// running value that is still no value gives way to the next one. The maximum needs no such care,
-// as a negative entry loses to every value.
+// Mend of a fault: a track's aggregate over the consumed entries. In the minimum mode a negative
+// entry is no value (the writers mark an absent measurement with -1.0): it never replaces the
+// running value, and a running value that is still no value gives way to the next one. The
+// maximum needs no such care, as a negative entry loses to every value.
 // This is the ring's own rule for every series (a negative entry is no value), and it holds over a
 // plain minimum of the entries: a plain minimum would show the writers' -1.0 mark as a reading as
 // soon as one entry of the span lacked a measurement, and the peak window below already reads a
