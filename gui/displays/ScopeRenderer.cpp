@@ -594,6 +594,10 @@ void ScopeRenderer::fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t hei
 // bitmap. That holds for the all-empty column too (tops on the last row, bottoms on row 0), whose
 // bands write nothing, and for a column of empty entries beside one whose samples lie above the
 // plot: its tops run from row 0 to the last row, and so do its bands.
+// This is the band shading's own account of the main plane, which applies no rule of its own
+// before the bands (its spans share a row); spans that only touch (B3 = B4 + 1) are drawn as
+// they stand. The rasteriser's shorter account caps the last top at the first bottom in every
+// column, which would give such a column's first bottom row full coverage instead.
 void ScopeRenderer::fillCoverageRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                      const ColumnBoundaries& b)
 {
