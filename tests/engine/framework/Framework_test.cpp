@@ -1789,6 +1789,8 @@ TEST(FrameworkB, CollectStepGivesTheEngineSideItsTurnAndSaysSoWhenItNeverCame)
     ContendedOutputs outputs;
     FrameworkRig rig(nullptr, nullptr, &outputs);
     ASSERT_TRUE(rig.framework->setRequestedConfig(smallBlocks(256)));
+    // Notes an earlier test of this process left in the outbox are written first.
+    TextOutbox::process().flush();
     testing::internal::CaptureStdout();
     ASSERT_TRUE(rig.feedRamp(0, 128 * 3));
     // The collect thread only queues its notes; the outbox writes them.
