@@ -101,20 +101,22 @@ bool FrameworkA::submitBlock()
 
 bool FrameworkA::feedFrame(const float* frame, const float* side, float* out)
 {
-    bool stopping = stopRequested();
-    if (!stopping && queueFrame(frame, side, requestedConfig().samplesPerFrame))
-        stopping = submitBlock() ? !awaitNextSlot() : stopRequested();
-    if (collectMode.load(std::memory_order_relaxed) == 2) {
-        if (processedOutputReady()) {
-            const float gain = deliveryGain();
-            const float* ring = collectRing(3) + 2 * static_cast<std::size_t>(currentOutputStart(3));
-            out[0] = ring[0] * gain;
-            out[1] = ring[1] * gain;
-            advanceOutputStart(3);
-        } else {
-            out[0] = 0.0f;
-            out[1] = 0.0f;
-        }
+    // Framework B's submission with framework A's queue: the frame is queued, a completed hop
+    // launched, and a stop seen after the wait for the next slot ends the call with out as it was.
+    if (queueFrame(frame, side, requestedConfig().samplesPerFrame) && !(submitBlock() ? awaitNextSlot() : !stopRequested()))
+        return true;
+    // The return step: mode 2 the next frame of ring 3 times the gain (silence until a collected
+    // block is there to read), mode 1 silence, any other mode leaves out as it was.
+    const int32_t mode = collectMode.load(std::memory_order_relaxed);
+    if (mode == 2 && processedOutputReady()) {
+        const float gain = deliveryGain();
+        const float* ring = collectRing(3) + 2 * static_cast<std::size_t>(currentOutputStart(3));
+        out[0] = ring[0] * gain;
+        out[1] = ring[1] * gain;
+        advanceOutputStart(3);
+    } else if (mode == 1 || mode == 2) {
+        out[0] = 0.0f;
+        out[1] = 0.0f;
     }
-    return stopping;
+    return stopRequested();
 }

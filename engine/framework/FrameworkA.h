@@ -81,8 +81,9 @@ public:
     // position moving on round the ring. Until a collected block of the rotation's next slot is
     // there to read (the start of a series, a wider rotation) that frame is silence, as framework
     // B's block entry gives: the ring frames there are no block's final frames yet, or are being
-    // written by the collect step. Any other collect mode leaves out as it was. True when the
-    // framework is stopping (out is given all the same: the rings outlive the stop). side: the
+    // written by the collect step. Collect mode 1 gives silence, any other mode leaves out as it
+    // was. True when the framework is stopping; a stop seen after the wait for the next slot
+    // leaves out as it was. side: the
     // frame's two side values (tags); out may be frame itself, which is read before out is
     // written.
     bool feedFrame(const float* frame, const float* side, float* out);

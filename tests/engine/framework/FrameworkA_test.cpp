@@ -659,7 +659,7 @@ TEST(FrameworkA, TheChainStepLeavesSetupBsStageLimitAsItWas)
 
 // Each fed frame gives back the next frame of ring 3 from the taken read position times the
 // delivery gain: silence until a collected block is there to read, then the ramp it was fed, frame
-// after frame. Another collect mode leaves the frame as it was.
+// after frame. Collect mode 1 gives silence; another mode leaves the frame as it was.
 TEST(FrameworkA, EachFedFrameGivesBackTheNextFrameOfRingThreeTimesTheGain)
 {
     for (int threads : {0, 1, 3}) {
@@ -688,13 +688,42 @@ TEST(FrameworkA, EachFedFrameGivesBackTheNextFrameOfRingThreeTimesTheGain)
             ASSERT_EQ(returned[2 * t], returned[2 * first] + 0.5f * static_cast<float>(t - first)) << "frame " << t;
             ASSERT_EQ(returned[2 * t + 1], -returned[2 * t]) << "frame " << t;
         }
-        fw.collectMode.store(1);
+        // Mode 1 gives silence, any other mode leaves the frame as it was.
+        const struct {
+            int32_t mode;
+            float back;
+        } modes[] = {{1, 0.0f}, {0, 7.0f}, {3, 7.0f}};
+        for (const auto& m : modes) {
+            fw.collectMode.store(m.mode);
+            const float frame[2] = {1.0f, 1.0f};
+            float out[2] = {7.0f, 7.0f};
+            ASSERT_FALSE(fw.feedFrame(frame, out));
+            EXPECT_EQ(out[0], m.back) << m.mode;
+            EXPECT_EQ(out[1], m.back) << m.mode;
+        }
+    }
+}
+
+// A stop seen when a hop is complete ends the feed with the frame as it was: the frame that
+// would launch the block is not handed a frame back.
+TEST(FrameworkA, AStopAtALaunchLeavesTheFrameAsItWas)
+{
+    RigA rig;
+    FrameworkA& fw = *rig.framework;
+    ASSERT_TRUE(fw.prepareSlots(1));
+    fw.setThreadsInUse(1);
+    ASSERT_TRUE(fw.setRequestedConfig(smallBlocks(128)));
+    fw.stop();
+    int untouched = 0;
+    for (int n = 1; n <= 300; ++n) {
         const float frame[2] = {1.0f, 1.0f};
         float out[2] = {7.0f, 7.0f};
-        ASSERT_FALSE(fw.feedFrame(frame, out));
-        EXPECT_EQ(out[0], 7.0f);
-        EXPECT_EQ(out[1], 7.0f);
+        const bool stopping = fw.feedFrame(frame, out);
+        EXPECT_TRUE(stopping);
+        if (out[0] == 7.0f && out[1] == 7.0f)
+            ++untouched;
     }
+    EXPECT_GT(untouched, 0);
 }
 
 // A slot's second thread that failed is started again by the slot's next block, inline and on the
