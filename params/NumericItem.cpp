@@ -92,9 +92,9 @@ NumericItem* NumericItem::setLinkedForm(ValueItem<float>* itemA, float factorA, 
 
 void NumericItem::updateTextExtent()
 {
-    // The value part as shown (the label with the value filled in), less the value's own text,
-    // plus the widest value text.
-    const char* part = valuePart(0, 0);
+    // The label's format part (what follows its first '|', not filled in), less the value's own
+    // text, plus the widest value text.
+    const char* part = labelValuePart(0);
     const long long a = part != nullptr ? static_cast<long long>(strnlen(part, kTextLimit)) : 0;
     const long long b = hidesSecondText() ? 0 : static_cast<long long>(strnlen(valueText(0), kTextLimit));
     const long long entry = static_cast<long long>(decimals_) + 39;

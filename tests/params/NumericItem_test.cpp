@@ -626,7 +626,12 @@ TEST_F(NumericItemTest, TextExtentCountsDecimalsAndPinTexts)
     s.code = 2;
     auto item = make(s, 1.0f);
     item->updateTextExtent();
-    // "1.00 ms" less "1.00", plus 2 + 39.
+    // "%.2f ms" less "1.00", plus 2 + 39.
     EXPECT_EQ(item->maxTextLength(), 3 + 41);
     EXPECT_EQ(item->entryLimit(), 41);
+    // The format part is measured as it stands, not filled in with the value: with -100.00
+    // shown, "%.2f ms" less "-100.00" is 0.
+    auto wide = make(s, -100.0f);
+    wide->updateTextExtent();
+    EXPECT_EQ(wide->maxTextLength(), 0 + 41);
 }
