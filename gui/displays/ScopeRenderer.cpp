@@ -601,7 +601,13 @@ void ScopeRenderer::fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t hei
 void ScopeRenderer::fillCoverageRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                      const ColumnBoundaries& b)
 {
-    if (b.top[3] <= b.bottom[0] + 1 || b.bottom[0] == b.bottom[3])
+    // Spans apart that hold no row of an empty entry or an unorderable low (no top on the last
+    // row after the first, no bottom on row 0 before the last) are drawn straight as well, as the
+    // band shading has every main-plane column: only the rows that no sample gives are repaired.
+    const int32_t lastRow = std::max(height - 1, 0);
+    const bool rowsOfNoSample = b.top[1] == lastRow || b.top[2] == lastRow || b.top[3] == lastRow
+        || b.bottom[0] == 0 || b.bottom[1] == 0 || b.bottom[2] == 0;
+    if (b.top[3] <= b.bottom[0] + 1 || b.bottom[0] == b.bottom[3] || !rowsOfNoSample)
         fillGradedColumn(bitmap, width, height, column, b);
     else
         fillApartColumn(bitmap, width, height, column, b);

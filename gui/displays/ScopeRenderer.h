@@ -164,8 +164,9 @@ public:
     static void fillGradedColumn(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                  const ColumnBoundaries& b);
     // The fill of one column of the main trace from its boundaries: the graded bands, except for
-    // a column whose spans share no row (B3 > B4 + 1) and whose bottoms are not all equal
-    // (B4 < B7), which takes fillApartColumn.
+    // a column whose spans share no row (B3 > B4 + 1), whose bottoms are not all equal (B4 < B7)
+    // and which holds the rows of an empty entry or of a low that has no row (a top after the
+    // first on the last row, a bottom before the last on row 0), which takes fillApartColumn.
     static void fillCoverageRuns(uint8_t* bitmap, int32_t width, int32_t height, int32_t column,
                                  const ColumnBoundaries& b);
     // A column whose spans share no row: it first loses the rows of its empty entries and its

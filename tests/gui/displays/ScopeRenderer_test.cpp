@@ -956,9 +956,9 @@ TEST(ScopeEnvelope, WorkedColumnsGiveTheirGradedRuns)
          {{10, 11, 52}, {12, 14, 156}, {15, 20, 207}, {21, 22, 156}, {23, 25, 104}}},
         {"one row each", false, {{10, 18}, {12, 19}, {13, 21}, {15, 22}},
          {{10, 11, 52}, {12, 12, 104}, {13, 14, 156}, {15, 18, 207}, {19, 19, 156}, {20, 21, 104}, {22, 22, 52}}},
-        // Tops more than a row past the bottoms (entries of samples that are not finite numbers
-        // beside finite ones): the tops are capped by the first bottom, as in the gated trace.
-        {"tops past the bottoms", false, {{10, 10}, {10, 10}, {10, 20}, {20, 20}}, {{10, 10, 207}, {11, 20, 104}}},
+        // Tops more than a row past the bottoms, with no row of an empty entry or of a sample
+        // that has no row: the bands straight from the boundaries, as the band shading has it.
+        {"tops past the bottoms", false, {{10, 10}, {10, 10}, {10, 20}, {20, 20}}, {{10, 19, 156}, {20, 29, 104}}},
         // Spans that share no row: a bottom on row 0 is taken for an empty entry's and gives way
         // to the next, and the tops are capped by the first bottom left.
         {"pushed past the last row", false, {{0, 0}, {0, 10}, {0, 20}, {60, 63}},
@@ -1159,10 +1159,11 @@ TEST(ScopeEnvelope, TheColumnBoundariesAreTheHeldRowsSortedInTwoGroups)
     EXPECT_EQ(ScopeRenderer::integerRow(0.0f, 1.0f, ScopeRenderer::kEmptyMin), -10'000'000);
 }
 
-// The fill draws the bands straight from boundaries whose spans share a row (B3 <= B4 + 1) or
-// whose four bottoms are equal (the all-empty column among them); any other column whose spans
-// share no row loses the rows of its empty entries and has its tops capped by its first bottom,
-// or is left alone when its tops all lie below its lowest low.
+// The fill draws the bands straight from boundaries whose spans share a row (B3 <= B4 + 1), whose
+// four bottoms are equal (the all-empty column among them) or which hold no row of an empty
+// entry or of a low without a row; any other column whose spans share no row loses the rows of
+// its empty entries and has its tops capped by its first bottom, or is left alone when its tops
+// all lie below its lowest low.
 TEST(ScopeEnvelope, TheCoverageFillDrawsTheBandsAndOrdersAColumnWhoseSpansShareNoRow)
 {
     using Bounds = ScopeRenderer::ColumnBoundaries;
@@ -1186,7 +1187,9 @@ TEST(ScopeEnvelope, TheCoverageFillDrawsTheBandsAndOrdersAColumnWhoseSpansShareN
         {"all empty", 64, {{63, 63, 63, 63}, {0, 0, 0, 0}}, {}},
         {"height 1", 1, {{0, 0, 0, 0}, {0, 0, 0, 0}}, {{0, 0, 207}}},
         {"one entry", 64, {{10, 63, 63, 63}, {0, 0, 0, 30}}, {{10, 30, 207}}},
-        {"one above three", 64, {{0, 20, 20, 20}, {10, 30, 30, 30}}, {{0, 9, 52}, {10, 10, 207}, {11, 30, 156}}},
+        // Spans apart without a row of an empty entry or of a low that has no row: straight.
+        {"one above three", 64, {{0, 20, 20, 20}, {10, 30, 30, 30}}, {{0, 19, 52}, {20, 39, 156}}},
+        {"three above one", 64, {{10, 10, 10, 20}, {10, 10, 20, 20}}, {{10, 19, 156}, {20, 29, 104}}},
         {"not a number", 64, {{0, 10, 10, 10}, {0, 20, 20, 20}}, {{0, 9, 52}, {10, 20, 207}}},
         // Four equal bottoms: the upper bands straight from the tops, the lower ones empty.
         {"infinite lows", 64, {{2, 4, 4, 6}, {0, 0, 0, 0}}, {{2, 3, 52}, {4, 5, 156}}},
