@@ -24,6 +24,8 @@ ItemLabels::ItemLabels(const char* t1, const char* t2, const char* t3, const cha
 ItemLabels& ItemLabels::assign(const char* t1, const char* t2, const char* t3, const char* t4)
 {
     const char* texts[kMaxLabels] = {t1, t2, t3, t4};
+    // The set is cleared first: a shared set refilled for the next item keeps nothing of the last.
+    count = 0;
     for (int i = 0; i < kMaxLabels; ++i) {
         if (texts[i] != nullptr) {
             copyLabel(labels[i], texts[i]);

@@ -20,8 +20,9 @@ struct ItemLabels {
     explicit ItemLabels(const char* t1 = nullptr, const char* t2 = nullptr, const char* t3 = nullptr,
                         const char* t4 = nullptr);
 
-    // For each position 1 .. 4: a given text is copied (at most 100 characters) and the count
-    // becomes that position; a null text empties the entry and leaves the count alone.
+    // Clears the set, then for each position 1 .. 4: a given text is copied (at most 100
+    // characters) and the count becomes that position; a null text leaves its entry empty. So the
+    // count is the position of the last text given, 0 when none is.
     ItemLabels& assign(const char* t1, const char* t2 = nullptr, const char* t3 = nullptr,
                        const char* t4 = nullptr);
 };

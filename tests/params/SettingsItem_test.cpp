@@ -93,6 +93,10 @@ TEST(ItemLabelsTest, CountIsPositionOfLastTextGiven)
     shared.assign("uno");
     EXPECT_EQ(shared.count, 1);
     EXPECT_STREQ(shared.labels[1], "");
+    // Refilled with no text at all, the set is empty again.
+    shared.assign(nullptr);
+    EXPECT_EQ(shared.count, 0);
+    EXPECT_STREQ(shared.labels[0], "");
 }
 
 TEST(ItemLabelsTest, KeysAndPairsAreCutAndLookedUpByFileText)
