@@ -320,7 +320,9 @@ bool SettingsItem::isShownInSlot0() const
     // away the very control that turns the section on (the Scheduler page lost its schedule
     // switch while the schedule was off, and with it the only way to turn it on). The
     // shown-when-restricted flag is a condition of its own: with it clear the item is not shown,
-    // whatever its availability.
+    // whatever its availability. That is the binding's own account of the predicate; the shell's
+    // shorter account names the flag inside the availability alternative only (no item of this
+    // edition clears it, so the two give the same screens).
     const bool available = !hideAtDefault_ || keepShown_ || (enabled_ && !isAtDefault());
     return available && availableWhenChanged_;
 }
