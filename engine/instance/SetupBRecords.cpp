@@ -2,6 +2,7 @@
 
 #include "dsp/spectral/TableBlock.h"
 #include "engine/instance/RecordHelpers.h"
+#include "platform/ProcessorBuild.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -67,11 +68,49 @@ void ChannelMatrix::initPart02()
 
 // --- table blocks --------------------------------------------------------------------------
 
+namespace {
+
+// The three curve blocks' whole resets are made in the two builds, as the processing routines
+// are (see ProcessorBuild): one body, compiled for every processor and for processors with AVX2
+// and FMA, the entry running this processor's build at every call. Both store the same values.
+template <class Body>
+__attribute__((flatten)) void resetBaseline(const Body& body)
+{
+    body();
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <class Body>
+__attribute__((target("avx2,fma"), flatten)) void resetWide(const Body& body)
+{
+    body();
+}
+#else
+template <class Body>
+void resetWide(const Body& body)
+{
+    resetBaseline(body);
+}
+#endif
+
+template <class Body>
+void resetInProcessorBuild(const Body& body)
+{
+    if (ProcessorBuild::wideRuns())
+        resetWide(body);
+    else
+        resetBaseline(body);
+}
+
+} // namespace
+
 void GainCurveBlock::initPart08()
 {
-    TableBlock::beginCurveReset(curve);
-    curve.combineMode = 1;
-    initPart07();
+    resetInProcessorBuild([this] {
+        TableBlock::beginCurveReset(curve);
+        curve.combineMode = 1;
+        initPart07();
+    });
 }
 
 void GainCurveBlock::initPart07()
@@ -85,10 +124,12 @@ void GainCurveBlock::initPart07()
 
 void FactorCurveBlock::initPart09()
 {
-    TableBlock::beginCurveReset(curve);
-    active = option = false;
-    factor = 0.125f;
-    value = 300.0f;
+    resetInProcessorBuild([this] {
+        TableBlock::beginCurveReset(curve);
+        active = option = false;
+        factor = 0.125f;
+        value = 300.0f;
+    });
 }
 
 void HistoryTable::initPart05()
@@ -128,11 +169,13 @@ void NineBandBand::writeHeader()
 
 void NineBandBand::initPart10()
 {
-    TableBlock::beginCurveReset(curve);
-    curve.ownerValue = 12;
-    curve.combineMode = -1;
-    writeHeader();
-    clearCurveHistory(curve);
+    resetInProcessorBuild([this] {
+        TableBlock::beginCurveReset(curve);
+        curve.ownerValue = 12;
+        curve.combineMode = -1;
+        writeHeader();
+        clearCurveHistory(curve);
+    });
 }
 
 void NineBandBand::initPart08()
