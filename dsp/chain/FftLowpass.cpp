@@ -206,6 +206,10 @@ void FftLowpass::shapeSpectrum(float* bins, int32_t binStride, bool ownStep)
     if (set.rampStartHz >= 0.0f) {
         u = clampedTrunc(set.rampStartHz * nf * r, -kIndexLimit, kIndexLimit, kIndexLimit);
     } else {
+        // The automatic start is truncated toward zero, as the low-pass's own steps give it
+        // ("conversions to integer truncating toward zero"); the chain body's shorter account
+        // writes it as a floor, which differs by one bin for corners low enough to make it
+        // negative (below some 215 Hz at 4096 points and 48 kHz).
         const int32_t k = std::max(2, (10 * n) / 2048);
         u = clampedTrunc((nf * set.cutoffHz - static_cast<float>(k) * 44100.0f) * r, -kIndexLimit,
                          kIndexLimit, kIndexLimit);
