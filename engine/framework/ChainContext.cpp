@@ -372,11 +372,12 @@ void ChainContext::waitForPrevious(int thread, int stage)
 
 void ChainContext::waitThenPublish(int thread, int stage)
 {
-    const int p = ringPositions[thread];
-    const int q = previousSlot(p);
     waitForPrevious(thread, stage);
+    // The thread's slot is read again after the wait, as at every hand-off: the body only reads
+    // it, and the chain step, its writer, moves it only between blocks.
+    const int p = ringPositions[thread];
     if (stage == kStageDone)
-        stages[q].store(0, std::memory_order_release);
+        stages[previousSlot(p)].store(0, std::memory_order_release);
     stages[p].store(stage, std::memory_order_release);
     stageEvents[p].set();
 }
