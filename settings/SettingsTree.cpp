@@ -1507,22 +1507,28 @@ bool SettingsTree::deletePresetFile(const PresetRecord& record)
 
 // --- Refresh cycle ---
 
-void SettingsTree::walkSegments(WalkFrame& frame, PassFunction pass)
+void SettingsTree::walkSegment(PageSegment* page, WalkFrame& frame, PassFunction pass)
 {
-    for (PageSegment* page : {pages_.overview, pages_.allSettings, pages_.io, pages_.processing, pages_.rurezServer}) {
-        if (page != nullptr)
-            (page->*pass)(*this, frame);
-    }
-    // The four section-end markers of the constructor.
+    if (page != nullptr)
+        (page->*pass)(*this, frame);
+}
+
+void SettingsTree::skipEndMarkers(WalkFrame& frame, PassFunction pass)
+{
     for (int i = 0; i < 4; ++i) {
         SettingsItem* marker = takeItem(frame);
         if (pass == &PageSegment::refreshEnabled)
             marker->setEnabled(true);
     }
-    for (PageSegment* page : {pages_.presets, pages_.shell}) {
-        if (page != nullptr)
-            (page->*pass)(*this, frame);
-    }
+}
+
+void SettingsTree::walkSegments(WalkFrame& frame, PassFunction pass)
+{
+    for (PageSegment* page : {pages_.overview, pages_.allSettings, pages_.io, pages_.processing, pages_.rurezServer})
+        walkSegment(page, frame, pass);
+    skipEndMarkers(frame, pass);
+    for (PageSegment* page : {pages_.presets, pages_.shell})
+        walkSegment(page, frame, pass);
 }
 
 void SettingsTree::runPass(const char* name, PassFunction pass)
@@ -1539,6 +1545,11 @@ void SettingsTree::walkAll(const char* name, PassFunction pass)
 {
     WalkFrame frame = startFrame();
     walkSegments(frame, pass);
+    checkWalkEnd(name, frame);
+}
+
+void SettingsTree::checkWalkEnd(const char* name, const WalkFrame& frame) const
+{
     // A page whose pass meets fewer or more items than its builder registered puts every later
     // page out of step; say so rather than let it pass unnoticed.
     if (frame.cursor != items_.size())
@@ -1550,7 +1561,17 @@ void SettingsTree::refreshPages()
 {
     // The constructor's last step: no other thread can reach the tree yet, so the walk takes no
     // lock and can neither wait nor be skipped.
-    walkAll("first refresh", &PageSegment::refreshSlots);
+    WalkFrame frame = startFrame();
+    refreshOverviewSlots(frame);
+    refreshAllSettingsSlots(frame);
+    refreshIoSlots(frame);
+    walkSegment(pages_.processing, frame, &PageSegment::refreshSlots);
+    refreshRurezServerSlots(frame);
+    skipEndMarkers(frame, &PageSegment::refreshSlots);
+    refreshPresetsSlots(frame);
+    // This edition's last page, the TCP console's address rule, follows the presets page.
+    walkSegment(pages_.shell, frame, &PageSegment::refreshSlots);
+    checkWalkEnd("first refresh", frame);
 }
 
 void SettingsTree::refreshEnabled()

@@ -549,6 +549,24 @@ private:
     void buildPresetsPage(WalkFrame& frame) { buildSegment(pages_.presets, frame); }
     void buildSegment(PageSegment* page, WalkFrame& frame);
     void registerEndMarker(int32_t id, const char* caption, WalkFrame& frame);
+    // The first refresh's page passes, members of the tree that refreshPages runs in this order
+    // with the one walk frame; each gives its page's items their display-slot flags from the
+    // page's table of rows, the table its builder read (the processing page's rows are walked
+    // inside refreshPages itself).
+    void refreshOverviewSlots(WalkFrame& frame) { walkSegment(pages_.overview, frame, &PageSegment::refreshSlots); }
+    void refreshAllSettingsSlots(WalkFrame& frame) { walkSegment(pages_.allSettings, frame, &PageSegment::refreshSlots); }
+    void refreshIoSlots(WalkFrame& frame) { walkSegment(pages_.io, frame, &PageSegment::refreshSlots); }
+    void refreshRurezServerSlots(WalkFrame& frame)
+    {
+        walkSegment(pages_.rurezServer, frame, &PageSegment::refreshSlots);
+    }
+    void refreshPresetsSlots(WalkFrame& frame) { walkSegment(pages_.presets, frame, &PageSegment::refreshSlots); }
+    void walkSegment(PageSegment* page, WalkFrame& frame, PassFunction pass);
+    // Steps over the four section-end markers of the constructor (the enabled-state pass enables
+    // them).
+    void skipEndMarkers(WalkFrame& frame, PassFunction pass);
+    // Says so when a pass did not end at the last item.
+    void checkWalkEnd(const char* name, const WalkFrame& frame) const;
     void walkSegments(WalkFrame& frame, PassFunction pass);
     int32_t subLevelDepth(const SettingsItem& item) const;
     void translateAll();
