@@ -554,7 +554,10 @@ private:
     // page's table of rows, the table its builder read (the processing page's rows are walked
     // inside refreshPages itself).
     void refreshOverviewSlots(WalkFrame& frame) { walkSegment(pages_.overview, frame, &PageSegment::refreshSlots); }
-    void refreshAllSettingsSlots(WalkFrame& frame) { walkSegment(pages_.allSettings, frame, &PageSegment::refreshSlots); }
+    void refreshAllSettingsSlots(WalkFrame& frame)
+    {
+        walkSegment(pages_.allSettings, frame, &PageSegment::refreshSlots);
+    }
     void refreshIoSlots(WalkFrame& frame) { walkSegment(pages_.io, frame, &PageSegment::refreshSlots); }
     void refreshRurezServerSlots(WalkFrame& frame)
     {

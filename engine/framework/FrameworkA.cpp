@@ -103,7 +103,8 @@ bool FrameworkA::feedFrame(const float* frame, const float* side, float* out)
 {
     // Framework B's submission with framework A's queue: the frame is queued, a completed hop
     // launched, and a stop seen after the wait for the next slot ends the call with out as it was.
-    if (queueFrame(frame, side, requestedConfig().samplesPerFrame) && !(submitBlock() ? awaitNextSlot() : !stopRequested()))
+    if (queueFrame(frame, side, requestedConfig().samplesPerFrame)
+        && !(submitBlock() ? awaitNextSlot() : !stopRequested()))
         return true;
     // The return step: mode 2 the next frame of ring 3 times the gain (silence until a collected
     // block is there to read), mode 1 silence, any other mode leaves out as it was.

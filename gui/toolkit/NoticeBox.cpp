@@ -59,8 +59,8 @@ Size NoticeBox::MessageScroll::maximumSize() const
 NoticeBox::NoticeBox(const GuiContext& context, NoticeItem* notice, NoticePanel* panel, Variant variant)
     : BoxContainer(1), panel_(panel), body_(1),
       titleLabel_(context, 4, shortLabelOf(notice), LABEL_PLAIN, true, 0, titleReserve(notice)),
-      closeIcon_(*context.regions, kCloseFace, kCrossGlyph, true), closeHoverDelegate_(&closeIcon_, &Widget::applyCursor),
-      headerRow_(0),
+      closeIcon_(*context.regions, kCloseFace, kCrossGlyph, true),
+      closeHoverDelegate_(&closeIcon_, &Widget::applyCursor), headerRow_(0),
       messageLabel_(context, 2, messageOf(notice), LABEL_WRAPPED, true, 0, messageReserve(notice)),
       messageScroll_(context, &messageLabel_, false),
       binding_(itemTest(variant == Variant::question), notice, this)
