@@ -82,6 +82,10 @@ public:
     std::atomic<bool> inTray{false};
     float clientWidth = 1440.0f;
     float clientHeight = 768.0f;
+    // The window's placement and the fill-host switch are fields of this record, as the display
+    // capture's own field list gives them (the window reads them through its hooks); the
+    // processor's services account names them as the processor's display settings, which this
+    // record is.
     // -1000: no position stored.
     float windowX = -1000.0f;
     float windowY = -1000.0f;
