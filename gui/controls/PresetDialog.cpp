@@ -50,7 +50,7 @@ constexpr int kConfirmBoxStyle = GuiContext::kPopupContentStyle;
 // --- PresetInfoEntry ---
 
 PresetInfoEntry::PresetInfoEntry(const GuiContext& context, PresetDialog& dialog, Field field)
-    : TextEntryField(context, false, field == kDescription), dialog_(dialog), field_(field)
+    : TextEntryField(context, false, field == kDescription), field_(field), dialog_(dialog)
 {
     const int32_t length = field == kDescription ? kDescriptionLength : kNameLength;
     setMaxLength(length, length);

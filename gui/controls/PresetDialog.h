@@ -48,8 +48,8 @@ public:
     void apply() override;
 
 private:
-    PresetDialog& dialog_;
     Field field_;
+    PresetDialog& dialog_;
 };
 
 // The popup in which a user inspects one preset, edits its name, author and description, loads

@@ -53,11 +53,11 @@ private:
     struct FreeAligned {
         void operator()(void* p) const;
     };
-    // Storage (null until the first claim that needs it), capacity in 32-bit elements, in use.
+    // In use, capacity in 32-bit elements, storage (null until the first claim that needs it).
     struct Entry {
-        std::unique_ptr<void, FreeAligned> storage;
-        uint32_t capacity = 0;
         bool inUse = false;
+        uint32_t capacity = 0;
+        std::unique_ptr<void, FreeAligned> storage;
     };
 
     std::vector<Entry> entries_;
