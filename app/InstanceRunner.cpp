@@ -28,10 +28,12 @@
 #include <fpu_control.h>
 #endif
 
-// The ring's six arrays, one entry per position, the two sample arrays first: the descriptor of a
-// block sits at the position of its first sample. A seventh, after them, says whether a device
-// captured the block's audio: the Rurez detector leaves a substitute input's blocks out of its
-// measuring.
+// The ring's six arrays, one entry per position, the two sample arrays first, as the processing
+// thread's own table of the ring orders them (the ring writer's account lists the descriptor
+// arrays first): the descriptor of a block sits at the position of its first sample. A seventh,
+// after them, says whether a device captured the block's audio: the Rurez detector leaves a
+// substitute input's blocks out of its measuring. The arrays are one allocation the runner owns,
+// as they are far too large for the runner's own record.
 struct InstanceRunner::Ring {
     float inputSamples[kRingEntries];
     float input2Samples[kRingEntries];

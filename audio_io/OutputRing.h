@@ -46,10 +46,6 @@ struct OutputRing {
     AlignedBuffer<uint8_t> marks[2];
     // A writer waiting for room waits here; the reader signals it after every advance.
     AudioWakeEvent spaceEvent;
-    // The ring's second event, created and closed with it like the first. The device reads a ring
-    // every period on its own clock and never waits for data, so nothing in this system sets it
-    // or waits on it.
-    AudioWakeEvent dataEvent;
     // The delivering side has written into the ring (it is being fed); a ring that is not
     // connected is not read.
     std::atomic<bool> connected {false};
@@ -60,6 +56,10 @@ struct OutputRing {
     std::atomic<bool> waitForSpace {false};
 
     // Additions to the ring's own members, kept after them so those stay in their order.
+    // The ring's second event, as the target's stream entry carries two: created and closed with
+    // the ring like the first. The device reads a ring every period on its own clock and never
+    // waits for data, so nothing in this system sets it or waits on it.
+    AudioWakeEvent dataEvent;
     // Frames of one device buffer: the period by which the reader moves on. Set with targetFill:
     // the stream device's prepareRing sizes targetFill and size in whole periods and stores the
     // period it used here, and the delivering side's room test (at most two periods ahead of the
