@@ -95,6 +95,8 @@ enum AfterRegistration : uint32_t {
     kTakeForce = 1u << 10,         // construction leaves no pending forced refresh
     kNotEditable = 1u << 11,       // a read-out: its controls take no input
     kTextFlag = 1u << 12,          // display texts: the item's text flag (the long messages)
+    kMadeVisible = 1u << 13,       // made visible (withVisible(true)), as some builders ask
+    kStored = 1u << 14,            // stored (setStored(true)), as some builders ask
 };
 
 // The kind of a live value a row is bound to.

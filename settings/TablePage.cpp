@@ -175,6 +175,10 @@ void applyAfterRegistration(const PageRow& row, SettingsItem& item)
         item.setTranslatable(false);
     if (a & kHidden)
         item.withVisible(false);
+    if (a & kMadeVisible)
+        item.withVisible(true);
+    if (a & kStored)
+        item.setStored(true);
     if (a & kNotShown)
         item.setShown(false);
     if (a & kNotFromAnyFile)
