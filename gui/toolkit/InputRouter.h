@@ -373,7 +373,7 @@ public:
         const bool captured = owner_->tryCapturePointer(window);
         if (focused_ != nullptr) {
             Widget* expander = Traits::expander(focused_);
-            if (expander != nullptr && Traits::expanderShown(focused_) && expander->isPointerInside()) {
+            if (expander != nullptr && expander->isPointerInside()) {
                 Traits::setCollapsed(focused_, !Traits::isCollapsed(focused_));
                 clearAnchor();
                 return true;
