@@ -642,8 +642,11 @@ void CollectOutputStage::deliverNormalOutputs()
     // tells the hub that the block has no provisional frames.
     const int32_t total = figures_.normalTotal;
     // Each switch is read again here: an output switched off during the sub-block gets nothing,
-    // and the instance's hold keeps the block from the normal output. The streaming output takes
-    // the block as the normal output's delivery left it.
+    // and the instance's hold keeps the block from the normal output. The hold is the processor's
+    // restricted-I/O flag, whose own description has framework B's collect pass deliver nothing to
+    // the normal output while it is set; the account of this hand-over leaves that test out, and
+    // the flag's description holds. The streaming output takes the block as the normal output's
+    // delivery left it.
     if (hub.enabled[kNormal].load(std::memory_order_relaxed) && !hub.normalOutputHeld.load(std::memory_order_relaxed))
         delivery->deliverBlock(kNormal, sb.subChannels, scratch(0), figures_.normalDue, total, hop, 0, 0);
     if (hub.enabled[kStreaming].load(std::memory_order_relaxed))
