@@ -540,10 +540,14 @@ void ZidudChain::clStage()
 {
     // The block's own decision, never a context value a later block may have rewritten. With two
     // copies the main output comes from the tap, also for a block without channels, where FC
-    // copied nothing: such a block has no channel to take from either buffer. It is written
-    // before the stage is labelled, so a block seen at C/L has already stated it.
-    block_.tapAValid = entry_.dualOutput;
-    label(kLabelCl);
+    // copied nothing: such a block has no channel to take from either buffer.
+    if (shared_.clMarksBeforeLabel) {
+        block_.tapAValid = entry_.dualOutput;
+        label(kLabelCl);
+    } else {
+        label(kLabelCl);
+        block_.tapAValid = entry_.dualOutput;
+    }
     results_.multiPass = entry_.outputCopies > 1;
     // Before the publish of 30: the blocks' passes overlap after it, so an older block stating
     // its copies there could land after a newer one.

@@ -38,6 +38,10 @@ struct ZidudShared {
     // clears the request); false for one whose C/L publishes 30 without waiting in every block
     // and leaves the request alone (framework B's).
     bool clWaitsOnRequest = false;
+    // True for a body whose C/L writes the block's second-output byte before it stores its label
+    // (framework A's); false for one that stores the label first (framework B's). Only the label
+    // slot's readers can tell the two apart.
+    bool clMarksBeforeLabel = false;
     // True for a body whose ILDP stage takes a scratch set "outgoing" and gives it straight back
     // (both frameworks' bodies); false for one whose ILDP only stores its text.
     bool ildpTakesScratch = true;

@@ -290,6 +290,7 @@ void ChainContext::buildChainParts(const FrameworkBLinks& links, bool secondLowp
     }
     z.endWithHandOff = true;
     z.clWaitsOnRequest = false;
+    z.clMarksBeforeLabel = false;
     z.latchesHiyf = false;
     z.ildpTakesScratch = true;
 }
@@ -338,6 +339,8 @@ void ChainContext::initFrameworkA(const FrameworkBLinks& links)
     zidudShared_.endWithHandOff = false;
     // Framework A's C/L publishes 30 plainly unless the context's wait request asks otherwise.
     zidudShared_.clWaitsOnRequest = true;
+    // Framework A's C/L writes the second-output byte before its label, framework B's after it.
+    zidudShared_.clMarksBeforeLabel = true;
     // Framework A's body latches the HIYF value at its place; framework B's does no work there.
     zidudShared_.latchesHiyf = true;
     // Framework A's ILDP stores its text, then takes the set "outgoing" from the slot's pool and

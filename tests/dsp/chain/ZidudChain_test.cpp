@@ -355,28 +355,32 @@ TEST_F(ZidudChainTest, ASkippedSlotClaimsNoIncomingCopy)
     EXPECT_NE(std::find(host.claims.begin(), host.claims.end(), "incoming_copy"), host.claims.end());
 }
 
-TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenBeforeTheClLabel)
+TEST_F(ZidudChainTest, TheSecondOutputsValidityIsWrittenBeforeTheClLabelInFrameworkAAndAfterItInB)
 {
-    // One pass and two: the block's decision is in the byte by the time the C/L stage's label
-    // goes out, whatever the byte held before the stage.
-    for (const bool bypass : {false, true}) {
-        SCOPED_TRACE(bypass);
-        settings.processMode = 1;
-        settings.processingOff = bypass;
-        block.tapAValid = !bypass;
-        int seen = 0;
-        bool validAtLabel = bypass;
-        host.onLabel = [&](const char* text) {
-            if (std::string(text) == "Zidud_OZ PC C/L") {
-                ++seen;
-                validAtLabel = block.tapAValid;
-            }
-        };
-        run();
-        host.onLabel = nullptr;
-        EXPECT_EQ(seen, 1);
-        EXPECT_EQ(validAtLabel, bypass) << "already written at the label";
-        EXPECT_EQ(block.tapAValid, bypass);
+    // One pass and two: framework A's body has the block's decision in the byte by the time the
+    // C/L stage's label goes out; framework B's stores the label first, with the byte still
+    // holding what it held before the stage. Both end with the decision.
+    for (const bool beforeLabel : {true, false}) {
+        shared.clMarksBeforeLabel = beforeLabel;
+        for (const bool bypass : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "before label " << beforeLabel << ", bypass " << bypass);
+            settings.processMode = 1;
+            settings.processingOff = bypass;
+            block.tapAValid = !bypass;
+            int seen = 0;
+            bool validAtLabel = false;
+            host.onLabel = [&](const char* text) {
+                if (std::string(text) == "Zidud_OZ PC C/L") {
+                    ++seen;
+                    validAtLabel = block.tapAValid;
+                }
+            };
+            run();
+            host.onLabel = nullptr;
+            EXPECT_EQ(seen, 1);
+            EXPECT_EQ(validAtLabel, beforeLabel ? bypass : !bypass);
+            EXPECT_EQ(block.tapAValid, bypass);
+        }
     }
 }
 
