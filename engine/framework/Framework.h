@@ -321,6 +321,13 @@ public:
     // Gives a framework built without its chain context the context, once, on the constructing
     // thread while its threads still wait for their first block.
     void attachChainContext(ChainContext* context);
+    // The per-sample driver's reference to the context, stored with every sample: a plain store
+    // of the pointer, which takes no lock. It is the context attachChainContext linked (nothing
+    // else gives framework B one), so no slot needs the context's part of it here.
+    void setChainContextReference(ChainContext* context)
+    {
+        std::atomic_ref<ChainContext*>(links_.context).store(context, std::memory_order_release);
+    }
     // One collect pass in its inline form, as chain slot 0 runs it in the launcher's thread after
     // its block when the framework runs without chain threads. Without a chain context it first
     // waits for one, or for a stop request, which ends it without a pass.

@@ -672,10 +672,6 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
         *sample = 0.0f;
         return;
     }
-    // Framework B is not pointed at the processor's chain context again here, block by block: the
-    // processor links the two once, when it makes the context (before any block), and nothing
-    // links framework B elsewhere, so the per-block pointing would only compare; and a re-link
-    // takes the slot set-up's lock, which this thread may not wait on.
     if (channel == 0) {
         processor.noiseSampleB = processor.denormalNoiseB.next();
         if (setUp || processor.blockSetupPending.load(std::memory_order_relaxed))
@@ -701,6 +697,10 @@ void BlockDriver::runBlock(InstanceProcessor& processor, float* sample, float ra
     FrameSlots& frame = exchange(processor);
     frame.values[channel] = y;
     frame.sideValues[channel] = FrameSlots::sideValueOf(tag);
+    // Framework B's reference to the chain context is stored again with every sample. The
+    // processor linked the two when it made the context (before any block), under the slot
+    // set-up's lock, which this thread may not wait on; this store takes none.
+    processor.frameworkB().setChainContextReference(&processor.chainContextB());
     *sample = frame.outputValues[channel];
     if (channel == channels - 1)
         completeFrame(processor);

@@ -101,11 +101,14 @@ TEST(BlockDriver, TheFrameGoesThroughTheFrameExchangeBlock)
     p.commitSettings();
     BlockDriver driver;
     p.setSampleStep(&driver);
+    // Every sample stores framework B's reference to the chain context again.
+    p.frameworkB().setChainContextReference(nullptr);
     for (int f = 0; f < 3; ++f)
         for (int c = 0; c < 2; ++c) {
             float s = 10.0f * static_cast<float>(f + 1) + static_cast<float>(c);
             driver.runBlock(p, &s, 48000.0f, f == 0, c, 0.5f + static_cast<float>(c));
         }
+    EXPECT_EQ(p.frameworkB().chainContext(), &p.chainContextB());
     const FrameSlots& x = *p.frameExchange();
     EXPECT_NEAR(x.values[0], 30.0f, 1e-4f);
     EXPECT_NEAR(x.values[1], 31.0f, 1e-4f);
