@@ -216,9 +216,11 @@ private:
 
     // The block's record in its order: the inline scratch, the DFT set-up and its length, the DFT
     // work buffer's capacity and the buffer, the low-pass block (the resampler) and the context;
-    // then what this implementation keeps beside them. The composite block's record names the
-    // resampler ahead of its two input-frame areas; those areas are the start of the scratch here,
-    // which comes first, so the one block keeps the input conversion's order.
+    // then what this implementation keeps beside them. That is the order of the transform block's
+    // own account, the one that gives its conversions. The account of framework A's slot set-up,
+    // which only builds the block, lists the set-up, the work buffer and the resampler first and
+    // two cleared input frames of 4,224 floats before the context; those frames are the start of
+    // the scratch here, so the one record keeps the order of the account that defines the block.
     //
     // The zero-padded frame of the input conversion (frames up to 2^15 samples); what it holds
     // between calls means nothing. It starts cleared. Its first 2 x 4,224 floats are the block's
