@@ -172,6 +172,9 @@ bool Model::startInstance(InstanceSetup setup)
         // storage goes back and the exception travels on to whoever started the instance (in
         // the program, the crash handler, which logs it and restarts when so configured).
         // Nothing of the start is kept by then, so a later start finds the model as it was.
+        // The object is the processor itself: the instance's own class would add no member and
+        // override only the deleting destructor, which behaves as the processor's, so no such
+        // class is kept.
         static_assert(alignof(InstanceProcessor) <= kAlign64);
         void* storage = malloc_aligned(sizeof(InstanceProcessor), kAlign64);
         if (storage == nullptr)
