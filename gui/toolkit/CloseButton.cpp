@@ -19,17 +19,6 @@ CloseButton::CloseButton(const GuiContext& context)
     closeIcon_.setFreePlacement(true);
     Widget::addChild(&closeIcon_);
     subscribeMessage(EVENT_LEFT_PRESS, &click_);
-    escape_.bind(this, &CloseButton::onEscape);
-    subscribeMessage(EVENT_ESCAPE, &escape_);
-}
-
-bool CloseButton::onEscape()
-{
-    PopupDialog* current = currentPage();
-    if (current == nullptr || !current->closeIfCurrent())
-        return false;
-    updateHidden(true);
-    return true;
 }
 
 CloseButton::~CloseButton()

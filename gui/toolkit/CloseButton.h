@@ -7,10 +7,11 @@
 
 // The popup layer: shows one popup dialog at a time over a dimmed screen, with a close icon
 // (placed in the popup's title when it has one). A click on the icon, or outside the popup
-// while it shows no popup of its own (PopupDialog::attachedPage), closes the popup, and so does
-// Escape when nothing inside the popup takes it (an open drop-down, an entry being edited). A
-// popup that goes takes the popup open on its own layer with it. Invisible while it shows no
-// popup.
+// while it shows no popup of its own (PopupDialog::attachedPage), closes the popup. Escape is the
+// popup's own: every popup the layer makes takes it (PopupDialog::applyStyle), when nothing inside
+// the popup takes it first (an open drop-down, an entry being edited); the layer subscribes no
+// key. A popup that goes takes the popup open on its own layer with it. Invisible while it shows
+// no popup.
 class CloseButton : public PageHost {
 public:
     explicit CloseButton(const GuiContext& context);
@@ -19,8 +20,6 @@ public:
     bool showPage(PopupDialog* popup) override;
     bool isPopupLayer() const override { return true; }
     bool onClick(HostWindow* window);
-    // Escape closes the popup in view.
-    bool onEscape();
     bool onIconHover(HostWindow* window) { return closeIcon_.applyCursor(window); }
     bool isInvisible() override;
     IconWidget& closeIcon() { return closeIcon_; }
@@ -32,6 +31,5 @@ private:
     MemberDelegate<CloseButton> click_;
     IconWidget closeIcon_;
     MemberDelegate<CloseButton> iconHover_;
-    MemberDelegate<CloseButton> escape_;
     PopupDialog* owner_ = nullptr;
 };

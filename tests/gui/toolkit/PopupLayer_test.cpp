@@ -49,7 +49,7 @@ TEST_F(PopupLayerTest, EscapeClosesThePopupInViewAndOnlyIt)
     PopupDialog* first = addPopup("first");
     PopupDialog* second = addPopup("second");
     host_.showPage(nullptr);
-    EXPECT_FALSE(host_.onEscape()) << "nothing in view: Escape is not taken";
+    EXPECT_FALSE(host_.subscribes(EVENT_ESCAPE)) << "the layer leaves Escape to its popups";
     ASSERT_TRUE(first->show());
     ASSERT_TRUE(host_.isCurrentPage(first));
     second->show();
@@ -58,9 +58,6 @@ TEST_F(PopupLayerTest, EscapeClosesThePopupInViewAndOnlyIt)
     EXPECT_FALSE(first->dispatchMessage(EVENT_ESCAPE, nullptr)) << "Escape to a replaced popup changes nothing";
     EXPECT_TRUE(host_.isCurrentPage(second));
     EXPECT_TRUE(second->dispatchMessage(EVENT_ESCAPE, nullptr)) << "a popup of its own takes Escape itself";
-    EXPECT_EQ(host_.currentPage(), nullptr);
-    second->show();
-    EXPECT_TRUE(host_.onEscape());
     EXPECT_EQ(host_.currentPage(), nullptr);
 }
 
