@@ -193,7 +193,7 @@ void MpxRenderer::paintBandImage(int32_t width, int32_t height, int32_t columns,
     }
 }
 
-void MpxRenderer::colourPersistence(int32_t width, int32_t height, uint8_t* band, uint8_t* glow, uint32_t* pixels,
+bool MpxRenderer::colourPersistence(int32_t width, int32_t height, uint8_t* band, uint8_t* glow, uint32_t* pixels,
                                     MpxItem& item, const ImageSurface& tables)
 {
     const uint32_t* fade = tables.paletteAFade();
@@ -211,7 +211,7 @@ void MpxRenderer::colourPersistence(int32_t width, int32_t height, uint8_t* band
     }
     const bool persistent = item.isShortWindow();
     if (!drawable)
-        return;
+        return persistent;
     for (int32_t r = 0; r + 1 < height; ++r) {
         uint8_t* __restrict above = glow + static_cast<size_t>(r) * stride;
         uint8_t* __restrict here = above + stride;
@@ -239,7 +239,14 @@ void MpxRenderer::colourPersistence(int32_t width, int32_t height, uint8_t* band
             std::memset(hits, 0, static_cast<size_t>(width));
         }
     }
-    uint8_t* last = glow + static_cast<size_t>(height - 1) * stride;
+    return persistent;
+}
+
+void MpxRenderer::retireLastRow(int32_t width, int32_t height, uint8_t* glow, bool persistent)
+{
+    if (width < 1 || height < 1)
+        return;
+    uint8_t* last = glow + static_cast<size_t>(height - 1) * (static_cast<size_t>(width) + 5);
     for (int32_t x = 0; x < width; ++x)
         last[x] = persistent ? persistenceDecayTable[last[x]] : 0;
 }
@@ -334,6 +341,7 @@ void MpxRenderer::renderPass()
     const int32_t columns =
         buildColumnEnvelope(spectrum, points, xScale, h, *context, spans, context->spanCapacity());
     paintBandImage(w, h, columns, spans, band);
-    colourPersistence(w, h, band, glow, canvas(), item, *context);
+    const bool persistent = colourPersistence(w, h, band, glow, canvas(), item, *context);
+    retireLastRow(w, h, glow, persistent);
     drawGridLines(w, h, canvas());
 }

@@ -58,10 +58,14 @@ public:
     // a negative height paints nothing. The five spare bytes of a row are never written.
     static void paintBandImage(int32_t width, int32_t height, int32_t columns, const RowSpan* spans, uint8_t* band);
     // Colours every pixel from the band and glow planes, carrying the glow down each column;
-    // clears the band plane and leaves the glow faded (persistent) or cleared. Asks the item's
-    // persistence after row 0.
-    static void colourPersistence(int32_t width, int32_t height, uint8_t* band, uint8_t* glow, uint32_t* pixels,
+    // clears the band plane and leaves the glow of every row but the last faded (persistent) or
+    // cleared; the last row keeps this frame's levels. Asks the item's persistence after row 0
+    // and returns its answer.
+    static bool colourPersistence(int32_t width, int32_t height, uint8_t* band, uint8_t* glow, uint32_t* pixels,
                                   MpxItem& item, const ImageSurface& tables);
+    // Retires the glow plane's last row, which no row below has used: faded through the decay
+    // table (persistent) or cleared. Nothing for a canvas without columns or rows.
+    static void retireLastRow(int32_t width, int32_t height, uint8_t* glow, bool persistent);
     // Lifts the eight grid rows (k / 9 of the height, k = 1 .. 8) to at least 64 per channel.
     static void drawGridLines(int32_t width, int32_t height, uint32_t* pixels);
 

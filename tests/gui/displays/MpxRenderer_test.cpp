@@ -316,7 +316,11 @@ TEST_F(MpxTest, ColourPersistenceFillsEachColumnDownFromItsHighestLevel)
         band.at(1, 5) = 52;
         glow.at(2, 0) = 120; // a stored glow above its band
         band.at(2, 0) = 52;
-        MpxRenderer::colourPersistence(w, h, band.bytes.data(), glow.bytes.data(), pixels.data(), item, surface);
+        const bool kept =
+            MpxRenderer::colourPersistence(w, h, band.bytes.data(), glow.bytes.data(), pixels.data(), item, surface);
+        EXPECT_EQ(kept, persistent);
+        EXPECT_EQ(glow.at(0, h - 1), 207) << "the last row keeps this frame's level for its own step";
+        MpxRenderer::retireLastRow(w, h, glow.bytes.data(), kept);
         auto at = [&](int32_t x, int32_t y) { return argbOf(pixels[static_cast<size_t>(y * w + x)]); };
         for (int32_t y = 0; y < 3; ++y)
             EXPECT_EQ(at(0, y), (Argb {255, 0, 0, 0})) << y;
@@ -335,6 +339,7 @@ TEST_F(MpxTest, ColourPersistenceFillsEachColumnDownFromItsHighestLevel)
             continue;
         // The next pass without hits shows the faded glow and fades it again.
         MpxRenderer::colourPersistence(w, h, band.bytes.data(), glow.bytes.data(), pixels.data(), item, surface);
+        MpxRenderer::retireLastRow(w, h, glow.bytes.data(), true);
         for (int32_t y = 3; y < h; ++y) {
             EXPECT_EQ(at(0, y), (Argb {255, 17, 112, 148})) << y;
             EXPECT_EQ(glow.at(0, y), 94) << y;
@@ -348,22 +353,32 @@ TEST_F(MpxTest, ColourPersistenceCarriesTheGlowBeforeFadingTheRowAbove)
     Plane glow(1, 2), band(1, 2);
     std::vector<uint32_t> pixels(2, 0);
     glow.at(0, 0) = 100;
-    MpxRenderer::colourPersistence(1, 2, band.bytes.data(), glow.bytes.data(), pixels.data(), item, surface);
+    MpxRenderer::retireLastRow(1, 2, glow.bytes.data(),
+                               MpxRenderer::colourPersistence(1, 2, band.bytes.data(), glow.bytes.data(), pixels.data(),
+                                                              item, surface));
     const uint32_t expected = tables().paletteAFade[100] | 0xFF000000u;
     EXPECT_EQ(pixels[0], expected);
     EXPECT_EQ(pixels[1], expected);
     EXPECT_EQ(glow.at(0, 0), 81);
     EXPECT_EQ(glow.at(0, 1), 81);
 
-    // One row: coloured, then faded in place; spare bytes untouched.
+    // One row: coloured, keeping this frame's levels, then faded in place by the last row's own
+    // step; spare bytes untouched.
     Plane single(2, 1, 0);
     Plane singleBand(2, 1, 0);
     single.at(0, 0) = 207;
     single.at(2, 0) = 0x77;
     std::vector<uint32_t> row(2, 0);
-    MpxRenderer::colourPersistence(2, 1, singleBand.bytes.data(), single.bytes.data(), row.data(), item, surface);
+    ASSERT_TRUE(
+        MpxRenderer::colourPersistence(2, 1, singleBand.bytes.data(), single.bytes.data(), row.data(), item, surface));
+    EXPECT_EQ(single.at(0, 0), 207);
+    MpxRenderer::retireLastRow(2, 1, single.bytes.data(), true);
     EXPECT_EQ(single.at(0, 0), 120);
     EXPECT_EQ(single.at(2, 0), 0x77);
+    // Without columns or rows the step touches nothing.
+    MpxRenderer::retireLastRow(0, 1, single.bytes.data(), true);
+    MpxRenderer::retireLastRow(2, 0, single.bytes.data(), true);
+    EXPECT_EQ(single.at(0, 0), 120);
 }
 
 TEST(MpxGrid, RowsLieAtNinthsOfTheHeight)
