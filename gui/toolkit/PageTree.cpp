@@ -56,8 +56,12 @@ void PageTree::activeChanged(Page* page, bool active)
         TreeNode* row = valueRows_[page];
         if (row != nullptr && hasRowValue(row)) {
             selectByValue(page);
-            // A page shown by other means than the pointer (back and forward, a link) takes the
-            // highlight along: a pointer resting on another row takes it back only once it moves.
+            // Mend of a fault: a page shown by other means than the pointer (back and forward, a
+            // link) lost the highlight again at once to the row under a resting pointer, since
+            // the window sends the pointer's place again after every new layout and the move
+            // handler focuses the row under it; the highlight would then mark a page not in
+            // view. The pointer's place is kept as the anchor, so the row under a resting
+            // pointer takes the highlight only once the pointer moves.
             recordAnchor();
         }
         return;
@@ -66,6 +70,8 @@ void PageTree::activeChanged(Page* page, bool active)
         selectByValue(nullptr);
 }
 
+// The tree list over pages is this class itself (no class stands between it and the tree list
+// of pages), so it answers the router's activation: the chosen row's page is shown.
 void PageTree::activate(HostWindow* window)
 {
     (void)window;

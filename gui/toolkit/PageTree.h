@@ -28,7 +28,9 @@ public:
     bool hasRow(Page* page) { return this->hasValueRow(page) && this->valueRows_[page] != nullptr; }
     // The page's row (null when the tree has none).
     Widget* rowOf(Page* page) { return hasRow(page) ? this->valueRows_[page] : nullptr; }
-    // Called after a row's page was shown by the user (the drop-downs close then).
+    // Called after a row's page was shown by the user. Mend of a fault: a navigator level's
+    // drop-down list stayed open over the page just chosen from it; its entry closes the list
+    // here.
     std::function<void()> onChosen;
 
 private:
