@@ -44,6 +44,8 @@ void stepOrGoTo(ItemValueScale& scale, int32_t code, float amount, int32_t mode)
         }
         steps = d * span;
     }
+    // Every step size is 1 or more; a grid below 1 would only come from a scale whose step sizes
+    // were never set, and the snap below takes the remainder by the grid, which 0 cannot divide.
     if (grid < 1)
         grid = 1;
     const float q = scale.normalizedValue(KIND_CURRENT) * span;

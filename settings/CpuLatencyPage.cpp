@@ -357,6 +357,9 @@ std::vector<PageRow> CpuLatencyPage::makeRows()
          .enabled = [](PageContext& c) { return c.on(PARAM_process_at_38K) && !c.on(PARAM_process_at_38K_auto_target); }},
         {.id = ID_OPEN_SCREENUPDATESPEED, .kind = ItemKind::Rule, .labels = {"Screen updates"}, .level = 3,
          .mask = 0x200},
+        // The key is the one of this page's table, which registers the item; the display
+        // capture's own list of its dialog answers and the all-settings table name others, and
+        // a settings file knows the setting by the key it was registered under.
         {.id = PARAM_Framerate, .kind = ItemKind::Number, .key = "VelFrmrt", .name = "Framerate",
          .labels = {"Framerate|%.1f"}, .section = Section::Configuration, .min = 0.5, .max = 60, .scale = 500,
          .format = 1, .live = PAGE_LIVE(display.frameRate), .level = 100, .mask = 0x200},
