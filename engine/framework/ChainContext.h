@@ -281,10 +281,10 @@ public:
     // allocation message, and the stage that would run it leaves its work out; the set-up goes
     // on.
     void initFrameworkB(const FrameworkBLinks& links);
-    // Framework A's counterpart: its own LP ETC low-pass and RDS sender on the same settings, no
-    // PR ETC low-pass (the stage only applies its gain there), no display captures (they show
-    // framework B's blocks), and a chain body whose last stage only publishes the block's end. A
-    // block that cannot be had is left null as in initFrameworkB.
+    // Framework A's counterpart: its own PR ETC and LP ETC low-passes and RDS sender on the same
+    // settings, no display captures (they show framework B's blocks), and a chain body whose last
+    // stage only publishes the block's end. A block that cannot be had is left null as in
+    // initFrameworkB.
     void initFrameworkA(const FrameworkBLinks& links);
 
     FftLowpass* prEtcLowpass() const { return prEtcLowpass_.get(); }
