@@ -186,22 +186,14 @@ void PageRegistry::removeFromHistory(Page* page)
 
 void PageRegistry::updateNavigatorButtons()
 {
-    // Mend of a fault: with the states taken from the history index alone (back inactive at index
-    // 0 or less, forward at the last entry or beyond), Back and Forward looked active and did
-    // nothing when pressed, on the home page before any history and whenever their side of the
-    // history held only hidden or floating pages (walking skips and drops those); a button is
-    // active only when some page on its side of the history can be shown now.
-    // Where every page can be shown, both rules give the same states.
-    auto showable = [](const Page* page) { return page != nullptr && !page->hiddenApplied() && !page->floating(); };
-    bool canGoBack = false, canGoForward = false;
-    for (int32_t i = 0; i < static_cast<int32_t>(history_.size()); ++i) {
-        if (i < historyIndex_)
-            canGoBack = canGoBack || showable(history_[static_cast<size_t>(i)]);
-        else if (i > historyIndex_)
-            canGoForward = canGoForward || showable(history_[static_cast<size_t>(i)]);
-    }
+    // After every change of the history: Back is inactive exactly when the index is 0 or less,
+    // Forward when it is at or beyond the last entry (the empty history included). A page of the
+    // history that cannot be shown now (floating) leaves its button active: the first press walks
+    // past it, drops it from the history, and the button then takes the state of what is left.
+    const bool backInactive = historyIndex_ <= 0;
+    const bool forwardInactive = historyIndex_ >= static_cast<int32_t>(history_.size()) - 1;
     for (PageNavigator* nav : navigators_)
-        nav->setHistoryButtonsInactive(!canGoBack, !canGoForward);
+        nav->setHistoryButtonsInactive(backInactive, forwardInactive);
 }
 
 bool PageRegistry::walkBack()
@@ -243,10 +235,6 @@ bool PageRegistry::goForward()
 
 bool PageRegistry::onPageVisibility(Page* page, bool shown)
 {
-    // Mend of a fault: Back and Forward looked active and did nothing when pressed once the pages
-    // on their side had gone; a page of the history that comes or goes decides at once whether
-    // they can act (a button is active only when it can show a page, see updateNavigatorButtons).
-    updateNavigatorButtons();
     if (shown) {
         if (page == requestedPage_) {
             showPage(page, true);
@@ -317,11 +305,8 @@ void PageRegistry::removeNavigator(PageNavigator* navigator)
 void PageRegistry::addNavigator(PageNavigator* navigator)
 {
     navigator->addHistoryButtons();
+    // The buttons take their states at the next change of the history (the first page shown).
     navigators_.push_back(navigator);
-    // Mend of a fault: waiting for the first history change, Back and Forward looked active and
-    // did nothing when pressed until the first page was shown; with no history yet neither can
-    // act, and a button is active only when it can show a page (see updateNavigatorButtons).
-    updateNavigatorButtons();
 }
 
 void PageRegistry::rememberActivePage(Page* page)

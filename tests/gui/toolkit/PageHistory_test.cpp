@@ -1,4 +1,5 @@
-// The history buttons of the top bar: active only while pressing them shows a page.
+// The history buttons of the top bar: after each change of the history, Back is active while an
+// entry lies before the current one and Forward while one lies after it.
 
 #include "ScreenFixture.h"
 #include "ScreenInput.h"
@@ -29,7 +30,7 @@ protected:
 
 } // namespace
 
-TEST_F(PageHistoryButtons, BackAndForwardAreActiveOnlyWhenTheyCanAct)
+TEST_F(PageHistoryButtons, BackAndForwardFollowTheHistoryIndex)
 {
     std::unique_ptr<Screen> screen = loadBuiltInScreen();
     ASSERT_NE(screen, nullptr);
@@ -66,4 +67,29 @@ TEST_F(PageHistoryButtons, BackAndForwardAreActiveOnlyWhenTheyCanAct)
     EXPECT_EQ(current(*screen), "/presets");
     input.click(*nav->backButton());
     EXPECT_EQ(current(*screen), "/rurez");
+}
+
+// A page of the history that cannot be shown now leaves Back active, and no other page's coming
+// or going changes that; the press walks past the page, drops it, and Back turns inactive.
+TEST_F(PageHistoryButtons, APageThatCannotBeShownKeepsBackActiveUntilAPressDropsIt)
+{
+    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    ASSERT_NE(screen, nullptr);
+    drawFrame(*screen, Size {1280, 720});
+    PageRegistry& registry = screen->pageRegistry();
+    const std::string start = current(*screen);
+    ASSERT_NE(start, "/rurez");
+    ASSERT_TRUE(registry.openUrl("/rurez"));
+    ASSERT_EQ(buttons(*screen), "B-");
+    Page* first = registry.pageByUrl(start);
+    ASSERT_NE(first, nullptr);
+    first->setFloating(true);
+    Page* other = registry.pageByUrl("/presets");
+    ASSERT_NE(other, nullptr);
+    registry.onPageVisibility(other, false);
+    EXPECT_EQ(buttons(*screen), "B-") << "no change of the history";
+    EXPECT_FALSE(registry.goBack());
+    EXPECT_EQ(current(*screen), "/rurez");
+    EXPECT_EQ(buttons(*screen), "--");
+    first->setFloating(false);
 }
