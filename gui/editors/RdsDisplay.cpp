@@ -118,6 +118,11 @@ bool RdsDisplay::onPress(HostWindow* window)
     if (!tryCapturePointer(window))
         return false;
     if (screen_ != nullptr)
-        screen_->pageRegistry().openUrl(kLinkedPage);
+        screen_->pageRegistry().openUrl(linkTarget(screen_->pageRegistry()));
     return true;
+}
+
+const char* RdsDisplay::linkTarget(const PageRegistry& registry)
+{
+    return registry.pageByUrl(kLinkedPage) != nullptr ? kLinkedPage : kFallbackPage;
 }

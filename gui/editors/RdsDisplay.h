@@ -7,6 +7,8 @@
 #include "gui/toolkit/PanelWidget.h"
 #include "gui/toolkit/TextLabel.h"
 
+class PageRegistry;
+
 
 class Screen;
 class SettingsItem;
@@ -25,10 +27,14 @@ public:
     static constexpr int kLinkStyle = 25;
     static constexpr int kLinkHeaderStyle = 42;
 
-    // The page the link opens: the Rurez page of the built-in screen description, which holds
-    // the RDS encoder's address and both RDS data sets (the description has no FM transmitter
-    // page of its own).
-    static constexpr const char* kLinkedPage = "/rurez";
+    // The page the link opens: the FM transmitter page. Mend of a fault: the built-in screen
+    // description has no such page, and a link to a page the screen does not have would only
+    // report that the address should exist; there the link opens the Rurez page, which holds
+    // the RDS encoder's address and both RDS data sets.
+    static constexpr const char* kLinkedPage = "/ioconfig/fm_transmitter";
+    static constexpr const char* kFallbackPage = "/rurez";
+    // The address the link opens on this registry's screen.
+    static const char* linkTarget(const PageRegistry& registry);
 
     // linkMode 0: the three-line display; other: the one-line link.
     RdsDisplay(const GuiContext& context, SettingsItem* item, uint8_t linkMode);

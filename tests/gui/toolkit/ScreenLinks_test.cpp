@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -62,7 +63,7 @@ TEST_F(ScreenLinks, EveryPageAddressOfTheBuiltInScreenIsARegisteredPage)
         check(row->url(), "status row");
     EXPECT_GE(screen->statusPanel()->rows().size(), 3u);
     // The top bar's RDS link (shown when the settings hold the RDS read-out).
-    check(RdsDisplay::kLinkedPage, "RDS link");
+    check(RdsDisplay::linkTarget(registry), "RDS link");
     // Menus that lead to a page, on every page.
     for (Page* page : registry.pages())
         forEachWidget(page, [&](const Widget* w) {
@@ -297,4 +298,26 @@ TEST(IconNames, ScreenDescriptionsNameIconsByStyleAndName)
         EXPECT_EQ(icon.iconFace, c.face) << c.text;
         EXPECT_EQ(icon.hasIcon, c.text[0] != 0 ? 1 : 0) << c.text;
     }
+}
+
+// The RDS link opens the FM transmitter page when the screen has one, else the Rurez page (the
+// built-in screen has no FM transmitter page).
+TEST_F(ScreenLinks, TheRdsLinkOpensTheTransmitterPageWhereTheScreenHasIt)
+{
+    std::unique_ptr<Screen> builtIn = loadBuiltInScreen();
+    ASSERT_NE(builtIn, nullptr);
+    EXPECT_STREQ(RdsDisplay::linkTarget(builtIn->pageRegistry()), "/rurez");
+
+    const std::string folder = dir_.file("withTransmitter");
+    std::filesystem::create_directories(folder);
+    const nlohmann::json transmitter = {{"page", ID_SUBLEVEL_SOUNDCARDS}, {"url", "/fm_transmitter"},
+                                        {"pageContents", nlohmann::json::array()}};
+    const nlohmann::json layout = {
+        {"pages", {{{"page", ID_SUBLEVEL_IO}, {"url", "/ioconfig"}, {"pageContents", {transmitter}}}}}};
+    std::ofstream(folder + "/layout.json") << layout.dump();
+    ScreenLoader loader(loaderSetup({folder}));
+    std::unique_ptr<Screen> screen = loader.load();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->pageRegistry().pageByUrl("/ioconfig/fm_transmitter"), nullptr) << loader.problem();
+    EXPECT_STREQ(RdsDisplay::linkTarget(screen->pageRegistry()), "/ioconfig/fm_transmitter");
 }
