@@ -461,6 +461,18 @@ std::string selfTestFolderStart(PageContext& c)
     return selfTestStart(c).folder;
 }
 
+// The read-out takes the two switches from the processing into the page's copy before their rows
+// hand the copy to their items: the processing may switch the send off itself, and the item then
+// shows it.
+void selfTestSwitchesReadout(PageContext& c)
+{
+    SelfTestValues now;
+    if (!c.links().selfTestSettings(now))
+        return;
+    c.live().selfTest.sendAudio = now.sendAudio;
+    c.live().selfTest.checkAudio = now.checkAudio;
+}
+
 // The host player's output override and its target start from what the processing holds, read
 // as the page is built; the page's own values stand in while no processing is attached. The
 // page's copy takes them too, so that a commit before the first page-state pass hands the
@@ -1005,7 +1017,7 @@ std::vector<PageRow> IoPage::makeRows()
          .name = "Glitch threshold", .labels = {"Glitch threshold|%.02f %%"}, .section = Section::SelfTest, .min = 0,
          .max = 10.0, .scale = 1000.0, .format = 2, .live = PAGE_LIVE(selfTest.glitchThreshold), .start = selfTestThresholdStart,
          .level = 0,
-         .mask = 0x20},
+         .mask = 0x20, .readout = selfTestSwitchesReadout},
         {.id = NOSAVEPARAM_RUNSELFTEST_OUTPUT, .kind = ItemKind::Switch, .key = "ScTEST_O",
          .name = "Run self test - output", .labels = {"Send self test audio|%s"}, .section = Section::SelfTest,
          .mode = 1, .live = PAGE_LIVE(selfTest.sendAudio), .start = selfTestSendStart, .after = kNotStored, .level = 0, .mask = 0x20},

@@ -100,7 +100,14 @@ void SelfTest::apply(bool send, bool check, int32_t type, float thresholdPercent
 {
     settings_.testType.store(type, std::memory_order_relaxed);
     settings_.thresholdPercent.store(thresholdPercent, std::memory_order_relaxed);
-    settings_.send.store(send, std::memory_order_relaxed);
+    // Mend of a fault: the processing switches the send off itself when the test type gives it
+    // a kind it cannot run, and every later settings commit, though the switch had not changed
+    // there, switched it on again. The send switch is stored when the settings change it; a
+    // commit that hands the value it handed before leaves the processing's switch as it is.
+    if (send != appliedSend_) {
+        settings_.send.store(send, std::memory_order_relaxed);
+        appliedSend_ = send;
+    }
     settings_.check.store(check, std::memory_order_relaxed);
     // A run the check is switched off in never reaches its end: the report says so.
     bool cutOff = false;

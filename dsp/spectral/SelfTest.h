@@ -126,6 +126,9 @@ private:
     void writerLoop();
 
     SelfTestSettings settings_;
+    // The send switch as the settings last handed it (apply); the processing may switch the send
+    // off itself.
+    bool appliedSend_ = false;
     // The queue is a run's worth of events (a quarter of a megabyte), made with the object: held
     // apart so that the object itself stays a small record inside the framework that owns it.
     std::unique_ptr<SelfTestEventQueue> events_;

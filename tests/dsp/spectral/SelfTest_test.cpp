@@ -1180,3 +1180,18 @@ TEST_F(SelfTestTest, BothBuildsSendAndMeasureTheSame)
          m1.peak[0], m1.peak[1]}};
     EXPECT_EQ(std::memcmp(values[0], values[1], sizeof values[0]), 0);
 }
+
+// The processing may switch the send off itself; a commit that hands the send switch unchanged
+// leaves it off, and only a change of the setting switches it again.
+TEST_F(SelfTestObject, ACommitOfAnUnchangedSendSwitchLeavesTheProcessingsSwitchOff)
+{
+    SelfTest selfTest(scratch.path());
+    selfTest.apply(true, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    ASSERT_TRUE(selfTest.settings().send.load());
+    selfTest.settings().send.store(false); // as the processing does for a kind it cannot run
+    selfTest.apply(true, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    EXPECT_FALSE(selfTest.settings().send.load());
+    selfTest.apply(false, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    selfTest.apply(true, false, SelfTestSettings::kStandard, 1.0f, scratch.path());
+    EXPECT_TRUE(selfTest.settings().send.load());
+}
