@@ -30,10 +30,12 @@ NoticeAction& QuestionItem::addValueAction(const char* text, const char* optionT
     answers_.push_back(std::make_unique<NoticeAction>(this, model_, std::move(operation), text != nullptr ? text : "",
                                                       true, value));
     options_.emplace_back(value, std::to_string(value), optionText != nullptr ? optionText : "", 0, true);
-    // The list may have moved: the linked setting gets the new array and count. Whether the
-    // setting is in view is its page's to say after the answers (the close questions' flags are,
-    // the Extreme Tweaker question's is not).
+    // The list may have moved: the linked setting gets the new array and count, and comes into
+    // view, since it now has an answer to remember. Its page may hide it again after the answers
+    // (the Extreme Tweaker question's flag stays out of view).
     publishOptions();
+    if (linkedItem_ != nullptr)
+        linkedItem_->setVisible(true);
     return *answers_.back();
 }
 

@@ -164,7 +164,7 @@ TEST_F(NoticeItemTest, ValueAnswersAddDecimalChoicesAndFollowTheMovingList)
     EXPECT_EQ(q.options()[2].label, "12");
     EXPECT_EQ(linked->optionCount(), 4);
     EXPECT_EQ(linked->options(), q.options().data());
-    EXPECT_FALSE(linked->visible()) << "the setting's page, not the answer, brings it into view";
+    EXPECT_TRUE(linked->visible()) << "a remembered answer brings the setting into view";
 }
 
 TEST_F(NoticeItemTest, RememberedAnswerIsGivenWithoutAsking)
