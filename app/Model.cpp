@@ -1243,13 +1243,14 @@ void Model::unlockTickMutex() { tickMutex_.unlock(); }
 bool Model::lockActionMutex(std::chrono::milliseconds timeout)
 {
     InstanceProcessor* processor = processor_.get();
-    return processor == nullptr || processor->actionMutex.tryLockFor(static_cast<int>(timeout.count()));
+    return processor == nullptr || processor->actionMutex == nullptr
+           || processor->actionMutex->tryLockFor(static_cast<int>(timeout.count()));
 }
 
 void Model::unlockActionMutex()
 {
-    if (InstanceProcessor* processor = processor_.get())
-        processor->actionMutex.unlock();
+    if (InstanceProcessor* processor = processor_.get(); processor != nullptr && processor->actionMutex)
+        processor->actionMutex->unlock();
 }
 
 std::string Model::programFolder()

@@ -168,6 +168,7 @@ InstanceProcessor::InstanceProcessor(Model* ownerModel, const InstanceStartInfo*
     ioHub_->outputTargets = this;
     ioHub_->setEngine(start != nullptr ? start->engineInstanceRecord : nullptr);
     ioHub_->engineInstanceIndex = start != nullptr ? start->channel : -1;
+    actionMutex = std::make_unique<CSimpleMutex>();
     highRateOverrideEnabled = true;
     highRateOverride = true;
     createFftContext();
@@ -702,7 +703,8 @@ InstanceProcessor::~InstanceProcessor()
         fftRecord_.workBuffer(i).reset();
     }
     fftRecord_.scratch.reset();
-    actionMutex.close();
+    if (actionMutex)
+        actionMutex->close();
     userPaths.reset();
     frameTiming_.reset();
     fftContext_.reset();

@@ -1211,10 +1211,10 @@ public:
     // processor's, which create it and give it its name and its place, are followed: it is the
     // instance's, and lives and goes with the processing object. Being an in-process mutex, it
     // holds no system handle for the destructor to close with the FFT context: it goes with the
-    // other members, once no model can reach the processor. It is built with the object rather
-    // than after the hub's links: it has no state that the links or the defaults could give it,
-    // and built with the object it exists from the start, before anything could take it.
-    CSimpleMutex actionMutex;
+    // other members, once no model can reach the processor. It is made after the hub's links,
+    // before the FFT context; null until then (the model takes it only from a finished
+    // processor).
+    std::unique_ptr<CSimpleMutex> actionMutex;
 
     // --- end of construction ---
 

@@ -1749,14 +1749,14 @@ TEST_F(ModelTest, TheScheduleAndTheActionMutexAreTheProcessingObjects)
 
     bool heldByAction = false;
     ModelAction action(model.get(), [&](int32_t) {
-        std::thread other([&] { heldByAction = !processor.actionMutex.tryLockFor(0); });
+        std::thread other([&] { heldByAction = !processor.actionMutex->tryLockFor(0); });
         other.join();
     });
     action.run(0);
     EXPECT_TRUE(heldByAction) << "the operation runs under the processor's mutex";
     std::thread after([&] {
-        EXPECT_TRUE(processor.actionMutex.tryLockFor(0)) << "the action gave it back";
-        processor.actionMutex.unlock();
+        EXPECT_TRUE(processor.actionMutex->tryLockFor(0)) << "the action gave it back";
+        processor.actionMutex->unlock();
     });
     after.join();
 
@@ -1775,7 +1775,7 @@ TEST_F(ModelTest, QueuedModelActionsRunAtTheNextFrameStepUnderTheActionMutex)
     const auto operation = [&](const char* name) {
         return [&, name](int32_t slot) {
             bool held = false;
-            std::thread other([&] { held = !processor.actionMutex.tryLockFor(0); });
+            std::thread other([&] { held = !processor.actionMutex->tryLockFor(0); });
             other.join();
             ran.push_back(std::string(name) + " " + std::to_string(slot) + (held ? " held" : " free"));
         };

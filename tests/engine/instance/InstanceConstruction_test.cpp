@@ -531,8 +531,9 @@ TEST(InstanceConstruction, TheScheduleTableAndTheActionMutexAreTheProcessors)
                         p.planWorkingRate, p.planMinimumRate, p.planReduce, p.dataFolder, p.denormalNoiseA,
                         p.denormalNoiseB, p.scheduler, p.instanceNumber, p.actionMutex,
                         p.modelStartValue, p.avoidScreenTearing, p.asioWaitTimedOut));
-    ASSERT_TRUE(p.actionMutex.tryLockFor(0)) << "nothing holds it after the construction";
-    EXPECT_TRUE(p.actionMutex.unlock());
+    ASSERT_NE(p.actionMutex, nullptr);
+    ASSERT_TRUE(p.actionMutex->tryLockFor(0)) << "made by the construction, and nothing holds it";
+    EXPECT_TRUE(p.actionMutex->unlock());
 }
 
 TEST(InstanceConstruction, TheStateTablesAfterTheInputMembersHoldTheirStartValuesInOrder)
