@@ -339,9 +339,9 @@ void Framework::prepareSlot(int slot)
     startChainWorker(slot);
     // A framework whose context comes after it (framework B's) builds slot 0 without one: the
     // context's own construction readies that slot.
-    if (links_.context == nullptr)
+    if (chainContext() == nullptr)
         return;
-    ChainContext& context = *links_.context;
+    ChainContext& context = *chainContext();
     if (!context.slotReady(slot)) {
         context.startSecondThread(slot);
         context.markSlotReady(slot);
@@ -556,7 +556,7 @@ bool Framework::launchBlock()
     if (stop_.load(std::memory_order_acquire))
         return false;
     // No block runs before the framework has its chain context.
-    if (links_.context == nullptr)
+    if (chainContext() == nullptr)
         return false;
     const int s = nextSlot_;
     if (!active_.fits(shape_.ringFrames)) {
@@ -601,7 +601,7 @@ bool Framework::launchBlock()
         return false;
 
     slotConfig_[s] = active_;
-    links_.body->launched(s, *links_.context);
+    links_.body->launched(s, *chainContext());
     if (s == 0) {
         if (requested_.chainSlots == 0 && slotsInUse_ > 1)
             waitForThreadedBlocks(slotsInUse_);
@@ -785,7 +785,7 @@ void Framework::chainStep(int slot, bool threaded)
         // launcher, without a collect pass, which would only wait for the context in its turn.
         // The launcher queues no block before the context is attached (launchBlock), so in the
         // running program the context is there at every pass.
-        ChainContext* context = std::atomic_ref<ChainContext*>(links_.context).load(std::memory_order_acquire);
+        ChainContext* context = chainContext();
         if (context == nullptr) {
             if (!threaded)
                 return;
@@ -1099,7 +1099,7 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
         analysis = &stage;
     }
     // The check follows the test sequence from block to block: the blocks pass it in order.
-    ChainContext& context = *links_.context;
+    ChainContext& context = *chainContext();
     context.waitThenPublish(slot, kStageSelfTestCheck);
     selfTest->checkBlock(*runner, fft, input, analysis, chain, config.samplesPerFrame, worker.input1.get());
     context.publishStage(slot, kStageSelfTestCheck + 1);
@@ -1107,7 +1107,7 @@ void Framework::checkSelfTest(int slot, const BlockConfiguration& config, const 
 
 void Framework::releaseFailedBlock(int slot, bool threaded)
 {
-    ChainContext& context = *links_.context;
+    ChainContext& context = *chainContext();
     // The block's stage-ring slot must end at 99, or every later block waits for ever.
     //
     // Mend of a fault: the 99 is published only once the predecessor is done. Published at once,
@@ -1271,7 +1271,7 @@ inline void Framework::collectStepBody(bool threaded, CollectBuild build)
         // Before the framework has its chain context no pass runs (no block is launched without
         // one either): on its own thread the step goes on to the end-of-pass check and waits for
         // the next signal; inline it has waited for the context above.
-        if (links_.context != nullptr) {
+        if (chainContext() != nullptr) {
             applyThreadCpuPlacement(&currentThread(), outputTargetValues(), placementState_[1]);
             if (stop_.load(std::memory_order_acquire))
                 return;
@@ -1309,7 +1309,7 @@ bool Framework::waitForChainContext()
     for (;;) {
         if (stop_.load(std::memory_order_acquire))
             return false;
-        if (std::atomic_ref<ChainContext*>(links_.context).load(std::memory_order_acquire) != nullptr)
+        if (chainContext() != nullptr)
             return true;
         Sleep(1);
     }
@@ -1541,8 +1541,8 @@ void Framework::stop()
         stopSlot_[i].store(true, std::memory_order_release);
     collectStopped_.store(true, std::memory_order_release);
     stop_.store(true, std::memory_order_release);
-    if (links_.context != nullptr)
-        links_.context->requestStageStop();
+    if (ChainContext* context = chainContext(); context != nullptr)
+        context->requestStageStop();
     for (int i = 0; i < shape_.slots; ++i) {
         slotTurn_[i].set();
         slotIdle_[i].set();

@@ -317,7 +317,12 @@ public:
     bool collectWakePending() const { return collectWake_.isSet(); }
     bool collectReleasePending() const { return collectReleased_.isSet(); }
     bool collectStopped() const { return collectStopped_.load(std::memory_order_acquire); }
-    ChainContext* chainContext() const { return links_.context; }
+    // Read as an atomic load: the per-sample driver stores the same pointer with every sample
+    // while the chain and collect threads read it.
+    ChainContext* chainContext() const
+    {
+        return std::atomic_ref<ChainContext*>(const_cast<ChainContext*&>(links_.context)).load(std::memory_order_acquire);
+    }
     // Gives a framework built without its chain context the context, once, on the constructing
     // thread while its threads still wait for their first block.
     void attachChainContext(ChainContext* context);
