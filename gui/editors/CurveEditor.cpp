@@ -10,7 +10,7 @@
 #include <cstdio>
 
 CurveEditor::CurveEditor(const GuiContext& context, SettingsItem* item)
-    : TextLabel(context, 2, std::string(), LABEL_PLAIN, true, -1, 32), item_(item), context_(context),
+    : TextLabel(context, 2, std::string(), LABEL_PLAIN, true, -1, 32), item_(item),
       hideDelegate_(this, &CurveEditor::hideReadout)
 {
     // The read-out floats over the curve on the hint overlay: it lets the pointer through to the
@@ -28,8 +28,10 @@ CurveEditor::CurveEditor(const GuiContext& context, SettingsItem* item)
     marker_.setFreePlacement(true);
     marker_.setPointerTransparent(true);
     marker_.setSizePolicy(0, 0);
-    addToOverlay(&marker_);
-    addToOverlay(this);
+    if (context.screen != nullptr) {
+        context.screen->hintOverlay()->addChild(&marker_);
+        context.screen->hintOverlay()->addChild(this);
+    }
     subscribeMessage(EVENT_ESCAPE, &hideDelegate_);
     // Nothing shows before the pointer comes over the curve.
     marker_.forceHide();
@@ -43,12 +45,6 @@ CurveEditor::~CurveEditor()
     if (parent() != nullptr)
         parent()->removeChild(this);
     marker_.clearStyle();
-}
-
-void CurveEditor::addToOverlay(Widget* widget)
-{
-    if (context_.screen != nullptr)
-        context_.screen->hintOverlay()->addChild(widget);
 }
 
 // Run when the label receives the escape message, and by the owning curve widget when it is hidden
@@ -101,9 +97,7 @@ void CurveEditor::updatePointerReadout(bool shown, Size size, Point position, in
         markerRegion_.setSize(Size {markerRegion_.size().width, areaSize_.height});
         marker_.setPosition(Point {pointerX_, areaPosition_.y});
         applyReadoutColours();
-        char text[32];
-        std::snprintf(text, sizeof text, "%.0f Hz", static_cast<double>(frequency_));
-        frequencyText_ = text;
+        std::snprintf(frequencyText_, sizeof frequencyText_, "%.0f Hz", static_cast<double>(frequency_));
         setText(frequencyText_);
         const Size label = this->size();
         setPosition(Point {pointerX_ - label.width / 2, areaPosition_.y - label.height});

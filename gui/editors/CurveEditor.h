@@ -6,7 +6,7 @@
 #include "gui/toolkit/TextLabel.h"
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 class SettingsItem;
 
@@ -42,7 +42,7 @@ public:
     // message to others.
     bool hideReadout();
 
-    const std::string& frequencyText() const { return frequencyText_; }
+    std::string_view frequencyText() const { return frequencyText_; }
     float fraction() const { return fraction_; }
     float frequency() const { return frequency_; }
     Widget& marker() { return marker_; }
@@ -57,8 +57,6 @@ protected:
     Size areaSize() const { return areaSize_; }
     Point areaPosition() const { return areaPosition_; }
     int32_t pointerX() const { return pointerX_; }
-    // Adds a read-out widget to the screen's overlay layer (nothing without one).
-    void addToOverlay(Widget* widget);
 
 private:
     // Gives the marker's region the width of the label region's first margin (at least one
@@ -66,10 +64,8 @@ private:
     void fitMarkerWidth();
 
     SettingsItem* item_;
-    // The creation context, kept for the screen's hint overlay that the read-outs join.
-    GuiContext context_;
-    // The frequency text (a growable text where the account has 32 characters; it holds less).
-    std::string frequencyText_;
+    // The formatted frequency, at most 31 characters and its end.
+    char frequencyText_[32] = {};
     // Declared before the marker, which leaves it when it goes.
     LayoutRegion markerRegion_;
     Widget marker_;

@@ -2,6 +2,8 @@
 
 #include "gui/toolkit/Screen.h"
 
+#include <algorithm>
+
 ReadoutBox::ReadoutBox(const GuiContext& context)
     : label_(context, 2, std::string(), LABEL_PLAIN, true, -1, 32), bullet_(*context.regions, 5, 0x2022)
 {
@@ -45,7 +47,9 @@ void ReadoutBox::setColour(uint32_t colour)
 
 void ReadoutBox::setText(const std::string& text)
 {
-    text_ = text.substr(0, 31);
+    const size_t length = std::min(text.size(), sizeof text_ - 1);
+    text.copy(text_, length);
+    text_[length] = '\0';
     label_.setText(text_);
 }
 

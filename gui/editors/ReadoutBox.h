@@ -6,6 +6,7 @@
 #include "gui/toolkit/TextLabel.h"
 
 #include <string>
+#include <string_view>
 
 // One value read-out of the equaliser editor: a bullet at the value's height on the curve area
 // and a label to its right on a faint dark backing. Both live in the screen's overlay layer and
@@ -25,12 +26,13 @@ public:
 
     TextLabel& label() { return label_; }
     IconWidget& bullet() { return bullet_; }
-    const std::string& text() const { return text_; }
+    std::string_view text() const { return text_; }
 
 private:
     WidgetStyle labelStyle_;
     WidgetStyle bulletStyle_;
-    std::string text_;
+    // The formatted value, at most 31 characters and its end.
+    char text_[32] = {};
     TextLabel label_;
     IconWidget bullet_;
 };
