@@ -28,11 +28,6 @@ ItemBinding::ItemBinding(SettingsItem* item, BoundWidget* widget, SettingsItem* 
     // whose wait timed out queues the item, so that its change pass asks again.
 }
 
-bool ItemBinding::HelpDelegate::invoke() const
-{
-    return object_ != nullptr && member_ != nullptr && (object_->*member_)();
-}
-
 ItemBinding::~ItemBinding()
 {
     // Mend of a widget reaching its binding after the binding went: a widget drops its binding
@@ -59,7 +54,7 @@ bool ItemBinding::attachHelpText(const TooltipRegistrar& registerTooltip)
     const std::string help = host->helpText(id);
     // The entry keeps its own copy of the delegate, so it does not hang on the binding.
     if (registerTooltip)
-        registerTooltip(kHelpTooltipKind, [help = helpDelegate_] { help.invoke(); });
+        registerTooltip(kHelpTooltipKind, [help = helpDelegate_]() mutable { help.invoke(nullptr); });
     // Reserve ahead so that the popup's texts need not grow while it opens.
     if (auto* box = dynamic_cast<NoticeItem*>(host->itemById(SettingsItem::kHelpBoxId))) {
         const std::size_t messageLength = std::min<std::size_t>(help.size(), 8192);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MemberDelegate.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -37,22 +39,11 @@ public:
     bool widgetShown() const { return widgetShown_; }
     bool refreshed() const { return refreshed_; }
 
-    // The action of the widget's help entry: a member operation run on the bound item.
-    class HelpDelegate {
-    public:
-        using Member = bool (SettingsItem::*)();
-        HelpDelegate(SettingsItem* object, Member member) : object_(object), member_(member) {}
-        // Runs the member on the object and returns its answer; false without an object.
-        bool invoke() const;
-        SettingsItem* object() const { return object_; }
-        Member member() const { return member_; }
-
-    private:
-        SettingsItem* object_;
-        Member member_;
-    };
+    // The action of the widget's help entry: the help operation run on the bound item.
+    using HelpDelegate = MemberDelegate<SettingsItem>;
     // Bound at construction to the item's showHelp.
     const HelpDelegate& helpDelegate() const { return helpDelegate_; }
+    HelpDelegate& helpDelegate() { return helpDelegate_; }
 
     // The screen's side of a help entry: registers the widget with the tooltip popup under a
     // tooltip kind, with the action the entry runs (the widget framework supplies it).

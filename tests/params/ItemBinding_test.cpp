@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
 
 class ItemBindingTest : public ::testing::Test {
@@ -407,11 +409,12 @@ TEST_F(ItemBindingTest, HelpDelegateIsTheItemsHelpPopupFromConstruction)
     host.add(&box);
     host.helpTexts[400] = "What this does.";
     FakeWidget w;
-    const ItemBinding b(&item, &w);
+    ItemBinding b(&item, &w);
+    static_assert(std::is_base_of_v<Delegate, ItemBinding::HelpDelegate>, "the tooltip runs it as a delegate");
     EXPECT_EQ(b.helpDelegate().object(), &item);
-    EXPECT_EQ(b.helpDelegate().member(), &SettingsItem::showHelp);
+    EXPECT_EQ(b.helpDelegate().memberWithoutArgument(), &SettingsItem::showHelp);
     box.setVisible(false);
-    EXPECT_TRUE(b.helpDelegate().invoke());
+    EXPECT_TRUE(b.helpDelegate().invoke(nullptr));
     EXPECT_EQ(box.message(), "What this does.");
     EXPECT_TRUE(box.visible());
 }
