@@ -296,9 +296,8 @@ public:
     // The first operations stand in the order of the item table, which the value items extend:
     // (1) the destructor (declared above, the first virtual), (2) applySlotFlags ... (47)
     // isAtDefault. Where the table names an operation otherwise, its name there is given in
-    // brackets. The table's operations 13 to 15 (two that answer false and one without effect)
-    // are named by no caller and have no counterpart here; the display text of the current value
-    // (38, valueText) is the text interface's (ItemTextInterface::valueText). This program's
+    // brackets. The display text of the current value (38, valueText) is the text interface's
+    // (ItemTextInterface::valueText). This program's
     // further operations follow after the table's; a value item's nine value operations
     // (ValueItem) come after these further ones, as a derived class's operations do.
 
@@ -333,6 +332,11 @@ public:
     // read; setting it stands at (46).
     virtual bool takeOptionsChanged(int slot) { (void)slot; return false; }
     virtual bool listChangedInSlot(int slot) const { (void)slot; return false; }
+    // (13, 14) Two queries that answer false in every item, and (15) an operation that does
+    // nothing in every item. The table keeps their places; no pass of the program asks them.
+    virtual bool reservedQueryA() const { return false; }
+    virtual bool reservedQueryB() const { return false; }
+    virtual void reservedOperation() {}
     // Settings-group application (value items).
     // (16 inGroupApplication, 17 groupModeLowBit)
     virtual bool hasClassBit2() const { return false; }
@@ -371,9 +375,6 @@ public:
     // (36, 37) The value as settings files store it, and setting it back from such a text.
     virtual std::string settingsText(int index) const { (void)index; return {}; }
     virtual bool loadFromSettingsText(int slot, const char* text) { (void)slot; (void)text; return false; }
-    // The text setter: the value a text stands for, through the commit rule, and no more (the
-    // last-loaded value stays). Returns whether the current value changed.
-    virtual bool selectFromText(int slot, const char* text) { (void)slot; (void)text; return false; }
     // (39)
     virtual const char* secondKey() const { return ""; }
     // (40, the operation that answers true in the value items) Whether the item holds a value of
@@ -400,6 +401,10 @@ public:
     virtual bool isAtDefault() const { return false; }
 
     // --- This program's further operations ---
+
+    // The text setter: the value a text stands for, through the commit rule, and no more (the
+    // last-loaded value stays). Returns whether the current value changed.
+    virtual bool selectFromText(int slot, const char* text) { (void)slot; (void)text; return false; }
 
     // Whether value index has a settings text at all; a value without one is never taken from a
     // file (an empty text of such a value is no value to load).

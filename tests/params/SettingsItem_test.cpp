@@ -397,6 +397,25 @@ TEST_F(SettingsItemTest, APlainItemIsEditableInNoSlot)
         EXPECT_FALSE(item.isEditableInSlot(slot)) << slot;
 }
 
+// The item table's two constant queries and its empty operation: no item answers true, and the
+// operation leaves an item's value and marks as they were.
+TEST_F(SettingsItemTest, TheTablesConstantQueriesAnswerFalseAndItsEmptyOperationChangesNothing)
+{
+    Bound plain(host, data.get());
+    TestIntItem value(&host, data.get(), 101, 7);
+    for (SettingsItem* item : {&plain.item, static_cast<SettingsItem*>(&value)}) {
+        EXPECT_FALSE(item->reservedQueryA());
+        EXPECT_FALSE(item->reservedQueryB());
+        const std::set<int> marks = setMarks(item->valueMarks());
+        const int32_t current = item->currentValue();
+        item->reservedOperation();
+        EXPECT_EQ(setMarks(item->valueMarks()), marks);
+        EXPECT_EQ(item->currentValue(), current);
+    }
+    host.runChangePass();
+    EXPECT_TRUE(plain.widget.calls.empty()) << "the operation queued nothing for the screen";
+}
+
 TEST_F(SettingsItemTest, ItemWithoutWidgetIsNeverQueuedButKeepsItsMarks)
 {
     SettingsItem item(&host, data.get(), 1, TYPE_EMPTY, ItemLabels("|"));
