@@ -156,22 +156,16 @@ private:
     template <class Value>
     void writeRun(CaptureStorage* s, int32_t length, int32_t n, int32_t& position, int32_t& wraps, Value value);
 
-    // Where the buffer's fields lie. The buffer is a capture ring first: the displays, the scope
-    // items and the delayed readers take every ring through the ring base (CaptureRing), which
-    // holds the ring's fields in the ring's own order for all its kinds: length (ringLength),
-    // storage, writePosition, kind (oversampling), rangeRunCount (samplesSinceOverload),
-    // wrapCount, busy and disabled (frozen), with the readers' fields between them. The staging
-    // fields follow in the capture block (CaptureBlock), in their own order: the staging and
-    // transform blocks (input and spectrum frames), stagingFill and stagingIndex (input frame
-    // fill and index), the edge window and the two fade tables (taper, fadeIn, fadeOut). So the
-    // two block pairs cannot lead the record, and the work buffer comes last, here; the shared
-    // ring base forces that order, not the completion, which reads each field by name.
-    // The order followed is the capture ring's record (CaptureBlock, with the ring fields that
-    // the draw-buffer cache's release and the scope items read), not the delay buffer's own
-    // listing, which puts the two block pairs before length and storage. Both cannot hold: the
-    // delay buffer is that ring (every display and reader takes it through the base), and a
-    // class's own fields always lie after those of its base, so the staging and transform
-    // blocks can only follow the ring fields. No caller reads the fields by place.
+    // Where the buffer's fields lie. The buffer is a capture ring (CaptureRing, through the
+    // capture block): the displays, the scope items and the delayed readers take every ring
+    // through that base, so its fields lie before the buffer's own, in the ring's order: the two
+    // block pairs (input frames and spectrum frames) first, as the delay buffer's listing puts
+    // them, then length (ringLength), storage and writePosition, and after them, among the
+    // readers' fields, the kind (oversampling), the input frame's fill and index (stagingFill,
+    // stagingIndex), rangeRunCount (samplesSinceOverload), wrapCount, the edge window and the two
+    // fade tables (taper, fadeIn, fadeOut), busy and disabled (frozen). The work buffer and the
+    // transforms come last, here: a class's own fields lie after those of its base. No caller
+    // reads the fields by place.
     // Mend of a fault: busy is the ring's access count rather than a byte. The ring's writers
     // and its copying readers mark it from their own threads, and with one flag the first
     // access to end cleared it while another was still inside, so a growth or a release could

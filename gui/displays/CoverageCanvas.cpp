@@ -112,6 +112,11 @@ void walkSegment(float u0, float v0, float u1, float v1, float halfWidth, int32_
     // edge, also when the segment ends inside that cell; its weight is the segment's own share of
     // the cell (first + 1 - u0, or du when it ends there), so the ink it adds stays the segment's
     // 2 x du while the stretch it is spread over is the one the line takes across the whole cell.
+    // This is the walk as the curve displays' line account gives it (flat and steep segments, the
+    // first partial cell to the far edge). The account of the same walk as lines walked by columns
+    // and by rows ends a segment that lies inside one cell at its own end instead (from (2.25, 3.5)
+    // to (2.75, 4.0): 1 - sqrt2 / 8 in row 3 and sqrt2 / 8 in row 4); both give the cell the
+    // segment's 2 x du, and the displays draw with this one.
     if (!u0Whole)
         piece(firstCell, v0, v(firstCell + 1.0f), (firstCell == lastCell ? du : firstCell + 1.0f - u0) * unit);
     if (!u1Whole && (u0Whole || firstCell != lastCell))
