@@ -8,6 +8,7 @@
 #include "gui/toolkit/PageNavigator.h"
 #include "gui/toolkit/PageRegistry.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace {
 
 class PageHistoryButtons : public ScreenFixture {
 protected:
+    // The built-in screen after its first frame, with its registry's start page current.
+    std::unique_ptr<Screen> drawnScreen()
+    {
+        std::unique_ptr<Screen> screen = loadBuiltInScreen();
+        if (screen != nullptr)
+            drawFrame(*screen, Size {1280, 720});
+        return screen;
+    }
     // "B" and "F" for the active buttons, "-" for an inactive one.
     std::string buttons(Screen& screen)
     {
@@ -32,9 +41,8 @@ protected:
 
 TEST_F(PageHistoryButtons, BackAndForwardFollowTheHistoryIndex)
 {
-    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    std::unique_ptr<Screen> screen = drawnScreen();
     ASSERT_NE(screen, nullptr);
-    drawFrame(*screen, Size {1280, 720});
     PageRegistry& registry = screen->pageRegistry();
     const std::string start = current(*screen);
     ASSERT_NE(start, "");
@@ -73,9 +81,8 @@ TEST_F(PageHistoryButtons, BackAndForwardFollowTheHistoryIndex)
 // or going changes that; the press walks past the page, drops it, and Back turns inactive.
 TEST_F(PageHistoryButtons, APageThatCannotBeShownKeepsBackActiveUntilAPressDropsIt)
 {
-    std::unique_ptr<Screen> screen = loadBuiltInScreen();
+    std::unique_ptr<Screen> screen = drawnScreen();
     ASSERT_NE(screen, nullptr);
-    drawFrame(*screen, Size {1280, 720});
     PageRegistry& registry = screen->pageRegistry();
     const std::string start = current(*screen);
     ASSERT_NE(start, "/rurez");
