@@ -620,14 +620,21 @@ void HostWindow::triggerRedraw()
 
 void HostWindow::resyncInputState()
 {
+    int32_t x = 0, y = 0;
+    const bool located = os_.pointerPosition(x, y);
+    resyncInputState(located, x, y);
+}
+
+void HostWindow::resyncInputState(bool located, int32_t x, int32_t y)
+{
     const OsModifiers m = OsWindow::modifiersHeld();
     Point p = kNoPoint;
-    int32_t x = 0, y = 0;
+    const Size area = surface_ != nullptr ? Size {surface_->width(), surface_->height()} : clientSize_;
     // A pointer over another window is no failure (it is simply outside); only a system that
     // cannot say where the pointer is gets a word.
-    if (!os_.pointerPosition(x, y))
+    if (!located)
         std::fprintf(stderr, "Could not fetch mouse location\n");
-    else if (x >= 0 && y >= 0 && x < clientSize_.width && y < clientSize_.height)
+    else if (x >= 0 && y >= 0 && x < area.width && y < area.height)
         p = Point {x, y};
     input_.resyncInputState(m.alt, m.shift, m.ctrl, OsWindow::buttonsHeld(), p);
     triggerRedraw();

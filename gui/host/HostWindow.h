@@ -316,6 +316,11 @@ public:
     // active only; on deactivation the window instead takes the minimised mode when it lost the
     // focus while minimised from a shown mode (WindowModes::deactivated).
     void resyncInputState();
+    // The same with the pointer given: located false when the system could not tell where it is,
+    // else its client position. A pointer outside the screen root's area counts as none: the
+    // area the root's layout took, which its size policy may keep from the client size (the back
+    // buffer has that size; without one, the client's).
+    void resyncInputState(bool located, int32_t x, int32_t y);
     // The pointer roles a widget takes or gives up (null: none), kept by the input translation.
     // The pointer target of the current event (counted among the hovered windows while set).
     void setHoveredWidget(PointerClient* widget) { input_.setHoveredWidget(widget); }

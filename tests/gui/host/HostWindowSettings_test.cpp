@@ -309,6 +309,38 @@ TEST_F(WindowSettingsTest, APointerThatCannotBeFoundOnActivationIsTold)
     }
 }
 
+// The pointer found on activation counts only within the screen root's area: a root whose size
+// policy keeps it smaller than the client leaves the rest of the client outside.
+TEST_F(WindowSettingsTest, APointerOutsideTheRootsAreaOnActivationIsNone)
+{
+    struct SmallRoot : RootView {
+        Size layout(Size c) override { return Size {c.width / 2, c.height / 2}; }
+        void draw(ImageSurface&, bool) override {}
+        bool deliver(WindowEventKind) override { return false; }
+    } root;
+    window_->setRoot(&root);
+    window_->runFrame();
+    const Size client = window_->clientSize();
+    ASSERT_GT(client.width, 4);
+    ASSERT_GT(client.height, 4);
+    const struct {
+        int32_t x, y;
+        bool inside;
+    } cases[] = {
+        {0, 0, true},
+        {client.width / 2 - 1, client.height / 2 - 1, true},
+        {client.width / 2, 0, false},
+        {0, client.height / 2, false},
+        {client.width - 1, client.height - 1, false},
+    };
+    for (const auto& c : cases) {
+        window_->resyncInputState(true, c.x, c.y);
+        const Point expected = c.inside ? Point {c.x, c.y} : kNoPoint;
+        EXPECT_EQ(window_->inputState().pointerPosition, expected) << c.x << "," << c.y;
+    }
+    window_->setRoot(nullptr);
+}
+
 // A window is closed before it goes; one that is still open when destroyed says so (its owner
 // skipped the close) and is closed then.
 TEST_F(WindowSettingsTest, AWindowDestroyedOpenSaysItShouldHaveBeenClosed)
