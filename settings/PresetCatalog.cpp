@@ -523,11 +523,9 @@ PresetImport PresetCatalog::importPresetFile(const std::string& path, const Sect
         return result;
     }
     PresetRecord record(true);
+    // An empty author stays empty (settings exported before any preset was loaded hold one): the
+    // default stands only for a missing key, and the file name then starts with its separator.
     readPresetMetadata(path, map, record, false, contentStates());
-    // Settings exported before any preset was loaded hold an empty author, which would start
-    // the preset's file name with its separator.
-    if (record.author().empty())
-        record.setAuthor("Unknown author");
     // A file imported again is a preset of its own: it takes a file name of its own below.
     result.outcome = PresetImport::Outcome::NotWritten;
     if (!record.makeUniqueFileName(presetsFolder_)) {

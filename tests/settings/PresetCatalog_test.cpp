@@ -675,13 +675,13 @@ TEST_F(PresetCatalogTest, ImportCopiesAFileUnderAUniqueNameEachTime)
     EXPECT_EQ(catalog->shownCount(), 2);
 
     // Settings exported before any preset was loaded carry an empty name and author: the preset
-    // takes the file's name, so the list can show it.
+    // takes the file's name, so the list can show it, and keeps the empty author.
     outside.write("Studio B.rurez", "[Preset info]\r\nAuthor=\r\nDate=0\r\nName=\r\n[Common]\r\nThreads=2\r\n");
     const PresetImport exported = catalog->importPresetFile(outside.file("Studio B.rurez"), kReadSections);
     ASSERT_EQ(exported.outcome, PresetImport::Outcome::Imported) << exported.reason;
     EXPECT_EQ(exported.record->name(), "Studio B");
-    EXPECT_EQ(exported.record->author(), "Unknown author");
-    EXPECT_EQ(exported.record->fileName(), dir.file("Unknown_author_-_Studio_B_-_1970-01-01_00-00-00.kps"));
+    EXPECT_EQ(exported.record->author(), "");
+    EXPECT_EQ(exported.record->fileName(), dir.file("_-_Studio_B_-_1970-01-01_00-00-00.kps"));
     EXPECT_EQ(catalog->shownCount(), 3);
     std::size_t files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -693,7 +693,7 @@ TEST_F(PresetCatalogTest, ImportUnderTheNameOfAFolderFailsAndKeepsTheFolder)
 {
     ScratchFolder outside;
     outside.write("Held.rurez", "[Preset info]\r\nAuthor=\r\nDate=0\r\nName=\r\n[Common]\r\nThreads=2\r\n");
-    const std::string folder = dir.file("Unknown_author_-_Held_-_1970-01-01_00-00-00.kps");
+    const std::string folder = dir.file("_-_Held_-_1970-01-01_00-00-00.kps");
     std::filesystem::create_directory(folder);
     testing::internal::CaptureStderr();
     const PresetImport held = catalog->importPresetFile(outside.file("Held.rurez"), kReadSections);
@@ -701,7 +701,7 @@ TEST_F(PresetCatalogTest, ImportUnderTheNameOfAFolderFailsAndKeepsTheFolder)
     EXPECT_EQ(held.outcome, PresetImport::Outcome::NotWritten);
     EXPECT_EQ(held.record, nullptr);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_FALSE(dir.exists("Unknown_author_-_Held_-_1970-01-01_00-00-00.1.kps"));
+    EXPECT_FALSE(dir.exists("_-_Held_-_1970-01-01_00-00-00.1.kps"));
     EXPECT_EQ(catalog->shownCount(), 0);
 }
 
