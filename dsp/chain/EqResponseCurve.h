@@ -45,6 +45,13 @@ public:
     // while another thread updates the object.
     void reset();
 
+    // The size a caller slot's last mapping was made for (-1 after construction and reset, and
+    // for a slot outside 0..235).
+    int32_t callerSlotSize(int32_t callerSlot) const
+    {
+        return callerSlot >= 0 && callerSlot < kCallerSlots ? slotSize_[callerSlot] : -1;
+    }
+
     // Writes n + 1 values into out, n = max(1, size / 2): the response in dB at i x (sampleRate / 2)
     // / n Hz for i < n, the last value repeated. With clampToFloor every value is at least floorDb;
     // otherwise neighbouring values differ by at most 2 (1 + 0.125 (4096 / size - 1)) dB. Returns

@@ -486,16 +486,8 @@ void CollectOutputStage::measureFmFeed()
     bool streamSelected = false;
     int32_t streamIndex = -1;
     if (const InstanceProcessingSetupB* setupB = linked ? fw_.setupBLink : nullptr) {
-        // Setup B's selection pair is its pre-emphasis switch (a byte, on from the construction,
-        // and the defaults pass leaves it on) and the mode table's emphasis choice (0 after the
-        // table's reset, "none" when negative), the pair every per-block step of the instance
-        // tests for pre-emphasis: so with the defaults the third output is measured from the first
-        // block on. The pair is not read as a word of the mode table's curve cache (the size of its
-        // first slot, -1 after the reset): no consumer of this program uses that slot, so the word
-        // stays -1 and the third output could never be measured, and setup B's record holds no
-        // other byte and word for the pair.
-        streamSelected = setupB->fmSettings.preEmphasis;
-        streamIndex = setupB->modeTable.emphasisChoice;
+        streamSelected = setupB->tableBlockEnabled();
+        streamIndex = setupB->tableBlockFirstEntry();
     } else {
         streamSelected = own.streamMeterSelect.load(std::memory_order_relaxed);
         streamIndex = own.streamMeterIndex.load(std::memory_order_relaxed);

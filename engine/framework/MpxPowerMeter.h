@@ -110,8 +110,8 @@ struct MpxMeterGates {
     std::atomic<bool> mpxMeterAltRate{false};
     std::atomic<bool> mpxMeterAltRateLatch{false};
     // The third output is measured instead of the FM feed while streamMeterBlocked is clear,
-    // streamMeterSelect is set and streamMeterIndex is 0 or more (setup B's pre-emphasis switch
-    // and emphasis choice in an instance). Without an instance the pair says "none" until a test
+    // streamMeterSelect is set and streamMeterIndex is 0 or more (setup B's tableBlockEnabled
+    // and tableBlockFirstEntry in an instance). Without an instance the pair says "none" until a test
     // sets it, and the FM feed is measured.
     std::atomic<bool> streamMeterBlocked{false};
     std::atomic<bool> streamMeterSelect{false};

@@ -165,9 +165,9 @@ public:
     } countRecord;
     alignas(64) LowpassSettings lowpassSettings;
     alignas(64) LowpassSettings spareLowpassSettings;
-    // Its emphasis standard is the pre-emphasis choice the per-block steps test; with
-    // fmSettings.preEmphasis it is also the selection pair by which framework B's meter step
-    // measures the third output (both on after the defaults: switch true, choice 0).
+    // Its emphasis standard is the pre-emphasis choice the per-block steps test; the first entry
+    // of its curve record's caller-slot table is the meter step's selection entry
+    // (tableBlockFirstEntry).
     alignas(64) TableBlock modeTable;
     alignas(64) TableBlock spareTable;
 
@@ -647,6 +647,14 @@ public:
     // Whether pre-emphasis is in force: fmSettings.preEmphasis and the mode table's choice 0 or
     // greater.
     bool preEmphasisInForce() const { return fmSettings.preEmphasis && modeTable.emphasisChoice >= 0; }
+    // The selection pair of framework B's meter step, which measures the third output in place of
+    // the FM feed while the flag is set and the entry is 0 or more: the flag is the pre-emphasis
+    // switch (a byte, on from the construction), the entry the first entry of the first
+    // caller-slot table of the first table block's curve record (the mode table's), -1 after the
+    // block's reset. No curve consumer of this program maps that slot, so the entry stays -1 and
+    // the meter measures the FM feed.
+    bool tableBlockEnabled() const { return fmSettings.preEmphasis; }
+    int32_t tableBlockFirstEntry() const { return modeTable.curve.callerSlotSize(0); }
 
 private:
     InstanceProcessingSetupB();

@@ -187,22 +187,23 @@ TEST(OutputStageFeed, TheMeterRunsWhileTheFmOutputMakesAMultiplex)
     }
 }
 
-// The output stage measures the third output while pre-emphasis is in force and the processor
-// does not block it: it reads setup B's pre-emphasis switch and the mode table's emphasis choice,
-// and the processor's switches, as it feeds, so a change counts from the next collected block on
-// without a block set-up in between. The defaults (switch on, choice 0) select the third output.
-// The rate latch it keeps while the meter is off is the processor's own, current after the pass.
+// The output stage measures the third output while setup B's selection pair holds (the
+// pre-emphasis switch, and the first entry of the mode table's caller-slot table at 0 or more) and
+// the processor does not block it; it reads the pair and the processor's switches as it feeds, so
+// a change counts from the next collected block on without a block set-up in between. With the
+// defaults the entry is -1 (no consumer maps that slot) and the FM feed is measured. The rate
+// latch it keeps while the meter is off is the processor's own, current after the pass.
 TEST(OutputStageFeed, TheMeterReadsTheProcessorsSwitchesAndSetupBsPairAsItFeeds)
 {
     struct Case {
         bool preEmphasis;
-        int32_t choice;
+        bool slotMapped;
         bool blocked;
         bool deferred;
     };
-    for (const Case c : {Case{true, 0, false, true}, Case{false, 0, false, false}, Case{true, 1, false, true},
-                         Case{true, -1, false, false}, Case{true, 0, true, false}}) {
-        SCOPED_TRACE(testing::Message() << c.preEmphasis << " " << c.choice << " " << c.blocked);
+    for (const Case c : {Case{true, false, false, false}, Case{true, true, false, true}, Case{false, true, false, false},
+                         Case{true, true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.preEmphasis << " " << c.slotMapped << " " << c.blocked);
         InstanceProcessor p;
         p.mpxMeterOn = true;
         p.ioHub().connectionEnabled[IoHub::kFmOutput].store(true);
@@ -211,8 +212,13 @@ TEST(OutputStageFeed, TheMeterReadsTheProcessorsSwitchesAndSetupBsPairAsItFeeds)
         p.setSampleStep(&driver);
         ToneRun tone;
         tone.run(p, 2, true);
+        ASSERT_EQ(p.setupB().tableBlockFirstEntry(), -1);
         p.setupB().fmSettings.preEmphasis = c.preEmphasis;
-        p.setupB().modeTable.emphasisChoice = c.choice;
+        if (c.slotMapped) {
+            std::vector<float> curve(65);
+            p.setupB().modeTable.curve.update(48000.0f, 128, curve, false, 0, 0);
+            ASSERT_EQ(p.setupB().tableBlockFirstEntry(), 128);
+        }
         p.streamMeterBlocked = c.blocked;
         tone.run(p, 2, false);
         // The latch, with the meter off for the blocks that follow and no set-up between.
