@@ -177,10 +177,10 @@ public:
     // Copies a settings file into the presets folder as a new preset under a unique name and
     // lists it as the most recently used preset. The file (or, when it cannot be read, its
     // ".bak") must be complete settings text that holds the preset header or one of readSections
-    // (the sections the settings tree reads); a
-    // header with an empty author takes "Unknown author" (an empty name takes the file's, as
-    // readPresetMetadata reads it). A file imported again is copied again, as a preset of its
-    // own under another file name. Failures are also written to the error stream.
+    // (the sections the settings tree reads). An empty author stays empty and a missing one is
+    // "Unknown author"; an empty name takes the file's, as readPresetMetadata reads it. A file
+    // imported again is copied again, as a preset of its own under another file name. Failures
+    // are also written to the error stream.
     PresetImport importPresetFile(const std::string& path, const SectionNames& readSections);
 
     // Visits every shown record in list order under the list mutex (for a display's state
