@@ -27,15 +27,15 @@ inline uint8_t bandGlow(uint8_t band)
 
 // The row of a position: truncated toward zero to a 32-bit integer, then held to the plane (at
 // most the last row first, then at least row 0), so a position of the last row or more gives the
-// last row and one below row 0 gives row 0. A position past the integer range is held the same
-// way without being converted, which C++ leaves undefined there: 2^31 or more gives the last row,
-// below -2^31 row 0. A position that is not a number has no row to truncate to; it gives row 0.
+// last row and one below row 0 gives row 0. A position the integer range cannot hold (2^31 or
+// more, below -2^31) or one that is not a number becomes the most negative integer and so row 0,
+// not the last row, as the account of the coverage spans gives it (the account of the column
+// runs says only truncate and clamp, and names no value outside the range); the range is tested
+// before the conversion, which C++ leaves undefined outside it.
 inline int32_t clampRow(float value, int32_t height)
 {
     int32_t row = INT32_MIN;
-    if (value >= 2147483648.0f)
-        row = INT32_MAX;
-    else if (value >= -2147483648.0f)
+    if (value >= -2147483648.0f && value < 2147483648.0f)
         row = static_cast<int32_t>(value);
     if (row >= height - 1)
         row = height - 1;
@@ -175,8 +175,8 @@ void MpxRenderer::paintBandImage(int32_t width, int32_t height, int32_t columns,
         sort4(bottoms);
         uint8_t* column = band + c;
         // Each run paints its own rows, which with the highest low at or above the lowest high
-        // are those of one moving write position. A high below row 0 or not a number lands on
-        // row 0 and can put the lowest high above the highest low: then the fourth run is
+        // are those of one moving write position. A high beyond the integer range or not a number
+        // lands on row 0 and can put the lowest high above the highest low: then the fourth run is
         // empty and every other run still paints only rows between 0 and the last row, where a
         // moving position would carry on from the highest low and could pass the plane's end.
         auto run = [&](int32_t from, int32_t to, uint8_t value) {

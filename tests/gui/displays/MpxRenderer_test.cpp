@@ -184,22 +184,22 @@ TEST(MpxBands, ColumnRunsGradeRowsByTheSpansThatReachThem)
         {"whole height", 11, {{-3, 500}, {-3, 500}, {-3, 500}, {-3, 500}}, fill({{0, 10, 207}})},
         {"one row", 1, {{0, 5}, {2, 9}, {0, 0}, {-1, 3}}, fill({{0, 0, 207}})},
         {"no rows", 0, {{0, 5}, {2, 9}, {0, 0}, {-1, 3}}, fill({{0, 0, 207}})},
-        // Every position of the last row or more gives the last row, past the 32-bit range too;
-        // below the range, or not a number, a position gives row 0.
+        // Every position of the last row or more that the 32-bit range holds gives the last row;
+        // past the range, below it, or not a number, a position gives row 0.
         {"past the integer range", 10, {{3e9f, 3e9f}, {3e9f, 3e9f}, {3e9f, 3e9f}, {3e9f, 3e9f}},
-         fill({{9, 9, 207}})},
+         fill({{0, 0, 207}})},
         {"at the range's end", 10,
          {{2147483648.0f, 2147483648.0f}, {2147483648.0f, 2147483648.0f}, {2147483648.0f, 2147483648.0f},
           {2147483648.0f, 2147483648.0f}},
-         fill({{9, 9, 207}})},
+         fill({{0, 0, 207}})},
         {"just inside the range", 10, {{0, 2147483520.0f}, {0, 2147483520.0f}, {0, 2147483520.0f}, {0, 2147483520.0f}},
          fill({{0, 9, 207}})},
         {"across the integer range", 10, {{-3e9f, 3e9f}, {-3e9f, 3e9f}, {-3e9f, 3e9f}, {-3e9f, 3e9f}},
-         fill({{0, 9, 207}})},
-        // A high on row 0 below lows further down: the fourth run is empty and the others paint
+         fill({{0, 0, 207}})},
+        // Highs on row 0 below lows further down: the fourth run is empty and the others paint
         // their own rows, none past the plane.
-        {"a high not a number above the lows", 10, {{3, 3e9f}, {4, kNan}, {4, 6}, {8, 9}},
-         fill({{1, 6, 156}, {7, 9, 104}})},
+        {"highs past the range below the lows", 10, {{3, 3e9f}, {4, kNan}, {4, 6}, {8, 9}},
+         fill({{1, 6, 104}, {7, 9, 52}})},
         {"before the integer range", 10, {{-3e9f, -3e9f}, {-3e9f, -3e9f}, {-3e9f, -3e9f}, {-3e9f, -3e9f}},
          fill({{0, 0, 207}})},
         {"not a number", 10, {{kNan, kNan}, {kNan, kNan}, {kNan, kNan}, {kNan, kNan}}, fill({{0, 0, 207}})},
