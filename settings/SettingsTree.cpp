@@ -614,7 +614,8 @@ bool SettingsTree::loadCompleteSettingsFile(const std::string& path, int32_t gro
     bool read = false;
     const bool loaded = loadWith(path, group, false, -1, false, [&](IniSectionMap& map) {
         read = true;
-        return readCompleteSettingsFile(path, map, sectionsRead(), failure);
+        // A file that cannot be read is taken from its ".bak", where a save cut short leaves it.
+        return readCompleteSettingsFileOrBackup(path, map, sectionsRead(), failure);
     });
     if (!loaded && failure.empty())
         failure = read ? "its settings could not be applied" : "the settings were busy";

@@ -352,7 +352,8 @@ public:
     // applying it fails (reported as the stage "LoadKps").
     bool loadSettingsFile(bool builtIn, const std::string& path, int32_t group, bool spare, int32_t slot);
     // Loads a settings file that must be whole settings text (a scheduled one) as a group, with
-    // no display slot. False when it was not applied, with why in failure: "it does not exist",
+    // no display slot; a file that cannot be read is read from its ".bak" when there is one.
+    // False when it was not applied, with why in failure: "it does not exist",
     // "it cannot be read", what damages it ("it holds NUL bytes", "it has none of the sections the
     // program reads", ...) or "the settings were busy".
     bool loadCompleteSettingsFile(const std::string& path, int32_t group, std::string& failure);

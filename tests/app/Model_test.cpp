@@ -1052,7 +1052,9 @@ TEST_F(ModelTest, SchedulerLoadsGoThroughTheTree)
     EXPECT_TRUE(model->loadSettingsFile(dir.file("polled.kps"), SchedulerThread::kGroupWholeConfiguration));
     EXPECT_EQ(item(PARAM_PreAmp)->currentValue(), 11);
 
-    // A scheduled file must be whole settings text; one that is not applied says why.
+    // A scheduled file must be whole settings text; one that is not applied says why. One that a
+    // save cut short left only in its ".bak" is read from there.
+    dir.write("saved.kps.bak", "[Common]\r\nPre amplifier=16\r\n");
     dir.write("scheduled.kps", "[Common]\r\nPre amplifier=12\r\n");
     dir.write("damaged.kps", std::string("[Common]\r\nPre amp\0lifier=13\r\n", 29));
     std::filesystem::create_directories(dir.file("folder.kps"));
@@ -1061,6 +1063,7 @@ TEST_F(ModelTest, SchedulerLoadsGoThroughTheTree)
         bool loaded;
         const char* failure;
     } scheduled[] = {
+        {"saved.kps", true, ""},
         {"scheduled.kps", true, ""},
         {"missing.kps", false, "it does not exist"},
         {"folder.kps", false, "it cannot be read"},
