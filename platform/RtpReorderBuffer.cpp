@@ -10,10 +10,12 @@ RtpReorderBuffer::~RtpReorderBuffer()
     stopReceiveThread();
 }
 
-bool RtpReorderBuffer::startReceiveThread()
+ThreadHandle RtpReorderBuffer::startReceiveThread()
 {
     receiveRunning.store(true);
-    return receiveThread_.start([this] { receiveThread(); }, "RTP receive");
+    if (!receiveThread_.isStarted())
+        receiveThread_.start([this] { receiveThread(); }, "RTP receive");
+    return receiveThread_.handle();
 }
 
 void RtpReorderBuffer::stopReceiveThread()

@@ -30,9 +30,11 @@ public:
     using RtpSession::RtpSession;
     ~RtpReorderBuffer() override;
 
-    // Raises receiveRunning and creates the receive thread. False when no thread could be made
-    // (the flag stays raised, no thread is held) or one is held already (it runs on).
-    virtual bool startReceiveThread();
+    // Raises receiveRunning, creates the receive thread and returns its handle; an invalid handle
+    // when no thread could be made (the flag stays raised, no thread is held). Called while no
+    // thread is held. Mend of a fault: one held already is not dropped for a second (its handle
+    // would be lost with a thread still polling); it runs on and its handle is returned.
+    virtual ThreadHandle startReceiveThread();
     // Lowers receiveRunning (in every case), then, when a thread is held, waits without a time-out
     // until it has ended (at the latest after the poll under way and its pause) and lets it go.
     // Afterwards no thread polls the session and a new start may follow. Harmless when no thread

@@ -70,7 +70,10 @@ TEST(RtpReceiveThread, StopEndsThePollingAndAStartAfterItRunsANewThread)
     RtpReorderBuffer session(transport.pass());
     for (int round = 0; round < 2; ++round) {
         const int before = transport.polls.load();
-        ASSERT_TRUE(session.startReceiveThread());
+        const ThreadHandle thread = session.startReceiveThread();
+        ASSERT_TRUE(thread.valid()) << "the start returns the receive thread's handle";
+        EXPECT_NE(thread.tid, ThreadHandle::current().tid);
+        EXPECT_EQ(session.startReceiveThread().tid, thread.tid) << "a held thread runs on, not dropped";
         EXPECT_TRUE(session.receiveRunning.load());
         ASSERT_TRUE(eventually([&] { return transport.polls.load() >= before + 3; }));
         session.stopReceiveThread();
@@ -88,7 +91,7 @@ TEST(RtpReceiveThread, StopWaitsForThePollUnderWay)
     Transport transport;
     transport.hold = true;
     RtpReorderBuffer session(transport.pass());
-    ASSERT_TRUE(session.startReceiveThread());
+    ASSERT_TRUE(session.startReceiveThread().valid());
     ASSERT_TRUE(transport.entered.wait(20000));
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
@@ -112,7 +115,7 @@ TEST(RtpReceiveThread, AFailedPollEndsTheThreadAndTheStopClearsIt)
     Transport transport;
     transport.fail = true;
     RtpReorderBuffer session(transport.pass());
-    ASSERT_TRUE(session.startReceiveThread());
+    ASSERT_TRUE(session.startReceiveThread().valid());
     ASSERT_TRUE(eventually([&] { return transport.polls.load() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(transport.polls.load(), 1) << "the thread ended on the failed poll";
@@ -127,7 +130,7 @@ TEST(RtpReceiveThread, DestroyingARunningSessionStopsItsThread)
 {
     auto transport = std::make_shared<Transport>();
     auto session = std::make_unique<RtpReorderBuffer>(transport->pass());
-    ASSERT_TRUE(session->startReceiveThread());
+    ASSERT_TRUE(session->startReceiveThread().valid());
     ASSERT_TRUE(eventually([&] { return transport->polls.load() >= 2; }));
     session.reset();
     const int after = transport->polls.load();
@@ -206,7 +209,7 @@ TEST(RtpReorder, PacketsReceivedByTheThreadAreHeldInOrder)
     Transport transport;
     transport.arrivals = {3, 1, 2};
     RtpReorderBuffer session(transport.pass());
-    ASSERT_TRUE(session.startReceiveThread());
+    ASSERT_TRUE(session.startReceiveThread().valid());
     ASSERT_TRUE(eventually([&] { return session.heldPacketCount() == 3; }));
     session.stopReceiveThread();
     for (uint16_t expected : {1, 2, 3}) {
