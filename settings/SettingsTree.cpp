@@ -246,7 +246,7 @@ SettingsTree::~SettingsTree()
     if (pages_.release)
         pages_.release(*this);
     // Every registered item in display order, each entry cleared (the vector keeps its length
-    // until it goes, last of the members).
+    // until the members go).
     for (SettingsItem*& item : items_) {
         delete item;
         item = nullptr;

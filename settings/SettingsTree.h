@@ -621,15 +621,18 @@ private:
     // each entry's section and key.
     void reportProblems(const std::string& path, const std::vector<LoadProblem>& problems);
 
-    // The tree's record, in its order, the items vector first, so that it goes last; what this
-    // program keeps besides it follows the record. The only member initialisers that read other
-    // members are the text tables' owner (built after the model) and the three embedded items
-    // (built last of the record, with the model and the text tables). The teardown takes the
-    // tree's order (see the destructor): the registered items, the six device and driver option
-    // lists, the tree lock, the three embedded items, then the members backwards.
-    std::vector<SettingsItem*> items_;
+    // The tree's own members first, from the two identifier tables and the items in display
+    // order down to the scratch records and the embedded items; what this program keeps besides
+    // them follows them. The only member initialisers that read other members are the text
+    // tables' owner (built after the model) and the three embedded items (built last of the
+    // tree's members, with the model and the text tables). The teardown takes the tree's order
+    // (see the destructor): the registered items, the six device and driver option lists, the
+    // tree lock, the three embedded items, then the members backwards. Nothing reads the items
+    // vector or the identifier tables once the items are gone, so the order in which those three
+    // go makes no difference.
     std::vector<int32_t> idToIndex_;
     std::vector<SettingsItem*> idToItem_;
+    std::vector<SettingsItem*> items_;
     ItemHost* model_;
     std::unique_ptr<ItemData> itemData_;
     std::atomic<int32_t> pendingChangeCounter_{0};
@@ -681,9 +684,6 @@ private:
     CSimpleMutex treeMutex_;
     bool placeholderShown_ = false;
     std::atomic<bool> scheduleChanged_{false};
-    // A page-state pass is walking (set and read under the tree lock): a read-out pass run from
-    // within it leaves the display record's fields where the pass put them (refreshReadouts).
-    bool pageStatePassRunning_ = false;
     ItemLabels labelScratch_;
     SettingsKey keyScratch_;
     // The tree's own items, none of them registered: the placeholder the processing page
@@ -693,16 +693,26 @@ private:
     std::optional<BreakItem> lineBreak_;
     std::optional<SettingsItem> plainItem_;
 
-    // This program's own, beside the record.
+    // This program's own, beside the members above.
+    // What the tree asks of the running program: the caller's host, else the tree's own stand-in.
     SettingsTreeHost* host_;
     SettingsTreeHost defaultHost_;
+    // The page builders and passes the constructor and the refresh passes run.
     TreePages pages_;
+    // Position of the first item of the shell's settings, after the presets page.
     int32_t shellStart_ = 0;
+    // The redraw preparation's bracket (beginUpdate, endUpdate): how deep it is nested, how many
+    // outermost brackets opened so far, and the mark each opening clears.
     int32_t updateNesting_ = 0;
     int32_t updateGeneration_ = 0;
     bool pendingMark_ = false;
+    // Enumerated items whose options are names, left out of the language export.
     std::unordered_set<int32_t> namedOptions_;
+    // Languages loaded so far (languageLoads).
     std::atomic<uint32_t> languageLoads_{0};
+    // A page-state pass is walking (set and read under the tree lock): a read-out pass run from
+    // within it leaves the display record's fields where the pass put them (refreshReadouts).
+    bool pageStatePassRunning_ = false;
     // The language file failure told last (empty once a language loaded).
     std::string reportedLanguageProblem_;
     // What reading the instance's own settings file did, while a load of it (not of a preset)
@@ -714,5 +724,6 @@ private:
     // The report of the settings file being applied (applySettingsMap), which the passes of the
     // load add to; null otherwise. Held under the tree lock.
     std::vector<LoadProblem>* loadProblems_ = nullptr;
+    // The tree's pending flag (setPendingFlag), answered by the next page-state pass.
     std::atomic<bool> pendingFlag_{false};
 };
