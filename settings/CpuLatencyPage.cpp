@@ -97,7 +97,7 @@ SettingsItem* makeUsageMeter(PageContext& c)
     const PageRow& r = c.row();
     return new MeterReadout(c.tree().model(), c.tree().itemData(), r.id, 2, 100, 0, 25, 5,
                             c.links().cpuUsage(r.index), 0, 0, 34, nullptr, -1, true,
-                            ItemLabels(r.labels[0], r.labels[1], r.labels[2], r.labels[3]));
+                            c.tree().labelScratch().assign(r.labels[0], r.labels[1], r.labels[2], r.labels[3]));
 }
 
 // Keys, value names and labels of the thread blocks, numbered from 0 (keys) and from 1 (names).

@@ -382,14 +382,14 @@ SettingsItem* makeBufferMeter(PageContext& c)
     const PageRow& r = c.row();
     return new MeterReadout(c.tree().model(), c.tree().itemData(), r.id, 2, 100, 0, 25, 5,
                             c.links().bufferUsage(r.index), 0, 0, -1, c.links().ioTexts(), r.index, false,
-                            ItemLabels(r.labels[0], r.labels[1], r.labels[2], r.labels[3]));
+                            c.tree().labelScratch().assign(r.labels[0], r.labels[1], r.labels[2], r.labels[3]));
 }
 
 SettingsItem* makeBufferInfo(PageContext& c)
 {
     const PageRow& r = c.row();
     return new AsioBufferInfoItem(c.tree().model(), c.tree().itemData(), r.id,
-                                  ItemLabels(r.labels[0], r.labels[1], r.labels[2], r.labels[3]));
+                                  c.tree().labelScratch().assign(r.labels[0], r.labels[1], r.labels[2], r.labels[3]));
 }
 
 SettingsItem* makeResampleView(PageContext& c)
@@ -413,15 +413,15 @@ SettingsItem* makeScope(PageContext& c)
     constexpr uint8_t kShortWindowAllowed = 1;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, ring, nullptr, followed,
                          kSecondBitmaps, static_cast<float>(r.initial), kFixedWindow, kShortWindowAllowed,
-                         SettingsKey(r.key), c.groupLabels(), LabelPair(r.name));
+                         c.tree().keyScratch().assign(r.key), c.groupLabels(), LabelPair(r.name));
 }
 
 SettingsItem* makeSecondTiltStage(PageContext& c)
 {
     const PageRow& r = c.row();
     return new TiltItem(c.tree().model(), c.tree().itemData(), r.id, static_cast<float>(r.max),
-                        static_cast<float>(r.scale), c.live().tilt.rc2, r.format, SettingsKey(r.key),
-                        c.groupLabels(), LabelPair(r.name), ItemLabels(r.labels[0], r.labels[1]),
+                        static_cast<float>(r.scale), c.live().tilt.rc2, r.format, c.tree().keyScratch().assign(r.key),
+                        c.groupLabels(), LabelPair(r.name), c.tree().labelScratch().assign(r.labels[0], r.labels[1]),
                         &c.env().tiltLink());
 }
 

@@ -65,7 +65,7 @@ SettingsItem* makeInputWave(PageContext& c)
     constexpr uint8_t kShortWindowAllowed = 0;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, ring, c.links().capture(19), nullptr,
                          kSecondBitmaps, static_cast<float>(r.initial), kFixedWindow, kShortWindowAllowed,
-                         SettingsKey(r.key), c.groupLabels(), LabelPair(r.name));
+                         c.tree().keyScratch().assign(r.key), c.groupLabels(), LabelPair(r.name));
 }
 
 PageRow dontShow(int32_t id, const char* key, const char* name, const char* label, LiveRef live)

@@ -311,7 +311,8 @@ SettingsItem* makeActionSelector(PageContext& c)
 {
     const PageRow& r = c.row();
     return new PEnumAction(c.tree().model(), c.tree().itemData(), r.id, TYPE_ENUMACTION,
-                           c.tree().groupOptionLists(r.index), 0, LabelPair(r.name), ItemLabels(r.labels[0]), false);
+                           c.tree().groupOptionLists(r.index), 0, LabelPair(r.name),
+                           c.tree().labelScratch().assign(r.labels[0]), false);
 }
 
 SettingsItem* makePresetList(PageContext& c)
@@ -323,7 +324,7 @@ SettingsItem* makeLink(PageContext& c)
 {
     const PageRow& r = c.row();
     return new LinkItem(c.tree().model(), c.tree().itemData(), r.id, r.initialText, static_cast<uint8_t>(r.mode),
-                        ItemLabels(r.labels[0]));
+                        c.tree().labelScratch().assign(r.labels[0]));
 }
 
 // Level meter pairs: input levels (which 0) and limited output levels (which 1).
@@ -381,8 +382,8 @@ SettingsItem* makeOutputScope(PageContext& c)
     constexpr uint8_t kShortWindowAllowed = 0;
     return new ScopeItem(c.tree().model(), c.tree().itemData(), r.id, TYPE_WAVE, ring, nullptr,
                          c.tree().itemObjectById<ScopeItem>(PARAM_INPUT_WAVE), kSecondBitmaps,
-                         static_cast<float>(r.initial), kFixedWindow, kShortWindowAllowed, SettingsKey(""),
-                         c.groupLabels(), LabelPair(""));
+                         static_cast<float>(r.initial), kFixedWindow, kShortWindowAllowed,
+                         c.tree().keyScratch().assign(""), c.groupLabels(), LabelPair(""));
 }
 
 SettingsItem* makeMetering(PageContext& c)
@@ -395,7 +396,7 @@ SettingsItem* makeMetering(PageContext& c)
 SettingsItem* makeMpxPower(PageContext& c)
 {
     return new MeterReadout(c.tree().model(), c.tree().itemData(), c.row().id, 1, 18, -6, 6, 1, c.links().mpxPower(),
-                            1, 1, 21, nullptr, -1, false, ItemLabels("|"));
+                            1, 1, 21, nullptr, -1, false, c.tree().labelScratch().assign("|"));
 }
 
 void advice(PageContext& c)

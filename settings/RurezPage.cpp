@@ -47,8 +47,9 @@ RurezSettings record(PageContext& c)
 SettingsItem* makePort(PageContext& c)
 {
     const PageRow& r = c.row();
-    return new PortItem(c.tree().model(), c.tree().itemData(), r.id, record(c).port, SettingsKey(r.key),
-                        c.groupLabels(), LabelPair(r.name), ItemLabels(r.labels[0]));
+    return new PortItem(c.tree().model(), c.tree().itemData(), r.id, record(c).port,
+                        c.tree().keyScratch().assign(r.key), c.groupLabels(), LabelPair(r.name),
+                        c.tree().labelScratch().assign(r.labels[0]));
 }
 
 // The encoder's host name or address: a name too long for the record's field is refused, never
@@ -57,8 +58,8 @@ SettingsItem* makeHost(PageContext& c)
 {
     const PageRow& r = c.row();
     auto* item = new StringItem(c.tree().model(), c.tree().itemData(), r.id, r.maxLength,
-                                fieldText(record(c).host).c_str(), SettingsKey(r.key), c.groupLabels(),
-                                LabelPair(r.name), ItemLabels(r.labels[0]));
+                                fieldText(record(c).host).c_str(), c.tree().keyScratch().assign(r.key),
+                                c.groupLabels(), LabelPair(r.name), c.tree().labelScratch().assign(r.labels[0]));
     item->setRefusesLongerTexts(true);
     return item;
 }
@@ -68,7 +69,8 @@ SettingsItem* makeHost(PageContext& c)
 SettingsItem* makeLevel(PageContext& c)
 {
     return new MeterReadout(c.tree().model(), c.tree().itemData(), c.row().id, 2, 100, 0, 25, 5,
-                            c.env().rurez().levelSource, 0, 0, 1, nullptr, -1, true, ItemLabels("|"));
+                            c.env().rurez().levelSource, 0, 0, 1, nullptr, -1, true,
+                            c.tree().labelScratch().assign("|"));
 }
 
 constexpr int32_t kList = static_cast<int32_t>(RurezSettings::kMaxListLength);

@@ -44,7 +44,7 @@ SettingsItem* makeList(PageContext& c)
     Scheduler* schedule = c.env().scheduler();
     return new ListManagerItem(
         tree->model(), tree->itemData(), r.id, 0, 1, SchedulerSettings::kRows, 127, c.live().schedule.rowsShown,
-        SettingsKey(r.key), c.groupLabels(), LabelPair(r.name), r.labels[0],
+        c.tree().keyScratch().assign(r.key), c.groupLabels(), LabelPair(r.name), r.labels[0],
         [tree](int64_t row) { SchedulerSettings::clearRow(*tree, row); },
         [tree, schedule](int64_t from, int64_t to) { SchedulerSettings::moveRow(*tree, schedule, from, to); },
         [tree](int64_t row, bool shown) { SchedulerSettings::showRow(*tree, row, shown); });

@@ -266,7 +266,9 @@ public:
 
     // --- Shared construction helpers ---
 
-    // The label and key records builders refill for each item.
+    // The tree's one label set and one key, which the page builders refill (assign) for each
+    // item they build and hand to its constructor. The constructor copies what it takes of them;
+    // no item keeps a reference, so the next item's refill leaves the items built before alone.
     ItemLabels& labelScratch() { return labelScratch_; }
     SettingsKey& keyScratch() { return keyScratch_; }
 

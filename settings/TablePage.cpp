@@ -74,9 +74,12 @@ LabelPair sectionLabels(Section section)
 
 namespace {
 
-ItemLabels labelsOf(const PageRow& row)
+// Whether a row's item is built from the tree's shared label set and key: headings and markers
+// make their own one-text set from their caption, and a custom row's factory refills the records
+// itself for a class that takes them.
+bool takesSharedRecords(ItemKind kind)
 {
-    return ItemLabels(row.labels[0], row.labels[1], row.labels[2], row.labels[3]);
+    return kind != ItemKind::Rule && kind != ItemKind::Begin && kind != ItemKind::Custom;
 }
 
 const OptionEntry* optionData(const std::vector<OptionEntry>& list)
@@ -209,8 +212,14 @@ SettingsItem* TablePage::makeItem(PageContext& c, const PageRow& row)
 {
     ItemHost* model = c.tree().model();
     ItemData* data = c.tree().itemData();
-    const ItemLabels labels = labelsOf(row);
-    const SettingsKey key(row.key);
+    // The tree's one label set and key, refilled with this row's texts for its item (the item
+    // copies them).
+    ItemLabels& labels = c.tree().labelScratch();
+    SettingsKey& key = c.tree().keyScratch();
+    if (takesSharedRecords(row.kind)) {
+        labels.assign(row.labels[0], row.labels[1], row.labels[2], row.labels[3]);
+        key.assign(row.key);
+    }
     // The group record current in the builder: the row's own group when it names one (buildRow
     // opened it), else the group its page opened last.
     const ShortItemLabels& section = c.groupLabels();

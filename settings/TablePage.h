@@ -15,8 +15,9 @@
 // each pass moreover checks every item's identifier against its row and reports a mismatch.
 //
 // Per row and pass:
-// - build: construct the item from the row, register it, apply the row's after-registration
-//   settings, then the build rule;
+// - build: refill the tree's shared label set and key with the row's texts, construct the item
+//   from them and the row, register it, apply the row's after-registration settings, then the
+//   build rule;
 // - first refresh: display-slot flags (level, mask; none for kSkipRow), then the first rule or
 //   else the state rule;
 // - enabled state: the enabled rule (true without one; sub-levels and the error texts keep

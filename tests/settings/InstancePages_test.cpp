@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -946,6 +947,109 @@ TEST_F(Pages, ProcessingAndRurezPagesMakeTheirItemsAsBefore)
               "Rurez ON AF-B main=\nRurez ON AF-B region=\nRurez ON AF-B same=\nRurez ON PI=65535\nRurez ON RT=\n");
     for (const char* entry : {"\nPost amplifier - Limit at 0 dB=1\n", "\nPost amplifier=1\n", "\nPre amplifier=1\n"})
         EXPECT_NE(text.find(entry), std::string::npos) << entry;
+}
+
+namespace {
+
+// The texts an item took from its builder: its source labels and its settings key.
+struct BuiltTexts {
+    std::vector<std::string> labels;
+    std::string key;
+    bool operator==(const BuiltTexts&) const = default;
+};
+
+BuiltTexts builtTexts(const SettingsItem& item)
+{
+    BuiltTexts texts;
+    for (int i = 0; i < item.sourceLabelCount(); ++i)
+        texts.labels.emplace_back(item.sourceLabel(i));
+    texts.key = item.settingsKey();
+    return texts;
+}
+
+std::vector<std::string> sharedLabels(SettingsTree& tree)
+{
+    const ItemLabels& set = tree.labelScratch();
+    return std::vector<std::string>(set.labels, set.labels + set.count);
+}
+
+// The first row built by a factory of its page under an identifier, from every page's table.
+std::optional<PageRow> customRow(InstancePages& pages, int32_t id)
+{
+    const std::vector<PageRow> tables[] = {pages.overview().rows(), pages.allSettings().rows(),
+                                           pages.io().rows(),       pages.processing().rows(),
+                                           pages.rurez().rows(),    pages.presets().rows(),
+                                           CpuLatencyPage::makeRows(), SchedulerSettings::makeRows()};
+    for (const std::vector<PageRow>& rows : tables)
+        for (const PageRow& row : rows)
+            if (row.id == id && row.kind == ItemKind::Custom)
+                return row;
+    return std::nullopt;
+}
+
+} // namespace
+
+// The builders refill the tree's one label set and key for each item and hand them to its
+// constructor, which copies them: the records hold the texts of the last item built from them,
+// and refilling them changes no item.
+TEST_F(Pages, ItemsAreBuiltFromTheTreesOneLabelSetAndKey)
+{
+    // The shell's whitelist is the last item of the tree.
+    const SettingsItem& last = *tree->items().back();
+    ASSERT_EQ(last.id(), PARAM_WebServer_Whitelist);
+    EXPECT_EQ(sharedLabels(*tree), builtTexts(last).labels);
+    EXPECT_STREQ(tree->keyScratch().key, "GlobWhit");
+
+    std::vector<BuiltTexts> before;
+    for (const SettingsItem* item : tree->items())
+        before.push_back(builtTexts(*item));
+    tree->labelScratch().assign("Refilled|%s", "Refilled again|%s");
+    tree->keyScratch().assign("Refill");
+    std::vector<BuiltTexts> after;
+    for (const SettingsItem* item : tree->items())
+        after.push_back(builtTexts(*item));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(builtTexts(last).labels, std::vector<std::string>{"TCP console whitelist|%s"});
+
+    // The pages' own factories of classes that take a label set, a key or both refill the same
+    // records: each row built alone leaves in them what its item took.
+    const struct {
+        int32_t id;
+        bool labels;
+        bool key;
+    } factories[] = {
+        {PARAM_INPUT_WAVE, false, true},
+        {INPUT_WAVE2, false, true},
+        {PARAM_inputtilt_rc2, true, true},
+        {ID_Sc_Input, true, false},
+        {PARAM_AsioBufferInfoNormal, true, false},
+        {ID_ENUMACTION_LOAD, true, false},
+        {ID_LINK_LOAD_AUDIO, true, false},
+        {ID_MpxPowerOut, true, false},
+        {ID_Rurez_Level, true, false},
+        {PARAM_RurezIP, true, true},
+        {PARAM_RurezPort, true, true},
+        {ID_CPU_ACTUAL, true, false},
+        {PARAM_LISTMANAGER_TIMESCHEDULE, false, true},
+    };
+    for (const auto& f : factories) {
+        const std::optional<PageRow> row = customRow(*pages, f.id);
+        ASSERT_TRUE(row.has_value()) << IdNameTable(f.id);
+        TablePage page(pages->env(), {*row});
+        TreePages one;
+        one.overview = &page;
+        TreeTestModel alone;
+        SettingsTree built(&alone, &host, one);
+        const SettingsItem& item = *built.items().front();
+        ASSERT_EQ(item.id(), f.id);
+        if (f.labels) {
+            EXPECT_EQ(sharedLabels(built), builtTexts(item).labels) << IdNameTable(f.id);
+            EXPECT_GT(built.labelScratch().count, 0) << IdNameTable(f.id);
+        }
+        if (f.key) {
+            EXPECT_EQ(std::string(built.keyScratch().key), builtTexts(item).key) << IdNameTable(f.id);
+        }
+    }
 }
 
 // The presets-list item and the five active-preset items are made on the preset catalogue's
