@@ -11,6 +11,8 @@ thread_local long failAfter = -1;
 thread_local long counted = 0;
 thread_local void (*observer)(std::size_t, void*, void*) = nullptr;
 thread_local void* observerContext = nullptr;
+thread_local void (*releaseObserver)(void*, void*) = nullptr;
+thread_local void* releaseObserverContext = nullptr;
 
 // Tells the observer a test has set, if any, of a call of `size` bytes and the block it gave.
 void tell(std::size_t size, void* block)
@@ -50,6 +52,12 @@ void observe_aligned_allocations(void (*seen)(std::size_t size, void* block, voi
 {
     observer = seen;
     observerContext = seen != nullptr ? context : nullptr;
+}
+
+void observe_aligned_releases(void (*seen)(void* block, void* context), void* context)
+{
+    releaseObserver = seen;
+    releaseObserverContext = seen != nullptr ? context : nullptr;
 }
 
 void* malloc_aligned(std::size_t size, std::size_t alignment)
@@ -94,6 +102,8 @@ void* calloc_words(std::size_t count)
 
 void free_aligned(void* p)
 {
+    if (p != nullptr && releaseObserver != nullptr)
+        releaseObserver(p, releaseObserverContext);
     std::free(p);
 }
 

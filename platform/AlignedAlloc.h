@@ -41,6 +41,9 @@ long aligned_allocations_counted();
 // order they are counted, with its size and the block it gave (null when it failed), until it is
 // set to null. A test learns so which call gives the storage of an object it is after.
 void observe_aligned_allocations(void (*seen)(std::size_t size, void* block, void* context), void* context);
+// For the tests of a teardown's order: `seen` is told of each block the calling thread releases
+// with free_aligned (a null one is not told), in the order they go, until it is set to null.
+void observe_aligned_releases(void (*seen)(void* block, void* context), void* context);
 
 // Constructs a T in 64-byte aligned storage; null (after the message) when the storage could not
 // be had. An exception of the constructor releases the storage and passes on.

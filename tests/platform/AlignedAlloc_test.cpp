@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 struct Tracked {
@@ -79,6 +80,28 @@ TEST(AlignedAlloc, FreeAndClearReleasesTheSlotsBlockAndLeavesTheSlotNull)
         EXPECT_EQ(slot, nullptr) << c.what << ", cleared twice";
         EXPECT_EQ(counter.calls().total(), 0) << c.what << ", cleared twice";
     }
+}
+
+// The release observer hears of every block the calling thread releases, in order, a null one
+// not; once it is set to null it hears of nothing more.
+TEST(AlignedAlloc, TheReleaseObserverHearsOfEachReleasedBlockInOrder)
+{
+    void* first = malloc_aligned(64);
+    void* second = malloc_aligned(128);
+    void* later = malloc_aligned(64);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(later, nullptr);
+    void* const firstBlock = first;
+    std::vector<void*> heard;
+    observe_aligned_releases(
+        [](void* block, void* context) { static_cast<std::vector<void*>*>(context)->push_back(block); }, &heard);
+    free_aligned(second);
+    free_aligned(nullptr);
+    free_and_clear(&first);
+    observe_aligned_releases(nullptr, nullptr);
+    free_aligned(later);
+    EXPECT_EQ(heard, (std::vector<void*>{second, firstBlock}));
 }
 
 TEST(AlignedAlloc, NewAndDeleteAlignedConstructAndDestroy)
