@@ -9,7 +9,8 @@ struct StftGeometry;
 // its reciprocals and regularised reciprocals, three tables stored as pairs, fade and tail
 // weights, and a few sums. The chain bodies weight the overlapping head and tail of each frame
 // they capture by softWindowInv(), and the tone detector shapes its tone by window(); each chain
-// slot's body keeps one set for its chain geometry (ChainBodyB).
+// slot keeps one set for its chain geometry (its worker owns it; the body's banded block works
+// on it).
 //
 // updateWindows keeps the set matched to the slot's geometry: with the same frame length,
 // overlaps and order it returns at once; after a change it rebuilds all 25 tables in one pass,

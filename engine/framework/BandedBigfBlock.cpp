@@ -1,16 +1,8 @@
 #include "engine/framework/BandedBigfBlock.h"
 
-#include "platform/AlignedAlloc.h"
-
 BandedBigfBlock::BandedBigfBlock(int32_t /*unusedA*/, int32_t /*unusedB*/, int32_t compact)
-    : bufferLength_(compact != 0 ? kCompactLength : kLength),
-      tables_(new_aligned<StftTableSet>(compact != 0))
+    : bufferLength_(compact != 0 ? kCompactLength : kLength)
 {
-}
-
-BandedBigfBlock::~BandedBigfBlock()
-{
-    delete_aligned(tables_);
 }
 
 void BandedBigfBlock::updateWindows(const FrameGeometry& geometry)

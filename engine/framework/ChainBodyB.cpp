@@ -170,8 +170,10 @@ void ChainBodyB::equipSlot(int slot, ChainWorker& worker, DftSetupCache* /*setup
     // The slot's five FFT-domain blocks are the worker's, bound to its transform pair as it was
     // made; every block hands them to the body (ChainBlock). The records have no geometry yet:
     // the chain step's first rewrite of them (under the slot's lock) builds the windows, and
-    // every later change rebuilds them. Geometry 0's window object is the banded block with the
-    // slot's weight tables; records 1 to 4 keep the window sets the worker hung on them.
+    // every later change rebuilds them. Geometry 0's window object is the banded block, which
+    // works on the slot's weight tables, the worker's table set; records 1 to 4 keep the window
+    // sets the worker hung on them.
+    sp->banded.useTables(worker.tables.get());
     worker.geometry[0].windowObject = &sp->banded;
     for (int g = 1; g < FrameGeometry::kPerSlot; ++g)
         sp->records[g] = worker.recordWindows[g - 1].get();

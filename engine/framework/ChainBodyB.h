@@ -40,11 +40,11 @@ class ChainStageControl;
 // Transform set-ups come from the framework's set-up cache, which is filled off the audio path; a
 // length it lacks gives silence.
 //
-// Geometry 0's window object is the banded block (BandedBigfBlock), which keeps the weight tables
-// of the chain geometry (the slot's table set) beside its windows, rebuilt with them: the capture
-// points weight the overlapping head and tail of every frame they lay into a capture ring by its
-// softened inverse window, so that a scope shows the signal rather than the windowed frames, and
-// the tone detector shapes its tone by its window.
+// Geometry 0's window object is the banded block (BandedBigfBlock), which works on the weight
+// tables of the chain geometry (the slot's table set, its worker's) beside its windows and
+// rebuilds them with them: the capture points weight the overlapping head and tail of every
+// frame they lay into a capture ring by its softened inverse window, so that a scope shows the
+// signal rather than the windowed frames, and the tone detector shapes its tone by its window.
 //
 // The settings of a block are the chain context's published settings as they stood when the
 // launcher handed the block over (launched), kept by the slot until the block is taken; only the
@@ -75,8 +75,9 @@ public:
     void writeOutputs(ChainBlock& block) override;
     // Framework B's band shaper and emphasis curves, which the composite call uses.
     bool outputsShareState() const override { return true; }
-    // Frees the slot's banded block (record 0's window object, with the weight tables) and its
-    // copy of the input frames. The FFT-domain blocks are the worker's, which frees them.
+    // Frees the slot's banded block (record 0's window object) and its copy of the input frames.
+    // The weight tables the banded block works on and the FFT-domain blocks are the worker's,
+    // which frees them.
     void releaseSlot(int slot) override;
 
     // Whether the slot's last block left its output in its first and its second tap (tests).

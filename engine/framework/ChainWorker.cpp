@@ -15,6 +15,12 @@ void ChainWorker::BlockFree::operator()(DftBlock* block) const
     delete_aligned(block);
 }
 
+void ChainWorker::TablesFree::operator()(StftTableSet* tables) const
+{
+    // The set's destructor frees its table block, then the set's own storage goes.
+    delete_aligned(tables);
+}
+
 ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs, DftSetupCache* setups,
                          const std::function<void()>& makeFirstWindow)
 {
@@ -33,6 +39,10 @@ ChainWorker::ChainWorker(bool frameworkA, const OutputBuffers* outputs, DftSetup
     pool.reset(SampleSetPool::create());
     if (!pool)
         throw std::bad_alloc();
+    // A set that cannot be had leaves the slot without its weight tables (the allocation message
+    // is written): the chain bodies then take weights of their own. A set without its table block
+    // is kept, and holds no tables.
+    tables.reset(new_aligned<StftTableSet>(frameworkA));
     if (makeFirstWindow)
         makeFirstWindow();
     spectralSet = SpectralBufferSet::create(false);
@@ -84,7 +94,7 @@ void ChainWorker::releaseSlotParts()
     for (BlockPtr& block : mpxBlocks)
         block.reset();
     dftBlock.reset();
-    pool.reset();
+    releasePoolAndTables();
     for (auto& windows : recordWindows)
         windows.reset();
     spectralSet.reset();
@@ -99,6 +109,14 @@ void ChainWorker::releaseSlotParts()
         buffer.reset();
     input1.reset();
     input2.reset();
+}
+
+void ChainWorker::releasePoolAndTables()
+{
+    pool.reset();
+    for (FrameGeometry& g : geometry)
+        g.pool = nullptr;
+    tables.reset();
 }
 
 void ChainWorker::releaseTransformPair()

@@ -3,6 +3,7 @@
 #include "dsp/chain/FftContext.h"
 #include "dsp/chain/SampleSetPool.h"
 #include "dsp/spectral/DftBlock.h"
+#include "dsp/spectral/StftTableSet.h"
 #include "engine/framework/AlignedBuffer.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/QuadBufferSet.h"
@@ -25,10 +26,11 @@ class DftSetupCache;
 // framework has them, whatever its body does with them. Record 0's window object (the banded
 // block) and the copy of the input frames are the chain body's, hung on the worker when the
 // slot is set up (ChainBody::prepareSlot and equipSlot), before the slot's thread exists. The
-// body's processing runs in the worker's work buffers 0, 2 and 3, and its geometry 0's window
-// object makes and keeps the slot's weight tables. About 8.5 MB (framework A's slots 7.0 MB),
-// and the five blocks with their low-pass blocks on top; a framework makes workers only for the
-// slots its thread count reaches. Every buffer starts on a 64-byte boundary.
+// body's processing runs in the worker's work buffers 0, 2 and 3. The slot's weight tables (its
+// table set) are the worker's, beside its pool: geometry 0's window object works on them but
+// does not own them. About 8.5 MB (framework A's slots 7.0 MB), and the five blocks with their
+// low-pass blocks on top; a framework makes workers only for the slots its thread count reaches.
+// Every buffer starts on a 64-byte boundary.
 class ChainWorker {
 public:
     // Floats of a two-plane buffer (two channels of 25,088 frames).
@@ -53,7 +55,8 @@ public:
 
     // Builds, in this order, the four work buffers, the two input buffers, the slot's four output
     // buffers when outputs is given (those its entries do not hold yet; they stay the caller's,
-    // also when a later part fails), the sample-set pool (every value -1.0), the five geometry records without geometry,
+    // also when a later part fails), the sample-set pool (every value -1.0), the slot's table set
+    // (the small one for framework A), the five geometry records without geometry,
     // each with its buffer set and the pool, the window sets of records 1 to 4 (hung on the
     // records), the DFT block and then the four further DFT blocks, and the transform pair; every
     // buffer cleared. Then it binds the DFT block and the four further ones, in that order, to the
@@ -61,9 +64,11 @@ public:
     // of framework A (its record capacities). Throws std::bad_alloc (after "Memory allocation of
     // size %d failed.\n") when any part cannot be had, a DFT block's low-pass block included (a
     // block without it could convert nothing but silence, so the slot is not kept); nothing of
-    // the worker is left behind.
-    // makeFirstWindow, when given, is called right after the pool, before the records get their
-    // buffer sets: the chain body makes geometry 0's banded window object there (its slot
+    // the worker is left behind. A table set that cannot be had is told with its size ("Memory
+    // allocation of size %d failed.\n") and leaves the slot without one: the slot runs without
+    // its weight tables.
+    // makeFirstWindow, when given, is called right after the table set, before the records get
+    // their buffer sets: the chain body makes geometry 0's banded window object there (its slot
     // storage), so that it comes before records 1 to 4 and the DFT blocks, as the slot's set-up
     // has it; equipSlot hangs it on record 0 afterwards.
     explicit ChainWorker(bool frameworkA = false, const OutputBuffers* outputs = nullptr,
@@ -74,12 +79,17 @@ public:
     ChainWorker& operator=(const ChainWorker&) = delete;
 
     // Frees all but the transform pair, in this order: the four further DFT blocks, then the DFT
-    // block (they work in the transform pair and its set-up cache, so they go first), the pool,
-    // the window sets of records 1 to 4, each geometry record's buffer set (its data area, then
-    // its block), the records' links to them and to their window objects, the four work buffers,
-    // then the two input buffers (the framework frees the slot's path sources right after). Later
-    // calls free nothing more.
+    // block (they work in the transform pair and its set-up cache, so they go first), the pool
+    // and the table set (releasePoolAndTables), the window sets of records 1 to 4, each geometry
+    // record's buffer set (its data area, then its block), the records' links to them and to
+    // their window objects, the four work buffers, then the two input buffers (the framework
+    // frees the slot's path sources right after). Later calls free nothing more.
     void releaseSlotParts();
+    // Frees the pool, then the table set (its table block, then the set), and leaves both null;
+    // the records' links to the pool go with it. The instance's teardown frees them so, slot by
+    // slot, once nothing that gives sets back to the pool is left
+    // (Framework::releasePoolsAndTables). Later calls free nothing more. Not while a block runs.
+    void releasePoolAndTables();
     // Frees the transform pair: the scratch area, then the work buffer. Framework A's teardown
     // frees every slot's other parts first and the slots' transform pairs in a pass of their own.
     void releaseTransformPair();
@@ -92,6 +102,15 @@ public:
     // record lays them out beside the slot's other members, one member per path:
     // Framework::pathSource. The worker start only allocates them, after the input buffers.)
     SampleSetPoolPtr pool;
+    // The slot's table set (StftTableSet, small for framework A's slots), made right after the
+    // pool: the weight tables of the chain geometry, rebuilt by record 0's window object (the
+    // chain body's banded block, which works on this very set) when the record's geometry
+    // changes. Null when it could not be had.
+    struct TablesFree {
+        void operator()(StftTableSet* tables) const;
+    };
+    using TablesPtr = std::unique_ptr<StftTableSet, TablesFree>;
+    TablesPtr tables;
     // The geometry records' buffer sets: record 0's a spectral set, records 1 to 4 a quad set each
     // (kQuadFrames, or kQuadFramesA), each in a block of its own.
     SpectralBufferSet::Ptr spectralSet;

@@ -19,10 +19,10 @@ public:
     // (and the earlier ones) has reached to an estimate of its final value. Null when the object
     // keeps none: the tail is then taken as it is. Valid until the next rebuild.
     virtual const float* overlapNormalisation() const { return nullptr; }
-    // The weight tables kept beside the windows (the chain geometry's banded block keeps the
-    // slot's table set, whose window shapes the block's tone and whose softened inverse window
-    // weights its captures); null when the object keeps none or they could not be had. The
-    // tables say themselves which geometry they hold.
+    // The weight tables kept beside the windows (the chain geometry's banded block works on the
+    // slot's table set, its worker's, whose window shapes the block's tone and whose softened
+    // inverse window weights its captures); null when the object keeps none or they could not
+    // be had. The tables say themselves which geometry they hold.
     virtual const StftTableSet* tables() const { return nullptr; }
 };
 

@@ -178,6 +178,15 @@ void Framework::releaseSlotsInOrder()
     }
 }
 
+void Framework::releasePoolsAndTables()
+{
+    stop();
+    for (int i = 0; i < shape_.slots; ++i) {
+        if (worker_[i])
+            worker_[i]->releasePoolAndTables();
+    }
+}
+
 void Framework::releasePathSources()
 {
     stop();

@@ -119,6 +119,13 @@ public:
     // collect lock's two events, whose waits are bounded) and joins every chain thread and the
     // collect thread. Runs once; later calls return at once. Not from a thread of the framework.
     void stop();
+    // The instance's part of the teardown (stop() first, when it has not run): for each prepared
+    // slot in slot order, frees the slot's sample-set pool, then its table set (the table block,
+    // then the set), each left null (ChainWorker::releasePoolAndTables). The instance processor
+    // runs it for both frameworks once their chain contexts, which give sets back to the slots'
+    // pools as they go, are gone; the rest of each slot goes with the framework. Not from a
+    // thread of the framework.
+    void releasePoolsAndTables();
 
     // --- block configuration (submitting thread) ---
 
@@ -254,13 +261,11 @@ public:
         const ChainWorker& w = *worker_[slot];
         return k == 0 ? w.dftBlock.get() : w.mpxBlocks[k - 1].get();
     }
-    // The slot's table set, its geometry 0's window object's (null before the slot is prepared,
-    // for a body without such an object, and when it could not be had).
+    // The slot's table set, its worker's, which its geometry 0's window object works on (null
+    // before the slot is prepared, when it could not be had and once the teardown freed it).
     const StftTableSet* slotTableSet(int slot) const
     {
-        const GeometryWindows* windows =
-            slot < slotsPrepared() && worker_[slot] ? worker_[slot]->geometry[0].windowObject : nullptr;
-        return windows != nullptr ? windows->tables() : nullptr;
+        return slot < slotsPrepared() && worker_[slot] ? worker_[slot]->tables.get() : nullptr;
     }
     const TimingStats& timing(int slot) const { return timing_[slot]; }
     // Slot s's hand-off events, for a look at their states (tests, read-outs): each kind is one

@@ -31,7 +31,8 @@ class InstanceProcessingSetupB;
 //   slotInput: ChainWorker::input1 and input2; chainOutputs: Framework::pathSource(k, slot);
 //   geometry0 .. geometry4: ChainWorker::geometry[0 .. 4], with the slot's pool; records 1 to 4's
 //     window objects are made with the worker (ChainWorker::recordWindows, L = kQuadFramesA),
-//     record 0's is the chain body's banded block (BandedBigfBlock(1, 1, 1): L = 256);
+//     record 0's is the chain body's banded block (BandedBigfBlock(1, 1, 1): L = 256), which
+//     works on the slot's small table set (ChainWorker::tables, made right after the pool);
 //   dftBlock and spectralBlocks: ChainWorker::dftBlock and mpxBlocks[0 .. 3], each 64-byte
 //     aligned, made with the worker and bound to the slot's FFT context there;
 //   fftContext: ChainWorker::fftScratch and fftWork (ChainWorker::transform());

@@ -9,7 +9,7 @@ class SampleSetPool;
 
 // The window object a chain worker makes with each of its geometry records 1 to 4, its tables in
 // the record's quad buffer set (record 0 carries the larger BandedBigfBlock, built on this one,
-// with tables of its own): the record's window set (a SpectralBigfBlock)
+// which also works on the slot's table set): the record's window set (a SpectralBigfBlock)
 // and the record's values in the form the FFT-domain blocks read. The
 // geometry record rebuilds it through updateWindows whenever the chain step rewrites the record;
 // the tables are rebuilt only when the geometry changed, with the big-float scratch borrowed from

@@ -680,6 +680,13 @@ InstanceProcessor::~InstanceProcessor()
     // difference monitors give the sample sets they hold back to the frameworks' pools as they go.
     chainContextB_.reset();
     chainContextA_.reset();
+    // With the contexts gone nothing gives sets back to the slots' pools any more: each framework
+    // frees, slot by slot, its slots' sample-set pools and table sets, which are its slots' own
+    // (the chain bodies' banded blocks only work on the table sets, and no block runs now).
+    if (frameworkA_)
+        frameworkA_->releasePoolsAndTables();
+    if (frameworkB_)
+        frameworkB_->releasePoolsAndTables();
     networkAdapters_.reset();
     for (auto& filter : tiltFilters_)
         filter.reset();

@@ -1,13 +1,15 @@
-// Geometry 0's window object: the banded tables (the slot's table set, made with the block)
-// beside the window set, built and kept as the record's geometry asks, and hung with the other
-// records' window objects when the slot is set up.
+// Geometry 0's window object: the banded tables (the slot's table set, which the slot's worker
+// makes and keeps) beside the window set, built and kept as the record's geometry asks, and hung
+// with the other records' window objects when the slot is set up.
 #include "engine/framework/BandedBigfBlock.h"
 
 #include "dsp/chain/SampleSetPool.h"
 #include "engine/framework/ChainBodyA.h"
 #include "engine/framework/ChainBodyB.h"
+#include "engine/framework/ChainWorker.h"
 #include "engine/framework/FrameGeometry.h"
 #include "engine/framework/FrameworkA.h"
+#include "platform/AlignedAlloc.h"
 #include "tests/engine/framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +21,9 @@ namespace {
 
 using Table = StftTableSet::Table;
 
-// The block makes its table set when it is built, the small one with the compact flag (framework
-// A's slots): three parts and twenty-two bands of its length, no geometry yet.
+// The slot's worker makes its table set, the small one for framework A's slots: three parts and
+// twenty-two bands of its length, no geometry yet. The banded block of the same compact flag has
+// that length and no tables of its own until it is given the set.
 TEST(BandedBigfBlock, HoldsThreePartsAndTwentyTwoBandsOfItsLengthWithNoGeometryYet)
 {
     struct Case {
@@ -29,10 +32,14 @@ TEST(BandedBigfBlock, HoldsThreePartsAndTwentyTwoBandsOfItsLengthWithNoGeometryY
     };
     for (const Case c : {Case{true, 256}, Case{false, 4096}}) {
         SCOPED_TRACE(c.length);
+        ChainWorker worker(c.compact);
         BandedBigfBlock block(1, 1, c.compact ? 1 : 0);
         EXPECT_EQ(block.bufferLength(), c.length);
+        EXPECT_EQ(block.tables(), nullptr) << "the block makes no tables of its own";
+        block.useTables(worker.tables.get());
         const StftTableSet* tables = block.tables();
-        ASSERT_NE(tables, nullptr) << "made with the block";
+        ASSERT_NE(tables, nullptr) << "made with the worker";
+        EXPECT_EQ(tables, worker.tables.get());
         ASSERT_TRUE(tables->hasTables());
         EXPECT_EQ(tables->capacity(), c.length);
         const float* base = tables->table(Table::SoftWindowInvPairs);
@@ -56,7 +63,10 @@ TEST(BandedBigfBlock, FollowsTheRecordsLengthsAndOrderAndItsForceFlag)
 {
     SampleSetPoolPtr pool(SampleSetPool::create());
     ASSERT_NE(pool, nullptr);
+    ChainWorker::TablesPtr slotTables(new_aligned<StftTableSet>(true));
+    ASSERT_NE(slotTables, nullptr);
     BandedBigfBlock banded(1, 1, 1);
+    banded.useTables(slotTables.get());
     SpectralGeometryWindows plain;
     FrameGeometry records[2];
     records[0].windowObject = &banded;
@@ -117,6 +127,22 @@ TEST(BandedBigfBlock, IsGeometryZerosWindowObjectFromTheSlotsSetUp)
     EXPECT_EQ(banded->tables(), rig.framework->slotTableSet(0));
     EXPECT_EQ(banded->tables()->capacity(), StftTableSet::kLargeCapacity);
     EXPECT_EQ(banded->bufferLength(), BandedBigfBlock::kLength);
+}
+
+// Every slot of a framework holds its table set, the large one in framework B, whatever its chain
+// body: a body that hangs no banded block on the slot leaves the set with the slot all the same.
+TEST(BandedBigfBlock, EverySlotHoldsItsTableSetWhateverItsBody)
+{
+    FrameworkRig rig;
+    ASSERT_TRUE(rig.framework->prepareSlots(2));
+    for (int slot = 0; slot < 2; ++slot) {
+        const StftTableSet* tables = rig.framework->slotTableSet(slot);
+        ASSERT_NE(tables, nullptr) << slot;
+        EXPECT_EQ(tables->capacity(), StftTableSet::kLargeCapacity) << slot;
+        EXPECT_TRUE(tables->hasTables()) << slot;
+    }
+    EXPECT_NE(rig.framework->slotTableSet(0), rig.framework->slotTableSet(1));
+    rig.framework->stop();
 }
 
 // Framework A's slots have the small table sets, each its own, and their banded blocks work on

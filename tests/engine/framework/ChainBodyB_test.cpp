@@ -840,43 +840,30 @@ TEST(ChainBodyB, TheDescriptorNamesTheSlotsPoolAndTheBlocksGeometry)
 }
 
 // A slot whose weight-table set cannot be had says so with the set's size and still runs: its
-// banded block is made without it, and its blocks take the slot's own tone window and capture
-// weights of 1.
+// worker is made without it, and its blocks take the slot's own tone window and capture weights
+// of 1.
 TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
 {
     const std::string message = "Memory allocation of size " + std::to_string(sizeof(StftTableSet)) + " failed.\n";
+    // Which of a worker's allocations is its table set's: the first of the set's size.
+    struct Search {
+        long calls = 0;
+        long tableSet = -1;
+    } search;
     fail_aligned_allocation_after(-1);
-    // The worker's allocations up to its pool, after which the body's slot storage is made.
-    long worker = 0;
+    observe_aligned_allocations(
+        [](std::size_t size, void*, void* context) {
+            auto& s = *static_cast<Search*>(context);
+            if (size == sizeof(StftTableSet) && s.tableSet < 0)
+                s.tableSet = s.calls;
+            ++s.calls;
+        },
+        &search);
     {
-        ChainWorker whole(false, nullptr, nullptr, [&worker] { worker = aligned_allocations_counted(); });
+        ChainWorker whole(false);
     }
-    fail_aligned_allocation_after(-1);
-    long total = 0;
-    {
-        BandedBigfBlock whole(1, 1, 0);
-        total = aligned_allocations_counted();
-    }
-    long tableSet = -1;
-    for (long n = 0; n < total && tableSet < 0; ++n) {
-        testing::internal::CaptureStderr();
-        fail_aligned_allocation_after(n);
-        bool threw = false;
-        bool withoutTables = false;
-        try {
-            BandedBigfBlock block(1, 1, 0);
-            withoutTables = block.tables() == nullptr;
-        } catch (const std::bad_alloc&) {
-            threw = true;
-        }
-        fail_aligned_allocation_after(-1);
-        if (testing::internal::GetCapturedStderr() == message) {
-            EXPECT_FALSE(threw) << "the block is made without its table set";
-            EXPECT_TRUE(withoutTables);
-            tableSet = n;
-        }
-    }
-    ASSERT_GE(tableSet, 0) << "no allocation of the table set itself";
+    observe_aligned_allocations(nullptr, nullptr);
+    ASSERT_GE(search.tableSet, 0) << "no allocation of the table set itself";
 
     RealFft::acquireTables();
     {
@@ -884,15 +871,16 @@ TEST(ChainBodyB, ASlotWhoseTableSetCannotBeHadRunsWithoutIt)
         FrameworkRig rig(&body);
         rig.context->initFrameworkB({});
         // Slot 1's preparation makes its worker, which allocates the slot's four path sources
-        // as well, and right after the worker's pool the body's tone window and capture weights
-        // of the slot, then its banded block, which comes without its table set.
+        // as well, before its pool and table set; the table set fails.
         testing::internal::CaptureStderr();
-        fail_aligned_allocation_after(worker + Framework::kRings + 2 + tableSet);
+        fail_aligned_allocation_after(search.tableSet + Framework::kRings);
         const bool prepared = rig.framework->prepareSlots(2);
         fail_aligned_allocation_after(-1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), message);
         ASSERT_TRUE(prepared);
         EXPECT_EQ(rig.framework->slotTableSet(1), nullptr);
+        ASSERT_NE(body.slotWindows(1, 0), nullptr);
+        EXPECT_EQ(body.slotWindows(1, 0)->tables(), nullptr) << "the banded block works on no tables";
         EXPECT_NE(rig.framework->slotTableSet(0), nullptr);
         rig.framework->setThreadsInUse(2);
         BlockConfiguration c = smallBlocks(256);

@@ -3,11 +3,14 @@
 #include "dsp/chain/FftLowpass.h"
 #include "dsp/spectral/DftBlock.h"
 #include "dsp/spectral/DftSetupCache.h"
+#include "dsp/spectral/StftTableSet.h"
+#include "platform/AlignedAlloc.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,35 @@ TEST(ChainWorker, MakesAndBindsTheSlotsFiveDftBlocksAndFreesThemFirst)
         EXPECT_EQ(worker.pool, nullptr);
         EXPECT_NE(worker.fftScratch.get(), nullptr) << "the transform pair goes after the blocks";
         EXPECT_NE(worker.fftWork.get(), nullptr);
+    }
+}
+
+// The worker keeps the slot's table set beside its pool, the small one for framework A's slots.
+// Its release frees the pool, then the set's table block, then the set, and leaves the pool, the
+// records' links to it and the set null; a second release frees nothing.
+TEST(ChainWorker, KeepsTheSlotsTableSetAndReleasesItAfterThePool)
+{
+    for (const bool frameworkA : {false, true}) {
+        SCOPED_TRACE(frameworkA ? "framework A" : "framework B");
+        ChainWorker worker(frameworkA);
+        ASSERT_NE(worker.tables, nullptr);
+        EXPECT_EQ(worker.tables->capacity(), frameworkA ? StftTableSet::kSmallCapacity : StftTableSet::kLargeCapacity);
+        ASSERT_NE(worker.pool, nullptr);
+        const std::vector<const void*> expected = {worker.pool.get(),
+                                                   worker.tables->table(StftTableSet::Table::SoftWindowInvPairs),
+                                                   worker.tables.get()};
+        std::vector<const void*> released;
+        observe_aligned_releases(
+            [](void* block, void* context) { static_cast<std::vector<const void*>*>(context)->push_back(block); },
+            &released);
+        worker.releasePoolAndTables();
+        worker.releasePoolAndTables();
+        observe_aligned_releases(nullptr, nullptr);
+        EXPECT_EQ(released, expected) << "the pool, the table block, the table set";
+        EXPECT_EQ(worker.pool, nullptr);
+        EXPECT_EQ(worker.tables, nullptr);
+        for (const FrameGeometry& g : worker.geometry)
+            EXPECT_EQ(g.pool, nullptr);
     }
 }
 

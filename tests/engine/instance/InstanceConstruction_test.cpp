@@ -8,6 +8,7 @@
 #include "dsp/spectral/CurveEqualiser.h"
 #include "dsp/spectral/EmphasisCurve.h"
 #include "dsp/spectral/MpxBandShaper.h"
+#include "dsp/spectral/StftTableSet.h"
 #include "dsp/spectral/TableBlock.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/framework/ChainFrameBlock.h"
@@ -1695,6 +1696,57 @@ TEST(InstanceConstruction, TheChainContextGoesBeforeTheFrameworkWhosePoolItsSlot
     ASSERT_NE(frameBlock->setA, nullptr);
     ASSERT_TRUE(frameBlock->pool->inUse(0));
     p.reset();
+}
+
+// The instance's teardown frees the slots' sample-set pools and table sets, which are the
+// frameworks' slots': in framework A and in framework B, slot by slot, the slot's pool, then its
+// table set's table block, then the table set itself.
+TEST(InstanceConstruction, TheTeardownFreesEachSlotsPoolThenItsTableSet)
+{
+    TestStart start;
+    auto p = std::make_unique<InstanceProcessor>(nullptr, &start.start);
+    p->createFrameworkA();
+    ASSERT_NE(p->frameworkA(), nullptr);
+    constexpr int kSlots = 2;
+    ASSERT_TRUE(p->frameworkA()->prepareSlots(kSlots));
+    ASSERT_TRUE(p->frameworkB().prepareSlots(kSlots));
+    struct Expected {
+        const char* framework;
+        std::vector<const void*> blocks;
+        std::vector<std::string> names;
+    };
+    std::vector<Expected> expected;
+    for (Framework* framework : {static_cast<Framework*>(p->frameworkA()), static_cast<Framework*>(&p->frameworkB())}) {
+        Expected e{framework == p->frameworkA() ? "framework A" : "framework B", {}, {}};
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const StftTableSet* tables = framework->slotTableSet(slot);
+            ASSERT_NE(tables, nullptr) << e.framework << " slot " << slot;
+            ASSERT_NE(framework->slotGeometry(slot)[0].pool, nullptr) << e.framework << " slot " << slot;
+            e.blocks.push_back(framework->slotGeometry(slot)[0].pool);
+            e.blocks.push_back(tables->table(StftTableSet::Table::SoftWindowInvPairs));
+            e.blocks.push_back(tables);
+            for (const char* part : {"pool", "table block", "table set"})
+                e.names.push_back("slot " + std::to_string(slot) + "'s " + part);
+        }
+        expected.push_back(e);
+    }
+    std::vector<const void*> released;
+    observe_aligned_releases(
+        [](void* block, void* context) { static_cast<std::vector<const void*>*>(context)->push_back(block); },
+        &released);
+    p.reset();
+    observe_aligned_releases(nullptr, nullptr);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.framework);
+        std::vector<std::ptrdiff_t> at;
+        for (const void* block : e.blocks) {
+            const auto found = std::find(released.begin(), released.end(), block);
+            ASSERT_NE(found, released.end()) << "freed with the instance";
+            at.push_back(found - released.begin());
+        }
+        for (std::size_t k = 1; k < at.size(); ++k)
+            EXPECT_LT(at[k - 1], at[k]) << e.names[k - 1] << " goes before " << e.names[k];
+    }
 }
 
 TEST(InstanceConstruction, DataPathsJoinTheUserFolderAndTheDataName)
