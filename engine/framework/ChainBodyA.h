@@ -7,8 +7,9 @@
 // shared record ends the body with a plain publish (no last hand-off) and has its ILDP stage
 // store its text and take the set "outgoing" and give it straight back (see
 // ChainContext::initFrameworkA for the accounts this follows), the context has its own
-// LP ETC low-pass and RDS sender, no PR ETC low-pass (that stage only applies its gain) and no
-// display captures, and the blocks are framework A's
+// PR ETC and LP ETC low-passes and RDS sender (its PR ETC stage applies its gain and low-passes
+// the block as framework B's does, under the same switches), no second LP ETC or LP2 ETC
+// low-pass and no display captures, and the blocks are framework A's
 // (128 or 256 frames at the processing rate, so the slots' weight tables are the small ones).
 //
 // The block lives in the slot's work buffers, not in the body: the input conversion writes it
