@@ -7,18 +7,17 @@
 #include "platform/RealFft.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 
-MpxItem::MpxItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t windowSamples, int32_t upperFrequency,
+MpxItem::MpxItem(ItemHost* model, ItemData* itemData, int32_t id, int32_t windowSamples, float horizontalScale,
                  bool persistent, CaptureRing* capture, int32_t taperShift)
     // The window is a count of samples, so the value is negative; every slot keeps the band
     // plane beside the glow plane; the persistence flag is the scope item's own switch.
     : ScopeItem(model, itemData, id, TYPE_MPX, capture, nullptr, nullptr, 1,
                 -static_cast<float>(std::clamp(windowSamples, 0, kMaxWindowSamples)), 0, persistent ? 1 : 0,
                 SettingsKey(), LabelPair(), LabelPair()),
-      upperFrequency_(upperFrequency), analyser_(std::make_unique<SpectrumAnalyser>(taperShift))
+      horizontalScale_(horizontalScale), analyser_(std::make_unique<SpectrumAnalyser>(taperShift))
 {
 }
 
@@ -112,20 +111,15 @@ bool MpxItem::readSamples(int slot, float delay, float* dest, int32_t n)
     return true;
 }
 
-int32_t MpxItem::samplePosition(int32_t n) const
+float MpxItem::samplePosition(int32_t index) const
 {
-    const CaptureRing* ring = captureRing();
-    const float rate = ring != nullptr
-                           ? ring->ringRate() / static_cast<float>(std::max(ring->oversampling.load(std::memory_order_relaxed), 1))
-                           : 1.0f;
-    float k = static_cast<float>(upperFrequency_) / std::max(1.0f, rate);
-    if (k > 0.5f)
-        k = 0.5f;
-    // A negative upper frequency gives a negative count (-1 for -50 Hz over 8192 samples at
-    // 192 kHz), which the display takes as nothing to draw. Only a count beyond the int range
-    // (a large negative frequency) is held to its end: converting it would be undefined.
-    const float points = 0.5f + static_cast<float>(n) * k;
-    if (!(points > -2147483648.0f))
-        return INT32_MIN;
-    return static_cast<int32_t>(points);
+    float step = horizontalScale_;
+    if (const CaptureRing* ring = captureRing()) {
+        // A ring's oversampling is 1 or more; a smaller one is taken as 1 rather than divided by.
+        const int32_t k = std::max(ring->oversampling.load(std::memory_order_relaxed), 1);
+        const float r = ring->ringRate() / static_cast<float>(k);
+        if (!(r < 1.0f))
+            step = horizontalScale_ / r;
+    }
+    return 0.5f + static_cast<float>(index) * std::min(step, 0.5f);
 }

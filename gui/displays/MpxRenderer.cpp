@@ -7,6 +7,7 @@
 #include "gui/host/ImageSurface.h"
 #include "params/ItemHost.h"
 #include "params/MpxItem.h"
+#include "params/ValueMath.h"
 
 #include <algorithm>
 #include <climits>
@@ -296,7 +297,10 @@ int32_t MpxRenderer::render()
         samples_->sampleCount = 0;
         return 0;
     }
-    const int32_t points = mpxItem()->samplePosition(count);
+    // The points shown: the position of the window's last sample, truncated (0.5 + count x the
+    // item's step, at most about count / 2). A position below the integer range, or one that is
+    // not a number, is held to the range's end or taken as 0: either way nothing is drawn.
+    const int32_t points = ValueMath::truncInt32(mpxItem()->samplePosition(count));
     samples_->sampleCount = points;
     if (points >= 1) {
         try {

@@ -10,10 +10,10 @@ struct PlotSource;
 
 // The plot of the composite-signal display (TYPE_MPX): the magnitude spectrum of the newest
 // window of the item's capture as a filled graph. Frequency runs linearly from 0 Hz at the left
-// edge to the item's upper display frequency at the right edge; level runs on a logarithmic
-// scale with full scale (a smoothed magnitude of 1.1e8) in the top row and 45 dB of amplitude
-// (90 dB of the magnitude value, a factor of sqrt(10) per grid step) down to the last row. Each
-// pass:
+// edge to the frequency that the item's horizontal scale reaches at the right edge (see
+// MpxItem::horizontalScale); level runs on a logarithmic scale with full scale (a smoothed
+// magnitude of 1.1e8) in the top row and 45 dB of amplitude (90 dB of the magnitude value, a
+// factor of sqrt(10) per grid step) down to the last row. Each pass:
 //  - has the item transform its window and reduces the points to four overlapping row spans per
 //    pixel column, one per quarter column (envelope);
 //  - paints each column's spans into the band plane, graded by how many spans reach a row;

@@ -1,5 +1,6 @@
-// The composite-signal item: the spectrum of its newest window, the number of points its display
-// shows, its planes and its per-frame slot update.
+// The composite-signal item: the spectrum of its newest window, the horizontal position of a
+// sample (from which its display takes the number of points it shows), its planes and its
+// per-frame slot update.
 
 #include "params/LabelPair.h"
 #include "params/MpxItem.h"
@@ -46,39 +47,49 @@ std::vector<float> toneRing(int32_t length, double bin, double period)
 
 } // namespace
 
-TEST_F(MpxItemTest, PointCountCoversZeroToTheUpperFrequency)
+// The horizontal position of a sample: 0.5 plus the index times the step, which is the horizontal
+// scale over the ring's rate over its step, or the scale itself below a rate of 1 and without a
+// capture, and never more than half a unit per sample. The scale is kept as built, a fraction too.
+TEST_F(MpxItemTest, SamplePositionStepsByTheScaleOverTheRateAtMostHalfAUnit)
 {
+    constexpr float kNone = -1.0f;
     struct Case {
-        int32_t upper;
-        float rate;
-        int32_t step, window, points;
+        float scale;
+        float rate; // kNone: no capture
+        int32_t step, index;
+        float position;
     };
     const Case cases[] = {
-        {10000, 192000.0f, 1, 8192, 427},
-        {100000, 192000.0f, 1, 8192, 4096},
-        {100000, 192000.0f, 1, 4096, 2048},
-        {100000, 192000.0f, 1, 4095, 2048},
-        {100000, 192000.0f, 1, 1, 1},
-        // The effective rate is the rate over the ring's step.
-        {10000, 192000.0f, 4, 8192, 1707},
-        {0, 192000.0f, 1, 8192, 0},
-        // A negative upper frequency gives a negative count, which the display draws nothing for;
-        // one beyond the int range ends at its end.
-        {-50, 192000.0f, 1, 8192, -1},
-        {INT32_MIN, 192000.0f, 1, 1000000, INT32_MIN},
-        {10000, 192000.0f, 1, 0, 0},
+        {10000.0f, 192000.0f, 1, 8192, 427.16667f},
+        {10000.0f, 192000.0f, 1, 0, 0.5f},
+        // The rate that counts is the ring's rate over its step.
+        {10000.0f, 192000.0f, 4, 8192, 1707.16667f},
+        {10000.5f, 48000.0f, 1, 96, 20.50100f},
+        // At most half a unit per sample.
+        {100000.0f, 192000.0f, 1, 8192, 4096.5f},
+        {100000.0f, 192000.0f, 1, 4095, 2048.0f},
+        {1.0e9f, 48000.0f, 1, 1000, 500.5f},
+        {0.0f, 192000.0f, 1, 8192, 0.5f},
+        {-50.0f, 192000.0f, 1, 8192, -1.63333f},
+        // Below a rate of 1, and without a capture, the step is the scale itself.
+        {0.25f, 0.5f, 1, 100, 25.5f},
+        {0.25f, 2.0f, 1, 100, 13.0f},
+        {0.1f, kNone, 1, 100, 10.5f},
+        {1000.0f, kNone, 1, 100, 50.5f},
     };
     for (const Case& c : cases) {
         TestCaptureRing ring(std::vector<float>(16, 0.0f), c.rate, c.step);
-        MpxItem item(&host, data.get(), 1, 1024, c.upper, false, &ring);
-        EXPECT_EQ(item.samplePosition(c.window), c.points) << c.upper << " Hz, " << c.window;
+        MpxItem item(&host, data.get(), 1, 1024, c.scale, false, c.rate == kNone ? nullptr : &ring);
+        EXPECT_EQ(item.horizontalScale(), c.scale);
+        EXPECT_NEAR(item.samplePosition(c.index), c.position, 1e-3f) << c.scale << " at " << c.rate << ", " << c.index;
     }
-    // Passes without a new window: each shows the points of the one before.
+    // The composite-signal display shows the truncated position of its window's sample count as
+    // its points, and a pass without a new window the points of the one before.
     TestCaptureRing ring(std::vector<float>(16, 0.0f), 192000.0f);
-    MpxItem item(&host, data.get(), 1, 1024, 10000, false, &ring);
+    MpxItem item(&host, data.get(), 1, 1024, 10000.0f, false, &ring);
     const int32_t chain[] = {8192, 427, 22, 1, 0};
     for (size_t k = 0; k + 1 < std::size(chain); ++k)
-        EXPECT_EQ(item.samplePosition(chain[k]), chain[k + 1]);
+        EXPECT_EQ(static_cast<int32_t>(item.samplePosition(chain[k])), chain[k + 1]);
 }
 
 TEST_F(MpxItemTest, SpectrumPeaksAtTheToneBinWithZerosAroundTheMagnitudes)

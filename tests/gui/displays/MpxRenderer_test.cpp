@@ -11,6 +11,7 @@
 #include "tests/params/TestCaptureRing.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -504,6 +505,27 @@ TEST_F(MpxRenderTest, FrameProtocolAndEarlyEnds)
     EXPECT_EQ(silent.plotSource(0).sampleCount, 0);
     EXPECT_EQ(quiet.canvas()[0], background());
     EXPECT_FALSE(quiet.invalidate());
+}
+
+// The pass shows the item's position of the window's sample count, truncated, as its points and
+// keeps that count; a count below 1 draws nothing. A position below the integer range is held to
+// its end, and one that is not a number counts as 0.
+TEST_F(MpxRenderTest, ThePointsShownAreTheTruncatedPositionOfTheWindowsCount)
+{
+    const struct {
+        float scale;
+        int32_t points;
+    } cases[] = {{24000.0f, 512}, {12000.0f, 256}, {0.0f, 0}, {-100.0f, -1}, {-1.0e12f, INT32_MIN},
+                 {std::nanf(""), 0}};
+    for (const auto& c : cases) {
+        sync();
+        MpxItem item(&host, data.get(), 1, 1024, c.scale, false, &capture);
+        MpxRenderer plot(&theme, &item, &pool);
+        plot.resize(Size {12, 6});
+        EXPECT_TRUE(frame(item, plot)) << c.scale;
+        EXPECT_EQ(item.plotSource(0).sampleCount, c.points) << c.scale;
+        EXPECT_EQ(plot.canvas()[5 * 12] != background(), c.points >= 1) << c.scale;
+    }
 }
 
 TEST_F(MpxRenderTest, FailedScratchReservationKeepsPictureAndCount)
