@@ -10,6 +10,7 @@
 #include "gui/host/ImageSurface.h"
 #include "gui/toolkit/PlotBufferPool.h"
 #include "params/DcWaveItem.h"
+#include "params/GoniometerScopeItem.h"
 #include "params/MpxItem.h"
 #include "params/WidgetKind.h"
 #include "tests/params/FakeItemHost.h"
@@ -102,12 +103,10 @@ void BM_MpxFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MpxFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-class BenchPairItem : public ScopeItem {
+class BenchPairItem : public GoniometerScopeItem {
 public:
     BenchPairItem(ItemHost* host, ItemData* data, int32_t window, bool shortWindow)
-        : ScopeItem(host, data, 1, TYPE_GONIO, nullptr, nullptr, nullptr, 0, 0.2f, 0, 0, SettingsKey(), LabelPair(),
-                    LabelPair()),
-          short_(shortWindow)
+        : GoniometerScopeItem(host, data, 1, {.window = 0.2f}), short_(shortWindow)
     {
         source_.sampleCount = window;
         source_.newSampleCount = kPerFrame;

@@ -336,10 +336,7 @@ int32_t ScopeItem::lengthInSamples() const
     return static_cast<int32_t>(entries);
 }
 
-namespace {
-
-// Raises the ring's requested length to what a window needs; true when the ring holds it now.
-bool reserveOn(CaptureRing& ring, int32_t length, float offset)
+bool ScopeItem::reserveWindow(CaptureRing& ring, int32_t length, float offset)
 {
     const float rate = ring.ringRate();
     // The room for the look-back is never below 0: a negative time would take samples off what
@@ -356,8 +353,6 @@ bool reserveOn(CaptureRing& ring, int32_t length, float offset)
     return need <= ring.ringLength.load(std::memory_order_relaxed);
 }
 
-} // namespace
-
 bool ScopeItem::requestCaptureLength(int slotIndex, float offset, int32_t length)
 {
     (void)slotIndex;
@@ -367,9 +362,9 @@ bool ScopeItem::requestCaptureLength(int slotIndex, float offset, int32_t length
     // read one trace reads neither. Only an item that keeps a second trace (its second bitmaps)
     // asks its second capture block, as the item's own reservation gives it; a shorter account
     // that asks every second capture block is not followed.
-    if (!reserveOn(*capture_, length, offset))
+    if (!reserveWindow(*capture_, length, offset))
         return false;
-    return !hasSecondBuffers_ || secondRing_ == nullptr || reserveOn(*secondRing_, length, offset);
+    return !hasSecondBuffers_ || secondRing_ == nullptr || reserveWindow(*secondRing_, length, offset);
 }
 
 bool ScopeItem::secondTraceUsable() const
@@ -462,37 +457,6 @@ void ScopeItem::refreshSlot(int slot, float unused)
     for (int f = 0; f < followerCount_; ++f)
         followers_[f]->sources_[slot].updateDue = true;
     markDirty(i, true);
-}
-
-// --- Reader of the goniometer kind (the composite-signal spectrum is MpxItem's) ---
-
-void ScopeItem::copyPairWindow(CaptureRing& ring, int32_t index, float* out, int32_t count, int32_t first,
-                               float offset)
-{
-    // The reader's order, as the scope's own read has it: hold the storage (claimed, then
-    // counted for the slot), then take the slot's newest position, copy under the access mark,
-    // and let the storage go.
-    CaptureStorage* held = ring.hold(index);
-    const float rate = ring.ringRate();
-    const int32_t k = ring.oversampling.load(std::memory_order_relaxed);
-    const int32_t view = ring.viewPosition[index].load(std::memory_order_relaxed);
-    const int32_t end = static_cast<int32_t>(view - static_cast<int64_t>(ValueMath::truncInt32(rate * offset + 0.5f)));
-    ring.copyHeldWindow(index, held, out, count, first, end, offset == 0.0f ? 256 * k : 0);
-    ring.release(index, held);
-}
-
-void ScopeItem::readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn)
-{
-    if (capture_ == nullptr || first == nullptr || count <= 0)
-        return;
-    const int32_t index = slot + displaySlot();
-    if (index < 0 || index >= kDisplaySlots)
-        return;
-    const int32_t j0 = std::max(drawn - 1, 0);
-    const float offset = timeOffset_[index];
-    copyPairWindow(*capture_, index, first, count, j0, offset);
-    if (secondRing_ != nullptr && second != nullptr)
-        copyPairWindow(*secondRing_, index, second, count, j0, offset);
 }
 
 float ScopeItem::timeOffset(int slot) const

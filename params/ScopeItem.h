@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/CaptureRing.h"
-#include "params/PairFeed.h"
 #include "params/PlotSource.h"
 #include "params/ValueItem.h"
 #include "platform/CSimpleMutex.h"
@@ -11,21 +10,18 @@
 #include <string>
 
 
-// The time window of a scope display (TYPE_WAVE; the class also serves TYPE_MPX and TYPE_GONIO):
-// its value is the window length in seconds. It links the display to the capture block whose
-// new samples it counts, can follow another scope item so that several displays share one
-// window, and changes its window by the zoom steps of the mouse wheel. It feeds a goniometer
-// display the pairs of its two rings.
-// PairFeed is no table of the item's own: it holds, as virtual operations of a second table, the
-// item's operations that the goniometer's renderer calls on it (readSamplePairs, isShortWindow,
-// readDeferred and the plot source of a slot). The renderer takes the item as the scope item it
-// is; a kind of scope item may read its pairs otherwise. Nothing of the item's record lies in it
-// (it holds no field).
+// The time window of a scope display (TYPE_WAVE): its value is the window length in seconds. It
+// links the display to the capture block whose new samples it counts, can follow another scope
+// item so that several displays share one window, and changes its window by the zoom steps of
+// the mouse wheel. Two kinds extend its record by a few fields of their own, behind all of these:
+// the composite-signal kind (MpxItem, TYPE_MPX) its horizontal scale and transform state, and the
+// goniometer kind (GoniometerScopeItem, TYPE_GONIO) the capture of its second channel, which that
+// kind's pair read takes; the pages of the settings tree build waveform items only.
 // The item is built on the numeric value item (ValueItem<float>: the four stored values, the
 // value-item table and storeAll), not on NumericItem: the item's own description in the settings
 // tree names that base, and a scope window needs none of NumericItem's range curve, pinned ends,
 // display formats or text side (its values are parsed and shown by its own zoom and text rules).
-class ScopeItem : public ValueItem<float>, public PairFeed {
+class ScopeItem : public ValueItem<float> {
 public:
     // Shortest and longest window a zoom step leaves (seconds).
     static constexpr float kMinWindow = 0.0025f;
@@ -114,11 +110,9 @@ public:
     // --- The item's own operations ---
     // The item's table extends its value-item part's with these four, in this order: the
     // window-fits test, the count of new samples, the second trace's rate test and the
-    // short-window test; kinds of scope item (the composite-signal item) replace some of them.
-    // The short-window test also answers PairFeed's question of that name, which the goniometer's
-    // renderer asks (see the class comment): declared here, it takes its own place as the
-    // fourth, and PairFeed's table reaches the same function. PairFeed's other operations come
-    // after the four.
+    // short-window test; kinds of scope item replace some of them (the composite-signal kind the
+    // count and the short-window test, the goniometer kind the window-fits test, which also asks
+    // its second channel's capture).
 
     // Asks the ring (and the second ring with second bitmaps) for room for a window of length
     // entries offset seconds back, plus a spare; true when the rings are long enough now.
@@ -137,7 +131,7 @@ public:
     // Whether the window is short enough to be redrawn whole each frame over a fading picture
     // (at most 0.1 s of capture and a value of at most 0.06); a follower asks the item it follows.
     // False for an item built without shortWindowAllowed.
-    bool isShortWindow() const override;
+    virtual bool isShortWindow() const;
 
     // --- Per-frame step ---
 
@@ -150,8 +144,7 @@ public:
     // yet: the plot source keeps the window's length, but its readers must not read it (the read
     // would reach entries a writer is filling) until a refresh finds room. False before the
     // first refresh and for an index outside 0..30.
-    bool readDeferred(int slot) const override;
-    PlotSource& pairSource(int slot) override { return plotSource(slot); }
+    bool readDeferred(int slot) const;
     // The mutex of display slot s, one per slot for the life of the item; nothing of the item
     // takes them.
     CSimpleMutex& slotMutex(int slot) const { return slotMutexes_[slot >= 0 && slot < kDisplaySlots ? slot : 0]; }
@@ -165,18 +158,13 @@ public:
     bool wantsTicks() const override { return true; }
     void tick(float displayDelay) override { refreshSlot(0, displayDelay); }
 
-    // --- Reader of the goniometer kind ---
+    // --- Window position and the waveform's reader ---
 
-    // Copies the count newest entries of the slot's window from the ring and from the second ring
-    // into first and second (oldest first), each times the ring's oversampling; entries below
-    // drawn - 1 are kept. Nothing without a ring; second stays untouched without a second ring.
-    // The goniometer kind has no fields of its own: the second capture it reads is the item's
-    // second capture, so every scope item built with one answers this read.
-    void readSamplePairs(int slot, float* first, float* second, int32_t count, int32_t drawn) override;
     // Whether the trigger is searched within a fixed 0.1 s instead of the time offset the caller
     // gives (as built).
     bool fixedSpan() const { return fixedSpan_ != 0; }
-    // Seconds by which display slot s's window ends before the slot's view position.
+    // Seconds by which the window of slot index s (a display slot plus displaySlot()) ends
+    // before the slot's view position: the slot's lag, which advanceSlot writes; 0 outside 0..30.
     float timeOffset(int slot) const;
 
     // Decides where the window of the item's display slot ends (GUI thread). A window of at most
@@ -243,13 +231,18 @@ public:
     float& valueByKind(int32_t kind) override;
     const float& valueByKind(int32_t kind) const override;
 
+protected:
+    // The display slot the item works on: the followed item's slot base, else its own.
+    int32_t displaySlot() const;
+    // Raises the ring's requested length to what a window of length entries offset seconds back
+    // needs (plus the spare of its oversampling's blocks); true when the ring holds it now.
+    static bool reserveWindow(CaptureRing& ring, int32_t length, float offset);
+
 private:
     // The item at the end of the follow chain.
     const ScopeItem* chainEnd() const;
     static float limitWindow(float x);
 
-    // The display slot the item works on: the followed item's slot base, else its own.
-    int32_t displaySlot() const;
     // The index of a display slot's bitmaps (slot + displaySlot()), -1 outside 0 .. 30.
     int32_t bitmapIndex(int slot) const;
     // The trigger search of advanceSlot for a short window, on the storage advanceSlot holds for
@@ -262,8 +255,6 @@ private:
     // give it (a follower's current value is its chain's); a shorter account of the slot step
     // that names the item's own value is a summary of these.
     float windowValue() const;
-    // Copies one ring's window for readSamplePairs.
-    void copyPairWindow(CaptureRing& ring, int32_t index, float* out, int32_t count, int32_t first, float offset);
 
     // The fields stand in the item's own order: planes and their sizes, the second-plane switch,
     // the captures, the read positions, the follow chain, the slot lags, the fixed window, the

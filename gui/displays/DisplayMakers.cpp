@@ -18,6 +18,7 @@
 #include "gui/toolkit/WidgetMakers.h"
 #include "params/DcWaveItem.h"
 #include "params/DualMeterItem.h"
+#include "params/GoniometerScopeItem.h"
 #include "params/ItemKinds.h"
 #include "params/MeterReadout.h"
 #include "params/MpxItem.h"
@@ -92,7 +93,10 @@ void registerDisplays(WidgetMakers& makers)
     });
     makers.set(TYPE_GONIO, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
                               WidgetOptions&) -> std::unique_ptr<Widget> {
-        return std::make_unique<Goniometer>(context, item);
+        // The goniometer plots the pairs of the goniometer kind's two captures: an item of the
+        // kind that is not one (a plain scope item among them) has no pairs and gets no widget.
+        auto* gonio = dynamic_cast<GoniometerScopeItem*>(item);
+        return gonio != nullptr ? std::make_unique<Goniometer>(context, gonio) : nullptr;
     });
     makers.set(TYPE_SPECTRUM, [](const GuiContext& context, SettingsItem* item, WidgetPlacement&,
                                  WidgetOptions&) -> std::unique_ptr<Widget> {

@@ -2,12 +2,12 @@
 
 #include "gui/toolkit/Screen.h"
 #include "params/ItemKinds.h"
-#include "params/ScopeItem.h"
+#include "params/GoniometerScopeItem.h"
 #include "params/SettingsItem.h"
 
 Goniometer::Goniometer(const GuiContext& context, SettingsItem* item)
     : DisplayWidget(context, &renderer_),
-      renderer_(context.theme, context.regions, dynamic_cast<ScopeItem*>(item)),
+      renderer_(context.theme, context.regions, dynamic_cast<GoniometerScopeItem*>(item)),
       binding_(item, this, nullptr, &isGonioItem)
 {
     if (context.screen != nullptr)

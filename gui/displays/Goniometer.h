@@ -7,6 +7,8 @@
 // The goniometer (TYPE_GONIO): a plot in the framed display region that keeps itself square, as
 // wide as it is high. It embeds its renderer and its binding: the base keeps the renderer's
 // address, the renderer is built next and the binding last, so they go in the reverse order.
+// The renderer reads the item as the goniometer item it is; for any other item its plot stays
+// empty (the display makers place a goniometer for goniometer items only).
 class Goniometer : public DisplayWidget {
 public:
     Goniometer(const GuiContext& context, SettingsItem* item);

@@ -2,7 +2,7 @@
 
 #include "gui/host/ImageSurface.h"
 #include "gui/host/PixelOps.h"
-#include "params/ScopeItem.h"
+#include "params/GoniometerScopeItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,15 +57,16 @@ float linearised(uint32_t byte)
 
 } // namespace
 
-GoniometerRenderer::GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, ScopeItem* item,
+GoniometerRenderer::GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, GoniometerScopeItem* item,
                                        PlotBufferPool* pool)
     : PaletteLayer(theme, regions, item, pool), source_(item != nullptr ? &item->pairSource(0) : nullptr)
 {
 }
 
-ScopeItem* GoniometerRenderer::scope() const
+GoniometerScopeItem* GoniometerRenderer::scope() const
 {
-    return static_cast<ScopeItem*>(item());
+    // Bound at construction to the goniometer item, and never to another.
+    return static_cast<GoniometerScopeItem*>(item());
 }
 
 GoniometerRenderer::~GoniometerRenderer() = default;
@@ -97,7 +98,7 @@ void GoniometerRenderer::resize(Size size)
         return;
     if (size == this->size() && !claimPending())
         return;
-    if (ScopeItem* item = scope()) {
+    if (GoniometerScopeItem* item = scope()) {
         const int64_t bytes = (static_cast<int64_t>(size.width) + 5) * (static_cast<int64_t>(size.height) + 1);
         if (bytes <= INT32_MAX)
             item->ensureCapacity(0, static_cast<int32_t>(bytes));

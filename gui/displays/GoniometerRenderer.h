@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class ScopeItem;
+class GoniometerScopeItem;
 struct PlotSource;
 
 // The plot of the goniometer (TYPE_GONIO): the newest sample pairs of the item's two channels
@@ -23,9 +23,9 @@ public:
     // The trace colour's theme entry.
     static constexpr int kTraceEntry = 126;
 
-    // item: the display's scope item, whose display slot 0 it plots (null: the display stays
-    // empty).
-    GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, ScopeItem* item,
+    // item: the display's goniometer item, whose display slot 0 it plots from the item's two
+    // captures (null: the display stays empty).
+    GoniometerRenderer(const ColourTheme* theme, const RegionSet* regions, GoniometerScopeItem* item,
                        PlotBufferPool* pool = nullptr);
     ~GoniometerRenderer() override;
 
@@ -73,8 +73,8 @@ private:
     void renderBaseline();
     void renderWide();
 
-    // The display item as the scope item it is (the renderer base keeps it as its item).
-    ScopeItem* scope() const;
+    // The display item as the goniometer item it is (the renderer base keeps it as its item).
+    GoniometerScopeItem* scope() const;
 
     PlotSource* source_;
     int32_t startIndex_ = -1;

@@ -1,6 +1,6 @@
 // The scope item's per-slot state: the renderer's bitmaps, the follow chain, the short-window
-// test, the capture reservation, the per-frame refresh of the plot source, the plot source's
-// first redrawn index and the pair reader.
+// test, the capture reservation, the per-frame refresh of the plot source and the plot source's
+// first redrawn index (the goniometer kind's pair reader is GoniometerScopeItem_test's).
 
 #include "core/CaptureRing.h"
 #include "params/PlotSource.h"
@@ -441,36 +441,6 @@ TEST_F(ScopeSlotTest, FirstVisibleIndexBacksOffThreeColumnsFromTheFirstNewSample
         s.owner = c.shortWindow ? shortItem.get() : item.get();
         EXPECT_EQ(s.firstVisibleIndex(c.width), c.expected) << c.length << " " << c.fresh << " " << c.width;
     }
-}
-
-TEST_F(ScopeSlotTest, PairReaderRewritesFromThePointBeforeTheFirstUndrawn)
-{
-    CaptureRing ring {24000};
-    CaptureRing second {24000};
-    for (CaptureRing* r : {&ring, &second}) {
-        CaptureStorage* s = r->storage.load();
-        for (int i = 0; i < s->capacity; ++i)
-            s->samples[i] = static_cast<float>(i) + (r == &second ? 0.5f : 0.0f);
-        r->setRingRate(48000.0f);
-        r->viewPosition[0].store(10);
-    }
-    auto item = make(0.2f, &ring, &second);
-    std::vector<float> a(100, -1.0f);
-    std::vector<float> b(100, -1.0f);
-    // Offset 0: the window ends 256 entries before the position and wraps to the ring's end.
-    item->readSamplePairs(0, a.data(), b.data(), 100, 0);
-    EXPECT_EQ(a[0], 23654.0f);
-    EXPECT_EQ(a[99], 23753.0f);
-    EXPECT_EQ(b[0], 23654.5f);
-    std::fill(a.begin(), a.end(), -1.0f);
-    item->readSamplePairs(0, a.data(), nullptr, 100, 10);
-    EXPECT_EQ(a[8], -1.0f);
-    EXPECT_EQ(a[9], 23663.0f);
-
-    auto none = make(0.2f, nullptr);
-    std::fill(a.begin(), a.end(), -1.0f);
-    none->readSamplePairs(0, a.data(), b.data(), 100, 0);
-    EXPECT_EQ(a[0], -1.0f);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "core/CaptureRing.h"
 #include "gui/displays/GoniometerRenderer.h"
-#include "params/ScopeItem.h"
+#include "params/GoniometerScopeItem.h"
 #include "params/WidgetKind.h"
 #include "platform/AlignedAlloc.h"
 #include "tests/gui/displays/GoniometerGolden.h"
@@ -16,15 +16,11 @@
 
 namespace {
 
-// A scope item that feeds the goniometer from two recorded channels in place of its capture: the
-// newest pairs are the last count entries of the series.
-class FakePairItem : public ScopeItem {
+// A goniometer item that feeds the goniometer from two recorded channels in place of its
+// captures: the newest pairs are the last count entries of the series.
+class FakePairItem : public GoniometerScopeItem {
 public:
-    FakePairItem(ItemHost* host, ItemData* data)
-        : ScopeItem(host, data, 1, TYPE_GONIO, nullptr, nullptr, nullptr, 0, 0.2f, 0, 0, SettingsKey(), LabelPair(),
-                    LabelPair())
-    {
-    }
+    FakePairItem(ItemHost* host, ItemData* data) : GoniometerScopeItem(host, data, 1, {.window = 0.2f}) {}
     std::vector<float> left, right;
     bool shortWindow = false;
     int reads = 0;
@@ -405,12 +401,11 @@ TEST_F(GoniometerTest, BothBuildsLeaveTheSamePictureAndAnswerZero)
     EXPECT_EQ(pictures[0], pictures[1]);
 }
 
-TEST_F(GoniometerTest, AScopeItemFeedsItsPairsAndGetsItsPlanesSized)
+TEST_F(GoniometerTest, AGoniometerItemFeedsItsPairsAndGetsItsPlanesSized)
 {
     CaptureRing ring {1000};
     ring.setRingRate(48000.0f);
-    ScopeItem scope(&host, data.get(), 12001, TYPE_GONIO, &ring, nullptr, nullptr, 0, 0.2f, 0, 0, SettingsKey(),
-                    LabelPair(), LabelPair());
+    GoniometerScopeItem scope(&host, data.get(), 12001, {.capture = &ring, .window = 0.2f});
     GoniometerRenderer plot(&theme, nullptr, &scope, &pool);
     plot.resize(Size {200, 100});
     EXPECT_EQ(scope.bufferCapacity(0), 101 * 205);

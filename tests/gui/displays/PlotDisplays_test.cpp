@@ -22,6 +22,7 @@
 #include "gui/toolkit/WidgetMakers.h"
 #include "gui/toolkit/WidgetOptions.h"
 #include "params/DcWaveItem.h"
+#include "params/GoniometerScopeItem.h"
 #include "params/LabelPair.h"
 #include "gui/displays/ScopeLayer.h"
 #include "params/MpxItem.h"
@@ -72,8 +73,7 @@ TEST_F(PlotDisplaysTest, EachDisplayHoldsItsRendererInsideTheWidget)
     MpxItem mpxItem(&host, data.get(), 102, 8192, 96000, true);
     SettingsItem rfItem(&host, data.get(), 105, TYPE_RF, ItemLabels("|"));
     SettingsItem spectrumItem(&host, data.get(), 106, TYPE_SPECTRUM, ItemLabels("|"));
-    ScopeItem gonioItem(&host, data.get(), 107, TYPE_GONIO, nullptr, nullptr, nullptr, 0, 0.2f, 0, 0, SettingsKey(),
-                        LabelPair(), LabelPair());
+    GoniometerScopeItem gonioItem(&host, data.get(), 107, {.window = 0.2f});
     DcWaveScope dc(context, &dcItem);
     MpxScope mpx(context, &mpxItem);
     RfDisplay rf(context, &rfItem);
@@ -116,21 +116,28 @@ TEST_F(PlotDisplaysTest, ThePanelsHoldTheirViewsBeforeTheRenderersTheyDraw)
 }
 
 // The display makers place a scope display for an item that keeps the kind's sample window and
-// none for an item of the kind that keeps none (its renderer would have nothing to read).
+// none for an item of the kind that keeps none (its renderer would have nothing to read): a
+// goniometer only for the goniometer kind, whose second capture its pairs come from, and not for
+// a plain scope item of its widget kind.
 TEST_F(PlotDisplaysTest, TheMakersPlaceScopeDisplaysOnlyForItemsWithTheirData)
 {
     WidgetMakers makers;
     registerDisplays(makers);
     DcWaveItem dcItem(&host, data.get(), 101, true, false);
     MpxItem mpxItem(&host, data.get(), 102, 8192, 96000, true);
+    GoniometerScopeItem gonioItem(&host, data.get(), 106, {.window = 0.2f});
     SettingsItem plainWave(&host, data.get(), 103, TYPE_WAVE, ItemLabels("|"));
     SettingsItem plainDcWave(&host, data.get(), 104, TYPE_DCWAVE, ItemLabels("|"));
     SettingsItem plainMpx(&host, data.get(), 105, TYPE_MPX, ItemLabels("|"));
+    SettingsItem plainGonio(&host, data.get(), 107, TYPE_GONIO, ItemLabels("|"));
+    ScopeItem scopeGonio(&host, data.get(), 108, TYPE_GONIO, nullptr, nullptr, nullptr, 0, 0.2f, 0, 0, SettingsKey(),
+                         LabelPair(), LabelPair());
     const struct {
         SettingsItem* item;
         bool made;
-    } cases[] = {{&scope, true},       {&dcItem, true},      {&mpxItem, true},
-                 {&plainWave, false},  {&plainDcWave, false}, {&plainMpx, false}};
+    } cases[] = {{&scope, true},        {&dcItem, true},       {&mpxItem, true},   {&gonioItem, true},
+                 {&plainWave, false},   {&plainDcWave, false}, {&plainMpx, false}, {&plainGonio, false},
+                 {&scopeGonio, false}};
     for (const auto& c : cases) {
         const WidgetMaker* maker = makers.find(c.item->widgetKind());
         ASSERT_NE(maker, nullptr) << c.item->widgetKind();
@@ -145,6 +152,10 @@ TEST_F(PlotDisplaysTest, TheMakersPlaceScopeDisplaysOnlyForItemsWithTheirData)
     EXPECT_NE(dynamic_cast<DcWaveScope*>((*makers.find(TYPE_DCWAVE))(context, &dcItem, placement, options).get()),
               nullptr);
     EXPECT_NE(dynamic_cast<MpxScope*>((*makers.find(TYPE_MPX))(context, &mpxItem, placement, options).get()), nullptr);
+    const std::unique_ptr<Widget> gonio = (*makers.find(TYPE_GONIO))(context, &gonioItem, placement, options);
+    auto* goniometer = dynamic_cast<Goniometer*>(gonio.get());
+    ASSERT_NE(goniometer, nullptr);
+    EXPECT_EQ(goniometer->plot().item(), &gonioItem);
 }
 
 TEST_F(PlotDisplaysTest, TheWheelZoomsTheScopeByTheExponentialOfItsAmount)
