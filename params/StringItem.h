@@ -93,8 +93,10 @@ public:
     bool isFreeText() override { return !fixedText_; }
     bool displayHint() override { return displayHint_; }
     // The caret of the open edit, -1 without one: not the interface's constant -1. The text
-    // side's table of operations would give the base's constant -1 here; the string item's own
-    // rule, which holds, answers the position field of its edit state (-1 without one), so that
+    // side's table of operations (and the string item's entry in the value families' list) give
+    // the base's constant -1 here; the account of the string item that defines its edit state,
+    // its masked text and its six-word export, which holds, answers the position field of that
+    // edit state (-1 without one), so that
     // its six-word export carries the edit position as two words, low word first, -1 without an
     // open edit. As long as no entry edits the text (the settings tree, the loaders, a display
     // taking the state) it is -1; while one does, the entry has handed its edit state here
