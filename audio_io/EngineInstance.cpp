@@ -484,15 +484,17 @@ void EngineInstance::takeOutOfService(SoundCardEngine& engine)
 
 int EngineInstance::inputFramesReady(bool raw)
 {
+    // The granule is taken as it is, also when it is not positive (an ASIO block size not set, a
+    // Normal output device whose block length is still 0 because it has not opened yet): the
+    // lists count any granule below 32 as 32.
     int granule;
     if (raw) {
         const AsioIO& host = asioHost != nullptr ? *asioHost : AsioIO::instance();
-        granule = host.connected.load(std::memory_order_acquire) && host.blockSize > 0 ? host.blockSize : 256;
+        granule = host.connected.load(std::memory_order_acquire) ? host.blockSize : 256;
     } else {
         EngineTargetList* normal = targetList(kSlotNormalOutput);
         SoundCardDevice* device = normal != nullptr ? normal->target(0).deviceSlot.deviceNow() : nullptr;
-        const int length = device != nullptr ? device->blockLength.load(std::memory_order_acquire) : 0;
-        granule = device != nullptr && length > 0 ? length : 512;
+        granule = device != nullptr ? device->blockLength.load(std::memory_order_acquire) : 512;
     }
     granule = std::min(granule, kMaxHandOverFrames);
 

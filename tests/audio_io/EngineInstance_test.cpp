@@ -663,6 +663,54 @@ TEST_F(InstanceFixture, AFailedInputIsTimedByItsSubstituteClock)
     EXPECT_NEAR(list.clockConsumed, 0.9f + 2048.0f / 48000.0f, 1e-6f);
 }
 
+// The substitute clock answers in granules: with the raw flag the ASIO driver's block size while
+// it runs, else 256; without it the block length of the Normal output's first device, else 512;
+// at most 2048. A granule below 32 counts as 32, a block length of 0 (a device not opened yet)
+// or an ASIO block size of 0 among them. 0.1 s is due at 48000 frames per second: 4800 frames.
+TEST_F(InstanceFixture, InputFramesReadyCutsTheSubstituteClockToTheGranuleOfTheRoad)
+{
+    DeviceSlot& slot = instance.inputList(0)->record(0).deviceSlot;
+    slot.open = false;
+    slot.setStatusText("Device in use");
+    EngineInputList& list = *instance.inputList(0);
+    list.clockRate = 48000;
+    list.clockRestart = false;
+    list.clockSeconds = 1.0f;
+    list.clockConsumed = 0.9f;
+    list.clockLastMs = 0;
+    list.msClock = [] { return int64_t(0); };
+    FakeAsioRegistry registry;
+    AsioIO asio {registry};
+    instance.asioHost = &asio;
+    TestDevice normal;
+    const struct {
+        const char* what;
+        bool raw;
+        bool normalDevice;
+        int32_t blockLength;
+        bool asioConnected;
+        int32_t asioBlockSize;
+        int expected;
+    } cases[] = {
+        {"no Normal output device: 512", false, false, 0, false, -1, 4608},
+        {"a Normal output device not opened yet: 0, counted as 32", false, true, 0, false, -1, 4800},
+        {"a Normal output device of 480-frame blocks", false, true, 480, false, -1, 4800},
+        {"a Normal output device of 4000-frame blocks: at most 2048", false, true, 4000, false, -1, 4096},
+        {"raw without the ASIO driver: 256", true, true, 480, false, 600, 4608},
+        {"raw on the ASIO driver of 600-frame blocks", true, false, 0, true, 600, 4800},
+        {"raw on the ASIO driver with block size 0, counted as 32", true, false, 0, true, 0, 4800},
+    };
+    for (const auto& c : cases) {
+        instance.targetList(kSlotNormalOutput)->target(0).deviceSlot.device = c.normalDevice ? &normal : nullptr;
+        normal.blockLength = c.blockLength;
+        asio.connected = c.asioConnected;
+        asio.blockSize = c.asioBlockSize;
+        EXPECT_EQ(instance.inputFramesReady(c.raw), c.expected) << c.what;
+    }
+    instance.targetList(kSlotNormalOutput)->target(0).deviceSlot.device = nullptr;
+    asio.connected = false;
+}
+
 TEST_F(InstanceFixture, InputFramesReadyIsTheLeastOfTheInputs)
 {
     TestDevice second;
