@@ -242,7 +242,6 @@ bool AsioDevice::setupChannels(int rate)
     host_.blockSizeInUse.store(host_.blockSize, std::memory_order_release);
     blockLength.store(host_.blockSize, std::memory_order_release);
     sampleRate.store(rate, std::memory_order_release);
-    framesLastCallback.store(host_.blockSize, std::memory_order_release);
 
     int streamInputs = 0;
     for (int b = 0; b < inputs; ++b)

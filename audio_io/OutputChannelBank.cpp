@@ -196,7 +196,6 @@ void OutputChannelBank::completePeriod(int frames)
 
 void OutputChannelBank::renderPeriod(float* output, int frames, int channelCount)
 {
-    framesLastCallback.store(frames, std::memory_order_relaxed);
     callbackActive.store(true, std::memory_order_release);
     beginReadPass();
     for (int c = 0; c < channelCount; ++c) {

@@ -40,9 +40,6 @@ public:
     // synchronisation found the instance's framework busy.
     std::atomic<bool> syncedThisPeriod[kEngineInstances][kIoSlotCount];
     std::atomic<bool> syncFailed[kEngineInstances][kIoSlotCount];
-    // Frames of the last callback (before the first: the frames per buffer asked for, 0 when the
-    // host chooses).
-    std::atomic<int32_t> framesLastCallback {0};
     // Where a ring's synchronisation asks for locks and counts (null: rings are never placed).
     RingSyncHost* syncHost = nullptr;
 

@@ -30,8 +30,10 @@ struct OutputStreamArea {
     std::string shownError() const;
 
     int32_t reservedA = 0;
-    // Frames of the last output period (every callback writes them).
-    std::atomic<int32_t> callbackFrames {0};
+    // The frames per buffer the stream's open asked for (0 when the host chooses the buffer
+    // size), then the frames of the last callback (every callback writes them). The ring
+    // preparation makes each ring's size and target fill whole multiples of it.
+    std::atomic<int32_t> framesLastCallback {0};
     // The stream has been started / is open and not yet started.
     std::atomic<bool> running {false};
     std::atomic<bool> opened {false};

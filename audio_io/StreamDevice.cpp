@@ -145,6 +145,12 @@ int StreamDevice::framesForRate(int rate) const
     return frames;
 }
 
+int StreamDevice::outputPeriod() const
+{
+    const OutputStreamArea* area = outputArea_.get();
+    return area != nullptr ? area->framesLastCallback.load(std::memory_order_acquire) : 0;
+}
+
 double StreamDevice::suggestedLatency(bool input, int rate) const
 {
     PortAudioApi::DeviceFacts facts;
@@ -183,8 +189,8 @@ bool StreamDevice::openStream(Area* area, bool input, int rate)
     request.framesPerBuffer = mode == 0 || mode == 1 ? 0 : framesForRate(rate);
     area->stopping.store(false, std::memory_order_release);
     area->flowing.store(false, std::memory_order_release);
-    if (!input)
-        framesLastCallback.store(request.framesPerBuffer, std::memory_order_release);
+    if constexpr (std::is_same_v<Area, OutputStreamArea>)
+        area->framesLastCallback.store(request.framesPerBuffer, std::memory_order_release);
 
     void* stream = nullptr;
     const int error = request.channels > 0
@@ -335,7 +341,7 @@ bool StreamDevice::setupChannels(int rate)
     channelCount.setCommitted(count);
     channelCount.revert();
     sampleRate.store(rate, std::memory_order_release);
-    const int period = framesLastCallback.load(std::memory_order_acquire);
+    const int period = outputPeriod();
     blockSize.store(period, std::memory_order_release);
     blockLength.store(period > 0 ? period : 512, std::memory_order_release);
     return true;
@@ -398,7 +404,7 @@ void StreamDevice::prepareRing(int rate, float latencySeconds, float extraSecond
 {
     OutputChannelBank::prepareRing(rate, latencySeconds, extraSeconds, ring);
     ring.marksEnabled.store(false, std::memory_order_relaxed);
-    const int64_t period = std::max<int64_t>(framesLastCallback.load(std::memory_order_acquire), 1);
+    const int64_t period = std::max<int64_t>(outputPeriod(), 1);
     int64_t fill = std::max<int64_t>(128, int64_t(double(rate) * double(latencySeconds)));
     fill = (fill + period - 1) / period * period + period;
     int64_t size = std::max<int64_t>(50176, rate / 2 + 2 * fill) + int64_t(double(rate) * double(extraSeconds));
@@ -526,7 +532,7 @@ void StreamDevice::outputCallback(const float*, float* output, int frames, unsig
     OutputStreamArea* area = device.outputArea_.get();
     if (area == nullptr)
         return;
-    area->callbackFrames.store(frames, std::memory_order_relaxed);
+    area->framesLastCallback.store(frames, std::memory_order_relaxed);
     if (output == nullptr)
         return;
     area->busy.store(true, std::memory_order_release);

@@ -161,6 +161,9 @@ private:
     template <class Area>
     void closeStream(Area& area);
     int framesForRate(int rate) const;
+    // The output stream's frames per buffer as asked for, then of its last callback (0 without
+    // an output side).
+    int outputPeriod() const;
     // A JACK device's side found its server not there: the side says so (kNoJackServerText, or
     // what a server that answers at a rate the program cannot use is waited for), and the other
     // side's text of an earlier attempt goes.

@@ -143,7 +143,6 @@ TEST(OutputChannelBank, CallbackPlaysRingsClearsWhatItPlayedAndSilencesTheRest)
     for (int k : {6, 7, 0, 1})
         EXPECT_EQ(ring.samples[0].data()[k], 0.0f);
     EXPECT_EQ(ring.readPos.load(), 2);
-    EXPECT_EQ(device.framesLastCallback.load(), 4);
     EXPECT_TRUE(device.callbackActive.load());
 
     // The writer did not refill: the next pass over the same slots is silent.
@@ -163,7 +162,6 @@ TEST(OutputChannelBank, ACallbackOfNoFramesOnlyRefreshesTheFills)
     device.msSinceCallback = 700;
     float out[2] = {5.0f, 5.0f};
     device.renderPeriod(out, 0, 2);
-    EXPECT_EQ(device.framesLastCallback.load(), 0);
     EXPECT_EQ(ring.fill.load(), 20);
     EXPECT_EQ(ring.readPos.load(), 10);
     EXPECT_EQ(device.msSinceCallback.load(), 700);

@@ -171,7 +171,7 @@ TEST_F(StreamFixture, TheAreasFieldsLieInTheirOrder)
     for (std::size_t i = 1; i < std::size(input); ++i)
         EXPECT_LT(input[i - 1], input[i]) << "input field " << i;
     const std::uintptr_t output[] = {
-        at(out->reservedA),    at(out->callbackFrames), at(out->running),       at(out->opened),
+        at(out->reservedA),    at(out->framesLastCallback), at(out->running),       at(out->opened),
         at(out->events),       at(out->flowing),        at(out->rateWindow),    at(out->deviceIndex),
         at(out->reservedB),    at(out->stopping),       at(out->sampleRate),    at(out->channelCount),
         at(out->sampleBytes),  at(out->startDone),      at(out->reservedC),     at(out->releaseRequested),
@@ -343,16 +343,43 @@ TEST_F(StreamFixture, CallbacksCaptureAndPlayAndClearTheStreamError)
     ASSERT_TRUE(api.runOutput(out.data(), 64, PortAudioApi::kOutputUnderflow));
     for (float sample : out)
         EXPECT_EQ(sample, 0.0f); // nothing bound yet: silence on every channel
-    EXPECT_EQ(device.framesLastCallback.load(), 64);
-    EXPECT_EQ(device.outputArea()->callbackFrames.load(), 64);
+    EXPECT_EQ(device.outputArea()->framesLastCallback.load(), 64);
     EXPECT_EQ(device.outputArea()->underflows.load(), 1);
     EXPECT_TRUE(device.callbackActive.load());
+}
+
+// The output stream holds the frames per buffer its open asked for (doubled from 64000 Hz,
+// quadrupled from 128000 Hz; 0 while the host chooses the buffer size) until its first callback,
+// and from then on the frames of its last callback, 0 among them.
+TEST_F(StreamFixture, TheOutputStreamHoldsItsFramesPerBufferUntilItsCallbackGivesItsFrames)
+{
+    const struct {
+        int mode;
+        int rate;
+        int expected;
+    } cases[] = {
+        {2, 48000, 256}, {3, 48000, 256}, {2, 96000, 512}, {2, 192000, 1024}, {0, 48000, 0}, {1, 48000, 0},
+    };
+    for (const auto& c : cases) {
+        StreamDevice device(api, directory);
+        device.open(parameters(0, c.mode, 256));
+        ASSERT_TRUE(openStreams(device, c.rate)) << c.mode << " " << c.rate;
+        EXPECT_EQ(device.outputArea()->framesLastCallback.load(), c.expected) << c.mode << " " << c.rate;
+        std::vector<float> out(6 * 64, 0.0f);
+        ASSERT_TRUE(api.runOutput(out.data(), 64));
+        EXPECT_EQ(device.outputArea()->framesLastCallback.load(), 64);
+        ASSERT_TRUE(api.runOutput(out.data(), 0));
+        EXPECT_EQ(device.outputArea()->framesLastCallback.load(), 0);
+        device.stop();
+    }
 }
 
 TEST_F(StreamFixture, RingsAreSizedAfterTheCallbackPeriod)
 {
     StreamDevice device(api, directory);
-    device.framesLastCallback = 256;
+    device.open(parameters(0));
+    ASSERT_NE(device.outputArea(), nullptr);
+    device.outputArea()->framesLastCallback = 256;
     OutputRing ring;
     device.prepareRing(48000, 0.1f, 0.0f, ring);
     EXPECT_EQ(ring.targetFill, 4864 + 256); // 4800 raised to a multiple of 256, one period more
