@@ -54,6 +54,18 @@ void forEachInputRecord(EngineInstance& instance, Visit visit)
 
 } // namespace
 
+EngineSlot* EngineInstance::slotForKind(int kind)
+{
+    const int slot = slotIndexForKind(kind);
+    return slot >= 0 ? &slots[slot] : nullptr;
+}
+
+const EngineSlot* EngineInstance::slotForKind(int kind) const
+{
+    const int slot = slotIndexForKind(kind);
+    return slot >= 0 ? &slots[slot] : nullptr;
+}
+
 EngineInputList* EngineInstance::inputList(int slot)
 {
     EngineRecordList* list = slots[slot].list.get();
@@ -887,16 +899,16 @@ void EngineInstance::flagUsers(SoundCardDevice* device)
 
 bool EngineInstance::ioServed(int kind) const
 {
-    const int slot = slotForKind(kind);
-    return slot >= 0 && slots[slot].list != nullptr && slots[slot].ready.load(std::memory_order_acquire);
+    const EngineSlot* slot = slotForKind(kind);
+    return slot != nullptr && slot->list != nullptr && slot->ready.load(std::memory_order_acquire);
 }
 
 std::size_t EngineInstance::copyIoStatusText(int kind, char* out, std::size_t size) const
 {
     out[0] = '\0';
-    const int slot = slotForKind(kind);
-    if (slot < 0 || slots[slot].list == nullptr)
+    const EngineSlot* slot = slotForKind(kind);
+    if (slot == nullptr || slot->list == nullptr)
         return 0;
-    return slots[slot].list->recordAt(0).deviceSlot.copyStatusText(out, size);
+    return slot->list->recordAt(0).deviceSlot.copyStatusText(out, size);
 }
 

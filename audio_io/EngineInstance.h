@@ -130,6 +130,10 @@ public:
     // The list of an input slot / an output slot, or null before the attach.
     EngineInputList* inputList(int slot);
     EngineTargetList* targetList(int slot);
+    // The slot record that serves an I/O kind (kinds 0 to 5: slots 4, 3, 0, 1, 2, 5); null for
+    // any other kind. Any thread: the records live as long as the instance record.
+    EngineSlot* slotForKind(int kind);
+    const EngineSlot* slotForKind(int kind) const;
 
     // Serves a runner, or none with null; the hand-over takes the same runner.
     void setRunner(EngineRunner* served);

@@ -36,8 +36,9 @@ enum IoKind : int {
     kKindStreamingOutput = 5,
 };
 
-// The slot of an I/O kind (kinds 0 to 5 give slots 4, 3, 0, 1, 2, 5); -1 for any other kind.
-constexpr int slotForKind(int kind)
+// The index of the slot that serves an I/O kind (kinds 0 to 5 give slots 4, 3, 0, 1, 2, 5); -1
+// for any other kind. The instance record's slotForKind gives the slot record itself.
+constexpr int slotIndexForKind(int kind)
 {
     constexpr int slots[6] = {kSlotFmOutput, kSlotLowLatencyOutput, kSlotInput,
                               kSlotInput2, kSlotNormalOutput, kSlotStreamingOutput};

@@ -940,8 +940,7 @@ void SoundCardEngine::reResolveChoices()
     for (int kind = 0; kind < 6; ++kind) {
         // A chosen device that is missing keeps its device object, which shows why it does not
         // run and is pointed at the device again once the devices list it.
-        EngineRecordList* list = changed[kind] && chosen[kind] >= 0 ? record->slots[slotForKind(kind)].list.get()
-                                                                     : nullptr;
+        EngineRecordList* list = changed[kind] && chosen[kind] >= 0 ? record->slotForKind(kind)->list.get() : nullptr;
         if (list != nullptr)
             list->recordAt(0).deviceSlot.deviceNumber.setCommitted(chosen[kind]);
     }
@@ -1022,8 +1021,7 @@ void SoundCardEngine::applyIoSettings(const IoSettings& settings)
                 d->updateStatusText();
     }
     for (int kind = 0; kind < 6; ++kind) {
-        const int slotIndex = slotForKind(kind);
-        EngineRecordList* list = record->slots[slotIndex].list.get();
+        EngineRecordList* list = record->slotForKind(kind)->list.get();
         if (list == nullptr)
             continue;
         const IoConfig& config = settings.io[kind];

@@ -78,7 +78,7 @@ void BM_DeviceRoadPeriod(benchmark::State& state)
         api.runInput(input.data(), kFrames);
         engine.processingPass();
         if (engine.lockEngine(1000)) {
-            engine.deliverToTargets(engine.instanceNumber(), slotForKind(kKindNormalOutput), 2, block.data(), kFrames,
+            engine.deliverToTargets(engine.instanceNumber(), slotIndexForKind(kKindNormalOutput), 2, block.data(), kFrames,
                                     kFrames, gains, 0, 0);
             engine.unlockEngine();
         }
@@ -117,13 +117,13 @@ void BM_OutputDeliveryBuild(benchmark::State& state)
         ring.marksEnabled = i == 0;
         target.streamSelector = 0;
     }
-    device.setUpResampling(0, slotForKind(kKindNormalOutput), 1, 1.0f, 1.0f, 0.0f, 1.001);
+    device.setUpResampling(0, slotIndexForKind(kKindNormalOutput), 1, 1.0f, 1.0f, 0.0f, 1.001);
     std::vector<float> block(2 * OutputDelivery::kChannelStride);
     for (std::size_t f = 0; f < block.size(); ++f)
         block[f] = static_cast<float>(f % 20011) - 10000.0f;
     const float gains[2] = {0.8f, 0.9f};
     for (auto _ : state) {
-        OutputDelivery::deliverToTargetsAs(build, list, 0, slotForKind(kKindNormalOutput), 2, block.data(), kFrames,
+        OutputDelivery::deliverToTargetsAs(build, list, 0, slotIndexForKind(kKindNormalOutput), 2, block.data(), kFrames,
                                            kFrames + 512, gains, 0);
         benchmark::ClobberMemory();
     }

@@ -133,7 +133,8 @@ protected:
     RouteRecord& normalOutputTarget()
     {
         EngineInstance* engineRecord = engine.engineInstance();
-        EngineRecordList* list = engineRecord != nullptr ? engineRecord->slots[slotForKind(4)].list.get() : nullptr;
+        EngineSlot* slot = engineRecord != nullptr ? engineRecord->slotForKind(kKindNormalOutput) : nullptr;
+        EngineRecordList* list = slot != nullptr ? slot->list.get() : nullptr;
         if (list == nullptr)
             throw std::runtime_error("the engine has no record list of the normal output");
         return list->recordAt(0);

@@ -150,6 +150,21 @@ TEST(EngineInstanceRecord, IsBuiltWithItsFieldsInOrderAndTheirStartValues)
     }
 }
 
+// The slot records are reached by I/O kind: kinds 0 to 5 are served by the records of slots 4,
+// 3, 0, 1, 2 and 5; any other kind has none.
+TEST(EngineInstanceRecord, AnIoKindsSlotRecordIsTheRecordOfItsSlot)
+{
+    EngineInstance instance;
+    const EngineInstance& shown = instance;
+    const int slotOfKind[6] = {4, 3, 0, 1, 2, 5};
+    for (int kind = 0; kind < 6; ++kind) {
+        EXPECT_EQ(instance.slotForKind(kind), &instance.slots[slotOfKind[kind]]) << kind;
+        EXPECT_EQ(shown.slotForKind(kind), &instance.slots[slotOfKind[kind]]) << kind;
+    }
+    for (int kind : {-1, 6})
+        EXPECT_EQ(instance.slotForKind(kind), nullptr) << kind;
+}
+
 TEST(EngineInstanceAttach, PrimesFrameworkBForItsRateAndSlots)
 {
     const struct {

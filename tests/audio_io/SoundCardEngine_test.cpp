@@ -281,7 +281,7 @@ TEST_F(EngineFixture, AnInputAndAnOutputOnOneCardShareADeviceAndCarryAudio)
     const float gains[2] = {1.0f, 1.0f};
     // The delivery as the hub makes it: under the engine mutex, into the output slot's targets.
     ASSERT_TRUE(engine.lockEngine(1000));
-    engine.deliverToTargets(engine.instanceNumber(), slotForKind(kKindNormalOutput), 2, block.data(), 256, 256, gains,
+    engine.deliverToTargets(engine.instanceNumber(), slotIndexForKind(kKindNormalOutput), 2, block.data(), 256, 256, gains,
                             0, 0);
     engine.unlockEngine();
     // The ring is placed at its first read: the block plays whole, after the silence that makes
@@ -1022,7 +1022,7 @@ TEST_F(EngineFixture, OutputsWhoseHostRateMovedGoSilentAtOnceUntilTheStreamsRunA
         const float gains[2] = {1.0f, 1.0f};
         ASSERT_TRUE(engine.lockEngine(1000));
         for (int b = 0; b < 4; ++b)
-            engine.deliverToTargets(engine.instanceNumber(), slotForKind(kKindNormalOutput), 2, block.data(), 256,
+            engine.deliverToTargets(engine.instanceNumber(), slotIndexForKind(kKindNormalOutput), 2, block.data(), 256,
                                     256, gains, 0, 0);
         engine.unlockEngine();
         for (int period = 0; period < 400 && out[0] != 0.5f; ++period)
@@ -1377,7 +1377,7 @@ TEST_F(EngineFixture, DroppedBlocksAreToldAsOneEpisodeWithTheirCount)
     std::vector<float> out(2 * 256);
     api.runOutput(out.data(), 256); // the first callback lets the target bind its ring
     passes(1);
-    EngineTargetList* list = engine.engineInstance()->targetList(slotForKind(kKindNormalOutput));
+    EngineTargetList* list = engine.engineInstance()->targetList(slotIndexForKind(kKindNormalOutput));
     ASSERT_NE(list, nullptr);
     OutputRing* ring = list->target(0).ringInUse();
     ASSERT_NE(ring, nullptr);
@@ -1394,7 +1394,7 @@ TEST_F(EngineFixture, DroppedBlocksAreToldAsOneEpisodeWithTheirCount)
     const float gains[2] = {1.0f, 1.0f};
     HeapCallCounter counter;
     ASSERT_TRUE(engine.lockEngine(1000));
-    engine.deliverToTargets(engine.instanceNumber(), slotForKind(kKindNormalOutput), 2, block.data(), 256, 256, gains,
+    engine.deliverToTargets(engine.instanceNumber(), slotIndexForKind(kKindNormalOutput), 2, block.data(), 256, 256, gains,
                             0, 0);
     engine.unlockEngine();
     engine.countDroppedBlock(); // the hub's delivery without the mutex
