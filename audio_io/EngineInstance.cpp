@@ -420,6 +420,10 @@ void EngineInstance::deviceStep(SoundCardEngine& engine)
             // records finds it open first when it is.
             slot.ready.store(slot.list->anyRecordOpen(true), std::memory_order_release);
         } else {
+            // Mend of a fault: a slot that is switched off is not ready, as the flag says that the
+            // slot's input or output runs. Its records have let their devices go; left as it was,
+            // the flag of an I/O switched off while it ran would stay set, and ioServed, which the
+            // console's I/O report reads, would answer that an I/O which is off is served.
             slot.ready.store(false, std::memory_order_release);
         }
         // A new ring starts out silent: the output's fade starts again at its first frame (the
