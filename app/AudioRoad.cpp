@@ -364,6 +364,13 @@ void AudioRoad::noteAppliedOutputs(IoHub& hub, const IoSettings& settings)
     // a device, the ASIO driver, or a device known by its label that the engine finds (a JACK
     // device whose server is not there yet, the system's default for "No sound cards found"). The
     // output stage gathers and delivers nothing for an I/O that has no device to play on.
+    // This is the account of the application that the output watchdogs and the input status go
+    // by (switched on with a valid device selection: the connection is in use), not the shorter
+    // one that takes the enable flag alone. Mend of a fault: on the enable flag alone, an Input 2
+    // left switched on when its device choice goes to none would still be carried to the
+    // processing, and its block is then the last one its old device gave (nothing gathers one for
+    // it any more, and only a switched-off Input 2 is handed over as silence): that one block of
+    // old audio would be processed again and again.
     // No commit writes the input's wanted flag: the engine's application of the I/O settings keeps
     // it from the input's enable request (the engine always asks for the input).
     hub.connectionEnabled[kKindInput].store(settings.io[kKindInput].enabled, std::memory_order_relaxed);
