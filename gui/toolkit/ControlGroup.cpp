@@ -67,9 +67,11 @@ bool MenuHeaderButton::onClicked(HostWindow* window)
     for (const auto& b : group_->headerButtons())
         if (b.get() != this && b->expanded())
             onlyThis = false;
-    // A column the scroller keeps in view counts as in view even when it is wider than the view.
-    const bool inView = group_->scroller().scrollTarget() == list_
-                        || (list_->outerRect().width() == list_->size().width && !list_->hidden());
+    // A column the scroller keeps in view counts as in view even when it is wider than the view;
+    // otherwise it is in view when its visible width is its width, a column whose invisible flag
+    // is set counting as 0 wide (so one of no width is in view).
+    const int32_t visibleWidth = list_->hidden() ? 0 : list_->outerRect().width();
+    const bool inView = group_->scroller().scrollTarget() == list_ || visibleWidth == list_->size().width;
     if (!expanded_) {
         setExpanded(true);
         if (!onIcon)
