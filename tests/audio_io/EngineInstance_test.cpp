@@ -40,6 +40,22 @@ struct InstanceFixture : ::testing::Test {
         slot.open = true;
         instance.slots[0].enabled.set(true);
     }
+    // Record 0 of the main input fails, and its list's substitute clock has 0.1 s due at 48000
+    // frames per second.
+    EngineInputList& failInputOnItsSubstituteClock()
+    {
+        DeviceSlot& slot = instance.inputList(0)->record(0).deviceSlot;
+        slot.open = false;
+        slot.setStatusText("Device in use");
+        EngineInputList& list = *instance.inputList(0);
+        list.clockRate = 48000;
+        list.clockRestart = false;
+        list.clockSeconds = 1.0f;
+        list.clockConsumed = 0.9f;
+        list.clockLastMs = 0;
+        list.msClock = [] { return int64_t(0); };
+        return list;
+    }
     void capture(int count)
     {
         std::vector<float> frames(2 * std::size_t(count), 0.25f);
@@ -660,16 +676,7 @@ TEST_F(InstanceFixture, ABusyDeviceMutexSkipsTheWholeStep)
 
 TEST_F(InstanceFixture, AFailedInputIsTimedByItsSubstituteClock)
 {
-    DeviceSlot& slot = instance.inputList(0)->record(0).deviceSlot;
-    slot.open = false;
-    slot.setStatusText("Device in use");
-    EngineInputList& list = *instance.inputList(0);
-    list.clockRate = 48000;
-    list.clockRestart = false;
-    list.clockSeconds = 1.0f;
-    list.clockConsumed = 0.9f;
-    list.clockLastMs = 0;
-    list.msClock = [] { return int64_t(0); };
+    EngineInputList& list = failInputOnItsSubstituteClock();
     instance.serviceStep(locks);
     ASSERT_EQ(sink.blocks.size(), 1u);
     // 0.1 s due is 4608 frames in granules of 512; the step takes 2048 and comes back at once.
@@ -684,16 +691,7 @@ TEST_F(InstanceFixture, AFailedInputIsTimedByItsSubstituteClock)
 // or an ASIO block size of 0 among them. 0.1 s is due at 48000 frames per second: 4800 frames.
 TEST_F(InstanceFixture, InputFramesReadyCutsTheSubstituteClockToTheGranuleOfTheRoad)
 {
-    DeviceSlot& slot = instance.inputList(0)->record(0).deviceSlot;
-    slot.open = false;
-    slot.setStatusText("Device in use");
-    EngineInputList& list = *instance.inputList(0);
-    list.clockRate = 48000;
-    list.clockRestart = false;
-    list.clockSeconds = 1.0f;
-    list.clockConsumed = 0.9f;
-    list.clockLastMs = 0;
-    list.msClock = [] { return int64_t(0); };
+    failInputOnItsSubstituteClock();
     FakeAsioRegistry registry;
     AsioIO asio {registry};
     instance.asioHost = &asio;
