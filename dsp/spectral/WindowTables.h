@@ -14,7 +14,8 @@
 // whose copies spaced N / 4 apart add up to 1.5.
 // build_hann_window: a flat top of 1.0 with raised-cosine edges of F samples.
 //
-// Every value lies in (0, 1]: the cosine terms are floored at 1e-13 before any power is taken.
+// Every value lies in (0, 1]: each raised-cosine term is floored at 1e-13, the crossfade's after
+// its power is taken.
 // A fade outside 0 .. N / 2 is clamped into it, so the edges never overlap or reach outside the
 // array; N of 0 or less writes nothing.
 //
