@@ -363,8 +363,10 @@ void Model::resetState()
     // The popups were built over the items of the tree that went: none is kept bound to them.
     // The close deleted the dialogs before the tree (deletePopups), and the constructor and the
     // start find none made, so the reset deletes no dialog: it empties the map. The map goes back
-    // to eight buckets, so a long run's growth is not carried into the next instance (the
-    // library may round the count up).
+    // to eight buckets, so a long run's growth is not carried into the next instance. The count
+    // it then has is this standard library's for eight (it keeps prime bucket counts, 11 here,
+    // where another keeps powers of two): a property of the library, which no lookup, order or
+    // result of the map shows.
     popups_.clear();
     popups_.rehash(8);
     for (auto& root : subLevelRoots_)

@@ -43,8 +43,11 @@ bool ResampleItem::isActive() const
     const NumericItem* threshold = firstThreshold_ != nullptr ? firstThreshold_ : secondThreshold_;
     if (threshold != nullptr)
         return threshold->current() < std::fabs(ratio() - 1.0f);
-    // Every comparison with a value that is not a number gives false, this one too: a reference
-    // that is not a number does not count as one other than 1.0.
+    // Without threshold items the reference decides, as the item's own account of the turbo-mode
+    // indication gives it (a reference of 1.0 is off whatever the ratio); the services line that
+    // names the item's mode there does not define the operation. Every comparison with a value
+    // that is not a number gives false, this one too: a reference that is not a number does not
+    // count as one other than 1.0.
     const float r = reference();
     return r < 1.0f || r > 1.0f;
 }
