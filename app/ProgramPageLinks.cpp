@@ -396,6 +396,22 @@ bool ProgramPageLinks::ioHubSettings(IoHubValues& out)
     return true;
 }
 
+bool ProgramPageLinks::resamplerSettings(std::array<ResamplerValues, 2>& out)
+{
+    if (processor_ == nullptr)
+        return false;
+    const ResamplerControl* controls[2] = {processor_->resamplerControl(), &processor_->input2ResamplerControl()};
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (controls[i] == nullptr)
+            continue;
+        out[i].mode = controls[i]->mode.load(std::memory_order_relaxed);
+        out[i].speed = controls[i]->correctionGain.load(std::memory_order_relaxed);
+        out[i].quality = controls[i]->kernelLength.load(std::memory_order_relaxed);
+        out[i].runningSpeed = controls[i]->startupGain.load(std::memory_order_relaxed);
+    }
+    return true;
+}
+
 bool ProgramPageLinks::hostOutputOverride(ProcessorValues& out)
 {
     // The settings record itself is the settings side's alone; the snapshot its commit published

@@ -138,6 +138,9 @@ public:
     bool normalOutputRestart(IoHubValues& out) override;
     // The attached processor's I/O hub entries of the I/O page's settings; false while detached.
     bool ioHubSettings(IoHubValues& out) override;
+    // The attached processor's synchronisation records of input 1 and input 2; false while
+    // detached.
+    bool resamplerSettings(std::array<ResamplerValues, 2>& out) override;
     // The chain's last block ran two passes, one for the FM and one for the other outputs.
     bool separateProcessingActive() override;
     // The selectors of the attached processor's stage-selection record (processing setup B's);

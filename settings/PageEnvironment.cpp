@@ -32,6 +32,8 @@ void PageEnvironment::prepare(SettingsTree& tree)
     // while the instance starts; a settings file loaded later replaces them). They are taken
     // before the default devices, which fill only the device choices the hub leaves unset.
     links_->ioHubSettings(live_.io);
+    // The resampler items start from the inputs' synchronisation records.
+    links_->resamplerSettings(live_.resampler);
     // The sound cards' and ASIO drivers' lists.
     DeviceDefaults found;
     found.input = tree.buildInputDeviceOptions(*devices_, found.cardInput1, found.cardInput2);

@@ -2,6 +2,7 @@
 
 #include "settings/ChainStageSelection.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@ class MeterTextSource;
 class MeterHistory;
 struct IoHubValues;
 struct ProcessorValues;
+struct ResamplerValues;
 struct SelfTestValues;
 
 // What the pages read of the running processing and the window, and the actions their buttons
@@ -78,6 +80,10 @@ public:
     // takes them into the page's copy (PageEnvironment::prepare), so the I/O page's items start
     // with them; only those fields of out are written. False, out unchanged: no processing to read.
     virtual bool ioHubSettings(IoHubValues& out) { (void)out; return false; }
+    // The two inputs' synchronisation records (mode, correction step, kernel length, start-up
+    // step), from which the I/O page's resampler items start; only out's four fields of each are
+    // written. False, out unchanged: no processing to read.
+    virtual bool resamplerSettings(std::array<ResamplerValues, 2>& out) { (void)out; return false; }
     // The variant selectors of the chain's stage-selection record, which the stage selection
     // derives the variant stages from; without processing, the values that record is built with.
     virtual StageVariants stageVariants() { return {}; }

@@ -156,12 +156,13 @@ struct AsioHostValues {
     bool openAllChannels = false;
 };
 
-// A drift resampler's settings (input 1 and input 2).
+// A drift resampler's settings (input 1 and input 2), with the start values of the inputs'
+// synchronisation records (ResamplerControl), from which the page's items start.
 struct ResamplerValues {
     int32_t mode = 0;
-    float speed = 0.01f;
-    int32_t quality = 8;
-    float runningSpeed = 0.01f;
+    float speed = 0.005f;
+    int32_t quality = 16;
+    float runningSpeed = 0.1f;
 };
 
 // The input tilt filter's settings.

@@ -368,6 +368,28 @@ TEST_F(IoPageTree, TheHubsItemsStartFromItsCurrentValuesUntilAFileIsLoaded)
     links.ioHub.reset();
 }
 
+// The resampler items of both inputs start from the inputs' synchronisation records: the records'
+// own start values without processing, the processing's records with it.
+TEST_F(IoPageTree, TheResamplerItemsStartFromTheSynchronisationRecords)
+{
+    auto shownFloat = [this](int32_t id) { return SettingsItem::currentFloat(&item(id)); };
+    EXPECT_FLOAT_EQ(shownFloat(PARAM_sample_rate_follow_speed), 0.005f);
+    EXPECT_EQ(value(PARAM_sample_rate_follow_resample_quality), 16);
+    EXPECT_FLOAT_EQ(shownFloat(PARAM_input2_sample_rate_follow_speed), 0.005f);
+    EXPECT_EQ(value(PARAM_input2_sample_rate_follow_resample_quality), 16);
+
+    std::array<ResamplerValues, 2> records;
+    records[0] = ResamplerValues {0, 0.02f, 24, 0.3f};
+    records[1] = ResamplerValues {0, 0.04f, 8, 0.5f};
+    links.resamplers = records;
+    build();
+    EXPECT_FLOAT_EQ(shownFloat(PARAM_sample_rate_follow_speed), 0.02f);
+    EXPECT_EQ(value(PARAM_sample_rate_follow_resample_quality), 24);
+    EXPECT_FLOAT_EQ(shownFloat(PARAM_input2_sample_rate_follow_speed), 0.04f);
+    EXPECT_EQ(value(PARAM_input2_sample_rate_follow_resample_quality), 8);
+    links.resamplers.reset();
+}
+
 // The input 2 use is kept in files by its four switches alone: the mode item writes no line, a
 // line of it in an older file changes nothing the switches say, and a save and a new start keep
 // the choice.

@@ -7,6 +7,7 @@
 #include "settings/DeviceOptionSource.h"
 #include "settings/InstancePages.h"
 #include "settings/PageLinks.h"
+#include "settings/PageLiveValues.h"
 #include "settings/SettingsTree.h"
 #include "tests/settings/ScratchFolder.h"
 #include "tests/settings/TreeFixture.h"
@@ -119,6 +120,15 @@ public:
         if (!ioHub)
             return false;
         out = *ioHub;
+        return true;
+    }
+    // The inputs' synchronisation records a tree's preparation reads (none: no processing).
+    std::optional<std::array<ResamplerValues, 2>> resamplers;
+    bool resamplerSettings(std::array<ResamplerValues, 2>& out) override
+    {
+        if (!resamplers)
+            return false;
+        out = *resamplers;
         return true;
     }
     void setAsioOpenAllChannels(bool on) override { asioOpenAllChannels = on ? 1 : 0; }
