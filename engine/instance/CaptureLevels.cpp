@@ -47,10 +47,12 @@ inline float peakLevelBody(CaptureRing& ring, const PeakScan& scan)
 {
     if (scan.frames <= 0)
         return 0.0f;
+    // Marked as an access before the ring is read: a release (frozen) waits for it, and one under
+    // way gives 0. A growth that copies the ring frees nothing, so the scan reads on then.
     CaptureRing::AccessMark mark(ring);
     CaptureStorage* storage = ring.storage.load(std::memory_order_acquire);
     const int32_t length = ring.ringLength.load(std::memory_order_relaxed);
-    if (!mark.usable() || storage == nullptr || length <= 0)
+    if (ring.frozen.load() || storage == nullptr || length <= 0)
         return 0.0f;
     const int32_t channels = std::max(scan.channels, 1);
     const int64_t step = static_cast<int64_t>(ring.ringRate() / std::max(1.0f, scan.rate) + 0.5f);

@@ -28,7 +28,8 @@ struct PeakScan {
 // step x frames + 256 x channels entries before the ring's published position (step: ring
 // entries per processing frame, rounded), times the channel count. A multi-channel ring whose
 // last overload lies before the scanned stretch is limited to -32768..32767 unless skipClamp;
-// one that overloaded within it gives its true peak. 0 for no frames or a ring without storage.
+// one that overloaded within it gives its true peak. 0 for no frames, a ring without storage or
+// one a release holds (frozen); a ring a growth is copying is scanned.
 float peakLevel(CaptureRing& ring, const PeakScan& scan);
 // peakLevel in a given build of ProcessorBuild (tests compare them; Wide must only be asked for
 // where ProcessorBuild::wideRuns()); peakLevel runs this processor's build. Both give the same

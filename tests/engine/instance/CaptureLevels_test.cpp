@@ -61,12 +61,20 @@ TEST(CaptureLevels, PeakScanAndItsClamp)
     four.frames = 8;
     four.channels = 4;
     four.samplesSinceOverload = 0;
-    EXPECT_FLOAT_EQ(peakLevel(ring, four), 4000.0f) << "no overload within the stretch: true peak";
+    EXPECT_FLOAT_EQ(peakLevel(ring, four), 4000.0f) << "an overload within the stretch: true peak";
     storage->samples[(2000 - 8 - 1024) & ~3] = 9000.0f;
     four.samplesSinceOverload = 0x7fffffff;
-    EXPECT_FLOAT_EQ(peakLevel(ring, four), 32767.0f) << "recent overload: clamped";
+    EXPECT_FLOAT_EQ(peakLevel(ring, four), 32767.0f) << "no overload within the stretch: clamped";
     four.skipClamp = true;
     EXPECT_FLOAT_EQ(peakLevel(ring, four), 36000.0f);
+
+    // A growth copying the ring frees nothing: the scan reads on. A release holding it: 0.
+    ring.copying.store(true);
+    EXPECT_FLOAT_EQ(peakLevel(ring, four), 36000.0f) << "while a growth copies the ring";
+    ring.copying.store(false);
+    ring.frozen.store(true);
+    EXPECT_FLOAT_EQ(peakLevel(ring, four), 0.0f) << "while a release holds the ring";
+    ring.frozen.store(false);
 }
 
 TEST(CaptureLevels, ARateBelowOneStepsTheWholeRingRatePerFrameAndStaysInTheRing)
