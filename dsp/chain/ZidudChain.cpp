@@ -419,7 +419,10 @@ void ZidudChain::lpEtcStage()
         && desc != nullptr) {
         // Difference listening to either the cut or the low cut keeps the block as it enters;
         // listening to the low cut alone opens the cut so that only the low cut acts, and
-        // listening to the cut alone keeps the low cut off.
+        // listening to the cut alone keeps the low cut off. Both frameworks run the stage so, as
+        // the chain body's account of it gives (the user's low cut and its difference with the
+        // cut's); framework A's own account, which keeps the low cut off and listens to the cut's
+        // difference alone, is not followed: framework A is never built in this edition.
         if (slot_.diffMonitor != nullptr)
             slot_.diffMonitor->capture(block_.samples, e.listenDiff);
         first->prepareForBlock(*desc);

@@ -793,6 +793,10 @@ bool InstanceProcessor::driftResamplingWanted() const
                || hub.active[IoHub::kNormalOutput].load(std::memory_order_relaxed));
 }
 
+// The account of the per-block drift step mirrors the condition into the display record from
+// that step alone, which runs only while the runner's resampling switch is on; here every block
+// tells the record, so what it holds follows the input's resampler whatever that switch says
+// (nothing of the display reads the record's flag in this edition).
 void InstanceProcessor::resampleDrift()
 {
     displayCapture_->driftResamplingActive.store(driftResamplingWanted(), std::memory_order_relaxed);

@@ -16,6 +16,12 @@
 //
 // Threads: resized, drawn into and damaged on the GUI thread in the frame step; read by the
 // paint side only while the frame step waits for it. No locks of its own.
+//
+// The window's back buffer is this surface itself: there is no window surface around it with a
+// bitmap header (width W, height -H) for the system's blit, and so none of its virtual
+// operations (the deleting destructor, resize, the side-buffer mode). A Linux necessity: the
+// window hands the 32-bit pixels to SDL as they are (HostWindow's present step), and no other
+// kind of surface derives from this one.
 class ImageSurface {
 public:
     // The scratch record cap in floats.
