@@ -398,6 +398,9 @@ bool Int64Item::isValueAllowed(const long long& value) const
 
 bool Int64Item::loadFromSettingsText(int slot, const char* text)
 {
+    // A refused value marks every display slot whether or not the last-loaded value moves, as the
+    // 64-bit item's own account of the load gives it; the value items' shared account marks only
+    // when the last-loaded value differs.
     const bool changed = setValue(valueForText(slot, text));
     if (!changed)
         markDirty(-1, false);

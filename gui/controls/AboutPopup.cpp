@@ -182,7 +182,6 @@ AboutPopup::AboutPopup(const GuiContext& context, SettingsItem* aboutItem, Setti
     creditsScroll_.applyLayout(context.region(RegionId::scrollArea));
     row_.addChild(&creditsScroll_);
     addStyledContent(&row_);
-    onSizeChanged();
 }
 
 AboutPopup::~AboutPopup()
@@ -219,7 +218,7 @@ DisplayTextEntry& AboutPopup::runningTime()
 
 bool AboutPopup::onSizeChanged()
 {
-    if (region_ != nullptr && region_->sizeSet() && region_->size().width > 0) {
+    if (region_ != nullptr) {
         const int32_t width = region_->size().width;
         creditsBox_.setFixedSize(Size {3 * width, creditsBox_.fixedSize().height});
         informationBox_.setFixedSize(Size {2 * width, informationBox_.fixedSize().height});
