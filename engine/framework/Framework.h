@@ -667,7 +667,10 @@ private:
     // FrameworkB, after every field here, rather than between the shared fields they follow in
     // framework B's record (among the chain options, after the position slots, after the I/O
     // hub link and after the collect placement's state); among themselves they keep that
-    // record's order.
+    // record's order. C++ lays a derived class's own fields after all of its base's, so with the
+    // one base the two frameworks share (framework A's record has none of these members, and
+    // both run the same launch, chain and collect code on the base's fields) they cannot stand
+    // between the shared ones.
 public:
     // Output scale, the framework's first field: 1.0, or 0.99 when the last sub-block's input and
     // output geometries differ in length (framework B's output stage sets it per sub-block). It is
