@@ -79,6 +79,11 @@ int32_t StftTableSet::fadeLengthFor(int32_t order)
     return order == 10 ? 24 : 32;
 }
 
+// Mend of writes outside the tables: the tail guard's step writes entries N - 32 .. N - 1 and the
+// blended edges 2 x the fade length of them, so a frame shorter than 32 or than twice the fade
+// would write before the first entry (and an overlap above the frame gives a negative hop, whose
+// sums reach outside it). Such a geometry is refused whole, before any group is claimed; the
+// table set keeps the tables of the last geometry it took.
 bool StftTableSet::geometryFits(int32_t N, int32_t O, int32_t V, int32_t order) const
 {
     const int32_t longest = std::min({capacity_, kCrossfadeFloats, BigFloatSource::kUsableFloats});
