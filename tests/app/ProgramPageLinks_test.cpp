@@ -1,5 +1,7 @@
 #include "app/ProgramPageLinks.h"
 
+#include "audio_io/ResamplerControl.h"
+
 #include "dsp/spectral/SelfTest.h"
 #include "engine/framework/ChainContext.h"
 #include "engine/instance/InstanceProcessor.h"
@@ -212,4 +214,36 @@ TEST(ProgramPageLinksSelfTest, AProcessorWithoutFrameworkBOrItsChainContextIsRea
         EXPECT_FALSE(links.separateProcessingActive());
         links.detach();
     }
+}
+
+// A tree's preparation takes the resampler items' values from the attached processor's two
+// synchronisation records; without a processor it leaves the page's values alone.
+TEST(ProgramPageLinksIoHub, ReadsTheAttachedProcessorsSynchronisationRecords)
+{
+    auto processor = std::make_unique<InstanceProcessor>();
+    ASSERT_NE(processor->resamplerControl(), nullptr);
+    ResamplerControl& first = *processor->resamplerControl();
+    ResamplerControl& second = processor->input2ResamplerControl();
+    first.mode.store(1);
+    first.correctionGain.store(0.02f);
+    first.kernelLength.store(24);
+    first.startupGain.store(0.3f);
+    second.correctionGain.store(0.04f);
+    second.kernelLength.store(8);
+    ProgramPageLinks links;
+
+    std::array<ResamplerValues, 2> page {};
+    page[0].speed = 0.125f;
+    EXPECT_FALSE(links.resamplerSettings(page)) << "no processor attached";
+    EXPECT_EQ(page[0].speed, 0.125f);
+
+    links.attach(*processor, nullptr);
+    ASSERT_TRUE(links.resamplerSettings(page));
+    EXPECT_EQ(page[0].mode, 1);
+    EXPECT_EQ(page[0].speed, 0.02f);
+    EXPECT_EQ(page[0].quality, 24);
+    EXPECT_EQ(page[0].runningSpeed, 0.3f);
+    EXPECT_EQ(page[1].speed, 0.04f);
+    EXPECT_EQ(page[1].quality, 8);
+    links.detach();
 }
